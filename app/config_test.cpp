@@ -1,0 +1,138 @@
+#include "app/config.h"
+
+#include "app/panel.h"
+#include "tests/support/panel_fixture.h"
+
+namespace {
+
+class ConfigTest : public PanelFixture {
+protected:
+    int Read(const std::string& content) {
+        files.files["keldar.cfg"] = content;
+        return ReadConfiguration(p);
+    }
+};
+
+const char* kFullFile =
+    "com=12\r\nspeed=38400\r\npower=100\r\nmetr1\r\ntune1\r\nbandcov=7\r\npowerct1\r\ndcs=1\r\n"
+    "10m=  -100\r\n6m=  +500\r\n2m=  -600\r\n70cm= +5000\r\nrelay= 15\r\ntrace=1\r\n";
+
+TEST_F(ConfigTest, ReadsEveryLineOfAFullFile) {
+    ASSERT_EQ(Read(kFullFile), 0);
+    EXPECT_EQ(p.comPort, 12);
+    EXPECT_EQ(p.baudRate, 38400);
+    EXPECT_EQ(p.txPower, 100);
+    EXPECT_EQ(p.txPowerConfigured, 100);
+    EXPECT_EQ(p.meterSelection, 1);
+    EXPECT_EQ(p.tunerState, 1);
+    EXPECT_EQ(p.bandCoverage, "7");
+    EXPECT_EQ(p.powerControl, 1);
+    EXPECT_EQ(p.dcsAllowed, 1);
+    EXPECT_EQ(p.shift10mMinus, 1);
+    EXPECT_EQ(p.shift10m, "100");
+    EXPECT_EQ(p.shift6mMinus, 0);
+    EXPECT_EQ(p.shift6m, "500");
+    EXPECT_EQ(p.shift2mMinus, 1);
+    EXPECT_EQ(p.shift2m, "600");
+    EXPECT_EQ(p.shift70cmMinus, 0);
+    EXPECT_EQ(p.shift70cm, "5000");
+    EXPECT_EQ(p.relayPort, 15);
+    EXPECT_EQ(p.traceEnabled, 1);
+}
+
+TEST_F(ConfigTest, PortLineTakesOneOrTwoTrailingCharacters) {
+    struct Case { const char* line; int port; };
+    for (Case c : {Case{"com=7", 7}, Case{"com=12", 12}, Case{"com=100", 0}, Case{"com=123", 3},
+                   Case{"", 0}, Case{"port 3", 3}, Case{"xcom=x", 0}}) {
+        Read(std::string(c.line) + "\r\nspeed=9600\r\n");
+        EXPECT_EQ(p.comPort, c.port) << c.line;
+    }
+}
+
+TEST_F(ConfigTest, PowerLineByLengthWithFiveWattsAtLeast) {
+    struct Case { const char* line; int watts; };
+    for (Case c : {Case{"power=0", 5}, Case{"power=7", 7}, Case{"power=50", 50}, Case{"power=100", 100},
+                   Case{"power=1000", 5}, Case{"pwr=100", 5}, Case{"", 5}, Case{"power=-10", 5}}) {
+        Read(std::string("com=3\r\nspeed=9600\r\n") + c.line + "\r\n");
+        EXPECT_EQ(p.txPower, c.watts) << c.line;
+        EXPECT_EQ(p.txPowerConfigured, c.watts) << c.line;
+    }
+}
+
+TEST_F(ConfigTest, ShiftDirectionsComeOnlyFromAMinusAtTheirPosition) {
+    std::string head = "com=3\r\nspeed=9600\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    Read(head + "10m=  -600\r\n6m=  =100\r\n2m=   600\r\n70cm= +5000\r\n");
+    EXPECT_EQ(p.shift10mMinus, 1);
+    EXPECT_EQ(p.shift10m, "600");
+    EXPECT_EQ(p.shift6mMinus, 0);
+    EXPECT_EQ(p.shift2mMinus, 0);
+    EXPECT_EQ(p.shift70cmMinus, 0);
+    EXPECT_EQ(p.shift70cm, "5000");
+    // A second file without those lines clears the flags that the first one set.
+    Read("com=3\r\nspeed=9600\r\n");
+    EXPECT_EQ(p.shift10mMinus, 0);
+    EXPECT_EQ(p.shift10m, "");
+}
+
+TEST_F(ConfigTest, TwoLineFileLeavesEveryOptionOff) {
+    p.relayPort = 4;
+    p.traceEnabled = 1;
+    ASSERT_EQ(Read("com=3\nspeed=4800"), 0);
+    EXPECT_EQ(p.comPort, 3);
+    EXPECT_EQ(p.baudRate, 4800);
+    EXPECT_EQ(p.txPower, 5);
+    EXPECT_EQ(p.meterSelection, 0);
+    EXPECT_EQ(p.tunerState, 0);
+    EXPECT_EQ(p.bandCoverage, "");
+    EXPECT_EQ(p.powerControl, 0);
+    EXPECT_EQ(p.relayPort, 0);
+    EXPECT_EQ(p.traceEnabled, 0);
+}
+
+TEST_F(ConfigTest, LineEndsOfEveryKindGiveTheSameValues) {
+    for (const char* eol : {"\r\n", "\r", "\n"}) {
+        std::string text;
+        for (const char* line : {"com=5", "speed=19200", "power=50", "metr2", "tune3", "bandcov=6"})
+            text += std::string(line) + eol;
+        ASSERT_EQ(Read(text), 0);
+        EXPECT_EQ(p.comPort, 5);
+        EXPECT_EQ(p.baudRate, 19200);
+        EXPECT_EQ(p.txPower, 50);
+        EXPECT_EQ(p.meterSelection, 2);
+        EXPECT_EQ(p.tunerState, 3);
+        EXPECT_EQ(p.bandCoverage, "6");
+    }
+}
+
+TEST_F(ConfigTest, MissingFileIsReportedAndChangesNothing) {
+    p.comPort = 9;
+    EXPECT_EQ(ReadConfiguration(p), 1);
+    EXPECT_EQ(p.comPort, 9);
+}
+
+TEST_F(ConfigTest, FoundUnderTheFindersUpperCaseName) {
+    files.files["KELDAR.cfg"] = "com=4\r\nspeed=38400\r\n";
+    ASSERT_EQ(ReadConfiguration(p), 0);
+    EXPECT_EQ(p.comPort, 4);
+}
+
+TEST_F(ConfigTest, BinaryJunkAndOverlongLinesNeverCrash) {
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 37 + 11) % 256);
+    EXPECT_EQ(Read(junk), 0);
+    std::string overlong = "com=" + std::string(1000, '9') + "\r\nspeed=" + std::string(400, '9') + "\r\n";
+    ASSERT_EQ(Read(overlong), 0);
+    EXPECT_EQ(p.comPort, 9);  // the line keeps its first 255 characters, so its last is a 9
+    EXPECT_GT(p.baudRate, 0);  // a huge number is held at the largest integer, not wrapped
+    Read("com=3\r\nspeed=" + std::string(300, '1') + "7\r\npower=100\r\n");
+    EXPECT_EQ(p.txPower, 100);  // the rest of the overlong line did not become line 3
+}
+
+TEST(SplitLines, HandlesEveryLineEndAndKeepsEmptyLines) {
+    EXPECT_EQ(SplitLines("a\r\n\r\nb\rc\nd"), (std::vector<std::string>{"a", "", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines("a\n"), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(SplitLines(""), std::vector<std::string>{});
+    EXPECT_EQ(SplitLines(std::string(300, 'x') + "\ny")[0].size(), 255u);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/clock.h"
+#include "app/files.h"
+#include "link/serial_ports.h"
+#include "speech/screen.h"
+#include "speech/sound.h"
+
+// The outside world as the panel sees it.
+struct Services {
+    SerialPorts* ports = nullptr;
+    Sound* sound = nullptr;
+    Screen* screen = nullptr;
+    Files* files = nullptr;
+    Clock* clock = nullptr;
+};
+
+// Texts are cut at this length when assigned; a reply read from a port holds one more.
+constexpr std::size_t kTextLimit = 254;
+constexpr std::size_t kReplyLimit = 255;
+constexpr int kBandCount = 14;
+constexpr int kChannelCount = 100;
+
+// All state of the panel. A fresh Panel is a fresh program.
+struct Panel {
+    explicit Panel(Services s) : io(s) {}
+    Services io;
+
+    // Start-up and main loop
+    std::string programVersion;
+    std::string titleLine;
+    std::string recordingsFolder;
+    int runFlag = 0;
+    std::string displayFrequency;
+    int wideFmPreferred = 0;
+    int savedModeNumber = 0;
+    int connected = 0;
+
+    // Configuration
+    int comPort = 0;
+    int baudRate = 0;
+    int txPower = 0;
+    int txPowerConfigured = 0;
+    int meterSelection = 0;
+    int tunerState = 0;
+    std::string bandCoverage;
+    int powerControl = 0;
+    int dcsAllowed = 0;
+    int shift10mMinus = 0, shift6mMinus = 0, shift2mMinus = 0, shift70cmMinus = 0;
+    std::string shift10m, shift6m, shift2m, shift70cm;
+    int relayPort = 0;
+    int traceEnabled = 0;
+
+    // Identification
+    int radioId = 0;
+    int radioOwnSwap = 0;
+    int tunerEnabled = 0;
+    int agcMode = 0;
+    int monitorOn = 0;
+    std::string monitorLevel;
+
+    // Band-stack and mode tables (index 0 unused)
+    std::array<std::string, kBandCount + 1> bandStack;
+    int bandIndex = 0;
+    int modeNumber = 0;
+
+    // CAT exchange
+    std::string commandText;
+    std::string replyText;
+    std::string lastFrequencyCommand;
+    int vfoBActive = 0;
+    int frequencyHz = 0;
+
+    // Debug trace
+    std::unique_ptr<LineFile> traceFile;
+    std::string traceLine;
+
+    // Relay
+    std::string relayChunk;
+    std::string relayBuffer;
+    int relayActive = 0;
+
+    // Frequency display
+    std::string lastFrequencyAnswer;
+    std::string vfoAText;
+    std::string vfoBText;
+    int recallAnnouncePending = 0;
+
+    // Key interpreter
+    int currentKey = 0;
+    int keyIsDown = 0;
+    int inputState = 0;
+    int quitPending = 0;
+    int frequencyEntryActive = 0;
+    int enteredNumber = 0;
+    int integerDigits = 0;
+    int pointTyped = 0;
+    int entryBandIndex = 0;
+    int channelAction = 0;
+    int channelBank = 0;
+    int lastChannelBank = 0;
+    int lastChannel = 0;
+    int nextChannelStep = 0;
+    int lastFunction = 0;
+    std::string menuNumberText;
+    std::string menuValueText;
+    int notchOn = 0;
+    int contourState = 0;
+    int squelchLevel = 0;
+    int keyerSpeed = 0;
+    int inputReadout = 0;
+
+    // Polling timer and meters
+    int awaitingAnswer = 0;
+    int pollToggle = 0;
+    int tickCounter = 0;
+    int timerHeld = 0;
+    int transmitMeter = 0;
+    int swrHoldTicks = 0;
+    std::string swrPeakText;
+    int tuneMetering = 0;
+    int alcMetering = 0;
+    int alcPeak = 0;
+    int sMeterValue = 0;
+
+    // Receiver functions
+    int preampOn = 0;
+    int preampLevel = 0;
+    int attenuatorOn = 0;
+    int noiseBlankerOn = 0;
+    int noiseBlankerLevel = 0;
+    int noiseReductionState = 0;
+    int noiseReductionLevel = 0;
+    int processorOn = 0;
+    int processorLevel = 0;
+    int breakInOn = 0;
+    int voxOn = 0;
+
+    // Levels
+    int widthSetting = 0;
+    int ssbWidth = 0;
+    int cwWidth = 0;
+    int rfGain = 0;
+    int afGain = 0;
+    int micGain = 0;
+    int contourFrequency = 0;
+    int widthWordsMuted = 0;
+
+    // Mode, band, VFO and split
+    int recordWritable = 0;
+
+    // Repeater shift and tones
+    int shiftSelection = 0;
+    std::string toneText;
+    int toneActive = 0;
+    int dcsSelected = 0;
+    int toneFromEntry = 0;
+
+    // Memory channels
+    std::array<std::string, kChannelCount> memoryChannels;
+};
+
+// Cuts a text to the length an assigned text may have.
+inline std::string CutText(std::string text, std::size_t limit = kTextLimit) {
+    if (text.size() > limit) text.resize(limit);
+    return text;
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "app/panel.h"
+
+// Start-up up to the event loop: announcement, configuration, window, tables,
+// memories, port, start band, timer. false when the configuration is missing
+// (then only "cfgnf" has been said and nothing else was opened).
+bool StartPanel(Panel& p);
+// Takes events from the screen and hands them to OnWindowEvent while runFlag is set.
+void RunEventLoop(Panel& p);
+// Shut-down after the loop: timer, memories, window, power off, port, trace.
+void StopPanel(Panel& p);
+// The whole program; its exit code.
+int RunPanel(Panel& p);

@@ -1,0 +1,50 @@
+#include "app/tables.h"
+
+#include <array>
+
+#include "app/panel.h"
+
+namespace {
+
+const std::array<std::string, kBandCount + 1> kInitialBands = {
+    "",
+    "01A001900000B0019000009990",  // 160 m
+    "01A003600000B0036000009990",  // 80 m
+    "02A005400000B0054000009990",  // 60 m
+    "01A007100000B0071000009990",  // 40 m
+    "03A010100000B0100000009990",  // 30 m
+    "02A014200000B0142000009991",  // 20 m
+    "02A018100000B0181000009991",  // 17 m
+    "02A021200000B0212000009991",  // 15 m
+    "02A024890000B0248900009991",  // 12 m
+    "02A028500000B0285000009991",  // 10 m
+    "02A050150000B0501500009991",  // 6 m
+    "05A145000000B1450000009990",  // 2 m
+    "05A432000000B4320000009990",  // 70 cm
+    "04A009670000B0096700009990",  // general coverage
+};
+
+// The radio's own codes differ from the panel's numbers for AM, narrow FM and FM.
+const std::array<ModeEntry, 8> kModes = {{
+    {"", ""},
+    {"MD01", "LSB"},
+    {"MD02", "USB"},
+    {"MD03", "CW"},
+    {"MD05", "AM"},
+    {"MD0B", "FMN"},
+    {"MD0E", "C4FM"},
+    {"MD04", "FM"},
+}};
+
+}  // namespace
+
+void InitBandAndModeTables(Panel& p) {
+    p.bandStack = kInitialBands;
+    p.bandIndex = 4;
+}
+
+const std::string& InitialBandRecord(int bandIndex) {
+    return kInitialBands.at(bandIndex >= 1 && bandIndex <= kBandCount ? bandIndex : 0);
+}
+
+const ModeEntry& ModeOf(int modeNumber) { return kModes[modeNumber >= 1 && modeNumber <= 7 ? modeNumber : 0]; }

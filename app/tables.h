@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+struct Panel;
+
+struct ModeEntry {
+    std::string command;  // the CAT command that selects it
+    std::string shown;    // the word on the screen
+};
+
+// The 14 initial band-stack records and the start band 4 (40 m).
+void InitBandAndModeTables(Panel& p);
+// The initial record of a band, 1..14.
+const std::string& InitialBandRecord(int bandIndex);
+// The entry of a panel mode number 1..7; an empty entry for any other number.
+const ModeEntry& ModeOf(int modeNumber);

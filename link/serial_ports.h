@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+// The port table: ports numbered 1..256, one open handle per number.
+// A number outside 1..256, or a slot that is not open, makes every
+// operation do nothing and return 0.
+class SerialPorts {
+public:
+    static constexpr int kFirstPort = 1;
+    static constexpr int kLastPort = 256;
+
+    virtual ~SerialPorts() = default;
+
+    // Opens the device of `port` exclusively at `speed`, 8N1, read timeouts
+    // 1000 ms between bytes and 5 ms per requested byte. 1 on success, else 0.
+    virtual int PortOpen(int port, int speed) = 0;
+    // Sets data bits and parity; stopBits 1 gives one stop bit, any other count two.
+    virtual void PortSetFormat(int port, int dataBits, int parity, int stopBits) = 0;
+    // -1: reads return at once with what is there; else 1000 ms between bytes
+    // and msPerByte per requested byte.
+    virtual void PortSetReadTimeout(int port, int msPerByte) = 0;
+    // Writes all bytes, blocking until the driver has taken them; the count written.
+    virtual int PortWrite(int port, const std::string& bytes) = 0;
+    // Received bytes waiting in the driver.
+    virtual int PortBytesWaiting(int port) = 0;
+    // Reads up to maxCount bytes, waiting as the read timeouts allow.
+    virtual std::string PortRead(int port, int maxCount) = 0;
+    // Closes an open slot; an empty slot is left alone.
+    virtual void PortClose(int port) = 0;
+
+    static bool IsPortNumber(int port) { return port >= kFirstPort && port <= kLastPort; }
+};

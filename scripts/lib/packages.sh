@@ -1,0 +1,28 @@
+# Installs the Debian packages a script needs: with apt-get when run as root,
+# otherwise prints the one line to run and fails.
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || {
+            echo "apt-get could not install: ${missing[*]}" >&2
+            return 1
+        }
+    else
+        echo "Some packages are missing. Run this once, then try again:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+}
+
+# What building and testing the panel needs.
+KELDAR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
+    libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-liberation)
+# What the recordings, the simulated radio's peers and the window tests need.
+KELDAR_TOOL_PACKAGES=(espeak-ng sox socat libhamlib-utils xvfb xdotool x11-utils imagemagick)

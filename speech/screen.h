@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+enum class EventKind { Close, Timer, KeyDown, KeyUp, Other };
+
+struct WindowEvent {
+    EventKind kind = EventKind::Other;
+    int key = 0;  // virtual-key code for key events
+};
+
+// The one window of the panel: text at pixel positions, key, timer and close events.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual void OpenWindow(const std::string& title, int x, int y, int width, int height) = 0;
+    virtual void CloseWindow() = 0;
+    // Moves the text position; each print starts there and moves it to the end of its text.
+    virtual void MoveTo(int x, int y) = 0;
+    // Selects a face by name, size in points and weight (100..900, or below).
+    virtual void SelectFont(const std::string& face, int points, int weight) = 0;
+    // Prints text at the text position; a line end at the end is dropped.
+    virtual void Print(const std::string& text) = 0;
+    // A periodic timer; ticks coalesce so that at most one is pending.
+    virtual void StartTimer(int id, int milliseconds) = 0;
+    virtual void StopTimer(int id) = 0;
+    // Waits for the next event.
+    virtual WindowEvent WaitEvent() = 0;
+};
+
+// Virtual-key codes of the keys the panel knows.
+namespace vk {
+constexpr int Enter = 13, Shift = 16, Ctrl = 17, Space = 32, PageUp = 33, PageDown = 34;
+constexpr int Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, LeftWindows = 91;
+constexpr int Numpad0 = 96, Numpad9 = 105, NumpadPoint = 110;
+constexpr int F1 = 112, F12 = 123;
+constexpr int Plus = 187, Minus = 189, FullStop = 190;
+constexpr int Digit(int d) { return 48 + d; }
+constexpr int Letter(char c) { return c; }  // capital letters
+}  // namespace vk

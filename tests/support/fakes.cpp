@@ -1,0 +1,198 @@
+#include "tests/support/fakes.h"
+
+#include <algorithm>
+#include <cctype>
+
+std::vector<std::string> FakeSerialPorts::Commands(int port) {
+    std::vector<std::string> out;
+    std::string current;
+    for (char c : ports_[port].written) {
+        current += c;
+        if (c == ';') {
+            out.push_back(current);
+            current.clear();
+        }
+    }
+    if (!current.empty()) out.push_back(current);
+    return out;
+}
+
+int FakeSerialPorts::PortOpen(int port, int speed) {
+    if (!IsPortNumber(port)) return 0;
+    if (!existing_.empty() && !existing_.count(port)) return 0;
+    Port& p = ports_[port];
+    p.open = true;
+    p.speed = speed;
+    p.dataBits = 8;
+    p.parity = 0;
+    p.stopBits = 1;
+    p.readTimeout = 5;
+    ++p.opens;
+    return 1;
+}
+
+void FakeSerialPorts::PortSetFormat(int port, int dataBits, int parity, int stopBits) {
+    if (!IsOpen(port)) return;
+    Port& p = ports_[port];
+    p.dataBits = dataBits;
+    p.parity = parity;
+    p.stopBits = stopBits == 1 ? 1 : 2;
+}
+
+void FakeSerialPorts::PortSetReadTimeout(int port, int msPerByte) {
+    if (IsOpen(port)) ports_[port].readTimeout = msPerByte;
+}
+
+int FakeSerialPorts::PortWrite(int port, const std::string& bytes) {
+    if (!IsOpen(port)) return 0;
+    Port& p = ports_[port];
+    p.written += bytes;
+    p.writes.push_back(bytes);
+    if (auto peer = peers_.find(port); peer != peers_.end()) p.incoming += peer->second(bytes);
+    return static_cast<int>(bytes.size());
+}
+
+int FakeSerialPorts::PortBytesWaiting(int port) {
+    return IsOpen(port) ? static_cast<int>(ports_[port].incoming.size()) : 0;
+}
+
+std::string FakeSerialPorts::PortRead(int port, int maxCount) {
+    if (!IsOpen(port) || maxCount <= 0) return "";
+    Port& p = ports_[port];
+    std::string out = p.incoming.substr(0, static_cast<std::size_t>(maxCount));
+    p.incoming.erase(0, out.size());
+    return out;
+}
+
+void FakeSerialPorts::PortClose(int port) {
+    if (IsPortNumber(port)) ports_[port].open = false;
+}
+
+bool FakeSound::Play(const std::string& path, bool wait) {
+    if (path.rfind(folder, 0) != 0 || missing.count(path)) return false;
+    plays.push_back({path, wait});
+    if (onPlay) onPlay(path);
+    return true;
+}
+
+std::vector<std::string> FakeSound::Heard() const {
+    std::vector<std::string> out;
+    for (const auto& play : plays) {
+        std::string name = play.path.substr(folder.size());
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".wav") name.resize(name.size() - 4);
+        out.push_back(name);
+    }
+    return out;
+}
+
+void FakeScreen::OpenWindow(const std::string& t, int x, int y, int w, int h) {
+    title = t;
+    windowX = x;
+    windowY = y;
+    width = w;
+    height = h;
+    windowOpen = true;
+}
+
+void FakeScreen::MoveTo(int x, int y) {
+    x_ = x;
+    y_ = y;
+    column_ = 0;
+}
+
+void FakeScreen::SelectFont(const std::string& face, int points, int weight) {
+    face_ = face;
+    points_ = points;
+    weight_ = weight;
+}
+
+void FakeScreen::Print(const std::string& text) {
+    std::string shown = text;
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+    prints.push_back({x_, y_, column_, face_, points_, weight_, shown});
+    column_ += static_cast<int>(shown.size());
+}
+
+WindowEvent FakeScreen::WaitEvent() {
+    if (events.empty()) return {EventKind::Close, 0};
+    WindowEvent e = events.front();
+    events.pop_front();
+    return e;
+}
+
+std::vector<std::string> FakeScreen::PrintedAt(int x, int y) const {
+    std::vector<std::string> out;
+    for (const auto& p : prints)
+        if (p.x == x && p.y == y && p.column == 0) out.push_back(p.text);
+    return out;
+}
+
+namespace {
+std::string Folded(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class FakeLineFile : public LineFile {
+public:
+    FakeLineFile(std::map<std::string, std::string>& files, std::string name) : files_(files), name_(std::move(name)) {}
+    void WriteLine(const std::string& text) override { files_[name_] += text + "\r\n"; }
+
+private:
+    std::map<std::string, std::string>& files_;
+    std::string name_;
+};
+}  // namespace
+
+std::string FakeFiles::Match(const std::string& name) const {
+    if (files.count(name)) return name;
+    for (const auto& [stored, content] : files)
+        if (Folded(stored) == Folded(name)) return stored;
+    return "";
+}
+
+std::optional<std::string> FakeFiles::ReadAll(const std::string& name) {
+    std::string found = Match(name);
+    if (found.empty()) return std::nullopt;
+    return files[found];
+}
+
+bool FakeFiles::WriteWhole(const std::string& name, const std::string& content) {
+    std::string found = Match(name);
+    std::string target = found.empty() ? name : found;
+    if (failingWrites.count(Folded(name)) || failingWrites.count(name)) return false;
+    files[target] = content;
+    return true;
+}
+
+bool FakeFiles::Remove(const std::string& name) {
+    std::string found = Match(name);
+    if (found.empty()) return false;
+    files.erase(found);
+    return true;
+}
+
+std::unique_ptr<LineFile> FakeFiles::CreateLineFile(const std::string& name) {
+    std::string found = Match(name);
+    std::string target = found.empty() ? name : found;
+    files[target] = "";
+    return std::make_unique<FakeLineFile>(files, target);
+}
+
+std::vector<std::string> FakeFiles::Lines(const std::string& name) const {
+    std::vector<std::string> out;
+    std::string found = Match(name);
+    if (found.empty()) return out;
+    const std::string& text = files.at(found);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            out.push_back(text.substr(start));
+            break;
+        }
+        out.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return out;
+}

@@ -1,0 +1,129 @@
+#pragma once
+// In-memory stand-ins for the platform services; each records what happened.
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/files.h"
+#include "link/serial_ports.h"
+#include "speech/screen.h"
+#include "speech/sound.h"
+
+class FakeSerialPorts : public SerialPorts {
+public:
+    // What answers a port: given the bytes written, the bytes it sends back.
+    using Peer = std::function<std::string(const std::string&)>;
+
+    struct Port {
+        bool open = false;
+        int speed = 0;
+        int dataBits = 8, parity = 0, stopBits = 1;
+        int readTimeout = 5;
+        std::string written;                // every byte written, in order
+        std::vector<std::string> writes;    // one entry per PortWrite
+        std::string incoming;               // bytes waiting to be read
+        int opens = 0;
+    };
+
+    // Ports that exist; all of 1..256 unless restricted.
+    void OnlyThesePortsExist(std::set<int> ports) { existing_ = std::move(ports); }
+    void Attach(int port, Peer peer) { peers_[port] = std::move(peer); }
+    void Deliver(int port, const std::string& bytes) { ports_[port].incoming += bytes; }
+    Port& At(int port) { return ports_[port]; }
+    // The commands written to a port, split after each ";".
+    std::vector<std::string> Commands(int port);
+
+    int PortOpen(int port, int speed) override;
+    void PortSetFormat(int port, int dataBits, int parity, int stopBits) override;
+    void PortSetReadTimeout(int port, int msPerByte) override;
+    int PortWrite(int port, const std::string& bytes) override;
+    int PortBytesWaiting(int port) override;
+    std::string PortRead(int port, int maxCount) override;
+    void PortClose(int port) override;
+
+private:
+    bool IsOpen(int port) { return IsPortNumber(port) && ports_[port].open; }
+    std::map<int, Port> ports_;
+    std::map<int, Peer> peers_;
+    std::set<int> existing_;
+};
+
+class FakeSound : public Sound {
+public:
+    struct Play {
+        std::string path;
+        bool wait;
+    };
+    // Files under this folder exist unless listed as missing.
+    std::string folder = "wave/";
+    std::set<std::string> missing;
+    std::vector<Play> plays;
+    // Called after each play that is heard, for tests that act "while it sounds".
+    std::function<void(const std::string&)> onPlay;
+
+    bool Play(const std::string& path, bool wait) override;
+    // The names heard, without the folder and without ".wav": "7", "point", "lsb".
+    std::vector<std::string> Heard() const;
+    void Clear() { plays.clear(); }
+};
+
+class FakeScreen : public Screen {
+public:
+    struct PrintRecord {
+        int x, y;          // text position of the last MoveTo
+        int column;        // characters printed since that MoveTo
+        std::string face;
+        int points, weight;
+        std::string text;
+    };
+    std::string title;
+    int windowX = 0, windowY = 0, width = 0, height = 0;
+    bool windowOpen = false;
+    std::vector<PrintRecord> prints;
+    std::map<int, int> timers;  // running timers: id -> ms
+    std::deque<WindowEvent> events;
+
+    void OpenWindow(const std::string& t, int x, int y, int w, int h) override;
+    void CloseWindow() override { windowOpen = false; }
+    void MoveTo(int x, int y) override;
+    void SelectFont(const std::string& face, int points, int weight) override;
+    void Print(const std::string& text) override;
+    void StartTimer(int id, int ms) override { timers[id] = ms; }
+    void StopTimer(int id) override { timers.erase(id); }
+    // Queued events; a close event when none is left.
+    WindowEvent WaitEvent() override;
+    // The texts printed at a position (starting a print there after a MoveTo).
+    std::vector<std::string> PrintedAt(int x, int y) const;
+    void Clear() { prints.clear(); }
+
+private:
+    int x_ = 0, y_ = 0, column_ = 0;
+    std::string face_;
+    int points_ = 0, weight_ = 0;
+};
+
+class FakeFiles : public Files {
+public:
+    std::map<std::string, std::string> files;  // exact names
+    // WriteWhole of these names fails, leaving the old content.
+    std::set<std::string> failingWrites;
+
+    std::optional<std::string> ReadAll(const std::string& name) override;
+    bool WriteWhole(const std::string& name, const std::string& content) override;
+    bool Remove(const std::string& name) override;
+    std::unique_ptr<LineFile> CreateLineFile(const std::string& name) override;
+    // The stored name that matches without regard to case, or "".
+    std::string Match(const std::string& name) const;
+    // The content split into lines at CR LF.
+    std::vector<std::string> Lines(const std::string& name) const;
+};
+
+class FakeClock : public Clock {
+public:
+    LocalTime time{2026, 12, 18, 20, 15, 0};
+    LocalTime Now() override { return time; }
+};

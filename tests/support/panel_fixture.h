@@ -1,0 +1,21 @@
+#pragma once
+// A panel wired to fakes of every service, for behaviour tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/panel.h"
+#include "tests/support/fakes.h"
+
+class PanelFixture : public ::testing::Test {
+protected:
+    FakeSerialPorts ports;
+    FakeSound sound;
+    FakeScreen screen;
+    FakeFiles files;
+    FakeClock clock;
+    Panel p{Services{&ports, &sound, &screen, &files, &clock}};
+
+    // A fresh panel with the same fakes (a second start of the program).
+    void Restart() { p.~Panel(), new (&p) Panel(Services{&ports, &sound, &screen, &files, &clock}); }
+};
