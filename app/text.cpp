@@ -56,3 +56,8 @@ std::string ZeroPadded(int value, int width) {
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::string AnswerAfterLetters(std::string_view text, std::string_view letters, int count) {
+    int at = Find(text, letters);
+    return at == 0 ? "" : Mid(text, at + static_cast<int>(letters.size()), count);
+}

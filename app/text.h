@@ -22,3 +22,5 @@ int Find(std::string_view text, std::string_view needle);
 std::string ZeroPadded(int value, int width);
 // true when text begins with prefix.
 bool StartsWith(std::string_view text, std::string_view prefix);
+// The `count` characters after the first `letters` in `text`; "" when absent.
+std::string AnswerAfterLetters(std::string_view text, std::string_view letters, int count);

@@ -22,5 +22,6 @@ void SayAsync(Panel& p, const std::string& name) {
 }
 
 void SayCharacters(Panel& p, const std::string& text) {
-    for (char c : text) Say(p, std::string(1, c));
+    for (char c : text)
+        if (c != ' ') Say(p, std::string(1, c));  // a blank names no recording
 }

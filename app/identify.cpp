@@ -1,0 +1,132 @@
+#include "app/identify.h"
+
+#include "app/models.h"
+#include "app/panel.h"
+#include "app/text.h"
+#include "functions/levels.h"
+#include "functions/repeater.h"
+#include "link/cat.h"
+#include "speech/display.h"
+
+namespace {
+
+const std::string& ShiftText(const Panel& p, ShiftBand band) {
+    switch (band) {
+        case ShiftBand::TenMetres: return p.shift10m;
+        case ShiftBand::SixMetres: return p.shift6m;
+        case ShiftBand::TwoMetres: return p.shift2m;
+        case ShiftBand::SeventyCm: return p.shift70cm;
+    }
+    return p.shift10m;
+}
+
+std::string ShiftParameter(const std::string& shift, ShiftForm form) {
+    switch (form) {
+        case ShiftForm::FirstThree: return Mid(shift, 1, 3);
+        case ShiftForm::Whole: return shift;
+        case ShiftForm::FirstCharacter: return Mid(shift, 1, 1);
+        case ShiftForm::FourDigits: return shift.size() == 4 ? "0" + shift : "00" + Mid(shift, 1, 3);
+    }
+    return shift;
+}
+
+void ProgramShiftMenus(Panel& p) {
+    for (const ShiftMenuCommand& item : ModelOf(p).shiftMenu)
+        SendRadio(p, item.prefix + ShiftParameter(ShiftText(p, item.band), item.form));
+}
+
+std::string AnswerAfter(const Panel& p, const std::string& letters, int count) {
+    return AnswerAfterLetters(p.replyText, letters, count);
+}
+
+bool Answered(const Panel& p, const std::string& letters) { return Find(p.replyText, letters) > 0; }
+
+void SetUpFmShiftAndTone(Panel& p, const std::string& record) {
+    p.toneText = "999";
+    p.toneActive = 0;
+    p.dcsSelected = 0;
+    if (p.modeNumber < 5 || p.modeNumber > 7) return;
+    if (Mid(record, 1, 1) != "5") p.shiftSelection = 2;
+    ToggleRepeaterShift(p);
+    p.toneText = Mid(record, 23, 3);
+    if (p.toneText == "999") return;
+    p.toneActive = 1;
+    p.dcsSelected = WholeNumberOf(p.toneText) > 499 ? 1 : 0;
+    SetTone(p);
+}
+
+void ResetReceiverFunctions(Panel& p) {
+    for (const char* command : {"RA00", "NB00", "CO011200", "CO000000"}) SendRadio(p, command);
+    SendTxPower(p);
+    p.tunerEnabled = 0;
+    p.agcMode = 2;
+}
+
+void ReadAgcGainAndMonitor(Panel& p) {
+    QueryRadio(p, "GT0");
+    if (Answered(p, "GT0")) p.agcMode = WholeNumberOf(AnswerAfter(p, "GT0", 1));
+    QueryRadio(p, "AG0");
+    if (!Answered(p, "AG")) {
+        p.afGain = 80;
+        SendRadio(p, "AG0080");
+    } else {
+        p.afGain = WholeNumberOf(Mid(p.replyText, Find(p.replyText, "AG") + 3, 3));
+    }
+    QueryRadio(p, "ML0");
+    if (AnswerAfter(p, "ML0", 3) == "001") p.monitorOn = 1;
+    QueryRadio(p, "ML1");
+    if (Answered(p, "ML1")) p.monitorLevel = AnswerAfter(p, "ML1", 3);
+}
+
+void ReadProcessor(Panel& p) {
+    const RadioModel& model = ModelOf(p);
+    if (!model.hasProcessor) return;
+    QueryRadio(p, model.processorQuery);
+    p.processorOn = 0;
+    if (Answered(p, "PR") && AnswerAfter(p, model.processorQuery, 1) == "1") p.processorOn = 1;
+}
+
+int FlagFromDigit(const std::string& digit, int previous) {
+    int value = digit.empty() ? previous : WholeNumberOf(digit);
+    return value >= 2 ? 0 : value;
+}
+
+void ReadNoiseReductionVoxAndBreakIn(Panel& p) {
+    SendRadio(p, p.noiseReductionState == 1 ? "NR1" : "NR0");
+    SendRadio(p, p.tunerState == 0 || p.tunerState == 2 ? "AC001" : "AC000");
+    QueryRadio(p, "NR0");
+    p.noiseReductionState = 9;
+    if (Answered(p, "NR0")) p.noiseReductionState = WholeNumberOf(AnswerAfter(p, "NR0", 3));
+    QueryRadio(p, "VX");
+    p.voxOn = FlagFromDigit(AnswerAfter(p, "VX", 1), p.voxOn);
+    QueryRadio(p, "BI");
+    p.breakInOn = FlagFromDigit(AnswerAfter(p, "BI", 1), p.breakInOn);
+}
+
+void OpenRelayPort(Panel& p) {
+    if (p.relayPort < 1) return;
+    SerialPorts& ports = *p.io.ports;
+    ports.PortClose(p.relayPort);
+    ports.PortOpen(p.relayPort, p.baudRate);
+    ports.PortSetReadTimeout(p.relayPort, -1);
+    ports.PortSetFormat(p.relayPort, 8, 0, 2);
+}
+
+}  // namespace
+
+void IdentifyRadio(Panel& p) {
+    QueryRadio(p, "ID");
+    p.radioId = RadioIdFromAnswer(p.replyText);
+    if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = 1;
+    ProgramShiftMenus(p);
+    const std::string record = p.bandStack[p.bandIndex];
+    SendRadio(p, "F" + Mid(record, 3, 10));
+    SetUpFmShiftAndTone(p, record);
+    ResetReceiverFunctions(p);
+    ReadAgcGainAndMonitor(p);
+    ReadProcessor(p);
+    ReadNoiseReductionVoxAndBreakIn(p);
+    PrintStatusList(p);
+    p.preampOn = Mid(record, 26, 1) == "0" ? 1 : 0;
+    OpenRelayPort(p);
+}

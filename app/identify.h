@@ -1,0 +1,8 @@
+#pragma once
+
+struct Panel;
+
+// Identifies the radio and brings it and the panel into a known state: menu
+// shifts, start frequency, FM shift and tone, receiver functions, power, tuner,
+// read-back of the tracked states, status list and the relay port.
+void IdentifyRadio(Panel& p);

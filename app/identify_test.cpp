@@ -1,0 +1,188 @@
+#include "app/identify.h"
+
+#include <algorithm>
+
+#include "tests/support/radio_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class IdentifyTest : public RadioFixture {
+protected:
+    // The commands identification sent, from the "ID;" query on.
+    Lines IdentificationTraffic() {
+        Lines sent = Sent();
+        auto id = std::find(sent.begin(), sent.end(), "ID;");
+        return Lines(id, sent.end());
+    }
+    bool WasSent(const std::string& command) {
+        Lines sent = Sent();
+        return std::find(sent.begin(), sent.end(), command) != sent.end();
+    }
+    Lines MenuCommands() {
+        Lines out;
+        for (const auto& c : IdentificationTraffic())
+            if (c.rfind("EX", 0) == 0) out.push_back(c);
+        return out;
+    }
+};
+
+TEST_F(IdentifyTest, ShiftMenusByModel) {
+    struct Case { int model; std::string shift70cm; Lines menus; };
+    const Case cases[] = {
+        {670, "5000", {"EX0800100;", "EX0810500;", "EX0820600;", "EX08305000;"}},
+        {570, "500", {"EX0800100;", "EX0810500;", "EX0820600;", "EX08300500;"}},
+        {650, "5000", {"EX09040100;"}},
+        {241, "5000", {"EX050001;"}},
+        {999, "5000", {}},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        WithRadio(c.model);
+        config.lines[8] = "10m=  -100";
+        config.lines[11] = c.shift70cm.size() == 4 ? "70cm= +5000" : "70cm= +500";
+        Start();
+        Connect();
+        EXPECT_EQ(MenuCommands(), c.menus) << c.model;
+    }
+}
+
+TEST_F(IdentifyTest, WholeShiftTextsKeepTheirBlanks) {
+    WithRadio(800);
+    config.lines[8] = "10m=  + 60";
+    config.lines[9] = "6m=  -1  ";
+    Start();
+    Connect();
+    EXPECT_EQ(MenuCommands(), (Lines{"EX0103180 60;", "EX01031901  ;"}));
+}
+
+TEST_F(IdentifyTest, The670IsBroughtIntoAKnownState) {
+    WithRadio(670);
+    Start();
+    Connect();
+    Lines traffic = IdentificationTraffic();
+    Lines expected = {"ID;", "EX0800100;", "EX0810500;", "EX0820600;", "EX08305000;", "FA007100000;",
+                      "RA00;", "NB00;", "CO011200;", "CO000000;", "PC100;", "GT0;", "AG0;", "ML0;", "ML1;",
+                      "PR0;", "NR0;", "AC000;", "NR0;", "VX;", "BI;", "PA00;"};
+    EXPECT_EQ(traffic, expected);
+    EXPECT_EQ(p.radioId, 670);
+    EXPECT_EQ(p.radioOwnSwap, 0);
+    EXPECT_EQ(p.preampOn, 0);
+    EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5", "delay", "delay", "delay", "delay", "delay",
+                                    "delay", "delay", "delay", "delay", "7", "point", "1", "mhz", "lsb",
+                                    "preamp", "off", "connected"}));
+}
+
+TEST_F(IdentifyTest, StatesReadBackFromTheRadio) {
+    WithRadio(670);
+    radio->Receive("GT03;AG0123;ML0001;ML1077;PR01;NR01;VX1;BI1;");
+    Start();
+    Connect();
+    EXPECT_EQ(p.agcMode, 3);
+    EXPECT_EQ(p.afGain, 123);
+    EXPECT_EQ(p.monitorOn, 1);
+    EXPECT_EQ(p.monitorLevel, "077");
+    EXPECT_EQ(p.processorOn, 1);
+    EXPECT_EQ(p.noiseReductionState, 1);
+    EXPECT_EQ(p.voxOn, 1);
+    EXPECT_EQ(p.breakInOn, 1);
+}
+
+TEST_F(IdentifyTest, SilentRadioLeavesTheDefaults) {
+    // Answers only the frequency, so the panel connects but learns nothing else.
+    ports.Attach(kRadioPort, [](const std::string& bytes) { return bytes == "FA;" ? "FA007100000;" : ""; });
+    Start();
+    Connect();
+    EXPECT_EQ(p.radioId, 0);
+    EXPECT_EQ(p.agcMode, 2);
+    EXPECT_EQ(p.afGain, 80);
+    EXPECT_EQ(p.noiseReductionState, 9);
+    EXPECT_EQ(p.monitorLevel, "050");
+    EXPECT_TRUE(WasSent("AG0080;"));
+    EXPECT_TRUE(WasSent("PR0;"));
+    EXPECT_EQ(MenuCommands(), Lines{});
+}
+
+TEST_F(IdentifyTest, The241AnswersAs310AndHasNoProcessor) {
+    WithRadio(241);
+    Start();
+    Connect();
+    EXPECT_EQ(p.radioId, 241);
+    EXPECT_FALSE(WasSent("PR0;"));
+    EXPECT_FALSE(WasSent("PR;"));
+    EXPECT_TRUE(WasSent("FA07100000;"));  // its frequency field has 8 digits
+}
+
+TEST_F(IdentifyTest, ProcessorQueryFormByModel) {
+    for (auto [model, query] : {std::pair{462, "PR;"}, std::pair{362, "PR;"}, std::pair{570, "PR0;"}}) {
+        Restart();
+        WithRadio(model);
+        Start();
+        Connect();
+        EXPECT_TRUE(WasSent(query)) << model;
+    }
+}
+
+TEST_F(IdentifyTest, OwnVfoSwapRadios) {
+    for (int model : {681, 682}) {
+        Restart();
+        WithRadio(model);
+        Start();
+        Connect();
+        EXPECT_EQ(p.radioOwnSwap, 1) << model;
+    }
+}
+
+TEST_F(IdentifyTest, TunerCommandFollowsTheConfiguredState) {
+    for (auto [state, command] : {std::pair{0, "AC001;"}, std::pair{1, "AC000;"}, std::pair{2, "AC001;"},
+                                  std::pair{3, "AC000;"}}) {
+        Restart();
+        WithRadio(670);
+        config.lines[4] = "tune" + std::to_string(state);
+        Start();
+        Connect();
+        EXPECT_TRUE(WasSent(command)) << state;
+        EXPECT_EQ(p.tunerEnabled, 0);
+    }
+}
+
+TEST_F(IdentifyTest, NarrowFmBandSwitchesTheShiftOffSilentlyAndSetsNoTone) {
+    WithRadio(670);
+    files.files["keldar.cfg"] = config.Text();
+    StartPanel(p);
+    std::string saved = *files.ReadAll("savmem.dat");
+    saved.replace(saved.find(" 4"), 2, " <");  // band 12, narrow FM, record head "0"
+    files.files["savmem.dat"] = saved;
+    Restart();
+    ClearRecords();
+    Start();
+    Connect();
+    EXPECT_TRUE(WasSent("OS00;"));
+    Lines traffic = IdentificationTraffic();
+    EXPECT_EQ(std::count_if(traffic.begin(), traffic.end(), [](const std::string& c) { return c.rfind("CN", 0) == 0 || c.rfind("CT", 0) == 0; }), 0);
+    Lines heard = sound.Heard();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "repeater"), 0);
+    EXPECT_EQ(p.shiftSelection, 0);
+}
+
+TEST_F(IdentifyTest, RelayPortIsOpenedOnlyWhenConfigured) {
+    WithRadio(670);
+    config.lines[12] = "relay= 12";
+    Start();
+    EXPECT_FALSE(ports.At(12).open);
+    Connect();
+    EXPECT_TRUE(ports.At(12).open);
+    EXPECT_EQ(ports.At(12).stopBits, 2);
+    EXPECT_EQ(ports.At(12).readTimeout, -1);
+
+    Restart();
+    WithRadio(670);
+    config.lines[12] = "relay=0";
+    ports.At(12).opens = 0;
+    Start();
+    Connect();
+    EXPECT_EQ(ports.At(12).opens, 0);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "app/startup.h"
+
+#include "app/config.h"
+#include "app/tables.h"
+#include "app/text.h"
+#include "functions/mode_band.h"
+#include "keys/events.h"
+#include "link/cat.h"
+#include "link/trace.h"
+#include "memory/memory_files.h"
+#include "speech/say.h"
+
+namespace {
+
+constexpr int kPollTimer = 1;
+constexpr int kPollMilliseconds = 50;
+
+void SetStartingValues(Panel& p) {
+    p.commandText.clear();
+    p.replyText.clear();
+    p.toneText = "999";
+    p.monitorLevel = "050";
+    p.bandIndex = 4;
+    p.modeNumber = 1;
+    p.widthSetting = 14;
+    p.ssbWidth = 14;
+    p.cwWidth = 11;
+    p.squelchLevel = 8;
+    p.enteredNumber = 999;
+    p.keyerSpeed = 15;
+    p.rfGain = 250;
+    p.afGain = 50;
+    p.contourFrequency = 1200;
+    p.noiseReductionLevel = 1;
+    p.widthWordsMuted = 1;
+    p.lastChannelBank = 99;
+    p.connected = p.vfoBActive = p.wideFmPreferred = p.toneActive = p.preampOn = p.inputState = 0;
+}
+
+void PrintTitleAndHelp(Panel& p) {
+    Screen& screen = *p.io.screen;
+    screen.MoveTo(280, 10);
+    screen.Print(p.titleLine + "\n");
+    screen.MoveTo(140, 380);
+    screen.Print("b=Band  f=Freq  e=Entry m=Mode  w=Filter width p=Power a=af gain r=RF gain q=Quit  s=SMeter/swr");
+    screen.MoveTo(140, 405);
+    screen.Print("F1=Preamp F2=Attenuator F3=Noise Blanker F4=Noise Reduction F5=Notch F6=Speech Proc.");
+}
+
+void OpenRadioPort(Panel& p) {
+    SerialPorts& ports = *p.io.ports;
+    ports.PortClose(p.comPort);
+    ports.PortOpen(p.comPort, p.baudRate);
+    ports.PortSetReadTimeout(p.comPort, -1);
+    ports.PortSetFormat(p.comPort, 8, 0, 2);
+}
+
+void SwitchRadioOn(Panel& p) {
+    SendRadio(p, "Power on");  // wakes a sleeping radio before the real command
+    for (int i = 0; i < 6; ++i) Pause(p);
+    SendRadio(p, "PS1");
+    for (int i = 0; i < 11; ++i) Pause(p);
+}
+
+void TuneStartBand(Panel& p) {
+    if (p.bandIndex == 0) p.bandIndex = 4;
+    const std::string& record = p.bandStack[p.bandIndex];
+    p.commandText = "F" + Mid(record, 3, 10);
+    p.displayFrequency = MhzText(Mid(p.commandText, 3, 9));
+    SendCommand(p);
+    SendRadio(p, "VS0");
+    p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
+    if (p.modeNumber == 7) p.wideFmPreferred = 1;
+    p.savedModeNumber = p.modeNumber;
+    ApplyMode(p);
+}
+
+void InitPanel(Panel& p) {
+    PrintTitleAndHelp(p);
+    if (p.traceEnabled == 1) StartTrace(p);
+    SetStartingValues(p);
+    InitBandAndModeTables(p);
+    p.memoryChannels.fill("9");
+    LoadMemories(p);
+    OpenRadioPort(p);
+    if (p.powerControl == 1) SwitchRadioOn(p);
+    TuneStartBand(p);
+}
+
+void Announce(Panel& p) {
+    for (const char* name : {"keldar.wav", "3.wav", "point", "5"}) Say(p, name);
+}
+
+}  // namespace
+
+bool StartPanel(Panel& p) {
+    p.programVersion = "3.5d";
+    p.titleLine = "*** Keldar V " + p.programVersion + " ***";
+    p.recordingsFolder = "wave/";
+    p.io.screen->OpenWindow("*** Yaesu Keldar Panel v3.5d ***", 250, 100, 950, 500);
+    Announce(p);
+    if (ReadConfiguration(p) != 0) {
+        Say(p, "cfgnf");
+        return false;
+    }
+    InitPanel(p);
+    p.io.screen->StartTimer(kPollTimer, kPollMilliseconds);
+    return true;
+}
+
+void RunEventLoop(Panel& p) {
+    p.runFlag = 1;
+    while (p.runFlag != 0) OnWindowEvent(p, p.io.screen->WaitEvent());
+}
+
+void StopPanel(Panel& p) {
+    p.io.screen->StopTimer(kPollTimer);
+    SaveMemories(p);
+    p.io.screen->CloseWindow();
+    if (p.powerControl == 1) {
+        SendRadio(p, "PS0");
+        Pause(p);
+    }
+    p.io.ports->PortClose(p.comPort);
+}
+
+int RunPanel(Panel& p) {
+    if (StartPanel(p)) {
+        RunEventLoop(p);
+        StopPanel(p);
+    }
+    CloseTrace(p);
+    return 0;
+}

@@ -1,0 +1,180 @@
+#include "app/startup.h"
+
+#include <algorithm>
+
+#include "functions/mode_band.h"
+#include "tests/support/radio_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class StartupTest : public RadioFixture {};
+
+TEST_F(StartupTest, FirstStartTunesFortyMetresLsbAndAnnouncesOnlyTheProgram) {
+    WithRadio(670);
+    Start();
+    Lines sent = Sent();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "FA007100000;");
+    EXPECT_EQ(sent[1], "VS0;");
+    EXPECT_EQ(Lines(sent.begin() + 2, sent.end()), (Lines{"MD01;", "NA0;", "SH014;"}));
+    EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5"}));
+    EXPECT_EQ(p.displayFrequency, "7.100000");
+    EXPECT_EQ(p.modeNumber, 1);
+    EXPECT_EQ(p.bandIndex, 4);
+    EXPECT_EQ(radio->frequencyA(), 7100000);
+    EXPECT_EQ(screen.title, "*** Yaesu Keldar Panel v3.5d ***");
+    EXPECT_EQ(screen.windowX, 250);
+    EXPECT_EQ(screen.windowY, 100);
+    EXPECT_EQ(screen.width, 950);
+    EXPECT_EQ(screen.height, 500);
+    EXPECT_EQ(screen.PrintedAt(280, 10), Lines{"*** Keldar V 3.5d ***"});
+    EXPECT_EQ(screen.timers.at(1), 50);
+    EXPECT_EQ(ports.At(kRadioPort).stopBits, 2);
+    EXPECT_EQ(ports.At(kRadioPort).readTimeout, -1);
+    EXPECT_EQ(ports.At(kRadioPort).speed, 38400);
+}
+
+TEST_F(StartupTest, PowerControlSwitchesTheRadioOnFirstAndOffLast) {
+    WithRadio(670);
+    config.lines[6] = "powerct1";
+    Start();
+    Lines sent = Sent();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[0], "Power on;");
+    EXPECT_EQ(sent[1], "PS1;");
+    EXPECT_EQ(sent[2], "FA007100000;");
+    EXPECT_EQ(std::count_if(sound.plays.begin(), sound.plays.end(), [](const auto& play) { return play.path == "wave/delay.wav" && play.wait; }), 17);
+    StopPanel(p);
+    EXPECT_EQ(Sent().back(), "PS0;");
+    EXPECT_FALSE(ports.At(kRadioPort).open);
+}
+
+TEST_F(StartupTest, WithoutPowerControlNothingIsSentAtExit) {
+    WithRadio(670);
+    Start();
+    ClearRecords();
+    StopPanel(p);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(ports.At(kRadioPort).open);
+    EXPECT_FALSE(screen.windowOpen);
+    EXPECT_TRUE(screen.timers.empty());
+    EXPECT_TRUE(files.ReadAll("savmem.dat").has_value());
+}
+
+TEST_F(StartupTest, MissingConfigurationSaysSoAndEnds) {
+    WithRadio(670);
+    EXPECT_EQ(RunPanel(p), 0);
+    EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5", "cfgnf"}));
+    EXPECT_TRUE(ports.At(kRadioPort).written.empty());
+    EXPECT_FALSE(ports.At(kRadioPort).open);
+    EXPECT_FALSE(files.ReadAll("savmem.dat").has_value());
+    EXPECT_TRUE(screen.timers.empty());
+}
+
+TEST_F(StartupTest, StartBandComesFromTheSavedMemories) {
+    WithRadio(670);
+    files.files["keldar.cfg"] = config.Text();
+    StartPanel(p);  // writes a first savmem.dat
+    std::string saved = *files.ReadAll("savmem.dat");
+    saved.replace(saved.find(" 4"), 2, " <");  // band 12
+    files.files["savmem.dat"] = saved;
+    Restart();
+    ClearRecords();
+    Start();
+    EXPECT_EQ(Sent()[0], "FA145000000;");
+    EXPECT_EQ(p.displayFrequency, "145.000000");
+    EXPECT_EQ(p.modeNumber, 5);
+    EXPECT_EQ(Sent()[2], "MD0B;");
+}
+
+TEST(MhzText, AtMostTwoLeadingZerosGo) {
+    EXPECT_EQ(MhzText("145000000"), "145.000000");
+    EXPECT_EQ(MhzText("009670000"), "9.670000");
+    EXPECT_EQ(MhzText("000500000"), "0.500000");
+    EXPECT_EQ(MhzText("014074000"), "14.074000");
+}
+
+TEST_F(StartupTest, TraceRecordsTheStartAndEveryExchange) {
+    WithRadio(670);
+    Start();
+    Lines trace = Trace();
+    ASSERT_GE(trace.size(), 4u);
+    EXPECT_EQ(trace[0], "KELDAR 3.5d  18-12-2026   20:15:00");
+    EXPECT_EQ(trace[1], "Comport= 3  Speed= 38400 Baud");
+    EXPECT_EQ(trace[2], "TX=FA007100000;");
+    EXPECT_EQ(trace[3], "TX=VS0;");
+}
+
+TEST_F(StartupTest, TracingOffLeavesAnExistingTraceAlone) {
+    WithRadio(670);
+    files.files["debug.dat"] = "old run\r\n";
+    config.lines[13] = "trace=0";
+    Start();
+    Tick(4);
+    EXPECT_EQ(files.files["debug.dat"], "old run\r\n");
+}
+
+class PollingTest : public RadioFixture {};
+
+TEST_F(PollingTest, WithoutRadioFrequencyAndSMeterQueriesAlternate) {
+    Start();
+    ClearRecords();
+    Tick(8);
+    EXPECT_EQ(Sent(), (Lines{"FA;", "SM0;", "FA;", "SM0;"}));
+    EXPECT_EQ(p.connected, 0);
+    EXPECT_TRUE(sound.plays.empty());
+}
+
+TEST_F(PollingTest, EachQueryIsReadOnTheNextTick) {
+    WithRadio(670);
+    Start();
+    Connect();
+    radio->SetSMeter(100);
+    ClearRecords();
+    Tick(4);
+    // the connecting frequency answer was the last one read, so a meter query comes next
+    EXPECT_EQ(Sent(), (Lines{"SM0;", "FA;"}));
+    Lines trace = Trace();
+    ASSERT_GE(trace.size(), 4u);
+    EXPECT_EQ(Lines(trace.end() - 4, trace.end()), (Lines{"TX=SM0;", "RX=SM0100;", "TX=FA;", "RX=FA007100000;"}));
+    EXPECT_EQ(p.sMeterValue, 100);
+    EXPECT_EQ(screen.PrintedAt(750, 45), Lines{"S7" + std::string(11, ' ')});
+    EXPECT_TRUE(sound.plays.empty());  // the polled S-meter is shown, not spoken
+}
+
+TEST_F(PollingTest, HeldTimerDoesNothing) {
+    WithRadio(670);
+    Start();
+    ClearRecords();
+    p.timerHeld = 1;
+    Tick(4);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(PollingTest, EightDigitAnswersAreWidened) {
+    for (int model : {462, 362, 241}) {
+        Restart();
+        WithRadio(model);
+        Start();
+        Connect();
+        Tick(4);
+        EXPECT_EQ(p.displayFrequency, "  7.100000") << model;
+        EXPECT_EQ(p.frequencyHz, 7100000) << model;
+        EXPECT_EQ(p.lastFrequencyAnswer, "FA007100000") << model;
+    }
+}
+
+TEST_F(PollingTest, UnsupportedRadioSaysFtxAndEnds) {
+    WithRadio(840);
+    Start();
+    Connect();
+    EXPECT_EQ(p.radioId, 840);
+    sound.Clear();
+    Tick(2);
+    EXPECT_EQ(sound.Heard(), Lines{"ftx"});
+    EXPECT_EQ(p.runFlag, 0);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+struct Panel;
+
+// Sends and shows modeNumber; ends a repeater shift and a tone; in FM reads the
+// squelch back, otherwise re-sends the frequency (and the width in SSB and CW)
+// and keeps the mode in the band record.
+void ApplyMode(Panel& p);
+// Writes the last frequency read from the radio, the mode, tone and preamp back
+// into the record of its band, where that band may keep them.
+void StoreVfo(Panel& p);
+// The band of the last frequency answer; sets recordWritable.
+int BandOfFrequency(Panel& p);
+// The band of a whole number of MHz (70 cm up to `top70cm`).
+int BandOfMhz(int mhz, int top70cm);
+// Puts the current mode digit into the current band record.
+void SaveModeDigit(Panel& p);
+// "145.000000" from a 9-digit frequency: at most two leading zeros removed.
+std::string MhzText(const std::string& nineDigits);

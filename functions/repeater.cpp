@@ -1,0 +1,80 @@
+#include "functions/repeater.h"
+
+#include "app/panel.h"
+#include "app/text.h"
+#include "link/cat.h"
+#include "speech/say.h"
+
+namespace {
+
+// The shift command that selects the band's direction; "" off the repeater bands.
+std::string ShiftCommandOfBand(const Panel& p) {
+    switch (p.bandIndex) {
+        case 10: return "OS02";  // 10 m repeaters listen below
+        case 11: return p.shift6mMinus == 1 ? "OS02" : "OS01";
+        case 12: return "OS02";
+        case 13: return p.shift70cmMinus == 1 ? "OS02" : "OS01";
+        default: return "";
+    }
+}
+
+struct BandShift {
+    int minus;
+    std::string text;
+};
+
+BandShift ShiftOfBand(const Panel& p, int bandIndex) {
+    switch (bandIndex) {
+        case 10: return {p.shift10mMinus, p.shift10m};
+        case 11: return {p.shift6mMinus, p.shift6m};
+        case 12: return {p.shift2mMinus, p.shift2m};
+        case 13: return {p.shift70cmMinus, p.shift70cm};
+        default: return {0, "000"};
+    }
+}
+
+}  // namespace
+
+void ToggleRepeaterShift(Panel& p) {
+    if (p.shiftSelection == 0 || p.shiftSelection == 1) Say(p, "repeater");
+    if (p.shiftSelection == 0) {
+        p.shiftSelection = 1;
+        std::string command = ShiftCommandOfBand(p);
+        if (!command.empty()) SendRadio(p, command);
+        Say(p, "on");
+        if (p.toneActive == 1) SendRadio(p, p.dcsSelected == 1 ? "CT03" : "CT01");
+        return;
+    }
+    if (p.shiftSelection == 1) Say(p, "off");
+    p.shiftSelection = 0;
+    p.vfoBActive = 0;
+    SendRadio(p, "OS00");
+}
+
+void SetTone(Panel& p) {
+    const std::string tone = p.toneText;
+    const char first = tone.empty() ? '0' : tone[0];
+    if (p.dcsSelected == 1) {
+        int code = WholeNumberOf(tone);
+        SendRadio(p, first <= '6' ? "EX0860" : "EX0863");
+        Say(p, "dcs");
+        Say(p, "on");
+        bool otherBank = (code >= 600 && code <= 702) || (code >= 800 && code <= 899);
+        SendRadio(p, (otherBank ? "CN011" : "CN010") + Right(tone, 2));
+        return;
+    }
+    Say(p, "ctcss");
+    std::string command = "CN00" + Mid(tone, 1, 3);
+    if (p.toneFromEntry == 1)
+        Say(p, "on");
+    else
+        SayCharacters(p, Mid(tone, 1, 3));
+    SendRadio(p, command);
+    SendRadio(p, first <= '4' ? "CT02" : "CT04");
+}
+
+std::string RepeaterRecordPart(const Panel& p, const std::string& record, int bandIndex) {
+    BandShift shift = ShiftOfBand(p, bandIndex);
+    std::string zeros = bandIndex == 13 && shift.text.size() == 4 ? "0000" : "00000";
+    return Mid(record, 1, 13) + (shift.minus == 1 ? "-" : "+") + zeros + shift.text;
+}

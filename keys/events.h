@@ -1,0 +1,11 @@
+#pragma once
+#include "speech/screen.h"
+
+struct Panel;
+
+// The window's event handler: close ends the loop, timer ticks poll the radio,
+// key-down events go to the key chain, key-up events end a press.
+void OnWindowEvent(Panel& p, const WindowEvent& event);
+// The start of the key chain: auto-repeat guard, trace line, quit, and "nc"
+// for every key until the radio has told its frequency.
+void OnKeyDown(Panel& p, int key);

@@ -1,0 +1,90 @@
+#include "keys/timer.h"
+
+#include "app/models.h"
+#include "app/panel.h"
+#include "app/text.h"
+#include "link/cat.h"
+#include "link/trace.h"
+#include "speech/display.h"
+#include "speech/meters.h"
+#include "speech/say.h"
+
+namespace {
+
+// Radios with 8-digit frequency fields: put the ninth digit back in front.
+void WidenFrequencyAnswer(Panel& p) {
+    if (!ModelOf(p).eightDigitFrequency) return;
+    if (StartsWith(p.replyText, "FA") || StartsWith(p.replyText, "FB"))
+        p.replyText = p.replyText.substr(0, 2) + "0" + Mid(p.replyText, 3, 9);
+}
+
+// The S-meter's screen text, without a word spoken.
+void ShowSMeterSilently(Panel& p) {
+    const std::string folder = p.recordingsFolder;
+    p.recordingsFolder = "xx";
+    SaySMeter(p);
+    p.recordingsFolder = folder;
+}
+
+void TakeSwrAnswer(Panel& p) {
+    std::string v = AnswerAfterLetters(p.replyText, "RM6", 3);
+    if (p.transmitMeter >= 1 && p.swrHoldTicks == 0) {
+        if (WholeNumberOf(v) > WholeNumberOf(p.swrPeakText)) p.swrPeakText = v;
+    } else {
+        p.swrPeakText = v;
+    }
+    if (!(p.meterSelection < 1 && p.transmitMeter != 0)) SaySwr(p);
+    if (p.transmitMeter == 20) p.transmitMeter = 0;
+    if (p.swrHoldTicks >= 1) --p.swrHoldTicks;
+}
+
+void TakeAlcAnswer(Panel& p) {
+    int reading = WholeNumberOf(AnswerAfterLetters(p.replyText, "RM4", 3));
+    if (reading > p.alcPeak) p.alcPeak = reading;
+    if (p.tickCounter >= 11) SayAlc(p);
+}
+
+void ReadAnswer(Panel& p) {
+    p.awaitingAnswer = 0;
+    if (p.io.ports->PortBytesWaiting(p.comPort) < 1) return;
+    p.replyText = p.io.ports->PortRead(p.comPort, kReplyLimit);
+    WidenFrequencyAnswer(p);
+    if (p.traceEnabled == 1 && !p.replyText.empty()) WriteTraceLine(p, "RX=" + p.replyText);
+    if (p.radioId == 0 && Find(p.replyText, "ID") > 0) p.radioId = RadioIdFromAnswer(p.replyText);
+    if (ModelOf(p).unsupported) {
+        Say(p, "ftx");
+        p.runFlag = 0;
+        return;
+    }
+    if (StartsWith(p.replyText, "FA") || StartsWith(p.replyText, "FB")) OnFrequencyAnswer(p);
+    if (StartsWith(p.replyText, "SM")) {
+        p.sMeterValue = WholeNumberOf(Mid(p.replyText, 4, 3));
+        ShowSMeterSilently(p);
+    }
+    if (Find(p.replyText, "RM6") > 0) TakeSwrAnswer(p);
+    if (Find(p.replyText, "RM4") > 0 && p.alcMetering >= 1) TakeAlcAnswer(p);
+}
+
+std::string NextQuery(const Panel& p) {
+    if (p.alcMetering >= 1) return "RM4";
+    if (p.pollToggle == 0) return "FA";
+    return p.transmitMeter < 1 && p.tuneMetering != 1 ? "SM0" : "RM6";
+}
+
+void SendQuery(Panel& p) {
+    std::string query = NextQuery(p);
+    p.pollToggle = 1 - p.pollToggle;
+    SendRadio(p, query);
+    p.awaitingAnswer = 1;
+}
+
+}  // namespace
+
+void OnTimer(Panel& p) {
+    if (p.timerHeld == 1) return;
+    if (++p.tickCounter > 20) p.tickCounter = 0;
+    if (p.awaitingAnswer == 1)
+        ReadAnswer(p);
+    else
+        SendQuery(p);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+struct Panel;
+
+// One tick of the 50 ms polling timer: alternately sends a query (frequency,
+// then a meter) and reads its answer.
+void OnTimer(Panel& p);

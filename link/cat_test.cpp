@@ -1,0 +1,118 @@
+#include "link/cat.h"
+
+#include "app/panel.h"
+#include "link/trace.h"
+#include "tests/support/panel_fixture.h"
+
+namespace {
+
+class CatTest : public PanelFixture {
+protected:
+    void SetUp() override {
+        p.comPort = 3;
+        p.recordingsFolder = "wave/";
+        ports.PortOpen(3, 38400);
+    }
+    void EnableTrace() {
+        p.traceEnabled = 1;
+        p.traceFile = files.CreateLineFile("debug.dat");
+    }
+    std::vector<std::string> Trace() { return files.Lines("debug.dat"); }
+};
+
+TEST_F(CatTest, FrequencySettingsByModelAndVfo) {
+    struct Case { int radio; int vfoB; std::string command; std::string sent; std::string remembered; };
+    const Case cases[] = {
+        {570, 0, "FA014074000", "FA014074000;", "FA014074000;"},
+        {462, 0, "FA014074000", "FA14074000;", "FA014074000;"},
+        {462, 0, "FB014074000", "FB14074000;", "FB014074000;"},
+        {362, 0, "FA145000000", "FA45000000;", "FA145000000;"},
+        {241, 1, "FA007100000", "FB07100000;", "FB007100000;"},
+        {670, 1, "FA007100000", "FB007100000;", "FB007100000;"},
+        {0, 1, "FB007100000", "FB007100000;", "FB007100000;"},
+    };
+    for (const Case& c : cases) {
+        p.radioId = c.radio;
+        p.vfoBActive = c.vfoB;
+        ports.At(3).written.clear();
+        SendRadio(p, c.command);
+        EXPECT_EQ(ports.At(3).written, c.sent) << c.radio << " " << c.command;
+        EXPECT_EQ(p.commandText, c.sent);
+        EXPECT_EQ(p.lastFrequencyCommand, c.remembered) << c.radio << " " << c.command;
+    }
+}
+
+TEST_F(CatTest, OtherCommandsAreNeverRewritten) {
+    for (int radio : {0, 241, 362, 462, 570}) {
+        p.radioId = radio;
+        p.vfoBActive = 1;
+        p.lastFrequencyCommand = "FA007100000;";
+        ports.At(3).written.clear();
+        for (const char* command : {"ID", "FA", "FAB", "VS0", "MD01"}) SendRadio(p, command);
+        EXPECT_EQ(ports.At(3).written, "ID;FB;FBB;VS0;MD01;");
+        // a bare query is too short to be a frequency setting
+        EXPECT_EQ(p.lastFrequencyCommand, "FA007100000;");
+    }
+}
+
+TEST_F(CatTest, QueriesAreTracedAsSentAndAsReceived) {
+    EnableTrace();
+    p.radioId = 462;
+    ports.Attach(3, [](const std::string& bytes) { return bytes == "FA;" ? std::string("FA14074000;") : ""; });
+    QueryRadio(p, "FA");
+    EXPECT_EQ(p.replyText, "FA14074000;");
+    SendRadio(p, "FA014074000");  // a setting: no answer, no RX line
+    Pause(p);
+    ReadReply(p);
+    EXPECT_EQ(p.replyText, "");
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"TX=FA;", "RX=FA14074000;", "TX=FA14074000;"}));
+    EXPECT_EQ(sound.Heard(), (std::vector<std::string>{"delay", "delay"}));
+}
+
+TEST_F(CatTest, ReplyHoldsOnlyTheBytesOfItsOwnRead) {
+    ports.Deliver(3, "FA007100000;SM0123;");
+    ReadReply(p);
+    EXPECT_EQ(p.replyText, "FA007100000;SM0123;");
+    ports.Deliver(3, "SM0;");
+    ReadReply(p);
+    EXPECT_EQ(p.replyText, "SM0;");
+    ports.Deliver(3, std::string(300, 'x'));
+    ReadReply(p);
+    EXPECT_EQ(p.replyText.size(), 255u);  // the rest waits for the next read
+    ReadReply(p);
+    EXPECT_EQ(p.replyText.size(), 45u);
+}
+
+TEST_F(CatTest, ClosedPortLosesCommandsSilently) {
+    p.comPort = 0;
+    SendRadio(p, "FA007100000");
+    ReadReply(p);
+    EXPECT_EQ(p.replyText, "");
+    EXPECT_EQ(ports.At(3).written, "");
+}
+
+TEST_F(CatTest, SendFrequencyPadsToNineDigits) {
+    struct Case { int hz; const char* sent; };
+    for (Case c : {Case{7074000, "FA007074000;"}, Case{14074000, "FA014074000;"}, Case{145500000, "FA145500000;"},
+                   Case{1000000, "FA001000000;"}}) {
+        ports.At(3).written.clear();
+        p.frequencyHz = c.hz;
+        SendFrequency(p);
+        EXPECT_EQ(ports.At(3).written, c.sent);
+    }
+}
+
+TEST_F(CatTest, StepToWholeKhzMovesUpInUsbAndDownOtherwise) {
+    struct Case { int mode; int from; int to; };
+    for (Case c : {Case{2, 14074000, 14075000}, Case{2, 14074300, 14075000}, Case{1, 7074500, 7074000},
+                   Case{1, 7074000, 7073000}, Case{3, 7030999, 7030000}}) {
+        ports.At(3).written.clear();
+        p.modeNumber = c.mode;
+        p.frequencyHz = c.from;
+        StepToWholeKhz(p);
+        EXPECT_EQ(p.frequencyHz, c.to);
+        EXPECT_EQ(ports.At(3).written, FrequencyCommand(c.to) + ";");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "memory/memory_files.h"
+
+#include <vector>
+
+#include "app/config.h"
+#include "app/panel.h"
+#include "app/tables.h"
+#include "app/text.h"
+
+namespace {
+
+const char* const kMemoryFile = "savmem.dat";
+const char* const kListingFile = "memory.txt";
+const std::string kCurrentMark = "KELDAR v3.2a";
+const std::string kOldMark = "KELDAR v2.3c";
+constexpr int kHeaderLines = 1;
+constexpr int kOldBandLines = 13;
+constexpr std::size_t kBandRecordLength = 26;
+constexpr std::size_t kChannelRecordLength = 28;
+
+bool IsFilled(const std::string& record) { return !record.empty() && record[0] != '9'; }
+
+std::string Header(const Panel& p) {
+    std::string header = kCurrentMark + " " + p.programVersion;
+    if (p.bandIndex >= 1 && p.bandIndex <= kBandCount) {
+        int nr = p.noiseReductionState;
+        header += std::string(" ") + static_cast<char>('0' + p.bandIndex) +
+                  static_cast<char>(nr >= 0 && nr <= 9 ? '0' + nr : '0');
+    }
+    return header;
+}
+
+std::string LineAt(const std::vector<std::string>& lines, std::size_t i) { return i < lines.size() ? lines[i] : ""; }
+
+// A band record that does not have the record's shape keeps the one it had.
+void TakeBandRecord(std::string& slot, const std::string& line) {
+    if (line.size() == kBandRecordLength && Mid(line, 3, 1) == "A" && Mid(line, 13, 1) == "B") slot = line;
+}
+
+// A channel that is neither empty nor a whole record is read as empty.
+std::string ChannelFromLine(const std::string& line) {
+    return IsFilled(line) && line.size() == kChannelRecordLength ? line : "9";
+}
+
+void ReadCurrentLayout(Panel& p, const std::vector<std::string>& lines) {
+    const std::string header = LineAt(lines, 0);
+    int band = static_cast<unsigned char>(Mid(header, 19, 1).empty() ? '0' : header[18]) - 48;
+    p.bandIndex = band >= 1 && band <= kBandCount ? band : 0;
+    p.noiseReductionState = Mid(header, 20, 1) == "1" ? 1 : 0;
+    for (int b = 1; b <= kBandCount; ++b) TakeBandRecord(p.bandStack[b], LineAt(lines, static_cast<std::size_t>(b)));
+    for (int c = 0; c < kChannelCount; ++c)
+        p.memoryChannels[c] = ChannelFromLine(LineAt(lines, kHeaderLines + kBandCount + static_cast<std::size_t>(c)));
+}
+
+void ConvertOldLayout(Panel& p, const std::vector<std::string>& lines) {
+    for (int c = 0; c < kChannelCount; ++c) {
+        std::string line = LineAt(lines, kHeaderLines + kOldBandLines + static_cast<std::size_t>(c));
+        if (!line.empty() && line[0] != '9') line = "0" + line;
+        p.memoryChannels[c] = line.empty() ? "9" : ChannelFromLine(line);
+    }
+}
+
+bool IsComplete(const std::vector<std::string>& lines) {
+    if (lines.size() < kHeaderLines + kBandCount + kChannelCount) return false;
+    for (int b = 1; b <= kBandCount; ++b)
+        if (lines[static_cast<std::size_t>(b)].size() != kBandRecordLength) return false;
+    return true;
+}
+
+std::string MhzOfRecord(const std::string& record, int at) {
+    std::string whole = std::to_string(WholeNumberOf(Mid(record, at, 3)));
+    std::string decimals = Mid(record, at + 3, 6);
+    std::size_t last = decimals.find_last_not_of('0');
+    std::size_t keep = last == std::string::npos || last == 0 ? 1 : last + 1;
+    return whole + "." + decimals.substr(0, keep);
+}
+
+std::string ChannelLine(int slot, const std::string& r) {
+    static const char* const kModeWords[] = {"", "  LSB", "  USB", "  CW", "  AM", "  FMN", "  C4FM", "  FMW"};
+    const bool repeater = r[0] == '5';
+    std::string line = "Slot " + std::to_string(slot) + " A=" + MhzOfRecord(r, 6);
+    if (!repeater) line += "  B=" + MhzOfRecord(r, 16);
+    int mode = WholeNumberOf(Mid(r, 2, 1));
+    if (mode >= 1 && mode <= 7) line += kModeWords[mode];
+    if (repeater) line += "  Repeater  " + Mid(r, 16, 1) + std::to_string(WholeNumberOf(Mid(r, 17, 8))) + "Khz";
+    line += r[0] == '1' ? "  split" : std::string(7, ' ');
+    std::string tone = Mid(r, 25, 3);
+    if (tone != "999") line += std::string("   ") + (tone[0] <= '4' ? "CTCSS=" : "DCS=") + tone;
+    return line;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+std::string MemoryListing(const Panel& p) {
+    std::vector<std::string> lines = {"Memory Bank Information", "  "};
+    bool any = false;
+    for (int bank = 0; bank < 10; ++bank) {
+        bool bankShown = false;
+        for (int slot = 0; slot < 10; ++slot) {
+            const std::string& record = p.memoryChannels[bank * 10 + slot];
+            if (!IsFilled(record) || record.size() != kChannelRecordLength) continue;
+            if (!bankShown) lines.insert(lines.end(), {"  ", "Bank" + std::to_string(bank)});
+            bankShown = any = true;
+            lines.push_back(ChannelLine(slot, record));
+        }
+    }
+    if (!any) lines.push_back("Empty");
+    return JoinLines(lines);
+}
+
+void SaveMemories(Panel& p) {
+    std::vector<std::string> lines = {Header(p)};
+    for (int b = 1; b <= kBandCount; ++b) lines.push_back(p.bandStack[b]);
+    for (const auto& channel : p.memoryChannels) lines.push_back(channel);
+    p.io.files->WriteWhole(kMemoryFile, JoinLines(lines));
+    p.io.files->WriteWhole(kListingFile, MemoryListing(p));
+}
+
+void LoadMemories(Panel& p) {
+    // A file that cannot be rewritten is read as far as it goes; the loop never spins.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto content = p.io.files->ReadAll(kMemoryFile);
+        if (!content) {
+            p.io.files->Remove("memory.dat");
+            p.io.files->Remove(kMemoryFile);
+            SaveMemories(p);
+            continue;
+        }
+        std::vector<std::string> lines = SplitLines(*content);
+        const std::string mark = Mid(LineAt(lines, 0), 1, 12);
+        if (mark == kCurrentMark) {
+            ReadCurrentLayout(p, lines);
+            if (IsComplete(lines)) return;
+        } else if (mark == kOldMark) {
+            ConvertOldLayout(p, lines);
+        }
+        SaveMemories(p);  // a converted, foreign or short file is replaced by the state now held
+    }
+}

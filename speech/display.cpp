@@ -1,0 +1,107 @@
+#include "speech/display.h"
+
+#include "app/identify.h"
+#include "app/panel.h"
+#include "app/text.h"
+#include "functions/mode_band.h"
+#include "functions/receiver.h"
+#include "memory/memory_files.h"
+#include "speech/numbers.h"
+#include "speech/say.h"
+
+namespace {
+
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+void PrintField(Panel& p, int x, bool shown, const std::string& text, int blanks) {
+    p.io.screen->MoveTo(x, 250);
+    p.io.screen->Print(shown ? text : Blanks(blanks));
+}
+
+std::string ToneField(const Panel& p) {
+    if (p.toneText == "999" || p.toneText == "000") return Blanks(30);
+    if (!p.toneText.empty() && p.toneText[0] > '4')
+        return p.dcsSelected == 1 ? "dcs=" + p.toneText + Blanks(14) : Blanks(28);
+    return "ctcss=" + p.toneText + Blanks(13);
+}
+
+void PrintVfoMarker(Panel& p) {
+    p.io.screen->MoveTo(80, 150);
+    if (p.vfoBActive == 1 && p.shiftSelection == 0) p.io.screen->Print("B   ");
+    p.io.screen->Print(p.shiftSelection == 1 ? "R   " : Blanks(4));
+    if (p.vfoBActive == 0) p.io.screen->Print(Blanks(4));
+}
+
+void Connect(Panel& p) {
+    IdentifyRadio(p);
+    SayFrequency(p);
+    SayMode(p);
+    TogglePreamp(p);
+    Say(p, "connected");
+    p.connected = 1;
+}
+
+void AnnounceRecall(Panel& p) {
+    p.recallAnnouncePending = 0;
+    SayFrequency(p);
+    SayMode(p);
+    if (p.nextChannelStep == 1) return;
+    Say(p, "preamp");
+    Say(p, p.preampOn == 1 ? "on" : "off");
+}
+
+}  // namespace
+
+std::string DisplayTextOf(const std::string& nineDigits) {
+    std::string text = Mid(nineDigits, 1, 3) + "." + Right(nineDigits, 6);
+    // Leading zeros become blanks, but the digit before the point stays.
+    for (int i = 0; i < 2 && text[static_cast<std::size_t>(i)] == '0'; ++i) text[static_cast<std::size_t>(i)] = ' ';
+    return text;
+}
+
+void PrintStatusList(Panel& p) {
+    p.io.screen->SelectFont("Ariel", 20, 20);
+    const bool ssb = p.modeNumber == 1 || p.modeNumber == 2;
+    const bool cw = p.modeNumber == 3;
+    PrintField(p, 40, p.preampOn == 1, "preamp ", 12);
+    PrintField(p, 170, p.attenuatorOn == 1, "att", 4);
+    PrintField(p, 240, p.noiseBlankerOn == 1, "nb", 4);
+    PrintField(p, 310, p.noiseReductionState == 1, "nr", 3);
+    PrintField(p, 360, p.notchOn == 1, "notch", 9);
+    PrintField(p, 460, p.contourState > 0, "Cont.", 8);
+    PrintField(p, 550, p.processorOn > 0 && ssb, "spc", 7);
+    PrintField(p, 620, cw ? p.breakInOn == 1 : p.voxOn == 1, cw ? "bin " : "vox", 5);
+    PrintField(p, 690, p.monitorOn == 1, "mon", 11);
+    PrintField(p, 780, true, ToneField(p), 0);
+    p.io.screen->SelectFont("Ariel", 50, 700);
+}
+
+void OnFrequencyAnswer(Panel& p) {
+    if (p.connected == 0) {
+        Connect(p);
+        return;
+    }
+    if (Find(p.replyText, ";") != 12) return;
+    const std::string digits = Mid(p.replyText, 3, 9);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return;  // garbled on the line
+    p.lastFrequencyAnswer = Mid(p.replyText, 1, 11);
+    if (StartsWith(p.lastFrequencyAnswer, "FA")) p.vfoAText = "A" + digits;
+    if (StartsWith(p.lastFrequencyAnswer, "FB")) p.vfoBText = "B" + digits;
+    StoreVfo(p);
+    p.frequencyHz = WholeNumberOf(digits);
+    const std::string display = DisplayTextOf(digits);
+    PrintVfoMarker(p);
+    p.io.screen->MoveTo(285, 150);
+    p.io.screen->Print(display + Blanks(13));
+    p.displayFrequency = display;
+    p.awaitingAnswer = 0;
+    p.replyText.clear();
+    PrintStatusList(p);
+    if (p.quitPending > 0 && ++p.quitPending > 2) {
+        SaveMemories(p);
+        p.quitPending = 0;
+        p.runFlag = 0;
+        return;
+    }
+    if (p.recallAnnouncePending == 1) AnnounceRecall(p);
+}

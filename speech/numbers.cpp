@@ -1,0 +1,103 @@
+#include "speech/numbers.h"
+
+#include <array>
+#include <vector>
+
+#include "app/panel.h"
+#include "app/text.h"
+#include "speech/say.h"
+
+namespace {
+
+// The display text is read up to this character position.
+constexpr int kLastFrequencyCharacter = 11;
+
+void SayFrequencyPrefix(Panel& p) {
+    if (p.vfoBActive == 0 && p.shiftSelection == 1) Say(p, "repeater");
+    if (p.inputReadout == 1 && p.shiftSelection == 1) Say(p, "tx");
+    if (p.vfoBActive == 1 && p.shiftSelection == 0 && p.inputReadout == 0) Say(p, "vfob");
+}
+
+void SayDecimals(Panel& p, const std::string& text, int point) {
+    Say(p, "point");
+    for (int i = point + 1; i <= kLastFrequencyCharacter; ++i) {
+        SayCharacters(p, Mid(text, i, 1));
+        if (WholeNumberOf(Mid(text, i + 1, kLastFrequencyCharacter - i)) == 0) break;
+    }
+    Say(p, "mhz");
+}
+
+// The kHz digit and the tenth of an SSB width setting.
+void SaySsbWidth(Panel& p, int w) {
+    Say(p, w < 11 ? "1.wav" : w <= 19 ? "2.wav" : "3.wav");
+    Say(p, "point");
+    if (w == 9) Say(p, "8.wav");
+    if (w == 10) Say(p, "9.wav");
+    if (w >= 11 && w <= 19) Say(p, std::to_string(w % 10));
+    if (w == 20) Say(p, "0.wav");
+    if (w == 21) Say(p, "1.wav");
+    Say(p, "khz");
+}
+
+void SayHzWidth(Panel& p, int w) {
+    if (w == 11) {
+        SayCharacters(p, "800");
+    } else if (w == 12) {
+        SayCharacters(p, "1200");
+    } else {
+        if (w / 2 > 0) Say(p, std::to_string(w / 2));
+        Say(p, w % 2 == 0 ? "0" : "5");
+        Say(p, "0");
+    }
+    Say(p, "hz");
+}
+
+}  // namespace
+
+void SayFrequency(Panel& p) {
+    if (p.nextChannelStep == 1) return;
+    const std::string text = p.displayFrequency;
+    if (text.empty()) {
+        Say(p, "nc");
+        return;
+    }
+    SayFrequencyPrefix(p);
+    int point = Find(text, ".");
+    if (point == 0) point = static_cast<int>(text.size()) + 1;
+    SayCharacters(p, Mid(text, 1, point - 1));
+    if (Right(text, 6) == "000000") {
+        Say(p, "mhz");
+        return;
+    }
+    SayDecimals(p, text, point);
+}
+
+void SayMode(Panel& p) {
+    if (p.nextChannelStep == 1) return;
+    static const std::array<std::vector<std::string>, 8> kWords = {{
+        {}, {"lsb.wav"}, {"usb.wav"}, {"cw.wav"}, {"am.wav"}, {"fm.wav", "nar.wav"}, {"c4fm.wav"}, {"fm.wav"},
+    }};
+    if (p.modeNumber < 1 || p.modeNumber > 7) return;
+    for (const auto& word : kWords[p.modeNumber]) Say(p, word);
+}
+
+void SayWidth(Panel& p) {
+    Say(p, "bw");
+    if (p.modeNumber == 1 || p.modeNumber == 2)
+        SaySsbWidth(p, p.widthSetting);
+    else
+        SayHzWidth(p, p.widthSetting);
+}
+
+void SayPower(Panel& p) {
+    SayCharacters(p, Mid(std::to_string(p.txPower), 1, 3));
+    Say(p, "watts");
+}
+
+void SayBand(Panel& p) {
+    static const std::array<const char*, kBandCount + 1> kBandWords = {
+        "", "160", "80", "60", "40", "30", "20", "17", "15", "12", "10", "6", "2", "70", "un"};
+    if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
+    Say(p, kBandWords[p.bandIndex]);
+    if (p.bandIndex < 14) Say(p, "metres");
+}
