@@ -1,0 +1,164 @@
+#include "memory/memory_files.h"
+
+#include "app/tables.h"
+#include "tests/support/panel_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class MemoryFilesTest : public PanelFixture {
+protected:
+    void SetUp() override { Fresh(); }
+    // The state start-up has when it loads the memories.
+    void Fresh() {
+        p.programVersion = "3.5d";
+        InitBandAndModeTables(p);
+        p.memoryChannels.fill("9");
+        p.noiseReductionState = 0;
+    }
+    static std::string Join(const Lines& lines) {
+        std::string text;
+        for (const auto& line : lines) text += line + "\r\n";
+        return text;
+    }
+    Lines CurrentFile(const std::string& header, const std::vector<std::pair<int, std::string>>& channels) {
+        Lines lines = {header};
+        for (int b = 1; b <= 14; ++b) lines.push_back(InitialBandRecord(b));
+        Lines slots(100, "9");
+        for (const auto& [index, record] : channels) slots[index] = record;
+        lines.insert(lines.end(), slots.begin(), slots.end());
+        return lines;
+    }
+};
+
+TEST_F(MemoryFilesTest, FirstStartCreatesTheFileFromTheInitialState) {
+    LoadMemories(p);
+    Lines lines = files.Lines("savmem.dat");
+    ASSERT_EQ(lines.size(), 115u);
+    EXPECT_EQ(lines[0], "KELDAR v3.2a 3.5d 40");
+    for (int b = 1; b <= 14; ++b) EXPECT_EQ(lines[b], InitialBandRecord(b));
+    for (int c = 15; c < 115; ++c) EXPECT_EQ(lines[c], "9");
+    EXPECT_EQ(files.Lines("memory.txt"), (Lines{"Memory Bank Information", "  ", "Empty"}));
+    EXPECT_EQ(p.bandIndex, 4);
+}
+
+TEST_F(MemoryFilesTest, HeaderCarriesBandAndNoiseReduction) {
+    struct Case { int band, nr; std::string header; };
+    for (const Case& c : {Case{4, 0, "KELDAR v3.2a 3.5d 40"}, Case{12, 1, "KELDAR v3.2a 3.5d <1"},
+                          Case{14, 9, "KELDAR v3.2a 3.5d >9"}, Case{10, 0, "KELDAR v3.2a 3.5d :0"},
+                          Case{0, 1, "KELDAR v3.2a 3.5d"}}) {
+        p.bandIndex = c.band;
+        p.noiseReductionState = c.nr;
+        SaveMemories(p);
+        EXPECT_EQ(files.Lines("savmem.dat")[0], c.header);
+    }
+}
+
+TEST_F(MemoryFilesTest, SavedStateComesBack) {
+    p.bandIndex = 12;
+    p.noiseReductionState = 1;
+    p.bandStack[6] = "02A014074000B0142000009991";
+    p.memoryChannels[37] = "0212A014074000B0140740009991";
+    SaveMemories(p);
+    Fresh();
+    p.bandIndex = 0;
+    LoadMemories(p);
+    EXPECT_EQ(p.bandIndex, 12);
+    EXPECT_EQ(p.noiseReductionState, 1);
+    EXPECT_EQ(p.bandStack[6], "02A014074000B0142000009991");
+    EXPECT_EQ(p.memoryChannels[37], "0212A014074000B0140740009991");
+    EXPECT_EQ(p.memoryChannels[36], "9");
+}
+
+TEST_F(MemoryFilesTest, NoiseReductionOtherThanOneReadsAsOff) {
+    files.files["savmem.dat"] = Join(CurrentFile("KELDAR v3.2a 3.5d 49", {}));
+    LoadMemories(p);
+    EXPECT_EQ(p.noiseReductionState, 0);
+}
+
+TEST_F(MemoryFilesTest, OldLayoutIsConvertedAndRewritten) {
+    Lines old = {"KELDAR v2.3c"};
+    for (int b = 0; b < 13; ++b) old.push_back("skipped band line");
+    Lines slots(100, "9");
+    slots[5] = "212A007100000B0071000009990";  // the old record lacks the VFO character
+    old.insert(old.end(), slots.begin(), slots.end());
+    files.files["savmem.dat"] = Join(old);
+    LoadMemories(p);
+    EXPECT_EQ(p.memoryChannels[5], "0212A007100000B0071000009990");
+    Lines rewritten = files.Lines("savmem.dat");
+    ASSERT_EQ(rewritten.size(), 115u);
+    EXPECT_EQ(rewritten[0], "KELDAR v3.2a 3.5d 40");
+    EXPECT_EQ(rewritten[15 + 5], "0212A007100000B0071000009990");
+    EXPECT_EQ(rewritten[4], InitialBandRecord(4));  // the band lines were not taken over
+}
+
+TEST_F(MemoryFilesTest, ForeignShortAndGarbledFilesAreReplacedWithoutLoss) {
+    files.files["savmem.dat"] = "some other program's file\r\nwith lines\r\n";
+    LoadMemories(p);
+    EXPECT_EQ(files.Lines("savmem.dat").size(), 115u);
+    EXPECT_EQ(files.Lines("savmem.dat")[0], "KELDAR v3.2a 3.5d 40");
+
+    // A current file cut short keeps what it had and is completed.
+    Lines cut = CurrentFile("KELDAR v3.2a 3.5d 60", {{3, "0212A014074000B0140740009991"}});
+    cut.resize(40);
+    cut[7] = "garbled";
+    files.files["savmem.dat"] = Join(cut);
+    Fresh();
+    LoadMemories(p);
+    EXPECT_EQ(p.bandIndex, 6);
+    EXPECT_EQ(p.memoryChannels[3], "0212A014074000B0140740009991");
+    EXPECT_EQ(p.bandStack[7], InitialBandRecord(7));
+    EXPECT_EQ(files.Lines("savmem.dat").size(), 115u);
+
+    // A header with a band beyond the table reads as no band.
+    files.files["savmem.dat"] = Join(CurrentFile("KELDAR v3.2a 3.5d z0", {}));
+    LoadMemories(p);
+    EXPECT_EQ(p.bandIndex, 0);
+
+    files.files["savmem.dat"] = std::string("\0\xff\xfe junk", 9);
+    EXPECT_NO_FATAL_FAILURE(LoadMemories(p));
+    EXPECT_EQ(files.Lines("savmem.dat").size(), 115u);
+}
+
+TEST_F(MemoryFilesTest, AnUnwritableFileIsReadAsFarAsItGoes) {
+    files.files["savmem.dat"] = "foreign\r\n";
+    files.failingWrites = {"savmem.dat"};
+    LoadMemories(p);  // must not loop for ever
+    EXPECT_EQ(files.files["savmem.dat"], "foreign\r\n");
+    EXPECT_EQ(p.bandStack[4], InitialBandRecord(4));
+}
+
+TEST_F(MemoryFilesTest, AFailingSaveLeavesThePreviousFile) {
+    p.memoryChannels[1] = "0212A014074000B0140740009991";
+    SaveMemories(p);
+    std::string before = files.files["savmem.dat"];
+    p.memoryChannels[2] = "0212A007100000B0071000009990";
+    files.failingWrites = {"savmem.dat"};
+    SaveMemories(p);
+    EXPECT_EQ(files.files["savmem.dat"], before);
+}
+
+TEST_F(MemoryFilesTest, Listing) {
+    p.memoryChannels[37] = "0212A014074000B0140740009991";
+    p.memoryChannels[31] = "1212A014074000B0142000009990";
+    p.memoryChannels[90] = "5512A145500000B-000006000121";
+    p.memoryChannels[91] = "0413A432100000B4321000005230";
+    p.memoryChannels[95] = "5713A439000000B+000050000081";
+    Lines expected = {
+        "Memory Bank Information",
+        "  ",
+        "  ",
+        "Bank3",
+        "Slot 1 A=14.074  B=14.2  USB  split",
+        "Slot 7 A=14.074  B=14.074  USB       ",
+        "  ",
+        "Bank9",
+        "Slot 0 A=145.5  FMN  Repeater  -600Khz          CTCSS=012",
+        "Slot 1 A=432.1  B=432.1  AM          DCS=523",
+        "Slot 5 A=439.0  FMW  Repeater  +5000Khz          CTCSS=008",
+    };
+    EXPECT_EQ(MemoryListing(p), Join(expected));
+}
+
+}  // namespace

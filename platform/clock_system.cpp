@@ -1,0 +1,10 @@
+#include "platform/clock_system.h"
+
+#include <ctime>
+
+LocalTime SystemClock::Now() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}

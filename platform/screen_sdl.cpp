@@ -1,0 +1,309 @@
+#include "platform/screen_sdl.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+struct KeyRow {
+    int sdl;
+    int vk;
+};
+
+// Keys recognised by position, whatever the layout or Num Lock make of them.
+constexpr KeyRow kByScancode[] = {
+    {SDL_SCANCODE_KP_0, vk::Numpad0},     {SDL_SCANCODE_KP_1, vk::Numpad0 + 1},
+    {SDL_SCANCODE_KP_2, vk::Numpad0 + 2}, {SDL_SCANCODE_KP_3, vk::Numpad0 + 3},
+    {SDL_SCANCODE_KP_4, vk::Numpad0 + 4}, {SDL_SCANCODE_KP_5, vk::Numpad0 + 5},
+    {SDL_SCANCODE_KP_6, vk::Numpad0 + 6}, {SDL_SCANCODE_KP_7, vk::Numpad0 + 7},
+    {SDL_SCANCODE_KP_8, vk::Numpad0 + 8}, {SDL_SCANCODE_KP_9, vk::Numpad9},
+    {SDL_SCANCODE_KP_PERIOD, vk::NumpadPoint}, {SDL_SCANCODE_KP_DECIMAL, vk::NumpadPoint},
+    {SDL_SCANCODE_KP_ENTER, vk::Enter},   {SDL_SCANCODE_KP_PLUS, vk::Plus},
+    {SDL_SCANCODE_KP_MINUS, vk::Minus},   {SDL_SCANCODE_KP_MULTIPLY, 106},
+    {SDL_SCANCODE_KP_DIVIDE, 111},
+};
+
+// Keys by what they mean, with the codes Windows gives them.
+constexpr KeyRow kByKeycode[] = {
+    {SDLK_BACKSPACE, 8},      {SDLK_TAB, 9},           {SDLK_RETURN, vk::Enter},
+    {SDLK_LSHIFT, vk::Shift}, {SDLK_RSHIFT, vk::Shift}, {SDLK_LCTRL, vk::Ctrl},
+    {SDLK_RCTRL, vk::Ctrl},   {SDLK_LALT, 18},         {SDLK_RALT, 18},
+    {SDLK_PAUSE, 19},         {SDLK_CAPSLOCK, 20},     {SDLK_ESCAPE, 27},
+    {SDLK_SPACE, vk::Space},  {SDLK_PAGEUP, vk::PageUp}, {SDLK_PAGEDOWN, vk::PageDown},
+    {SDLK_END, 35},           {SDLK_HOME, 36},         {SDLK_LEFT, vk::Left},
+    {SDLK_UP, vk::Up},        {SDLK_RIGHT, vk::Right}, {SDLK_DOWN, vk::Down},
+    {SDLK_PRINTSCREEN, 44},   {SDLK_INSERT, vk::Insert}, {SDLK_DELETE, 46},
+    {SDLK_LGUI, vk::LeftWindows}, {SDLK_RGUI, 92},     {SDLK_APPLICATION, 93},
+    {SDLK_NUMLOCKCLEAR, 144}, {SDLK_SCROLLLOCK, 145},  {SDLK_SEMICOLON, 186},
+    {SDLK_EQUALS, vk::Plus},  {SDLK_PLUS, vk::Plus},   {SDLK_COMMA, 188},
+    {SDLK_MINUS, vk::Minus},  {SDLK_PERIOD, vk::FullStop}, {SDLK_SLASH, 191},
+    {SDLK_BACKQUOTE, 192},    {SDLK_LEFTBRACKET, 219}, {SDLK_BACKSLASH, 220},
+    {SDLK_RIGHTBRACKET, 221}, {SDLK_QUOTE, 222},
+};
+
+int Lookup(const KeyRow* begin, const KeyRow* end, int sdl) {
+    const KeyRow* row = std::find_if(begin, end, [sdl](const KeyRow& r) { return r.sdl == sdl; });
+    return row == end ? 0 : row->vk;
+}
+
+int FunctionKeyOf(int keycode) {
+    if (keycode >= SDLK_F1 && keycode <= SDLK_F12) return vk::F1 + (keycode - SDLK_F1);
+    if (keycode >= SDLK_F13 && keycode <= SDLK_F24) return vk::F12 + 1 + (keycode - SDLK_F13);
+    return 0;
+}
+
+int LetterOrDigitOf(int keycode) {
+    if (keycode >= SDLK_a && keycode <= SDLK_z) return vk::Letter('A') + (keycode - SDLK_a);
+    if (keycode >= SDLK_0 && keycode <= SDLK_9) return vk::Digit(keycode - SDLK_0);
+    return 0;
+}
+
+// SDL's scancodes run A..Z, then 1..9, 0.
+int LetterOrDigitAt(int scancode) {
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return vk::Letter('A') + (scancode - SDL_SCANCODE_A);
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return vk::Digit(1 + scancode - SDL_SCANCODE_1);
+    if (scancode == SDL_SCANCODE_0) return vk::Digit(0);
+    return 0;
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Runs on SDL's timer thread. A tick is pushed only when none is queued, so a
+// blocked loop finds one tick waiting, never a backlog. The parameter is the
+// event type itself, so nothing here can outlive its owner.
+Uint32 PushTickUnlessPending(Uint32 interval, void* param) {
+    const auto type = static_cast<Uint32>(reinterpret_cast<uintptr_t>(param));
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type) == 0) {
+        SDL_Event tick{};
+        tick.type = type;
+        SDL_PushEvent(&tick);
+    }
+    return interval;
+}
+
+constexpr SDL_Color kInk{0, 0, 0, 255};
+constexpr SDL_Color kPaper{255, 255, 255, 255};
+constexpr int kScreenDpi = 96;
+constexpr int kBoldWeight = 600;
+
+}  // namespace
+
+int VirtualKeyOf(int sdlKeycode, int sdlScancode) {
+    if (int code = Lookup(std::begin(kByScancode), std::end(kByScancode), sdlScancode)) return code;
+    if (int code = Lookup(std::begin(kByKeycode), std::end(kByKeycode), sdlKeycode)) return code;
+    if (int code = FunctionKeyOf(sdlKeycode)) return code;
+    if (int code = LetterOrDigitOf(sdlKeycode)) return code;
+    return LetterOrDigitAt(sdlScancode);
+}
+
+std::string CorrectedFace(const std::string& face) {
+    return Lowered(face) == "ariel" ? "Arial" : face;
+}
+
+std::string FindFontFile(const std::string& face, bool bold) {
+    FcPattern* wanted = FcPatternCreate();
+    const std::string family = CorrectedFace(face);
+    FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(wanted, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(wanted, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(wanted, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, wanted, &result);
+    std::string file;
+    FcChar8* path = nullptr;
+    if (found && FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<const char*>(path);
+    if (found) FcPatternDestroy(found);
+    FcPatternDestroy(wanted);
+    return file;
+}
+
+SdlScreen::SdlScreen() {
+    // The canvas is copied to the window as it is; a GPU renderer would only add a
+    // driver stack to load for a few lines of text.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+        throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+    if (TTF_Init() != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+        throw std::runtime_error(std::string("cannot start font rendering: ") + TTF_GetError());
+    }
+    tickEvent_ = SDL_RegisterEvents(1);
+    // The system's standard dialog font until the panel selects one of its own.
+    SelectFont("Arial", 12, 400);
+}
+
+SdlScreen::~SdlScreen() {
+    for (const auto& [id, timer] : timers_) SDL_RemoveTimer(timer);
+    CloseWindow();
+    for (const auto& [key, font] : fonts_) TTF_CloseFont(font);
+    TTF_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+}
+
+void SdlScreen::OpenWindow(const std::string& title, int x, int y, int width, int height) {
+    CloseWindow();
+    // Resizable, so that window managers give it a maximise box next to the minimise box.
+    window_ = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        std::fprintf(stderr, "keldar: cannot open the window: %s\n", SDL_GetError());
+        return;
+    }
+    // Keys arrive as key events only; no input method is wanted.
+    SDL_StopTextInput();
+    GrowCanvas(width, height);
+    PresentAll();
+}
+
+void SdlScreen::CloseWindow() {
+    if (canvas_) SDL_FreeSurface(canvas_);
+    canvas_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+void SdlScreen::MoveTo(int x, int y) {
+    textX_ = x;
+    textY_ = y;
+}
+
+void SdlScreen::SelectFont(const std::string& face, int points, int weight) {
+    if (TTF_Font* font = OpenFont({Lowered(CorrectedFace(face)), points, weight >= kBoldWeight}))
+        font_ = font;
+}
+
+TTF_Font* SdlScreen::OpenFont(const FontKey& key) {
+    if (auto cached = fonts_.find(key); cached != fonts_.end()) return cached->second;
+    const std::string file = FindFontFile(key.face, key.bold);
+    TTF_Font* font = file.empty() ? nullptr : TTF_OpenFontDPI(file.c_str(), key.points, kScreenDpi, kScreenDpi);
+    if (!font) {
+        std::fprintf(stderr, "keldar: no font for \"%s\" at %d points\n", key.face.c_str(), key.points);
+        return nullptr;
+    }
+    // A family without a bold face gets a drawn-bold one, as Windows does.
+    if (key.bold && FindFontFile(key.face, false) == file) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    fonts_[key] = font;
+    return font;
+}
+
+void SdlScreen::Print(const std::string& text) {
+    std::string line = text;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || !font_) return;
+    int width = 0;
+    if (TTF_SizeText(font_, line.c_str(), &width, nullptr) != 0) return;
+    if (canvas_) {
+        SDL_Rect box{textX_, textY_, width, TTF_FontHeight(font_)};
+        SDL_FillRect(canvas_, &box, SDL_MapRGB(canvas_->format, kPaper.r, kPaper.g, kPaper.b));
+        if (SDL_Surface* ink = TTF_RenderText_Shaded(font_, line.c_str(), kInk, kPaper)) {
+            SDL_Rect at{textX_, textY_, 0, 0};
+            SDL_BlitSurface(ink, nullptr, canvas_, &at);
+            SDL_FreeSurface(ink);
+        }
+        PresentRect(box.x, box.y, box.w, box.h);
+    }
+    textX_ += width;
+}
+
+void SdlScreen::StartTimer(int id, int milliseconds) {
+    StopTimer(id);
+    const SDL_TimerID timer = SDL_AddTimer(static_cast<Uint32>(std::max(1, milliseconds)),
+                                           PushTickUnlessPending,
+                                           reinterpret_cast<void*>(static_cast<uintptr_t>(tickEvent_)));
+    if (timer != 0) timers_[id] = timer;
+}
+
+void SdlScreen::StopTimer(int id) {
+    auto timer = timers_.find(id);
+    if (timer == timers_.end()) return;
+    SDL_RemoveTimer(timer->second);
+    timers_.erase(timer);
+}
+
+WindowEvent SdlScreen::WaitEvent() {
+    for (;;) {
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event)) return {EventKind::Close, 0};
+        if (event.type == tickEvent_) return {EventKind::Timer, 0};
+        switch (event.type) {
+            case SDL_QUIT:
+                return {EventKind::Close, 0};
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) return {EventKind::Close, 0};
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    GrowCanvas(event.window.data1, event.window.data2);
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    PresentAll();
+                break;
+            case SDL_KEYDOWN:
+                // Auto-repeat comes through as further key-downs, as on Windows.
+                if (int key = VirtualKeyOf(event.key.keysym.sym, event.key.keysym.scancode))
+                    return {EventKind::KeyDown, key};
+                break;
+            case SDL_KEYUP:
+                // Every release counts, so a held key is never left marked down.
+                return {EventKind::KeyUp, VirtualKeyOf(event.key.keysym.sym, event.key.keysym.scancode)};
+            default:
+                break;
+        }
+    }
+}
+
+// A larger window keeps what was printed at its place; a smaller one only hides the rest.
+void SdlScreen::GrowCanvas(int width, int height) {
+    const int oldWidth = canvas_ ? canvas_->w : 0;
+    const int oldHeight = canvas_ ? canvas_->h : 0;
+    if (width <= oldWidth && height <= oldHeight) return;
+    SDL_Surface* grown = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, oldWidth),
+                                                        std::max(height, oldHeight), 32,
+                                                        SDL_PIXELFORMAT_XRGB8888);
+    if (!grown) return;
+    SDL_FillRect(grown, nullptr, SDL_MapRGB(grown->format, kPaper.r, kPaper.g, kPaper.b));
+    if (canvas_) {
+        SDL_BlitSurface(canvas_, nullptr, grown, nullptr);
+        SDL_FreeSurface(canvas_);
+    }
+    canvas_ = grown;
+}
+
+void SdlScreen::PresentRect(int x, int y, int width, int height) {
+    SDL_Surface* shown = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!shown || !canvas_) return;
+    SDL_Rect area{x, y, width, height};
+    SDL_Rect visible{0, 0, std::min(shown->w, canvas_->w), std::min(shown->h, canvas_->h)};
+    SDL_Rect clipped;
+    if (!SDL_IntersectRect(&area, &visible, &clipped)) return;
+    SDL_Rect to = clipped;
+    SDL_BlitSurface(canvas_, &clipped, shown, &to);
+    SDL_UpdateWindowSurfaceRects(window_, &clipped, 1);
+}
+
+void SdlScreen::PresentAll() {
+    SDL_Surface* shown = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!shown || !canvas_) return;
+    SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, kPaper.r, kPaper.g, kPaper.b));
+    SDL_BlitSurface(canvas_, nullptr, shown, nullptr);
+    SDL_UpdateWindowSurface(window_);
+}
+
+// fontconfig loses a few hundred bytes once while parsing its configuration, and
+// libdbus a buffer when SDL's start-up looks for a desktop bus; the leak checker
+// of sanitized builds is told so instead of failing every run.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}

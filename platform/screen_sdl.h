@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "speech/screen.h"
+
+struct SDL_Surface;
+struct SDL_Window;
+typedef struct _TTF_Font TTF_Font;
+
+// The panel's virtual-key code for an SDL key (keycode and scancode as SDL gives
+// them); 0 for a key that has no code. Letters and digits fall back to their key
+// position when the keyboard layout gives them no Latin character.
+int VirtualKeyOf(int sdlKeycode, int sdlScancode);
+
+// The face that a face name stands for: the misspelt "Ariel" (any letter case) is Arial.
+std::string CorrectedFace(const std::string& face);
+
+// The font file fontconfig offers for a face, upright, bold or regular; "" when none.
+std::string FindFontFile(const std::string& face, bool bold);
+
+// The panel's window on SDL2: a white canvas with black text, key, timer and close events.
+class SdlScreen : public Screen {
+public:
+    // Starts SDL's video and timer and SDL_ttf; throws std::runtime_error when they fail.
+    SdlScreen();
+    ~SdlScreen() override;
+    SdlScreen(const SdlScreen&) = delete;
+    SdlScreen& operator=(const SdlScreen&) = delete;
+
+    void OpenWindow(const std::string& title, int x, int y, int width, int height) override;
+    void CloseWindow() override;
+    void MoveTo(int x, int y) override;
+    // Windows' mapping: a point is 96/72 pixels; weights from 600 up are bold.
+    void SelectFont(const std::string& face, int points, int weight) override;
+    // Draws opaquely (background box first), so printed blanks erase older text.
+    void Print(const std::string& text) override;
+    void StartTimer(int id, int milliseconds) override;
+    void StopTimer(int id) override;
+    // Close for the close box and for SDL_QUIT (which SIGINT and SIGTERM also raise).
+    WindowEvent WaitEvent() override;
+
+    // The canvas the prints draw on; null while no window is open.
+    const SDL_Surface* Canvas() const { return canvas_; }
+    int TextX() const { return textX_; }
+    int TextY() const { return textY_; }
+
+private:
+    struct FontKey {
+        std::string face;
+        int points;
+        bool bold;
+        auto operator<=>(const FontKey&) const = default;
+    };
+
+    TTF_Font* OpenFont(const FontKey& key);
+    void GrowCanvas(int width, int height);
+    void PresentRect(int x, int y, int width, int height);
+    void PresentAll();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* canvas_ = nullptr;
+    TTF_Font* font_ = nullptr;
+    std::map<FontKey, TTF_Font*> fonts_;
+    std::map<int, int> timers_;  // timer number -> SDL timer id
+    std::uint32_t tickEvent_ = 0;
+    int textX_ = 0;
+    int textY_ = 0;
+};

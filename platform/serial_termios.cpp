@@ -1,0 +1,254 @@
+#include "platform/serial_termios.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <optional>
+
+#include "link/port_names.h"
+#include "platform/case_insensitive.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::milliseconds;
+
+struct SpeedCode {
+    int bitsPerSecond;
+    speed_t code;
+};
+
+constexpr SpeedCode kSpeeds[] = {
+    {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},       {2400, B2400},
+    {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
+    {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},   {576000, B576000},
+    {921600, B921600},   {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000}, {2000000, B2000000},
+    {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
+};
+
+std::optional<speed_t> SpeedCodeOf(int bitsPerSecond) {
+    for (const SpeedCode& s : kSpeeds) {
+        if (s.bitsPerSecond == bitsPerSecond) return s.code;
+    }
+    return std::nullopt;
+}
+
+std::optional<tcflag_t> DataBitsFlag(int dataBits) {
+    switch (dataBits) {
+        case 5: return CS5;
+        case 6: return CS6;
+        case 7: return CS7;
+        case 8: return CS8;
+        default: return std::nullopt;
+    }
+}
+
+// Parity codes as serial-port settings number them: none, odd, even, mark, space.
+std::optional<tcflag_t> ParityFlags(int parity) {
+    switch (parity) {
+        case 0: return tcflag_t{0};
+        case 1: return tcflag_t{PARENB | PARODD};
+        case 2: return tcflag_t{PARENB};
+        case 3: return tcflag_t{PARENB | CMSPAR | PARODD};
+        case 4: return tcflag_t{PARENB | CMSPAR};
+        default: return std::nullopt;
+    }
+}
+
+void CloseDevice(int fd) {
+    ioctl(fd, TIOCNXCL);  // so the next user, whoever it is, may open the device
+    close(fd);
+}
+
+// Raw 8N1 at `speed`, no flow control, reads never held back by the driver.
+bool ApplyOpenSettings(int fd, speed_t speed) {
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) return false;
+    cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cflag &= ~CRTSCTS;
+    SetLineFormat(tio, 8, 0, 1);
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0) return false;
+    return tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+// An open, locked, configured descriptor for `device`, or -1.
+int OpenExclusive(const std::string& device, speed_t speed) {
+    int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    // TIOCEXCL does not stop root, so the lock is what keeps a second user out.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);  // busy: the exclusive flag belongs to whoever holds the device
+        return -1;
+    }
+    if (ioctl(fd, TIOCEXCL) != 0 || !ApplyOpenSettings(fd, speed)) {
+        CloseDevice(fd);
+        return -1;
+    }
+    return fd;
+}
+
+enum class ReadOutcome { kData, kNothing, kEnded };
+
+// One non-blocking read appended to `out`. In raw mode without a minimum count an
+// empty line reads as 0 bytes, so only errors other than EAGAIN mean the line ended.
+ReadOutcome ReadAvailable(int fd, std::string& out, int maxCount) {
+    char buffer[4096];
+    std::size_t want = std::min<std::size_t>(sizeof buffer, static_cast<std::size_t>(maxCount) - out.size());
+    for (;;) {
+        ssize_t n = read(fd, buffer, want);
+        if (n > 0) {
+            out.append(buffer, static_cast<std::size_t>(n));
+            return ReadOutcome::kData;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) return ReadOutcome::kNothing;
+        return ReadOutcome::kEnded;
+    }
+}
+
+enum class WaitOutcome { kReady, kTimedOut, kHungUp };
+
+// Waits up to `timeout` (negative: without limit) for `events` on `fd`. A hang-up
+// or error counts as ready only while unread input is left to be fetched.
+WaitOutcome WaitFor(int fd, short events, Milliseconds timeout) {
+    pollfd p{fd, events, 0};
+    int ms = timeout.count() < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(timeout.count(), INT_MAX));
+    for (;;) {
+        int ready = poll(&p, 1, ms);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) return WaitOutcome::kTimedOut;
+        if (ready < 0 || !(p.revents & events)) return WaitOutcome::kHungUp;
+        bool broken = p.revents & (POLLHUP | POLLERR | POLLNVAL);
+        return broken && !(p.revents & POLLIN) ? WaitOutcome::kHungUp : WaitOutcome::kReady;
+    }
+}
+
+}  // namespace
+
+bool SetLineFormat(termios& tio, int dataBits, int parity, int stopBits) {
+    std::optional<tcflag_t> size = DataBitsFlag(dataBits);
+    std::optional<tcflag_t> parityFlags = ParityFlags(parity);
+    if (!size || !parityFlags) return false;
+    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    tio.c_cflag |= *size | *parityFlags | (stopBits == 1 ? 0 : CSTOPB);
+    return true;
+}
+
+TermiosSerialPorts::~TermiosSerialPorts() {
+    for (int port = kFirstPort; port <= kLastPort; ++port) PortClose(port);
+}
+
+TermiosSerialPorts::Slot* TermiosSerialPorts::OpenSlot(int port) {
+    if (!IsPortNumber(port) || slots_[port].fd < 0) return nullptr;
+    return &slots_[port];
+}
+
+int TermiosSerialPorts::DescriptorOf(int port) const {
+    return IsPortNumber(port) ? slots_[port].fd : -1;
+}
+
+int TermiosSerialPorts::PortOpen(int port, int speed) {
+    if (!IsPortNumber(port)) return 0;
+    std::optional<speed_t> code = SpeedCodeOf(speed);
+    if (!code) return 0;
+    std::string device = DeviceForPort(port, DirectoryEntries("."));
+    if (device.empty()) return 0;
+    int fd = OpenExclusive(device, *code);
+    if (fd < 0) return 0;
+    PortClose(port);
+    slots_[port] = Slot{fd, kDefaultMsPerByte};
+    return 1;
+}
+
+void TermiosSerialPorts::PortSetFormat(int port, int dataBits, int parity, int stopBits) {
+    Slot* slot = OpenSlot(port);
+    if (!slot) return;
+    termios tio{};
+    if (tcgetattr(slot->fd, &tio) == 0 && SetLineFormat(tio, dataBits, parity, stopBits)) {
+        tcsetattr(slot->fd, TCSANOW, &tio);
+    }
+}
+
+void TermiosSerialPorts::PortSetReadTimeout(int port, int msPerByte) {
+    if (Slot* slot = OpenSlot(port)) slot->msPerByte = msPerByte == kNoWait ? kNoWait : std::max(msPerByte, 0);
+}
+
+int TermiosSerialPorts::PortWrite(int port, const std::string& bytes) {
+    Slot* slot = OpenSlot(port);
+    if (!slot) return 0;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(slot->fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (WaitFor(slot->fd, POLLOUT, Milliseconds(-1)) != WaitOutcome::kReady) break;
+        } else {
+            break;
+        }
+    }
+    return static_cast<int>(done);
+}
+
+int TermiosSerialPorts::PortBytesWaiting(int port) {
+    Slot* slot = OpenSlot(port);
+    int count = 0;
+    if (!slot || ioctl(slot->fd, FIONREAD, &count) != 0) return 0;
+    return std::max(count, 0);
+}
+
+std::string TermiosSerialPorts::PortRead(int port, int maxCount) {
+    Slot* slot = OpenSlot(port);
+    if (!slot || maxCount <= 0) return "";
+    if (slot->msPerByte != kNoWait) return ReadWithTimeouts(*slot, maxCount);
+    std::string out;
+    ReadAvailable(slot->fd, out, maxCount);
+    return out;
+}
+
+// Like a serial driver's interval and total timeouts: the allowance between bytes
+// starts with the first byte, the total one with the read. Without a total
+// allowance the first byte gets the between-bytes one, so no read waits forever.
+// A line that polls readable but yields nothing has hung up: the read ends there.
+std::string TermiosSerialPorts::ReadWithTimeouts(const Slot& slot, int maxCount) {
+    const auto start = SteadyClock::now();
+    const auto total = Milliseconds(static_cast<std::int64_t>(slot.msPerByte) * maxCount);
+    std::optional<SteadyClock::time_point> lastByte;
+    std::string out;
+    bool pollSaidReady = false;
+    for (;;) {
+        ReadOutcome outcome = ReadAvailable(slot.fd, out, maxCount);
+        if (outcome == ReadOutcome::kEnded || static_cast<int>(out.size()) >= maxCount) return out;
+        if (outcome == ReadOutcome::kNothing && pollSaidReady) return out;
+        auto now = SteadyClock::now();
+        if (outcome == ReadOutcome::kData) lastByte = now;
+        auto deadline = total.count() > 0 ? start + total : now + Milliseconds(kMsBetweenBytes);
+        if (lastByte || total.count() <= 0) {
+            deadline = std::min(deadline, lastByte.value_or(start) + Milliseconds(kMsBetweenBytes));
+        }
+        auto left = std::chrono::ceil<Milliseconds>(deadline - now);
+        if (left.count() <= 0 || WaitFor(slot.fd, POLLIN, left) != WaitOutcome::kReady) return out;
+        pollSaidReady = true;
+    }
+}
+
+void TermiosSerialPorts::PortClose(int port) {
+    if (Slot* slot = OpenSlot(port)) {
+        CloseDevice(slot->fd);
+        *slot = Slot{};
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <termios.h>
+
+#include <array>
+#include <string>
+
+#include "link/serial_ports.h"
+
+// Sets data bits (5..8), parity (0 none, 1 odd, 2 even, 3 mark, 4 space) and stop
+// bits (1 gives one, any other count two) in `tio`; false, leaving it unchanged,
+// for a data-bit count or parity code no line has.
+bool SetLineFormat(termios& tio, int dataBits, int parity, int stopBits);
+
+// The port table over Linux terminal devices. A port number names the device of
+// DeviceForPort (a comN link in the current directory, else /dev/ttyS*, ttyUSB*,
+// ttyACM*). Ports are opened exclusively, raw, without flow control; reads follow
+// the timeouts set, and a hang-up of the other side ends any wait at once.
+class TermiosSerialPorts : public SerialPorts {
+public:
+    TermiosSerialPorts() = default;
+    ~TermiosSerialPorts() override;
+    TermiosSerialPorts(const TermiosSerialPorts&) = delete;
+    TermiosSerialPorts& operator=(const TermiosSerialPorts&) = delete;
+
+    // Fails for a missing or busy device and for a speed the table does not know;
+    // a successful open replaces (and closes) what the slot held.
+    int PortOpen(int port, int speed) override;
+    // Data bits 5..8; parity 0 none, 1 odd, 2 even, 3 mark, 4 space. Other data bits
+    // or parity codes leave the line settings unchanged.
+    void PortSetFormat(int port, int dataBits, int parity, int stopBits) override;
+    // Any value below 0 other than -1 counts as 0 ms per byte; with 0 only the
+    // 1000 ms allowance applies, counted from the start of the read.
+    void PortSetReadTimeout(int port, int msPerByte) override;
+    // Returns early with the count so far when the other side hangs up.
+    int PortWrite(int port, const std::string& bytes) override;
+    int PortBytesWaiting(int port) override;
+    std::string PortRead(int port, int maxCount) override;
+    void PortClose(int port) override;
+
+    // The file descriptor of an open slot, -1 otherwise; for inspecting line settings.
+    int DescriptorOf(int port) const;
+
+    static constexpr int kMsBetweenBytes = 1000;
+    static constexpr int kDefaultMsPerByte = 5;
+    static constexpr int kNoWait = -1;
+
+private:
+    struct Slot {
+        int fd = -1;
+        int msPerByte = kDefaultMsPerByte;
+    };
+    Slot* OpenSlot(int port);
+    std::string ReadWithTimeouts(const Slot& slot, int maxCount);
+
+    std::array<Slot, kLastPort + 1> slots_{};
+};

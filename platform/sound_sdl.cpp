@@ -1,0 +1,104 @@
+#include "platform/sound_sdl.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/case_insensitive.h"
+
+namespace {
+
+constexpr int kDeviceRate = 44100;
+constexpr Uint8 kDeviceChannels = 2;
+constexpr Uint16 kDeviceSamples = 1024;
+constexpr int kPumpEveryMs = 10;
+// What a device may still hold of a recording whose wait has ended: its output
+// lags behind the queueing. More than this is a stalled device, not a tail.
+constexpr int kMaxTailMs = 250;
+
+int BytesPerFrame(const SDL_AudioSpec& spec) { return SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels; }
+
+std::chrono::milliseconds LengthOf(const SDL_AudioSpec& spec, Uint32 length) {
+    int frameBytes = BytesPerFrame(spec);
+    if (frameBytes <= 0 || spec.freq <= 0) return std::chrono::milliseconds(0);
+    std::int64_t frames = length / static_cast<Uint32>(frameBytes);
+    return std::chrono::milliseconds(frames * 1000 / spec.freq);
+}
+
+// Lets the desktop see the window answer while a recording plays; the events
+// themselves stay queued for the program's own loop.
+void WaitPumpingEvents(std::chrono::milliseconds length) {
+    const auto end = std::chrono::steady_clock::now() + length;
+    for (;;) {
+        SDL_PumpEvents();
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        SDL_Delay(static_cast<Uint32>(std::min<std::int64_t>(left.count(), kPumpEveryMs)));
+    }
+}
+
+struct WavFree {
+    void operator()(Uint8* samples) const { SDL_FreeWAV(samples); }
+};
+
+}  // namespace
+
+SdlSound::~SdlSound() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (audioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSound::OpenDeviceOnce() {
+    if (triedDevice_) return;
+    triedDevice_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    audioInitialised_ = true;
+    SDL_AudioSpec want{};
+    want.freq = kDeviceRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kDeviceChannels;
+    want.samples = kDeviceSamples;
+    // No changes allowed: SDL converts to the hardware, we convert each file to this.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &deviceSpec_, 0);
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+}
+
+int SdlSound::QueuedMilliseconds() const {
+    if (device_ == 0) return 0;
+    return static_cast<int>(LengthOf(deviceSpec_, SDL_GetQueuedAudioSize(device_)).count());
+}
+
+bool SdlSound::Queue(const SDL_AudioSpec& spec, Uint8* samples, Uint32 length) {
+    SDL_AudioCVT cvt;
+    int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, deviceSpec_.format,
+                                   deviceSpec_.channels, deviceSpec_.freq);
+    if (needed < 0) return false;
+    // A recording played without waiting is cut off; the tail of one waited for
+    // is left to finish so that the words of a sentence are not clipped.
+    if (!lastPlayWaited_ || QueuedMilliseconds() > kMaxTailMs) SDL_ClearQueuedAudio(device_);
+    if (needed == 0) return SDL_QueueAudio(device_, samples, length) == 0;
+    std::vector<Uint8> buffer(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
+    SDL_memcpy(buffer.data(), samples, length);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(length);
+    if (SDL_ConvertAudio(&cvt) != 0) return false;
+    return SDL_QueueAudio(device_, buffer.data(), static_cast<Uint32>(cvt.len_cvt)) == 0;
+}
+
+bool SdlSound::Play(const std::string& path, bool wait) {
+    auto file = ResolvePathIgnoringCase(path);
+    if (!file) return false;
+    OpenDeviceOnce();
+    SDL_AudioSpec spec{};
+    Uint8* raw = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV(file->c_str(), &spec, &raw, &length) == nullptr) return false;
+    std::unique_ptr<Uint8, WavFree> samples(raw);
+    if (device_ != 0 && !Queue(spec, samples.get(), length)) return false;
+    lastPlayWaited_ = wait;
+    if (wait) WaitPumpingEvents(LengthOf(spec, length));
+    return true;
+}

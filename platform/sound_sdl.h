@@ -1,0 +1,37 @@
+#pragma once
+#include <SDL_audio.h>
+
+#include <string>
+
+#include "speech/sound.h"
+
+// Plays WAV files through SDL2's audio. The device is opened on the first play;
+// without one nothing is heard, but a waiting play still lasts as long as the
+// recording. Initialises SDL's audio subsystem only, and quits it again when destroyed.
+class SdlSound : public Sound {
+public:
+    SdlSound() = default;
+    ~SdlSound() override;
+    SdlSound(const SdlSound&) = delete;
+    SdlSound& operator=(const SdlSound&) = delete;
+
+    // Finds the file without regard to letter case, cuts off a recording started
+    // without waiting that still sounds, and queues this one; with wait, pumps SDL
+    // events (leaving them queued) until the recording's length has passed.
+    bool Play(const std::string& path, bool wait) override;
+
+    // Whether an audio device is open (after the first play).
+    bool HasDevice() const { return device_ != 0; }
+    // Milliseconds of sound queued on the device and not yet handed to it.
+    int QueuedMilliseconds() const;
+
+private:
+    void OpenDeviceOnce();
+    bool Queue(const SDL_AudioSpec& spec, Uint8* samples, Uint32 length);
+
+    bool triedDevice_ = false;
+    bool audioInitialised_ = false;
+    bool lastPlayWaited_ = true;
+    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioSpec deviceSpec_{};
+};

@@ -1,0 +1,100 @@
+#include "sim/pty_link.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace sim {
+namespace {
+
+std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+bool MakeRaw(int fd) {
+    termios mode{};
+    if (tcgetattr(fd, &mode) != 0) return false;
+    cfmakeraw(&mode);
+    mode.c_cflag |= CLOCAL | CREAD;
+    cfsetispeed(&mode, B38400);
+    cfsetospeed(&mode, B38400);
+    return tcsetattr(fd, TCSANOW, &mode) == 0;
+}
+
+}  // namespace
+
+PseudoTerminal::~PseudoTerminal() {
+    for (int fd : {watch_, ownClientEnd_, master_})
+        if (fd >= 0) close(fd);
+}
+
+bool PseudoTerminal::Open(std::string& error) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (master_ < 0) return error = SystemError("posix_openpt"), false;
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0) return error = SystemError("unlockpt"), false;
+    char name[128];
+    if (ptsname_r(master_, name, sizeof name) != 0) return error = SystemError("ptsname"), false;
+    clientPath_ = name;
+    ownClientEnd_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (ownClientEnd_ < 0) return error = SystemError("open " + clientPath_), false;
+    if (!MakeRaw(ownClientEnd_)) return error = SystemError("raw mode on " + clientPath_), false;
+    // Without the watch the radio still works; it just cannot tell when clients come and go.
+    watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch_ >= 0 && inotify_add_watch(watch_, name, IN_OPEN | IN_CLOSE) < 0) {
+        close(watch_);
+        watch_ = -1;
+    }
+    return true;
+}
+
+void PseudoTerminal::TakeClientEvents() {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t length;
+    while ((length = read(watch_, buffer, sizeof buffer)) > 0) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->mask & IN_OPEN) ++clients_;
+            if ((event->mask & IN_CLOSE) && clients_ > 0 && --clients_ == 0) OnLastClientClosed();
+            if (event->mask & IN_Q_OVERFLOW) clients_ = 1;  // lost count: assume someone is there
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+}
+
+void PseudoTerminal::OnLastClientClosed() {
+    tcflush(ownClientEnd_, TCIFLUSH);
+    ioctl(ownClientEnd_, TIOCNXCL);
+}
+
+bool PlaceLink(const std::string& link, const std::string& target, std::string& error) {
+    struct stat existing {};
+    if (lstat(link.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)) {
+        error = link + " exists and is not a symbolic link; not replacing it";
+        return false;
+    }
+    // A new link renamed over the old one: clients never see the name missing.
+    std::string temporary = link + ".radiosim-" + std::to_string(getpid());
+    unlink(temporary.c_str());
+    if (symlink(target.c_str(), temporary.c_str()) != 0) return error = SystemError("symlink " + link), false;
+    if (rename(temporary.c_str(), link.c_str()) != 0) {
+        error = SystemError("rename to " + link);
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+void RemoveLink(const std::string& link, const std::string& target) {
+    char pointed[512];
+    ssize_t length = readlink(link.c_str(), pointed, sizeof pointed - 1);
+    if (length < 0) return;
+    pointed[length] = '\0';
+    if (target == pointed) unlink(link.c_str());
+}
+
+}  // namespace sim

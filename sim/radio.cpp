@@ -1,0 +1,347 @@
+#include "sim/radio.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace sim {
+namespace {
+
+constexpr std::string_view kRefused = "?;";
+constexpr std::string_view kModeCodes = "123456789ABCDE";
+// A line without ";" this long is noise, not a command still arriving.
+constexpr std::size_t kLongestCommand = 64;
+constexpr std::size_t kLongestMenuValue = 8;
+constexpr int kDriftSpan = 4;
+
+const std::array<ModelTraits, 13> kModels = {{
+    {570, 570, 9, 3, false, 470000000, 100},
+    {650, 650, 9, 4, false, 56000000, 100},
+    {670, 670, 9, 3, false, 470000000, 100},
+    {681, 681, 9, 6, false, 56000000, 200},
+    {682, 682, 9, 6, false, 56000000, 100},
+    {761, 761, 9, 6, false, 56000000, 100},
+    {800, 800, 9, 6, false, 56000000, 100},
+    {840, 840, 9, 6, false, 470000000, 10},
+    {241, 310, 8, 3, false, 56000000, 100},
+    {251, 251, 9, 3, true, 56000000, 100},
+    {362, 362, 8, 3, true, 56000000, 200},
+    {462, 462, 8, 3, true, 56000000, 100},
+    {0, 0, 9, 3, false, 470000000, 100},
+}};
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int DigitsValue(std::string_view text) {
+    int value = 0;
+    for (char c : text) value = value * 10 + (c - '0');
+    return value;
+}
+
+std::string Padded(std::int64_t value, int width) {
+    std::string digits = std::to_string(value);
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Bytes a line may carry before its command: line ends and blanks from hand-typed clients.
+std::string_view TrimLeading(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    return text;
+}
+
+// Short forms the panel sends for switches whose full command carries a fixed "0".
+std::string_view Unaliased(std::string_view command) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kAliases = {{
+        {"NR", "NR0"}, {"NR1", "NR01"}, {"NA1", "NA01"},
+    }};
+    for (const auto& [shortForm, full] : kAliases)
+        if (command == shortForm) return full;
+    return command;
+}
+
+}  // namespace
+
+ModelTraits TraitsOfModel(int model) {
+    for (const ModelTraits& row : kModels)
+        if (row.model == model) return row;
+    ModelTraits common = kModels.back();
+    common.model = model;
+    common.idNumber = model;
+    return common;
+}
+
+Radio::Radio(int model) : model_(model), traits_(TraitsOfModel(model)), drift_(1) {
+    const std::string processor = traits_.shortProcessorForm ? "PR" : "PR0";
+    levels_ = {
+        {"VS", 1, 0, 1, 0},     {"TX", 1, 0, 2, 0},     {"AI", 1, 0, 1, 0},
+        {"PC", 3, 5, traits_.maxPowerWatts, 100},
+        {"AG0", 3, 0, 255, 80}, {"RG0", 3, 0, 255, 255}, {"GT0", 1, 0, 6, 2},
+        {"ML0", 3, 0, 1, 0},    {"ML1", 3, 0, 100, 50},  {processor, 1, 0, 1, 0},
+        {"PL", 3, 0, 250, 50},  {"NR0", 1, 0, 1, 0},     {"RL0", 2, 1, 15, 8},
+        {"NB0", 1, 0, 1, 0},    {"NL0", 3, 0, 10, 5},    {"RA0", 1, 0, 1, 0},
+        {"PA0", 1, 0, 2, 0},    {"BC0", 1, 0, 1, 0},     {"CO00", 4, 0, 3200, 0},
+        {"CO01", 4, 10, 3200, 1200}, {"CO02", 4, 0, 3200, 0}, {"CO03", 4, 10, 3200, 1200},
+        {"VX", 1, 0, 1, 0},     {"BI", 1, 0, 1, 0},      {"KS", 3, 4, 60, 20},
+        {"MG", 3, 0, 100, 50},  {"SQ0", 3, 0, 255, 0},   {"SH0", 2, 0, 21, 14},
+        {"NA0", 1, 0, 1, 0},    {"CN00", 3, 0, 49, 8},   {"CN01", 3, 0, 199, 23},
+        {"CT0", 1, 0, 4, 0},    {"OS0", 1, 0, 3, 0},
+    };
+}
+
+std::string Radio::Receive(std::string_view bytes) {
+    std::string answers;
+    for (const Exchange& exchange : ReceiveCommands(bytes)) answers += exchange.answer;
+    return answers;
+}
+
+std::vector<Exchange> Radio::ReceiveCommands(std::string_view bytes) {
+    std::vector<Exchange> exchanges;
+    pending_ += bytes;
+    std::size_t end;
+    while ((end = pending_.find(';')) != std::string::npos) {
+        std::string command = pending_.substr(0, end + 1);
+        pending_.erase(0, end + 1);
+        std::string_view body = TrimLeading(std::string_view(command).substr(0, end));
+        if (body.empty()) continue;  // a stray ";" is no command
+        exchanges.push_back({command, Answer(body)});
+    }
+    if (pending_.size() > kLongestCommand) {
+        exchanges.push_back({pending_, poweredOn_ ? std::string(kRefused) : ""});
+        pending_.clear();
+    }
+    return exchanges;
+}
+
+std::string Radio::TakeUnsolicited() {
+    std::string taken;
+    taken.swap(unsolicited_);
+    return taken;
+}
+
+std::string Radio::Answer(std::string_view command) {
+    if (!poweredOn_ && !StartsWith(command, "PS")) return "";
+    return Dispatch(Unaliased(command));
+}
+
+std::string Radio::Dispatch(std::string_view command) {
+    static constexpr std::array<Special, 14> kSpecials = {{
+        {"ID", &Radio::Identify},    {"FA", &Radio::VfoA},        {"FB", &Radio::VfoB},
+        {"FT", &Radio::TransmitVfo}, {"SV", &Radio::Swap},        {"MD0", &Radio::Mode},
+        {"SM0", &Radio::SignalMeter}, {"RM6", &Radio::SwrMeter},  {"RM4", &Radio::AlcMeter},
+        {"PS", &Radio::Power},       {"AC", &Radio::Tuner},       {"ZI", &Radio::ZeroIn},
+        {"EX", &Radio::Menu},        {"IF", &Radio::Information},
+    }};
+    for (const Special& special : kSpecials)
+        if (StartsWith(command, special.letters))
+            return (this->*special.handler)(command.substr(special.letters.size()));
+    return AnswerLevel(command);
+}
+
+std::string Radio::AnswerLevel(std::string_view command) {
+    Level* level = FindLevel(command);
+    if (!level) return std::string(kRefused);
+    std::string_view parameter = command.substr(level->key.size());
+    if (parameter.empty()) return level->key + Padded(level->value, level->digits) + ";";
+    if (static_cast<int>(parameter.size()) != level->digits || !AllDigits(parameter))
+        return std::string(kRefused);
+    int value = DigitsValue(parameter);
+    if (value < level->min || value > level->max) return std::string(kRefused);
+    level->value = value;
+    return "";
+}
+
+Radio::Level* Radio::FindLevel(std::string_view command) {
+    return const_cast<Level*>(static_cast<const Radio*>(this)->FindLevel(command));
+}
+
+// The longest key that starts the command, so that "CO01" never passes for "CO0" + "1".
+const Radio::Level* Radio::FindLevel(std::string_view command) const {
+    const Level* best = nullptr;
+    for (const Level& level : levels_)
+        if (StartsWith(command, level.key) && (!best || level.key.size() > best->key.size()))
+            best = &level;
+    return best;
+}
+
+int Radio::Setting(std::string_view key) const {
+    const Level* level = FindLevel(key);
+    return level && level->key == key ? level->value : -1;
+}
+
+std::string Radio::Identify(std::string_view parameter) {
+    if (!parameter.empty()) return std::string(kRefused);
+    return "ID" + Padded(traits_.idNumber, 4) + ";";
+}
+
+std::string Radio::VfoA(std::string_view parameter) { return Frequency(frequencyA_, 'A', parameter); }
+std::string Radio::VfoB(std::string_view parameter) { return Frequency(frequencyB_, 'B', parameter); }
+
+std::string Radio::Frequency(std::int64_t& vfo, char letter, std::string_view parameter) {
+    if (parameter.empty()) return std::string("F") + letter + FrequencyText(vfo) + ";";
+    if (static_cast<int>(parameter.size()) != traits_.frequencyDigits || !AllDigits(parameter))
+        return std::string(kRefused);
+    std::int64_t hz = std::stoll(std::string(parameter));
+    if (hz < kMinHz || hz > traits_.maxHz) return std::string(kRefused);
+    vfo = hz;
+    return "";
+}
+
+std::string Radio::FrequencyText(std::int64_t hz) const {
+    return Padded(hz, traits_.frequencyDigits);
+}
+
+// Set as 0/2 (VFO A) or 1/3 (VFO B); answered as 0 or 1.
+std::string Radio::TransmitVfo(std::string_view parameter) {
+    if (parameter.empty()) return transmitOnB_ ? "FT1;" : "FT0;";
+    if (parameter.size() != 1 || parameter[0] < '0' || parameter[0] > '3') return std::string(kRefused);
+    transmitOnB_ = (parameter[0] - '0') % 2 == 1;
+    return "";
+}
+
+std::string Radio::Swap(std::string_view parameter) {
+    if (!parameter.empty()) return std::string(kRefused);
+    std::swap(frequencyA_, frequencyB_);
+    std::swap(modeA_, modeB_);
+    return "";
+}
+
+std::string Radio::Mode(std::string_view parameter) {
+    char& selected = vfoBSelected() ? modeB_ : modeA_;
+    if (parameter.empty()) return std::string("MD0") + selected + ";";
+    if (parameter.size() != 1 || kModeCodes.find(parameter[0]) == std::string_view::npos)
+        return std::string(kRefused);
+    selected = parameter[0];
+    return "";
+}
+
+std::string Radio::SignalMeter(std::string_view parameter) {
+    if (!parameter.empty()) return std::string(kRefused);
+    int reading = transmitting() ? 0 : NextDriftReading();
+    return "SM0" + Padded(reading, 3) + ";";
+}
+
+std::string Radio::SwrMeter(std::string_view parameter) {
+    if (!parameter.empty()) return std::string(kRefused);
+    return "RM6" + Padded(transmitting() ? swr_ : 0, 3) + ";";
+}
+
+std::string Radio::AlcMeter(std::string_view parameter) {
+    if (!parameter.empty()) return std::string(kRefused);
+    return "RM4" + Padded(transmitting() ? alc_ : 0, 3) + ";";
+}
+
+std::string Radio::Power(std::string_view parameter) {
+    if (parameter.empty()) return poweredOn_ ? "PS1;" : "PS0;";
+    if (parameter == "1") PowerOn();
+    else if (parameter == "0") PowerOff();
+    else return poweredOn_ ? std::string(kRefused) : "";
+    return "";
+}
+
+// "AC000" off, "AC001" on; "AC002" (and "AC003" on the newer radios) runs a tuning cycle,
+// which ends at once here, leaving the tuner on.
+std::string Radio::Tuner(std::string_view parameter) {
+    if (parameter.empty()) return "AC" + Padded(tunerSetting_, 3) + ";";
+    if (parameter.size() != 3 || !AllDigits(parameter) || DigitsValue(parameter) > 3)
+        return std::string(kRefused);
+    int value = DigitsValue(parameter);
+    if (value >= 2) ++tunerStarts_;
+    tunerSetting_ = std::min(value, 1);
+    return "";
+}
+
+// Zero-in only works on a CW signal: in other modes the radio refuses it.
+std::string Radio::ZeroIn(std::string_view parameter) {
+    if (!(parameter.empty() || parameter == "0")) return std::string(kRefused);
+    char current = mode();
+    if (current != '3' && current != '7') return std::string(kRefused);
+    ++zeroIns_;
+    return "";
+}
+
+std::string Radio::Menu(std::string_view parameter) {
+    const std::size_t width = static_cast<std::size_t>(traits_.menuDigits);
+    std::string_view number = parameter.substr(0, width);
+    std::string_view value = parameter.substr(std::min(width, parameter.size()));
+    if (number.size() != width || !AllDigits(number)) return std::string(kRefused);
+    if (value.empty()) return "EX" + std::string(number) + MenuValue(number) + ";";
+    bool wellFormed = value.size() <= kLongestMenuValue &&
+                      std::all_of(value.begin(), value.end(), [](char c) {
+                          return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-';
+                      });
+    if (!wellFormed) return std::string(kRefused);
+    menus_[std::string(number)] = std::string(value);
+    return "";
+}
+
+std::string Radio::MenuValue(std::string_view number) const {
+    if (static_cast<int>(number.size()) != traits_.menuDigits || !AllDigits(number)) return "";
+    auto found = menus_.find(number);
+    return found == menus_.end() ? "000" : found->second;
+}
+
+// Memory channel, frequency, clarifier, mode, VFO, tone and shift in one answer.
+std::string Radio::Information(std::string_view parameter) {
+    if (!parameter.empty()) return std::string(kRefused);
+    std::int64_t hz = vfoBSelected() ? frequencyB_ : frequencyA_;
+    return "IF001" + FrequencyText(hz) + "+000000" + mode() + "0" +
+           std::to_string(std::min(Setting("CT0"), 3)) + "00" + std::to_string(Setting("OS0")) + ";";
+}
+
+void Radio::TurnKnob(int hz) {
+    if (!poweredOn_) return;
+    std::int64_t& vfo = SelectedVfo();
+    vfo = std::clamp<std::int64_t>(vfo + hz, kMinHz, traits_.maxHz);
+    AnnounceSelectedFrequency();
+}
+
+void Radio::AnnounceSelectedFrequency() {
+    if (Setting("AI") != 1) return;
+    unsolicited_ += (vfoBSelected() ? "FB" : "FA") + FrequencyText(SelectedVfo()) + ";";
+}
+
+void Radio::SetSMeter(int level) {
+    sMeterLevel_ = std::clamp(level, 0, 255);
+    driftOffset_ = 0;
+}
+
+void Radio::SetSwr(int level) { swr_ = std::clamp(level, 0, 255); }
+void Radio::SetAlc(int level) { alc_ = std::clamp(level, 0, 255); }
+
+void Radio::SetDrift(bool on) {
+    driftOn_ = on;
+    driftOffset_ = 0;
+}
+
+void Radio::SeedDrift(std::uint32_t seed) {
+    drift_.seed(seed);
+    driftOffset_ = 0;
+}
+
+void Radio::PowerOff() {
+    poweredOn_ = false;
+    FindLevel("TX")->value = 0;
+}
+
+void Radio::PowerOn() { poweredOn_ = true; }
+
+int Radio::sMeter() const { return std::clamp(sMeterLevel_ + driftOffset_, 0, 255); }
+
+// A random walk of one step per reading, kept within a few units of the set level.
+int Radio::NextDriftReading() {
+    if (driftOn_) {
+        int step = static_cast<int>(drift_() % 3) - 1;
+        driftOffset_ = std::clamp(driftOffset_ + step, -kDriftSpan, kDriftSpan);
+    }
+    return sMeter();
+}
+
+}  // namespace sim

@@ -1,0 +1,448 @@
+#include "sim/radio.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sim {
+namespace {
+
+Radio QuietRadio(int model = 670) {
+    Radio radio(model);
+    radio.SetDrift(false);
+    return radio;
+}
+
+struct IdCase {
+    int model;
+    const char* answer;
+};
+
+class IdAnswer : public testing::TestWithParam<IdCase> {};
+
+TEST_P(IdAnswer, NamesTheModel) {
+    Radio radio(GetParam().model);
+    EXPECT_EQ(radio.Receive("ID;"), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, IdAnswer,
+                         testing::Values(IdCase{670, "ID0670;"}, IdCase{570, "ID0570;"},
+                                         IdCase{650, "ID0650;"}, IdCase{800, "ID0800;"},
+                                         IdCase{241, "ID0310;"}, IdCase{362, "ID0362;"},
+                                         IdCase{462, "ID0462;"}, IdCase{1234, "ID1234;"}));
+
+struct FrequencyCase {
+    int model;
+    const char* setting;   // tunes 14.074 MHz in the model's own width
+    const char* answer;    // what "FA;" then gives
+    const char* refused;   // the same frequency in the other width
+};
+
+class FrequencyWidth : public testing::TestWithParam<FrequencyCase> {};
+
+TEST_P(FrequencyWidth, SetsAndAnswersInTheModelsWidth) {
+    const FrequencyCase& c = GetParam();
+    Radio radio(c.model);
+    EXPECT_EQ(radio.Receive(c.setting), "");
+    EXPECT_EQ(radio.Receive("FA;"), c.answer);
+    EXPECT_EQ(radio.frequencyA(), 14074000);
+}
+
+TEST_P(FrequencyWidth, RefusesTheOtherWidthAndKeepsTheFrequency) {
+    const FrequencyCase& c = GetParam();
+    Radio radio(c.model);
+    std::int64_t before = radio.frequencyA();
+    EXPECT_EQ(radio.Receive(c.refused), "?;");
+    EXPECT_EQ(radio.frequencyA(), before);
+}
+
+TEST_P(FrequencyWidth, VfoBHasTheSameWidth) {
+    const FrequencyCase& c = GetParam();
+    Radio radio(c.model);
+    std::string setting = c.setting;
+    setting[1] = 'B';
+    std::string answer = c.answer;
+    answer[1] = 'B';
+    EXPECT_EQ(radio.Receive(setting), "");
+    EXPECT_EQ(radio.Receive("FB;"), answer);
+    EXPECT_EQ(radio.frequencyB(), 14074000);
+    EXPECT_NE(radio.frequencyA(), 14074000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, FrequencyWidth,
+    testing::Values(FrequencyCase{670, "FA014074000;", "FA014074000;", "FA14074000;"},
+                    FrequencyCase{570, "FA014074000;", "FA014074000;", "FA14074000;"},
+                    FrequencyCase{800, "FA014074000;", "FA014074000;", "FA14074000;"},
+                    FrequencyCase{362, "FA14074000;", "FA14074000;", "FA014074000;"},
+                    FrequencyCase{462, "FA14074000;", "FA14074000;", "FA014074000;"},
+                    FrequencyCase{241, "FA14074000;", "FA14074000;", "FA014074000;"}));
+
+TEST(Frequency, OutsideTheRadiosRangeIsRefused) {
+    Radio vhf(670);
+    EXPECT_EQ(vhf.Receive("FA145500000;"), "");
+    EXPECT_EQ(vhf.Receive("FA999000000;"), "?;");
+    EXPECT_EQ(vhf.Receive("FA000010000;"), "?;");
+    EXPECT_EQ(vhf.frequencyA(), 145500000);
+    Radio hf(462);
+    EXPECT_EQ(hf.Receive("FA70000000;"), "?;");
+}
+
+// One row per settable command family: the setting, then the query and its answer.
+struct LevelCase {
+    const char* setting;
+    const char* query;
+    const char* answer;
+};
+
+class LevelCommand : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelCommand, SettingIsSilentAndTheQueryReadsItBack) {
+    Radio radio = QuietRadio();
+    const LevelCase& c = GetParam();
+    std::string before = radio.Receive(c.query);
+    ASSERT_NE(before, c.answer) << "the row must change the state";
+    EXPECT_EQ(radio.Receive(c.setting), "");
+    EXPECT_EQ(radio.Receive(c.query), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, LevelCommand,
+    testing::Values(LevelCase{"VS1;", "VS;", "VS1;"}, LevelCase{"PC050;", "PC;", "PC050;"},
+                    LevelCase{"AG0123;", "AG0;", "AG0123;"}, LevelCase{"RG0200;", "RG0;", "RG0200;"},
+                    LevelCase{"GT03;", "GT0;", "GT03;"}, LevelCase{"ML0001;", "ML0;", "ML0001;"},
+                    LevelCase{"ML1077;", "ML1;", "ML1077;"}, LevelCase{"PR01;", "PR0;", "PR01;"},
+                    LevelCase{"PL080;", "PL;", "PL080;"}, LevelCase{"NR01;", "NR0;", "NR01;"},
+                    LevelCase{"RL011;", "RL0;", "RL011;"}, LevelCase{"NB01;", "NB0;", "NB01;"},
+                    LevelCase{"NL0010;", "NL0;", "NL0010;"}, LevelCase{"RA01;", "RA0;", "RA01;"},
+                    LevelCase{"PA02;", "PA0;", "PA02;"}, LevelCase{"BC01;", "BC0;", "BC01;"},
+                    LevelCase{"CO011500;", "CO01;", "CO011500;"},
+                    LevelCase{"CO031800;", "CO03;", "CO031800;"},
+                    LevelCase{"CO000001;", "CO00;", "CO000001;"}, LevelCase{"VX1;", "VX;", "VX1;"},
+                    LevelCase{"BI1;", "BI;", "BI1;"}, LevelCase{"KS025;", "KS;", "KS025;"},
+                    LevelCase{"MG070;", "MG;", "MG070;"}, LevelCase{"SQ0255;", "SQ0;", "SQ0255;"},
+                    LevelCase{"SH021;", "SH0;", "SH021;"}, LevelCase{"NA01;", "NA0;", "NA01;"},
+                    LevelCase{"CN00012;", "CN00;", "CN00012;"},
+                    LevelCase{"CN01123;", "CN01;", "CN01123;"}, LevelCase{"CT02;", "CT0;", "CT02;"},
+                    LevelCase{"OS02;", "OS0;", "OS02;"}, LevelCase{"AI1;", "AI;", "AI1;"},
+                    LevelCase{"TX1;", "TX;", "TX1;"}, LevelCase{"FT3;", "FT;", "FT1;"},
+                    LevelCase{"MD0B;", "MD0;", "MD0B;"}, LevelCase{"MD0E;", "MD0;", "MD0E;"},
+                    LevelCase{"AC001;", "AC;", "AC001;"}, LevelCase{"EX0311;", "EX031;", "EX0311;"}));
+
+// The short forms "XX1" switch on; the bare "XX0" stays the query, as on the radio.
+TEST(ShortForm, SwitchesOnWhileTheFixedDigitFormStaysAQuery) {
+    Radio radio = QuietRadio();
+    EXPECT_EQ(radio.Receive("NR1;"), "");
+    EXPECT_EQ(radio.Receive("NR0;"), "NR01;");
+    EXPECT_EQ(radio.Receive("NR;"), "NR01;");
+    EXPECT_EQ(radio.Receive("NA1;"), "");
+    EXPECT_EQ(radio.Receive("NA0;"), "NA01;");
+    EXPECT_EQ(radio.Receive("NR00;NR0;"), "NR00;");
+}
+
+struct ProcessorCase {
+    int model;
+    const char* on;
+    const char* query;
+    const char* answer;
+    const char* otherForm;  // the form this model does not know
+};
+
+class Processor : public testing::TestWithParam<ProcessorCase> {};
+
+TEST_P(Processor, UsesTheModelsForm) {
+    const ProcessorCase& c = GetParam();
+    Radio radio(c.model);
+    EXPECT_EQ(radio.Receive(c.on), "");
+    EXPECT_EQ(radio.Receive(c.query), c.answer);
+    EXPECT_EQ(radio.Receive(c.otherForm), "?;");
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, Processor,
+                         testing::Values(ProcessorCase{670, "PR01;", "PR0;", "PR01;", "PR;"},
+                                         ProcessorCase{362, "PR1;", "PR;", "PR1;", "PR01;"},
+                                         ProcessorCase{462, "PR1;", "PR;", "PR1;", "PR00;"},
+                                         ProcessorCase{251, "PR1;", "PR;", "PR1;", "PR01;"}));
+
+TEST(Processor, ShortFormZeroSwitchesOffOnShortFormModels) {
+    Radio radio(362);
+    radio.Receive("PR1;");
+    EXPECT_EQ(radio.Receive("PR0;"), "");
+    EXPECT_EQ(radio.Receive("PR;"), "PR0;");
+}
+
+struct MenuCase {
+    int model;
+    const char* setting;  // as the panel programs a repeater shift
+    const char* query;
+    const char* answer;
+    const char* tooShort;
+};
+
+class Menu : public testing::TestWithParam<MenuCase> {};
+
+TEST_P(Menu, HoldsAValuePerNumberOfTheModelsLength) {
+    const MenuCase& c = GetParam();
+    Radio radio(c.model);
+    EXPECT_EQ(radio.Receive(c.setting), "");
+    EXPECT_EQ(radio.Receive(c.query), c.answer);
+    EXPECT_EQ(radio.Receive(c.tooShort), "?;");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, Menu,
+    testing::Values(MenuCase{670, "EX0800100;", "EX080;", "EX0800100;", "EX08;"},
+                    MenuCase{570, "EX08300500;", "EX083;", "EX08300500;", "EX8;"},
+                    MenuCase{840, "EX0103160100;", "EX010316;", "EX0103160100;", "EX01031;"},
+                    MenuCase{800, "EX0103180600;", "EX010318;", "EX0103180600;", "EX0800;"},
+                    MenuCase{681, "EX0103150100;", "EX010315;", "EX0103150100;", "EX0103;"},
+                    MenuCase{761, "EX0103170100;", "EX010317;", "EX0103170100;", "EX01031;"},
+                    MenuCase{650, "EX09040100;", "EX0904;", "EX09040100;", "EX090;"},
+                    MenuCase{362, "EX810100;", "EX810;", "EX810100;", "EX81;"},
+                    MenuCase{462, "EX0860600;", "EX086;", "EX0860600;", "EX08;"},
+                    MenuCase{241, "EX050001;", "EX050;", "EX050001;", "EX05;"}));
+
+TEST(Menu, ItemsAreSeparateAndUnsetItemsHoldADefault) {
+    Radio radio(670);
+    radio.Receive("EX0800100;EX0810050;");
+    EXPECT_EQ(radio.Receive("EX080;EX081;EX082;"), "EX0800100;EX0810050;EX082000;");
+    EXPECT_EQ(radio.MenuValue("081"), "0050");
+    EXPECT_EQ(radio.Receive("EX08a;"), "?;");
+    EXPECT_EQ(radio.Receive("EX080x1;"), "?;");
+}
+
+// Every row is refused with "?;" and leaves the state as it was.
+class Refused : public testing::TestWithParam<const char*> {};
+
+TEST_P(Refused, AnswersQuestionMarkAndChangesNothing) {
+    Radio radio = QuietRadio();
+    Radio untouched = QuietRadio();
+    EXPECT_EQ(radio.Receive(GetParam()), "?;");
+    std::string state = "FA;FB;MD0;AG0;PC;GT0;CO01;CN00;EX080;TX;FT;VS;AC;";
+    EXPECT_EQ(radio.Receive(state), untouched.Receive(state));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnknownAndMalformed, Refused,
+    testing::Values("XX;", "Power on;", "fa;", "FA12;", "FA01407400a;", "FA0140740000;", "AG0ab1;",
+                    "AG01234;", "AG0300;", "AG;", "MD0Z;", "MD;", "MD02X;", "GT07;", "ID1;",
+                    "CO05;", "CO011;", "CO013300;", "CN00050;", "CN0;", "EX;", "SM0123;", "SM;",
+                    "RM6001;", "RM1;", "FT4;", "FTX;", "SV1;", "AC004;", "AC01;", "PC101;",
+                    "PC004;", "KS003;", "KS061;", "TX3;", "ZI;", "IF1;", "NR02;", "NA2;"));
+
+TEST(Refused, PowerAboveTheModelsMaximum) {
+    Radio small(670);
+    Radio large(362);
+    EXPECT_EQ(small.Receive("PC200;"), "?;");
+    EXPECT_EQ(large.Receive("PC200;"), "");
+    EXPECT_EQ(large.Receive("PC;"), "PC200;");
+}
+
+TEST(Stream, SeveralCommandsInOneWriteAreAnsweredInOrder) {
+    Radio radio = QuietRadio();
+    EXPECT_EQ(radio.Receive("FA014250000;MD02;ID;FA;XX;MD0;AG0;"),
+              "ID0670;FA014250000;?;MD02;AG0080;");
+}
+
+TEST(Stream, ACommandSplitAcrossWritesIsAnsweredOnce) {
+    Radio radio = QuietRadio();
+    EXPECT_EQ(radio.Receive("F"), "");
+    EXPECT_EQ(radio.Receive("A"), "");
+    EXPECT_EQ(radio.Receive(";I"), "FA007074000;");
+    EXPECT_EQ(radio.Receive("D;"), "ID0670;");
+    EXPECT_EQ(radio.Receive("AG0"), "");
+    EXPECT_EQ(radio.Receive("1"), "");
+    EXPECT_EQ(radio.Receive("00;AG0;"), "AG0100;");
+}
+
+TEST(Stream, ReportsEachCommandWithItsAnswer) {
+    Radio radio = QuietRadio();
+    std::vector<Exchange> exchanges = radio.ReceiveCommands("AG0050;AG0;XX;");
+    ASSERT_EQ(exchanges.size(), 3u);
+    EXPECT_EQ(exchanges[0].command, "AG0050;");
+    EXPECT_EQ(exchanges[0].answer, "");
+    EXPECT_EQ(exchanges[1].answer, "AG0050;");
+    EXPECT_EQ(exchanges[2].command, "XX;");
+    EXPECT_EQ(exchanges[2].answer, "?;");
+}
+
+TEST(Stream, LineEndsAndStraySeparatorsBetweenCommandsAreIgnored) {
+    Radio radio = QuietRadio();
+    EXPECT_EQ(radio.Receive("\r\nID;;\n;FA;"), "ID0670;FA007074000;");
+}
+
+TEST(Stream, NoiseWithoutSeparatorIsRefusedOnceAndTheNextCommandWorks) {
+    Radio radio = QuietRadio();
+    EXPECT_EQ(radio.Receive(std::string(100, 'x')), "?;");
+    EXPECT_EQ(radio.Receive("ID;"), "ID0670;");
+}
+
+TEST(Meters, TransmitSwitchesWhichMetersMove) {
+    Radio radio = QuietRadio();
+    radio.SetSMeter(150);
+    radio.SetSwr(35);
+    radio.SetAlc(90);
+    EXPECT_EQ(radio.Receive("SM0;RM6;RM4;"), "SM0150;RM6000;RM4000;");
+    radio.Receive("TX1;");
+    EXPECT_TRUE(radio.transmitting());
+    EXPECT_EQ(radio.Receive("SM0;RM6;RM4;"), "SM0000;RM6035;RM4090;");
+    radio.Receive("TX0;");
+    EXPECT_EQ(radio.Receive("SM0;RM6;RM4;"), "SM0150;RM6000;RM4000;");
+}
+
+TEST(Meters, LevelsAreHeldWithinTheMetersScale) {
+    Radio radio = QuietRadio();
+    radio.SetSMeter(400);
+    EXPECT_EQ(radio.Receive("SM0;"), "SM0255;");
+    radio.SetSMeter(-3);
+    EXPECT_EQ(radio.Receive("SM0;"), "SM0000;");
+}
+
+std::vector<int> SMeterReadings(Radio& radio, int count) {
+    std::vector<int> readings;
+    for (int i = 0; i < count; ++i) readings.push_back(std::stoi(radio.Receive("SM0;").substr(3, 3)));
+    return readings;
+}
+
+TEST(Drift, WandersCloseToTheLevelAndRepeatsForTheSameSeed) {
+    Radio first(670), second(670), other(670);
+    for (Radio* radio : {&first, &second, &other}) radio->SetSMeter(100);
+    first.SeedDrift(7);
+    second.SeedDrift(7);
+    other.SeedDrift(8);
+    std::vector<int> readings = SMeterReadings(first, 200);
+    EXPECT_EQ(readings, SMeterReadings(second, 200));
+    EXPECT_NE(readings, SMeterReadings(other, 200));
+    std::set<int> distinct(readings.begin(), readings.end());
+    EXPECT_GT(distinct.size(), 3u);
+    EXPECT_GE(*distinct.begin(), 96);
+    EXPECT_LE(*distinct.rbegin(), 104);
+}
+
+TEST(Drift, SwitchedOffTheMeterReadsExactlyItsLevel) {
+    Radio radio(670);
+    radio.SetSMeter(100);
+    SMeterReadings(radio, 20);
+    radio.SetDrift(false);
+    for (int reading : SMeterReadings(radio, 50)) EXPECT_EQ(reading, 100);
+}
+
+TEST(Power, OffAnswersNothingButPowerUntilSwitchedOn) {
+    Radio radio = QuietRadio();
+    radio.Receive("FA014074000;");
+    EXPECT_EQ(radio.Receive("PS0;"), "");
+    EXPECT_FALSE(radio.poweredOn());
+    EXPECT_EQ(radio.Receive("FA;ID;SM0;XX;FA007000000;"), "");
+    EXPECT_EQ(radio.Receive("PS;"), "PS0;");
+    EXPECT_EQ(radio.Receive("Power on;"), "");
+    EXPECT_EQ(radio.Receive("PS1;"), "");
+    EXPECT_EQ(radio.Receive("PS;FA;"), "PS1;FA014074000;");
+}
+
+TEST(Power, WakeUpTextThenSwitchOnInOneWrite) {
+    Radio radio = QuietRadio();
+    radio.PowerOff();
+    EXPECT_EQ(radio.Receive("Power on;PS1;ID;"), "ID0670;");
+}
+
+TEST(Power, SwitchingOffEndsATransmissionAndFreezesTheKnob) {
+    Radio radio = QuietRadio();
+    radio.Receive("TX1;");
+    radio.PowerOff();
+    EXPECT_FALSE(radio.transmitting());
+    radio.TurnKnob(500);
+    radio.PowerOn();
+    EXPECT_EQ(radio.frequencyA(), 7074000);
+    EXPECT_EQ(radio.Receive("TX;"), "TX0;");
+}
+
+TEST(Knob, MovesTheSelectedVfoWithinRange) {
+    Radio radio = QuietRadio();
+    radio.TurnKnob(1500);
+    EXPECT_EQ(radio.Receive("FA;"), "FA007075500;");
+    radio.Receive("VS1;");
+    radio.TurnKnob(-2000);
+    EXPECT_EQ(radio.Receive("FA;FB;"), "FA007075500;FB007072000;");
+    radio.TurnKnob(-2000000000);
+    EXPECT_EQ(radio.frequencyB(), Radio::kMinHz);
+    radio.TurnKnob(2000000000);
+    EXPECT_EQ(radio.frequencyB(), radio.traits().maxHz);
+}
+
+TEST(Knob, AutoInformationSendsTheNewFrequencyUnasked) {
+    Radio radio = QuietRadio();
+    radio.TurnKnob(100);
+    EXPECT_EQ(radio.TakeUnsolicited(), "");
+    radio.Receive("AI1;");
+    radio.TurnKnob(100);
+    EXPECT_EQ(radio.TakeUnsolicited(), "FA007074200;");
+    EXPECT_EQ(radio.TakeUnsolicited(), "");
+}
+
+TEST(Vfo, SwapExchangesFrequencyAndMode) {
+    Radio radio = QuietRadio();
+    radio.Receive("FA014074000;MD02;FB007100000;");
+    EXPECT_EQ(radio.Receive("SV;"), "");
+    EXPECT_EQ(radio.Receive("FA;FB;MD0;"), "FA007100000;FB014074000;MD01;");
+    EXPECT_EQ(radio.modeB(), '2');
+}
+
+TEST(Vfo, ModeBelongsToTheSelectedVfo) {
+    Radio radio = QuietRadio();
+    radio.Receive("VS1;MD04;");
+    EXPECT_EQ(radio.modeB(), '4');
+    EXPECT_EQ(radio.modeA(), '1');
+    EXPECT_EQ(radio.Receive("VS0;MD0;"), "MD01;");
+}
+
+TEST(Vfo, TransmitVfoAcceptsBothSettingForms) {
+    Radio radio = QuietRadio();
+    struct Step {
+        const char* setting;
+        const char* answer;
+    };
+    for (Step step : {Step{"FT3;", "FT1;"}, Step{"FT2;", "FT0;"}, Step{"FT1;", "FT1;"}, Step{"FT0;", "FT0;"}}) {
+        radio.Receive(step.setting);
+        EXPECT_EQ(radio.Receive("FT;"), step.answer) << step.setting;
+    }
+}
+
+TEST(Information, CarriesTheSelectedFrequencyModeToneAndShift) {
+    Radio radio = QuietRadio();
+    radio.Receive("FA145500000;MD04;CT02;OS02;");
+    EXPECT_EQ(radio.Receive("IF;"), "IF001145500000+000000402002;");
+    Radio narrow(462);
+    narrow.Receive("FA14074000;MD02;");
+    EXPECT_EQ(narrow.Receive("IF;"), "IF00114074000+000000200000;");
+}
+
+TEST(Tuner, StartingATuningCycleLeavesTheTunerOn) {
+    Radio radio = QuietRadio();
+    radio.Receive("AC002;");
+    EXPECT_EQ(radio.tunerStarts(), 1);
+    EXPECT_EQ(radio.Receive("AC;"), "AC001;");
+    radio.Receive("AC003;AC000;");
+    EXPECT_EQ(radio.tunerStarts(), 2);
+    EXPECT_EQ(radio.Receive("AC;"), "AC000;");
+}
+
+TEST(ZeroIn, WorksInCwOnly) {
+    Radio radio = QuietRadio();
+    EXPECT_EQ(radio.Receive("ZI;"), "?;");
+    EXPECT_EQ(radio.Receive("MD03;ZI;"), "");
+    EXPECT_EQ(radio.zeroIns(), 1);
+}
+
+TEST(Settings, AccessorNamesTheCommandLetters) {
+    Radio radio = QuietRadio();
+    radio.Receive("AG0123;SQ0040;");
+    EXPECT_EQ(radio.Setting("AG0"), 123);
+    EXPECT_EQ(radio.Setting("SQ0"), 40);
+    EXPECT_EQ(radio.Setting("AG"), -1);
+    EXPECT_EQ(radio.Setting("ZZ"), -1);
+}
+
+}  // namespace
+}  // namespace sim

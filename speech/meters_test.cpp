@@ -1,0 +1,118 @@
+#include "speech/meters.h"
+
+#include "tests/support/panel_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class MetersTest : public PanelFixture {
+protected:
+    void SetUp() override { p.recordingsFolder = "wave/"; }
+    Lines Printed() {
+        Lines out;
+        for (const auto& print : screen.prints) out.push_back(print.text);
+        return out;
+    }
+};
+
+TEST_F(MetersTest, SMeterReadings) {
+    struct Case { int v; Lines words; Lines printed; };
+    const std::string s8 = "S8" + std::string(11, ' ');
+    const Case cases[] = {
+        {120, {"s", "8"}, {s8}},
+        {121, {"s", "9"}, {"S9", std::string(50, ' ')}},
+        {131, {"s", "9"}, {"S9", std::string(50, ' ')}},
+        {132, {"s", "9", "5db"}, {"S9", "+5db"}},
+        {250, {"s", "9", "60db"}, {"S9", "+60db"}},
+        {247, {"s", "9", "40db"}, {"S9", "+40db"}},
+        {164, {"s", "9", "20db"}, {"S9", "+20db"}},
+        {10, {"s", "0"}, {"S0" + std::string(12, ' ')}},
+        {11, {"s", "1"}, {"S1" + std::string(11, ' ')}},
+        {0, {"s", "0"}, {"S0" + std::string(12, ' ')}},
+        {55, {"s", "4"}, {"S4" + std::string(11, ' ')}},
+    };
+    for (const Case& c : cases) {
+        sound.Clear();
+        screen.Clear();
+        p.sMeterValue = c.v;
+        SaySMeter(p);
+        EXPECT_EQ(sound.Heard(), c.words) << c.v;
+        EXPECT_EQ(Printed(), c.printed) << c.v;
+        EXPECT_EQ(screen.prints.front().x, 750);
+        EXPECT_EQ(screen.prints.front().y, 45);
+    }
+}
+
+TEST_F(MetersTest, DecibelsOverS9InTheSmallFontAfterS9) {
+    screen.SelectFont("ARIEL", 50, 700);
+    p.sMeterValue = 250;
+    SaySMeter(p);
+    ASSERT_EQ(screen.prints.size(), 2u);
+    EXPECT_EQ(screen.prints[0].points, 50);
+    EXPECT_EQ(screen.prints[1].points, 20);
+    EXPECT_EQ(screen.prints[1].column, 2);  // directly after "S9"
+    SaySMeter(p);
+    EXPECT_EQ(screen.prints[2].points, 50);  // the large font is back
+}
+
+TEST_F(MetersTest, SwrReadings) {
+    struct Case { const char* v; Lines words; };
+    const Case cases[] = {
+        {"000", {"1", "point", "0"}}, {"057", {"1", "point", "1"}}, {"119", {"1", "point", "9"}},
+        {"130", {"2", "point", "1"}}, {"165", {"3", "point", "2"}}, {"199", {"4", "point", "8"}},
+        {"200", {"gt5", "point", "0"}},
+    };
+    p.tunerState = 1;
+    p.meterSelection = 2;
+    for (const Case& c : cases) {
+        sound.Clear();
+        p.swrPeakText = c.v;
+        SaySwr(p);
+        EXPECT_EQ(sound.Heard(), c.words) << c.v;
+    }
+}
+
+TEST_F(MetersTest, SwrFramingWordsOnlyUntilTheFirstReadingWithSelectionOne) {
+    p.tunerState = 1;
+    p.meterSelection = 1;
+    p.swrPeakText = "057";
+    SaySwr(p);
+    EXPECT_EQ(sound.Heard(), (Lines{"SWR", "1", "point", "1", "21"}));
+    EXPECT_EQ(p.meterSelection, 2);
+    sound.Clear();
+    SaySwr(p);
+    EXPECT_EQ(sound.Heard(), (Lines{"1", "point", "1"}));
+    p.meterSelection = 0;
+    sound.Clear();
+    SaySwr(p);
+    EXPECT_EQ(sound.Heard(), (Lines{"SWR", "1", "point", "1", "21"}));
+    EXPECT_EQ(p.meterSelection, 0);
+}
+
+TEST_F(MetersTest, SwrIsSilentWhileReceivingWithTheTunerOn) {
+    p.tunerState = 0;
+    p.transmitMeter = 0;
+    p.swrPeakText = "100";
+    SaySwr(p);
+    EXPECT_TRUE(sound.plays.empty());
+    p.transmitMeter = 11;
+    SaySwr(p);
+    EXPECT_FALSE(sound.plays.empty());
+}
+
+TEST_F(MetersTest, AlcDigits) {
+    p.alcMetering = 1;
+    p.alcPeak = 105;
+    p.tickCounter = 15;
+    SayAlc(p);
+    EXPECT_EQ(sound.Heard(), (Lines{"alc", "1", "0", "5"}));
+    EXPECT_EQ(p.alcMetering, 2);
+    EXPECT_EQ(p.tickCounter, 0);
+    sound.Clear();
+    p.alcPeak = 0;
+    SayAlc(p);
+    EXPECT_EQ(sound.Heard(), Lines{"0"});
+}
+
+}  // namespace

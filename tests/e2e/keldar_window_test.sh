@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# The real keldar in a virtual X display against radiosim on a pseudo-terminal:
+# it connects (the trace shows the identification and the polls), its window
+# shows the frequency, real key presses reach it, Q ends it with exit code 0,
+# and so does the close box (the WM_DELETE_WINDOW message a window manager sends).
+#
+# Environment: BUILD_DIR (the build tree), SOURCE_DIR (the sources). Exit 77
+# (skipped) when there is no Xvfb, xdotool or ImageMagick to drive the display.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
+BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
+readonly keldar="$BUILD_DIR/platform/keldar"
+readonly radiosim="$BUILD_DIR/sim/radiosim"
+readonly title='*** Yaesu Keldar Panel v3.5d ***'
+readonly port=3
+
+for tool in Xvfb xdotool import convert; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+for program in "$keldar" "$radiosim"; do
+    [ -x "$program" ] || { echo "FAIL: $program has not been built"; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-window.XXXXXX")
+children=()
+passed=0
+
+cleanup() {
+    local status=$?
+    local pid
+    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    if [ -f "$work/debug.dat" ]; then
+        echo "--- debug.dat (last lines)"
+        tr -d '\r' < "$work/debug.dat" | tail -n 25
+    fi
+    for log in keldar.log radiosim.log; do
+        [ -s "$work/$log" ] && { echo "--- $log"; tail -n 20 "$work/$log"; }
+    done
+    exit 1
+}
+pass() { echo "ok: $*"; passed=$((passed + 1)); }
+
+# Runs the command (the arguments after the first) every tenth of a second until
+# it succeeds, at most the first argument's number of times.
+wait_for() {
+    local tries=$1
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+trace() { tr -d '\r' < "$work/debug.dat" 2>/dev/null; }
+trace_has() { trace | grep -qF -- "$1"; }
+trace_count() { trace | grep -cF -- "$1" || true; }
+has_content() { [ -s "$1" ]; }
+has_ended() { ! kill -0 "$1" 2>/dev/null; }
+find_window() {
+    xdotool search --name "^$(sed 's/[*.]/\\&/g' <<<"$title")\$" 2>/dev/null | head -n 1 | grep .
+}
+answers_after() { [ "$(trace_count "RX=FA")" -ge "$1" ]; }
+
+# Dark pixels of the screenshot in a rectangle WIDTHxHEIGHT+X+Y.
+dark_pixels() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -threshold 50% -negate \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+# Percentage of bright pixels in the rectangle.
+bright_percent() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -threshold 50% -format '%[fx:round(mean*100)]' info:
+}
+
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    children+=($!)
+    wait_for 100 has_content "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
+}
+
+start_radio() {
+    (cd "$work" && exec "$radiosim" --model 670 --link "com$port" </dev/null >radiosim.log 2>&1) &
+    children+=($!)
+    wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
+}
+
+write_configuration() {
+    local lines=(com=$port speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1
+                 sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 relay=0 trace=1)
+    printf '%s\r\n' "${lines[@]}" > "$work/keldar.cfg"
+}
+
+# Recordings are made once per build tree; later runs find them up to date.
+provide_recordings() {
+    local store="$BUILD_DIR/e2e-recordings"
+    "$SOURCE_DIR/scripts/make-recordings" "$store" >"$work/recordings.log" 2>&1 ||
+        fail "make-recordings failed: $(tail -n 3 "$work/recordings.log")"
+    ln -s "$store" "$work/wave"
+}
+
+# A window manager closes a window by sending it WM_DELETE_WINDOW; so does this.
+build_close_sender() {
+    cc -x c -o "$work/send-close" - -lX11 <<'EOF' || fail "cannot build the close sender (cc, libx11-dev)"
+#include <X11/Xlib.h>
+#include <stdlib.h>
+int main(int argc, char** argv) {
+    Display* display = XOpenDisplay(NULL);
+    if (argc != 2 || !display) return 1;
+    Window window = (Window)strtoul(argv[1], NULL, 0);
+    XEvent event = {0};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+    return 0;
+}
+EOF
+}
+
+keldar_pid=""
+start_keldar() {
+    rm -f "$work/debug.dat"
+    (cd "$work" && SDL_AUDIODRIVER=dummy exec "$keldar" >>keldar.log 2>&1) &
+    keldar_pid=$!
+    children+=("$keldar_pid")
+}
+
+# Waits for keldar to end within the tenths of a second given; fails unless with exit code 0.
+expect_clean_end() {
+    wait_for "$1" has_ended "$keldar_pid" || fail "keldar still runs after $2"
+    local status=0
+    wait "$keldar_pid" || status=$?
+    [ "$status" -eq 0 ] || fail "keldar ended with exit code $status after $2"
+}
+
+# Waits until the panel has connected and has shown a frequency at least once.
+expect_connection() {
+    wait_for 300 trace_has "RX=ID0670;" || fail "no identification answer in the trace"
+    trace_has "TX=ID;" || fail "the identification query is not in the trace"
+    local before
+    before=$(trace_count "RX=FA")
+    wait_for 300 answers_after $((before + 2)) || fail "no frequency answers after the identification"
+    trace_has "TX=FA;" || fail "no frequency poll in the trace"
+    wait_for 100 trace_has "TX=SM0;" || fail "no S-meter poll in the trace"
+}
+
+start_display
+build_close_sender
+start_radio
+write_configuration
+provide_recordings
+
+# First run: connect, look at the window, press keys, quit with Q.
+start_keldar
+wait_for 100 find_window >/dev/null || fail "no window titled $title"
+window=$(find_window)
+expect_connection
+pass "connected: ID query and answer, frequency and S-meter polls in the trace"
+
+import -window root "$work/screen.png"
+# The window stands at (250, 100); the frequency is printed from (285, 150) inside it.
+frequency_ink=$(dark_pixels "$work/screen.png" 600x80+535+250)
+help_ink=$(dark_pixels "$work/screen.png" 800x50+390+480)
+window_bright=$(bright_percent "$work/screen.png" 950x500+250+100)
+left_bright=$(bright_percent "$work/screen.png" 240x500+0+100)
+[ "$frequency_ink" -gt 400 ] || fail "the frequency area of the screenshot is blank ($frequency_ink dark pixels)"
+[ "$help_ink" -gt 400 ] || fail "the help lines of the screenshot are blank ($help_ink dark pixels)"
+# Xvfb's bare root window is black: the white canvas must cover exactly the window's place.
+[ "$window_bright" -ge 80 ] && [ "$left_bright" -eq 0 ] ||
+    fail "the white window is not at (250, 100), 950 x 500 ($window_bright% bright inside, $left_bright% left of it)"
+pass "screenshot: $frequency_ink dark pixels in the frequency, $help_ink in the help lines"
+
+xdotool windowfocus --sync "$window"
+xdotool keydown f
+sleep 1.5
+xdotool keyup f
+wait_for 50 trace_has "*F" || fail "the F key did not reach keldar"
+sleep 0.5
+[ "$(trace_count "*F")" -eq 1 ] || fail "a held F key was taken more than once"
+pass "a real F key press, held with auto-repeat, is taken once"
+
+xdotool key --window "$window" q
+wait_for 100 trace_has "*Q" || fail "the Q key did not reach keldar"
+expect_clean_end 150 "Q"
+pass "Q ends keldar with exit code 0"
+
+# Second run: the close box.
+start_keldar
+wait_for 100 find_window >/dev/null || fail "no window in the second run"
+window=$(find_window)
+if command -v xprop >/dev/null; then
+    xprop -id "$window" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW ||
+        fail "the window does not take WM_DELETE_WINDOW, so no window manager could close it"
+fi
+expect_connection
+"$work/send-close" "$window" || fail "cannot send WM_DELETE_WINDOW"
+expect_clean_end 150 "WM_DELETE_WINDOW"
+pass "closing the window ends keldar with exit code 0"
+
+echo "PASS: $passed checks"
