@@ -1,0 +1,80 @@
+#include "app/tables.h"
+
+#include "app/models.h"
+#include "app/panel.h"
+#include "app/text.h"
+#include "tests/support/panel_fixture.h"
+
+namespace {
+
+class TablesTest : public PanelFixture {};
+
+TEST_F(TablesTest, InitialRecordsHaveTheRecordShape) {
+    InitBandAndModeTables(p);
+    EXPECT_EQ(p.bandIndex, 4);
+    for (int band = 1; band <= kBandCount; ++band) {
+        const std::string& record = p.bandStack[band];
+        ASSERT_EQ(record.size(), 26u) << band;
+        EXPECT_EQ(record.substr(2, 1), "A");
+        EXPECT_EQ(record.substr(12, 1), "B");
+        EXPECT_FALSE(ModeOf(WholeNumberOf(record.substr(1, 1))).command.empty());
+    }
+}
+
+TEST_F(TablesTest, BandRecordsGiveTheirTuningCommandAndMode) {
+    InitBandAndModeTables(p);
+    struct Case { int band; std::string command; std::string mode; };
+    for (const Case& c : {Case{4, "FA007100000", "MD01"}, Case{12, "FA145000000", "MD0B"},
+                          Case{14, "FA009670000", "MD05"}, Case{13, "FA432000000", "MD0B"}}) {
+        EXPECT_EQ("F" + Mid(p.bandStack[c.band], 3, 10), c.command);
+        EXPECT_EQ(ModeOf(WholeNumberOf(Mid(p.bandStack[c.band], 2, 1))).command, c.mode);
+    }
+    EXPECT_EQ("F" + Mid(p.bandStack[12], 13, 10), "FB145000000");
+}
+
+TEST(ModeTable, CommandsAndWords) {
+    const char* commands[] = {"", "MD01", "MD02", "MD03", "MD05", "MD0B", "MD0E", "MD04"};
+    const char* words[] = {"", "LSB", "USB", "CW", "AM", "FMN", "C4FM", "FM"};
+    for (int mode = 1; mode <= 7; ++mode) {
+        EXPECT_EQ(ModeOf(mode).command, commands[mode]);
+        EXPECT_EQ(ModeOf(mode).shown, words[mode]);
+    }
+    EXPECT_EQ(ModeOf(0).command, "");
+    EXPECT_EQ(ModeOf(8).command, "");
+}
+
+TEST(ModelTable, DifferencesByRadio) {
+    EXPECT_TRUE(ModelOfId(462).eightDigitFrequency);
+    EXPECT_TRUE(ModelOfId(362).eightDigitFrequency);
+    EXPECT_TRUE(ModelOfId(241).eightDigitFrequency);
+    EXPECT_FALSE(ModelOfId(570).eightDigitFrequency);
+    for (int id : {800, 761, 681, 682, 840}) EXPECT_EQ(ModelOfId(id).menuNumberLength, 6) << id;
+    EXPECT_EQ(ModelOfId(650).menuNumberLength, 4);
+    EXPECT_EQ(ModelOfId(570).menuNumberLength, 3);
+    EXPECT_EQ(ModelOfId(650).menuValueOffset, 7);
+    EXPECT_EQ(ModelOfId(800).menuValueOffset, 9);
+    EXPECT_EQ(ModelOfId(4242).menuValueOffset, 6);
+    EXPECT_EQ(ModelOfId(800).tunerStartCommand, "AC003");
+    EXPECT_EQ(ModelOfId(670).tunerStartCommand, "AC002");
+    EXPECT_TRUE(ModelOfId(840).unsupported);
+    EXPECT_TRUE(ModelOfId(670).hasC4fm && ModelOfId(570).hasC4fm && !ModelOfId(650).hasC4fm);
+    EXPECT_EQ(ModelOfId(362).processorOnCommand, "PR1");
+    EXPECT_EQ(ModelOfId(251).processorOffCommand, "PR0");
+    EXPECT_EQ(ModelOfId(462).processorOnCommand, "PR01");
+    EXPECT_EQ(ModelOfId(462).processorQuery, "PR");
+    EXPECT_FALSE(ModelOfId(241).hasProcessor);
+    EXPECT_EQ(ModelOfId(362).processorLevelMax, 250);
+    EXPECT_EQ(ModelOfId(241).noiseReductionLevelMax, 11);
+    EXPECT_EQ(ModelOfId(0).id, 0);
+}
+
+TEST(RadioIdFromAnswer, FindsTheIdAnywhere) {
+    EXPECT_EQ(RadioIdFromAnswer("ID0670;"), 670);
+    EXPECT_EQ(RadioIdFromAnswer("?;ID0570;"), 570);
+    EXPECT_EQ(RadioIdFromAnswer("ID0310;"), 241);
+    EXPECT_EQ(RadioIdFromAnswer("FA007100000;"), 0);
+    EXPECT_EQ(RadioIdFromAnswer("ID"), 0);
+    EXPECT_EQ(RadioIdFromAnswer(""), 0);
+}
+
+}  // namespace
