@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
@@ -149,7 +150,8 @@ SdlScreen::SdlScreen() {
 SdlScreen::~SdlScreen() {
     for (const auto& [id, timer] : timers_) SDL_RemoveTimer(timer);
     CloseWindow();
-    for (const auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (const auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
     TTF_Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
 }
@@ -185,16 +187,16 @@ void SdlScreen::SelectFont(const std::string& face, int points, int weight) {
         font_ = font;
 }
 
+// A font that cannot be had is remembered as such, so it is reported once, not at every selection.
 TTF_Font* SdlScreen::OpenFont(const FontKey& key) {
     if (auto cached = fonts_.find(key); cached != fonts_.end()) return cached->second;
     const std::string file = FindFontFile(key.face, key.bold);
     TTF_Font* font = file.empty() ? nullptr : TTF_OpenFontDPI(file.c_str(), key.points, kScreenDpi, kScreenDpi);
-    if (!font) {
+    if (!font)
         std::fprintf(stderr, "keldar: no font for \"%s\" at %d points\n", key.face.c_str(), key.points);
-        return nullptr;
-    }
     // A family without a bold face gets a drawn-bold one, as Windows does.
-    if (key.bold && FindFontFile(key.face, false) == file) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    else if (key.bold && FindFontFile(key.face, false) == file)
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     fonts_[key] = font;
     return font;
 }

@@ -189,10 +189,18 @@ TEST_F(SdlScreenTest, TheCloseBoxAndQuitGiveClose) {
     EXPECT_EQ(screen.WaitEvent().kind, EventKind::Close);
 }
 
+int PendingTicks() {
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT);
+}
+
 TEST_F(SdlScreenTest, TicksOfABlockedLoopCoalesceIntoOne) {
     screen.StartTimer(1, 5);
+    for (int waited = 0; PendingTicks() == 0 && waited < 2000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Forty more periods pass without the loop taking an event.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     screen.StopTimer(1);
+    EXPECT_EQ(PendingTicks(), 1);
     PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
     EXPECT_EQ(screen.WaitEvent().kind, EventKind::Timer);
     const WindowEvent next = screen.WaitEvent();

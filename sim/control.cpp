@@ -93,16 +93,16 @@ std::string ApplyControlLine(Radio& radio, std::string_view line) {
 }
 
 std::string ControlHelp() {
-    return "knob HZ       turn the dial of the selected VFO by HZ (negative turns down)\n"
-           "freq HZ       tune the selected VFO to HZ\n"
-           "smeter N      signal the S-meter shows while receiving (0-255)\n"
-           "swr N         SWR meter while transmitting (0-255)\n"
-           "alc N         ALC meter while transmitting (0-255)\n"
-           "drift on|off  let the S-meter wander around its level\n"
-           "seed N        restart the drift from seed N\n"
-           "power on|off  the power switch\n"
-           "status        print the radio's state\n"
-           "help          this list";
+    return "  knob HZ       turn the dial of the selected VFO by HZ (negative turns down)\n"
+           "  freq HZ       tune the selected VFO to HZ\n"
+           "  smeter N      signal the S-meter shows while receiving (0-255)\n"
+           "  swr N         SWR meter while transmitting (0-255)\n"
+           "  alc N         ALC meter while transmitting (0-255)\n"
+           "  drift on|off  let the S-meter wander around its level\n"
+           "  seed N        restart the drift from seed N\n"
+           "  power on|off  the power switch\n"
+           "  status        print the radio's state\n"
+           "  help          this list";
 }
 
 }  // namespace sim

@@ -195,19 +195,32 @@ TEST(RadiosimProgram, ServesClientsOneAfterAnotherWithoutSpinning) {
     EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 4) << "an idle radio must sleep, not poll in a loop";
 }
 
-TEST(RadiosimProgram, AnswerToAClientThatLeftIsNotHandedToTheNext) {
-    Radiosim radiosim({"--delay", "200"});
+// The first client leaves before its answer is read: still on its way (long delay) or
+// already waiting in the port (short delay). Neither may reach the next client.
+struct LeftAnswerCase {
+    const char* delayMs;
+    std::chrono::milliseconds leaveAfter;
+};
+
+class AnswerToAClientThatLeft : public testing::TestWithParam<LeftAnswerCase> {};
+
+TEST_P(AnswerToAClientThatLeft, IsNotHandedToTheNext) {
+    Radiosim radiosim({"--delay", GetParam().delayMs});
     ASSERT_TRUE(radiosim.WaitForLink());
     int first = OpenPort(radiosim.link());
     ASSERT_GE(first, 0);
     ASSERT_EQ(write(first, "FA;", 3), 3);
+    std::this_thread::sleep_for(GetParam().leaveAfter);
     close(first);
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(400ms);
     int second = OpenPort(radiosim.link());
     ASSERT_GE(second, 0);
     EXPECT_EQ(Ask(second, "ID;"), "ID0670;");
     close(second);
 }
+
+INSTANTIATE_TEST_SUITE_P(Delays, AnswerToAClientThatLeft,
+                         testing::Values(LeftAnswerCase{"200", 0ms}, LeftAnswerCase{"1", 200ms}));
 
 TEST(RadiosimProgram, AnswersWaitForTheConfiguredDelay) {
     Radiosim radiosim({"--delay", "500"});

@@ -14,6 +14,7 @@ BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
 readonly keldar="$BUILD_DIR/platform/keldar"
 readonly radiosim="$BUILD_DIR/sim/radiosim"
 readonly title='*** Yaesu Keldar Panel v3.5d ***'
+readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
 readonly port=3
 
 for tool in Xvfb xdotool import convert; do
@@ -61,14 +62,12 @@ wait_for() {
     done
 }
 
-trace() { tr -d '\r' < "$work/debug.dat" 2>/dev/null; }
+trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
 trace_has() { trace | grep -qF -- "$1"; }
 trace_count() { trace | grep -cF -- "$1" || true; }
 has_content() { [ -s "$1" ]; }
 has_ended() { ! kill -0 "$1" 2>/dev/null; }
-find_window() {
-    xdotool search --name "^$(sed 's/[*.]/\\&/g' <<<"$title")\$" 2>/dev/null | head -n 1 | grep .
-}
+find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 answers_after() { [ "$(trace_count "RX=FA")" -ge "$1" ]; }
 
 # Dark pixels of the screenshot in a rectangle WIDTHxHEIGHT+X+Y.
@@ -85,7 +84,8 @@ start_display() {
     Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     children+=($!)
     wait_for 100 has_content "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
+    DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
+    export DISPLAY
 }
 
 start_radio() {
@@ -95,7 +95,7 @@ start_radio() {
 }
 
 write_configuration() {
-    local lines=(com=$port speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1
+    local lines=("com=$port" speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1
                  sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 relay=0 trace=1)
     printf '%s\r\n' "${lines[@]}" > "$work/keldar.cfg"
 }
@@ -171,18 +171,25 @@ window=$(find_window)
 expect_connection
 pass "connected: ID query and answer, frequency and S-meter polls in the trace"
 
-import -window root "$work/screen.png"
 # The window stands at (250, 100); the frequency is printed from (285, 150) inside it.
-frequency_ink=$(dark_pixels "$work/screen.png" 600x80+535+250)
+frequency_ink=0
+for _ in $(seq 20); do
+    import -window root "$work/screen.png"
+    frequency_ink=$(dark_pixels "$work/screen.png" 600x80+535+250)
+    [ "$frequency_ink" -gt 400 ] && break
+    sleep 0.5
+done
 help_ink=$(dark_pixels "$work/screen.png" 800x50+390+480)
 window_bright=$(bright_percent "$work/screen.png" 950x500+250+100)
 left_bright=$(bright_percent "$work/screen.png" 240x500+0+100)
-[ "$frequency_ink" -gt 400 ] || fail "the frequency area of the screenshot is blank ($frequency_ink dark pixels)"
+[ "$frequency_ink" -gt 400 ] || fail "the frequency area of the screenshot stays blank ($frequency_ink dark pixels)"
 [ "$help_ink" -gt 400 ] || fail "the help lines of the screenshot are blank ($help_ink dark pixels)"
 # Xvfb's bare root window is black: the white canvas must cover exactly the window's place.
-[ "$window_bright" -ge 80 ] && [ "$left_bright" -eq 0 ] ||
+if [ "$window_bright" -lt 80 ] || [ "$left_bright" -ne 0 ]; then
     fail "the white window is not at (250, 100), 950 x 500 ($window_bright% bright inside, $left_bright% left of it)"
-pass "screenshot: $frequency_ink dark pixels in the frequency, $help_ink in the help lines"
+fi
+cp "$work/screen.png" "$BUILD_DIR/keldar_window_test.png"
+pass "screenshot ($BUILD_DIR/keldar_window_test.png): $frequency_ink dark pixels in the frequency, $help_ink in the help lines"
 
 xdotool windowfocus --sync "$window"
 xdotool keydown f
