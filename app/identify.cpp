@@ -86,8 +86,9 @@ void ReadProcessor(Panel& p) {
     if (Answered(p, "PR") && AnswerAfter(p, model.processorQuery, 1) == "1") p.processorOn = 1;
 }
 
-int FlagFromDigit(const std::string& digit, int previous) {
-    int value = digit.empty() ? previous : WholeNumberOf(digit);
+// The on/off digit after `letters`; the old value when the radio did not answer.
+int FlagAfter(const Panel& p, const std::string& letters, int previous) {
+    int value = Answered(p, letters) ? WholeNumberOf(AnswerAfter(p, letters, 1)) : previous;
     return value >= 2 ? 0 : value;
 }
 
@@ -98,9 +99,9 @@ void ReadNoiseReductionVoxAndBreakIn(Panel& p) {
     p.noiseReductionState = 9;
     if (Answered(p, "NR0")) p.noiseReductionState = WholeNumberOf(AnswerAfter(p, "NR0", 3));
     QueryRadio(p, "VX");
-    p.voxOn = FlagFromDigit(AnswerAfter(p, "VX", 1), p.voxOn);
+    p.voxOn = FlagAfter(p, "VX", p.voxOn);
     QueryRadio(p, "BI");
-    p.breakInOn = FlagFromDigit(AnswerAfter(p, "BI", 1), p.breakInOn);
+    p.breakInOn = FlagAfter(p, "BI", p.breakInOn);
 }
 
 void OpenRelayPort(Panel& p) {

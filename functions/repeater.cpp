@@ -75,6 +75,7 @@ void SetTone(Panel& p) {
 
 std::string RepeaterRecordPart(const Panel& p, const std::string& record, int bandIndex) {
     BandShift shift = ShiftOfBand(p, bandIndex);
-    std::string zeros = bandIndex == 13 && shift.text.size() == 4 ? "0000" : "00000";
-    return Mid(record, 1, 13) + (shift.minus == 1 ? "-" : "+") + zeros + shift.text;
+    // Zeros fill the shift to its 8 digits whatever its length, so the record keeps its layout.
+    std::string digits = Right(std::string(8, '0') + shift.text, 8);
+    return Mid(record, 1, 13) + (shift.minus == 1 ? "-" : "+") + digits;
 }

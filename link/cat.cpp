@@ -43,10 +43,8 @@ void SendRadio(Panel& p, const std::string& command) {
 }
 
 std::string FrequencyCommand(int frequencyHz) {
-    std::string command = "FA";
-    if (frequencyHz < 100000000) command += "0";
-    if (frequencyHz < 10000000) command += "0";
-    return command + std::to_string(frequencyHz < 0 ? 0 : frequencyHz);
+    // Nine digits below 1 MHz too: a radio reads a shorter field as another frequency.
+    return "FA" + ZeroPadded(frequencyHz, 9);
 }
 
 void SendFrequency(Panel& p) {

@@ -18,5 +18,5 @@ void SendRadio(Panel& p, const std::string& command);
 void SendFrequency(Panel& p);
 // Moves frequencyHz to the next whole kHz (up in USB, down otherwise) and sends it.
 void StepToWholeKhz(Panel& p);
-// "FA" followed by frequencyHz as 9 digits (two leading zeros at most).
+// "FA" followed by frequencyHz as 9 digits with leading zeros.
 std::string FrequencyCommand(int frequencyHz);

@@ -94,7 +94,7 @@ TEST_F(CatTest, ClosedPortLosesCommandsSilently) {
 TEST_F(CatTest, SendFrequencyPadsToNineDigits) {
     struct Case { int hz; const char* sent; };
     for (Case c : {Case{7074000, "FA007074000;"}, Case{14074000, "FA014074000;"}, Case{145500000, "FA145500000;"},
-                   Case{1000000, "FA001000000;"}}) {
+                   Case{1000000, "FA001000000;"}, Case{500000, "FA000500000;"}}) {
         ports.At(3).written.clear();
         p.frequencyHz = c.hz;
         SendFrequency(p);

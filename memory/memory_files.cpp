@@ -34,7 +34,8 @@ std::string LineAt(const std::vector<std::string>& lines, std::size_t i) { retur
 
 // A band record that does not have the record's shape keeps the one it had.
 void TakeBandRecord(std::string& slot, const std::string& line) {
-    if (line.size() == kBandRecordLength && Mid(line, 3, 1) == "A" && Mid(line, 13, 1) == "B") slot = line;
+    const bool knownMode = line.size() > 1 && line[1] >= '1' && line[1] <= '7';
+    if (line.size() == kBandRecordLength && knownMode && Mid(line, 3, 1) == "A" && Mid(line, 13, 1) == "B") slot = line;
 }
 
 // A channel that is neither empty nor a whole record is read as empty.

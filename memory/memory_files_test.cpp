@@ -103,12 +103,14 @@ TEST_F(MemoryFilesTest, ForeignShortAndGarbledFilesAreReplacedWithoutLoss) {
     Lines cut = CurrentFile("KELDAR v3.2a 3.5d 60", {{3, "0212A014074000B0140740009991"}});
     cut.resize(40);
     cut[7] = "garbled";
+    cut[8] = "09A021200000B0212000009991";  // no such mode
     files.files["savmem.dat"] = Join(cut);
     Fresh();
     LoadMemories(p);
     EXPECT_EQ(p.bandIndex, 6);
     EXPECT_EQ(p.memoryChannels[3], "0212A014074000B0140740009991");
     EXPECT_EQ(p.bandStack[7], InitialBandRecord(7));
+    EXPECT_EQ(p.bandStack[8], InitialBandRecord(8));
     EXPECT_EQ(files.Lines("savmem.dat").size(), 115u);
 
     // A header with a band beyond the table reads as no band.

@@ -1,0 +1,222 @@
+// Mode, band record, repeater, tone, preamp and width operations used at start-up
+// and by the frequency display.
+#include "functions/levels.h"
+#include "functions/mode_band.h"
+#include "functions/receiver.h"
+#include "functions/repeater.h"
+
+#include "app/tables.h"
+#include "tests/support/panel_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class FunctionsTest : public PanelFixture {
+protected:
+    void SetUp() override {
+        p.recordingsFolder = "wave/";
+        p.comPort = 3;
+        ports.PortOpen(3, 38400);
+        InitBandAndModeTables(p);
+        p.toneText = "999";
+    }
+    Lines Sent() { return ports.Commands(3); }
+    void Clear() {
+        ports.At(3).written.clear();
+        sound.Clear();
+        screen.Clear();
+    }
+};
+
+TEST_F(FunctionsTest, BandsOfFrequencies) {
+    struct Case { const char* answer; int band; };
+    for (Case c : {Case{"FA007600000", 4}, Case{"FA445000000", 13}, Case{"FA029690000", 10},
+                   Case{"FA054000000", 11}, Case{"FA009670000", 14}, Case{"FA001900000", 1}}) {
+        p.lastFrequencyAnswer = c.answer;
+        EXPECT_EQ(BandOfFrequency(p), c.band) << c.answer;
+    }
+    EXPECT_EQ(BandOfMhz(445, 439), 14);  // typed frequencies stop at 439 MHz
+    EXPECT_EQ(BandOfMhz(439, 439), 13);
+}
+
+TEST_F(FunctionsTest, StoreVfoWritesTheHeardFrequencyIntoItsBand) {
+    p.modeNumber = 2;
+    p.preampOn = 1;
+    p.lastFrequencyAnswer = "FA014074000";
+    StoreVfo(p);
+    EXPECT_EQ(p.bandStack[6], "02A014074000B0142000009991");
+    p.vfoBActive = 1;
+    p.lastFrequencyAnswer = "FA014250000";
+    p.preampOn = 0;
+    StoreVfo(p);
+    EXPECT_EQ(p.bandStack[6], "12A014074000B0142500009990");
+}
+
+TEST_F(FunctionsTest, StoreVfoLeavesRecordsThatMayNotHoldTheMode) {
+    for (auto [mode, answer, band] : {std::tuple{7, "FA014200000", 6}, std::tuple{6, "FA050150000", 11}}) {
+        p.modeNumber = mode;
+        p.lastFrequencyAnswer = answer;
+        StoreVfo(p);
+        EXPECT_EQ(p.bandStack[band], InitialBandRecord(band)) << mode;
+        EXPECT_EQ(p.recordWritable, 0);
+    }
+    p.modeNumber = 1;
+    p.lastFrequencyAnswer = "";  // nothing heard yet
+    StoreVfo(p);
+    for (int b = 1; b <= 14; ++b) EXPECT_EQ(p.bandStack[b], InitialBandRecord(b));
+    p.relayActive = 1;  // another program tunes the radio: the records stay
+    p.lastFrequencyAnswer = "FA007050000";
+    StoreVfo(p);
+    EXPECT_EQ(p.bandStack[4], InitialBandRecord(4));
+}
+
+TEST_F(FunctionsTest, StoreVfoKeepsTheRecordLayoutWhileATonesIsTyped) {
+    p.modeNumber = 5;
+    p.toneText = "0";  // digits of a tone entry still coming
+    p.lastFrequencyAnswer = "FA145500000";
+    StoreVfo(p);
+    EXPECT_EQ(p.bandStack[12], "05A145500000B1450000009990");
+}
+
+TEST_F(FunctionsTest, RepeaterRecordsCarryTheShiftAsEightDigits) {
+    p.shift2m = "600";
+    p.shift2mMinus = 1;
+    p.shift70cm = "5000";
+    p.shift10m = "";
+    EXPECT_EQ(RepeaterRecordPart(p, "55A145500000B145500000", 12), "55A145500000B-00000600");
+    EXPECT_EQ(RepeaterRecordPart(p, "57A439000000B", 13), "57A439000000B+00005000");
+    EXPECT_EQ(RepeaterRecordPart(p, "57A029620000B", 10), "57A029620000B+00000000");
+    p.modeNumber = 5;
+    p.shiftSelection = 1;
+    p.lastFrequencyAnswer = "FA145500000";
+    StoreVfo(p);
+    EXPECT_EQ(p.bandStack[12], "55A145500000B-000006009990");
+}
+
+TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
+    p.bandIndex = 4;
+    p.frequencyHz = 7074000;
+    p.modeNumber = 3;
+    p.cwWidth = 10;
+    p.widthWordsMuted = 1;
+    ApplyMode(p);
+    EXPECT_EQ(Sent(), (Lines{"MD03;", "NA1;", "FA007074000;", "SH010;"}));
+    EXPECT_EQ(screen.PrintedAt(50, 45), Lines{"CW      "});
+    EXPECT_EQ(p.bandStack[4], "03A007100000B0071000009990");
+    EXPECT_TRUE(sound.plays.empty());
+
+    Clear();
+    p.modeNumber = 7;
+    ports.Attach(3, [](const std::string& bytes) { return bytes == "SQ0;" ? "SQ0040;" : ""; });
+    ApplyMode(p);
+    EXPECT_EQ(Sent(), (Lines{"MD04;", "NA0;", "SQ0;"}));
+    EXPECT_EQ(screen.PrintedAt(50, 45), Lines{"FM      "});
+    EXPECT_EQ(p.squelchLevel, 40);
+
+    Clear();
+    p.relayActive = 1;
+    ApplyMode(p);
+    EXPECT_EQ(Sent(), (Lines{"NA0;", "SQ0;"}));
+}
+
+TEST_F(FunctionsTest, ApplyModeEndsShiftAndTone) {
+    p.modeNumber = 1;
+    p.ssbWidth = 14;
+    p.shiftSelection = 1;
+    p.toneActive = 1;
+    p.toneText = "012";
+    ApplyMode(p);
+    Lines sent = Sent();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(Lines(sent.begin(), sent.begin() + 3), (Lines{"OS00;", "CT00;", "MD01;"}));
+    EXPECT_EQ(p.toneText, "999");
+    EXPECT_EQ(p.shiftSelection, 0);
+    EXPECT_EQ(sound.Heard(), (Lines{"repeater", "off"}));
+}
+
+TEST_F(FunctionsTest, RepeaterShiftByBand) {
+    struct Case { int band; int minus6, minus70; const char* command; };
+    for (Case c : {Case{10, 0, 0, "OS02;"}, Case{11, 0, 0, "OS01;"}, Case{11, 1, 0, "OS02;"}, Case{12, 0, 0, "OS02;"},
+                   Case{13, 0, 0, "OS01;"}, Case{13, 0, 1, "OS02;"}}) {
+        Clear();
+        p.bandIndex = c.band;
+        p.shift6mMinus = c.minus6;
+        p.shift70cmMinus = c.minus70;
+        p.shiftSelection = 0;
+        ToggleRepeaterShift(p);
+        EXPECT_EQ(Sent(), Lines{c.command}) << c.band;
+        EXPECT_EQ(sound.Heard(), (Lines{"repeater", "on"}));
+        EXPECT_EQ(p.shiftSelection, 1);
+    }
+    Clear();
+    p.toneActive = 1;
+    p.dcsSelected = 1;
+    p.shiftSelection = 0;
+    ToggleRepeaterShift(p);
+    EXPECT_EQ(Sent().back(), "CT03;");
+    Clear();
+    p.shiftSelection = 2;
+    p.vfoBActive = 1;
+    ToggleRepeaterShift(p);
+    EXPECT_EQ(Sent(), Lines{"OS00;"});
+    EXPECT_TRUE(sound.plays.empty());
+    EXPECT_EQ(p.vfoBActive, 0);
+}
+
+TEST_F(FunctionsTest, Tones) {
+    struct Case { std::string tone; int dcs, fromEntry; Lines sent; Lines heard; };
+    const Case cases[] = {
+        {"008", 0, 0, {"CN00008;", "CT02;"}, {"ctcss", "0", "0", "8"}},
+        {"008", 0, 1, {"CN00008;", "CT02;"}, {"ctcss", "on"}},
+        {"623", 1, 0, {"EX0860;", "CN01123;"}, {"dcs", "on"}},
+        {"523", 1, 0, {"EX0860;", "CN01023;"}, {"dcs", "on"}},
+        {"712", 1, 0, {"EX0863;", "CN01012;"}, {"dcs", "on"}},
+        {"812", 1, 0, {"EX0863;", "CN01112;"}, {"dcs", "on"}},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        p.toneText = c.tone;
+        p.dcsSelected = c.dcs;
+        p.toneFromEntry = c.fromEntry;
+        SetTone(p);
+        EXPECT_EQ(Sent(), c.sent) << c.tone;
+        EXPECT_EQ(sound.Heard(), c.heard) << c.tone;
+    }
+}
+
+TEST_F(FunctionsTest, PreampStages) {
+    p.preampLevel = 2;
+    TogglePreamp(p);
+    TogglePreamp(p);
+    TogglePreamp(p);
+    EXPECT_EQ(Sent(), (Lines{"PA02;", "PA00;", "PA01;"}));
+    EXPECT_EQ(sound.Heard(), (Lines{"preamp", "on", "preamp", "off", "preamp", "on"}));
+    EXPECT_EQ(p.lastFunction, 1);
+    EXPECT_EQ(screen.PrintedAt(40, 250).back(), "preamp ");
+}
+
+TEST_F(FunctionsTest, WidthLimitsAndTheirWords) {
+    struct Case { int mode, width, muted; std::string sent; Lines heard; int kept; };
+    const Case cases[] = {
+        {2, 25, 0, "SH021;", {"max"}, 21}, {2, 21, 1, "SH021;", {}, 21}, {1, 3, 0, "SH009;", {"min"}, 9},
+        {3, 15, 0, "SH012;", {"max"}, 12}, {3, 0, 0, "SH001;", {"min"}, 1}, {3, 11, 0, "SH011;", {}, 11},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        p.modeNumber = c.mode;
+        p.widthSetting = c.width;
+        p.widthWordsMuted = c.muted;
+        SendWidth(p);
+        EXPECT_EQ(Sent(), Lines{c.sent});
+        EXPECT_EQ(sound.Heard(), c.heard) << c.mode << "/" << c.width;
+        EXPECT_EQ(c.mode == 3 ? p.cwWidth : p.ssbWidth, c.kept);
+        EXPECT_EQ(p.widthWordsMuted, 0);
+    }
+    Clear();
+    p.txPower = 5;
+    SendTxPower(p);
+    EXPECT_EQ(Sent(), Lines{"PC005;"});
+}
+
+}  // namespace
