@@ -15,9 +15,7 @@ using Lines = std::vector<std::string>;
 class FunctionsTest : public PanelFixture {
 protected:
     void SetUp() override {
-        p.recordingsFolder = "wave/";
-        p.comPort = 3;
-        ports.PortOpen(3, 38400);
+        OpenRadioPort();
         InitBandAndModeTables(p);
         p.toneText = "999";
     }

@@ -9,9 +9,7 @@ using Lines = std::vector<std::string>;
 class TimerTest : public PanelFixture {
 protected:
     void SetUp() override {
-        p.recordingsFolder = "wave/";
-        p.comPort = 3;
-        ports.PortOpen(3, 38400);
+        OpenRadioPort();
         p.swrPeakText = "000";
         p.tunerState = 1;
     }

@@ -8,11 +8,7 @@ namespace {
 
 class CatTest : public PanelFixture {
 protected:
-    void SetUp() override {
-        p.comPort = 3;
-        p.recordingsFolder = "wave/";
-        ports.PortOpen(3, 38400);
-    }
+    void SetUp() override { OpenRadioPort(); }
     void EnableTrace() {
         p.traceEnabled = 1;
         p.traceFile = files.CreateLineFile("debug.dat");

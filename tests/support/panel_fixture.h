@@ -16,6 +16,12 @@ protected:
     FakeClock clock;
     Panel p{Services{&ports, &sound, &screen, &files, &clock}};
 
+    // The recordings folder and an open radio port 3, as start-up leaves them.
+    void OpenRadioPort() {
+        p.recordingsFolder = "wave/";
+        p.comPort = 3;
+        ports.PortOpen(3, 38400);
+    }
     // A fresh panel with the same fakes (a second start of the program).
     void Restart() { p.~Panel(), new (&p) Panel(Services{&ports, &sound, &screen, &files, &clock}); }
 };
