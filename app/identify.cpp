@@ -10,16 +10,6 @@
 
 namespace {
 
-const std::string& ShiftText(const Panel& p, ShiftBand band) {
-    switch (band) {
-        case ShiftBand::TenMetres: return p.shift10m;
-        case ShiftBand::SixMetres: return p.shift6m;
-        case ShiftBand::TwoMetres: return p.shift2m;
-        case ShiftBand::SeventyCm: return p.shift70cm;
-    }
-    return p.shift10m;
-}
-
 std::string ShiftParameter(const std::string& shift, ShiftForm form) {
     switch (form) {
         case ShiftForm::FirstThree: return Mid(shift, 1, 3);
@@ -32,7 +22,7 @@ std::string ShiftParameter(const std::string& shift, ShiftForm form) {
 
 void ProgramShiftMenus(Panel& p) {
     for (const ShiftMenuCommand& item : ModelOf(p).shiftMenu)
-        SendRadio(p, item.prefix + ShiftParameter(ShiftText(p, item.band), item.form));
+        SendRadio(p, item.prefix + ShiftParameter(ShiftOfBand(p, static_cast<int>(item.band)).text, item.form));
 }
 
 std::string AnswerAfter(const Panel& p, const std::string& letters, int count) {
@@ -104,15 +94,6 @@ void ReadNoiseReductionVoxAndBreakIn(Panel& p) {
     p.breakInOn = FlagAfter(p, "BI", p.breakInOn);
 }
 
-void OpenRelayPort(Panel& p) {
-    if (p.relayPort < 1) return;
-    SerialPorts& ports = *p.io.ports;
-    ports.PortClose(p.relayPort);
-    ports.PortOpen(p.relayPort, p.baudRate);
-    ports.PortSetReadTimeout(p.relayPort, -1);
-    ports.PortSetFormat(p.relayPort, 8, 0, 2);
-}
-
 }  // namespace
 
 void IdentifyRadio(Panel& p) {
@@ -129,5 +110,5 @@ void IdentifyRadio(Panel& p) {
     ReadNoiseReductionVoxAndBreakIn(p);
     PrintStatusList(p);
     p.preampOn = Mid(record, 26, 1) == "0" ? 1 : 0;
-    OpenRelayPort(p);
+    if (p.relayPort >= 1) OpenCatPort(p, p.relayPort);
 }

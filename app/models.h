@@ -5,7 +5,8 @@
 struct Panel;
 
 // Which configured repeater shift a menu command carries, and in what form.
-enum class ShiftBand { TenMetres, SixMetres, TwoMetres, SeventyCm };
+// The values are the band indexes of the band-stack table.
+enum class ShiftBand { TenMetres = 10, SixMetres = 11, TwoMetres = 12, SeventyCm = 13 };
 enum class ShiftForm {
     FirstThree,     // the first three characters
     Whole,          // the text as configured

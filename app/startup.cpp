@@ -47,14 +47,6 @@ void PrintTitleAndHelp(Panel& p) {
     screen.Print("F1=Preamp F2=Attenuator F3=Noise Blanker F4=Noise Reduction F5=Notch F6=Speech Proc.");
 }
 
-void OpenRadioPort(Panel& p) {
-    SerialPorts& ports = *p.io.ports;
-    ports.PortClose(p.comPort);
-    ports.PortOpen(p.comPort, p.baudRate);
-    ports.PortSetReadTimeout(p.comPort, -1);
-    ports.PortSetFormat(p.comPort, 8, 0, 2);
-}
-
 void SwitchRadioOn(Panel& p) {
     SendRadio(p, "Power on");  // wakes a sleeping radio before the real command
     for (int i = 0; i < 6; ++i) Pause(p);
@@ -82,7 +74,7 @@ void InitPanel(Panel& p) {
     InitBandAndModeTables(p);
     p.memoryChannels.fill("9");
     LoadMemories(p);
-    OpenRadioPort(p);
+    OpenCatPort(p, p.comPort);
     if (p.powerControl == 1) SwitchRadioOn(p);
     TuneStartBand(p);
 }

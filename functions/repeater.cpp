@@ -18,10 +18,7 @@ std::string ShiftCommandOfBand(const Panel& p) {
     }
 }
 
-struct BandShift {
-    int minus;
-    std::string text;
-};
+}  // namespace
 
 BandShift ShiftOfBand(const Panel& p, int bandIndex) {
     switch (bandIndex) {
@@ -32,8 +29,6 @@ BandShift ShiftOfBand(const Panel& p, int bandIndex) {
         default: return {0, "000"};
     }
 }
-
-}  // namespace
 
 void ToggleRepeaterShift(Panel& p) {
     if (p.shiftSelection == 0 || p.shiftSelection == 1) Say(p, "repeater");

@@ -3,6 +3,13 @@
 
 struct Panel;
 
+// The configured repeater shift of a band: its direction and its text
+// (bands 10 to 13; "000" upward elsewhere).
+struct BandShift {
+    int minus;
+    std::string text;
+};
+BandShift ShiftOfBand(const Panel& p, int bandIndex);
 // Selects the repeater shift of the band, or switches it off (silently when
 // shiftSelection is 2).
 void ToggleRepeaterShift(Panel& p);

@@ -12,6 +12,14 @@ bool IsFrequencySetting(const std::string& command) {
 }
 }  // namespace
 
+void OpenCatPort(Panel& p, int port) {
+    SerialPorts& ports = *p.io.ports;
+    ports.PortClose(port);
+    ports.PortOpen(port, p.baudRate);
+    ports.PortSetReadTimeout(port, -1);
+    ports.PortSetFormat(port, 8, 0, 2);
+}
+
 void SendCommand(Panel& p) {
     if (p.vfoBActive == 1 && StartsWith(p.commandText, "FA")) p.commandText[1] = 'B';
     p.commandText = CutText(p.commandText + ";");

@@ -3,6 +3,9 @@
 
 struct Panel;
 
+// (Re)opens `port` the way the radio port runs: at baudRate, reads returning at
+// once, 8 data bits, no parity, 2 stop bits. A failure is not reported.
+void OpenCatPort(Panel& p, int port);
 // Sends commandText with its ";" appended (FA turned into FB while VFO B is in use,
 // the frequency cut to 8 digits for radios that take 8), and traces it.
 void SendCommand(Panel& p);
