@@ -1,8 +1,8 @@
 #include "app/identify.h"
 
-#include "app/models.h"
-#include "app/panel.h"
-#include "app/text.h"
+#include "panel/models.h"
+#include "panel/panel.h"
+#include "panel/text.h"
 #include "functions/levels.h"
 #include "functions/repeater.h"
 #include "link/cat.h"

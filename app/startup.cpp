@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
-#include "app/config.h"
-#include "app/tables.h"
-#include "app/text.h"
+#include "panel/config.h"
+#include "panel/tables.h"
+#include "panel/text.h"
 #include "functions/mode_band.h"
 #include "keys/events.h"
 #include "link/cat.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/panel.h"
+#include "panel/panel.h"
 
 // Start-up up to the event loop: announcement, configuration, window, tables,
 // memories, port, start band, timer. false when the configuration is missing

@@ -5,7 +5,7 @@
 #include "functions/receiver.h"
 #include "functions/repeater.h"
 
-#include "app/tables.h"
+#include "panel/tables.h"
 #include "tests/support/panel_fixture.h"
 
 namespace {

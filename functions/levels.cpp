@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/panel.h"
-#include "app/text.h"
+#include "panel/panel.h"
+#include "panel/text.h"
 #include "link/cat.h"
 #include "speech/say.h"
 

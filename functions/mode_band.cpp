@@ -1,8 +1,8 @@
 #include "functions/mode_band.h"
 
-#include "app/panel.h"
-#include "app/tables.h"
-#include "app/text.h"
+#include "panel/panel.h"
+#include "panel/tables.h"
+#include "panel/text.h"
 #include "functions/levels.h"
 #include "functions/repeater.h"
 #include "link/cat.h"

@@ -1,6 +1,6 @@
 #include "functions/receiver.h"
 
-#include "app/panel.h"
+#include "panel/panel.h"
 #include "link/cat.h"
 #include "speech/display.h"
 #include "speech/say.h"

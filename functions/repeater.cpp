@@ -1,7 +1,7 @@
 #include "functions/repeater.h"
 
-#include "app/panel.h"
-#include "app/text.h"
+#include "panel/panel.h"
+#include "panel/text.h"
 #include "link/cat.h"
 #include "speech/say.h"
 

@@ -1,6 +1,6 @@
 #include "keys/events.h"
 
-#include "app/panel.h"
+#include "panel/panel.h"
 #include "keys/timer.h"
 #include "link/cat.h"
 #include "link/trace.h"

@@ -1,8 +1,8 @@
 #include "link/cat.h"
 
-#include "app/models.h"
-#include "app/panel.h"
-#include "app/text.h"
+#include "panel/models.h"
+#include "panel/panel.h"
+#include "panel/text.h"
 #include "link/trace.h"
 #include "speech/say.h"
 

@@ -1,6 +1,6 @@
 #include "link/cat.h"
 
-#include "app/panel.h"
+#include "panel/panel.h"
 #include "link/trace.h"
 #include "tests/support/panel_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "link/trace.h"
 
-#include "app/panel.h"
-#include "app/text.h"
+#include "panel/panel.h"
+#include "panel/text.h"
 
 namespace {
 std::string TwoDigits(int v) { return ZeroPadded(v, 2); }

@@ -1,6 +1,6 @@
 #include "link/trace.h"
 
-#include "app/panel.h"
+#include "panel/panel.h"
 #include "tests/support/panel_fixture.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "app/config.h"
-#include "app/panel.h"
-#include "app/tables.h"
-#include "app/text.h"
+#include "panel/config.h"
+#include "panel/panel.h"
+#include "panel/tables.h"
+#include "panel/text.h"
 
 namespace {
 

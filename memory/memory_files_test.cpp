@@ -1,6 +1,6 @@
 #include "memory/memory_files.h"
 
-#include "app/tables.h"
+#include "panel/tables.h"
 #include "tests/support/panel_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/clock.h"
+#include "panel/clock.h"
 
 // The computer's clock in local time.
 class SystemClock : public Clock {

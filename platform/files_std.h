@@ -1,5 +1,5 @@
 #pragma once
-#include "app/files.h"
+#include "panel/files.h"
 
 // The files of the current directory, names matched without regard to ASCII
 // letter case; a file that exists is read and rewritten under its own spelling.

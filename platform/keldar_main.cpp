@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/panel.h"
+#include "panel/panel.h"
 #include "app/startup.h"
 #include "platform/clock_system.h"
 #include "platform/files_std.h"

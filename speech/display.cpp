@@ -1,8 +1,8 @@
 #include "speech/display.h"
 
 #include "app/identify.h"
-#include "app/panel.h"
-#include "app/text.h"
+#include "panel/panel.h"
+#include "panel/text.h"
 #include "functions/mode_band.h"
 #include "functions/receiver.h"
 #include "memory/memory_files.h"

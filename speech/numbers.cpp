@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "app/panel.h"
-#include "app/text.h"
+#include "panel/panel.h"
+#include "panel/text.h"
 #include "speech/say.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "speech/say.h"
 
-#include "app/panel.h"
+#include "panel/panel.h"
 
 namespace {
 bool HasWavExtension(const std::string& name) {

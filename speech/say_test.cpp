@@ -1,6 +1,6 @@
 #include "speech/say.h"
 
-#include "app/panel.h"
+#include "panel/panel.h"
 #include "tests/support/panel_fixture.h"
 
 namespace {

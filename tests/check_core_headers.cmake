@@ -1,7 +1,7 @@
 # Fails when a core source includes a platform header.
 set(forbidden "SDL|termios|unistd\\.h|fcntl\\.h|sys/|poll\\.h|pthread\\.h|dirent\\.h|pty\\.h")
 set(bad "")
-foreach(dir app link speech keys functions memory finder)
+foreach(dir panel app link speech keys functions memory finder)
   file(GLOB files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
   foreach(f IN LISTS files)
     file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")

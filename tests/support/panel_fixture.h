@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/panel.h"
+#include "panel/panel.h"
 #include "tests/support/fakes.h"
 
 class PanelFixture : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "app/text.h"
+#include "panel/text.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "app/tables.h"
+#include "panel/tables.h"
 
 #include <array>
 
-#include "app/panel.h"
+#include "panel/panel.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/clock.h"
-#include "app/files.h"
+#include "panel/clock.h"
+#include "panel/files.h"
 #include "link/serial_ports.h"
 #include "speech/screen.h"
 #include "speech/sound.h"

@@ -1,10 +1,10 @@
-#include "app/models.h"
+#include "panel/models.h"
 
 #include <algorithm>
 #include <array>
 
-#include "app/panel.h"
-#include "app/text.h"
+#include "panel/panel.h"
+#include "panel/text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/tables.h"
+#include "panel/tables.h"
 
-#include "app/models.h"
-#include "app/panel.h"
-#include "app/text.h"
+#include "panel/models.h"
+#include "panel/panel.h"
+#include "panel/text.h"
 #include "tests/support/panel_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "app/config.h"
+#include "panel/config.h"
 
-#include "app/panel.h"
-#include "app/text.h"
+#include "panel/panel.h"
+#include "panel/text.h"
 
 namespace {
 
