@@ -7,3 +7,15 @@ void SendTxPower(Panel& p);
 // Holds widthSetting within the mode's limits, remembers it for the mode, says
 // "max"/"min" at the limits unless widthWordsMuted, and sends "SH0" and two digits.
 void SendWidth(Panel& p);
+// Sends rfGain.
+void SendRfGain(Panel& p);
+// Sends keyerSpeed.
+void SendKeyerSpeed(Panel& p);
+// Sends micGain.
+void SendMicGain(Panel& p);
+// Says keyerSpeed in words.
+void SayKeyerSpeed(Panel& p);
+// The up arrow: raises whatever inputState (and lastFunction in state 10) selects.
+void LevelUp(Panel& p);
+// The down arrow: lowers whatever inputState (and lastFunction in state 10) selects.
+void LevelDown(Panel& p);
