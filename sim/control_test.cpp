@@ -12,7 +12,8 @@ Radio QuietRadio() {
 }
 
 TEST(Control, KnobAndFreqMoveTheSelectedVfo) {
-    Radio radio = QuietRadio();
+    Radio radio(800);  // a model with VFO select
+    radio.SetDrift(false);
     EXPECT_EQ(ApplyControlLine(radio, "knob 100"), "ok");
     EXPECT_EQ(radio.frequencyA(), 7074100);
     EXPECT_EQ(ApplyControlLine(radio, "knob -200\r"), "ok");

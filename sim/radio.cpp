@@ -14,21 +14,89 @@ constexpr std::size_t kLongestCommand = 64;
 constexpr std::size_t kLongestMenuValue = 8;
 constexpr int kDriftSpan = 4;
 
-const std::array<ModelTraits, 13> kModels = {{
-    {570, 570, 9, 3, false, 470000000, 100},
-    {650, 650, 9, 4, false, 56000000, 100},
-    {670, 670, 9, 3, false, 470000000, 100},
-    {681, 681, 9, 6, false, 56000000, 200},
-    {682, 682, 9, 6, false, 56000000, 100},
-    {761, 761, 9, 6, false, 56000000, 100},
-    {800, 800, 9, 6, false, 56000000, 100},
-    {840, 840, 9, 6, false, 470000000, 10},
-    {241, 310, 8, 3, false, 56000000, 100},
-    {251, 251, 9, 3, true, 56000000, 100},
-    {362, 362, 8, 3, true, 56000000, 200},
-    {462, 462, 8, 3, true, 56000000, 100},
-    {0, 0, 9, 3, false, 470000000, 100},
-}};
+// The common row; every listed model starts from it.
+ModelTraits Row(int model, int idNumber) {
+    ModelTraits row;
+    row.model = model;
+    row.idNumber = idNumber;
+    return row;
+}
+
+// FT-991 family: no VFO select, C4FM, and 4-digit repeater-shift and 1-digit DCS menus.
+ModelTraits Ft991Row(int model) {
+    ModelTraits row = Row(model, model);
+    row.hasVfoSelect = false;
+    row.hasC4fm = true;
+    row.fixedMenus = {{"080", 4}, {"081", 4}, {"082", 4}, {"083", 4}, {"086", 1}};
+    return row;
+}
+
+ModelTraits SixDigitMenuRow(int model, int maxPowerWatts, std::int64_t maxHz = 56000000) {
+    ModelTraits row = Row(model, model);
+    row.menuDigits = 6;
+    row.maxPowerWatts = maxPowerWatts;
+    row.maxHz = maxHz;
+    row.widthKey = "SH00";
+    return row;
+}
+
+// The older HF radios: 2-digit tone numbers without DCS, and no zero-in.
+ModelTraits OlderHfRow(int model, int idNumber, int frequencyDigits) {
+    ModelTraits row = Row(model, idNumber);
+    row.frequencyDigits = frequencyDigits;
+    row.maxHz = 56000000;
+    row.twoDigitTone = true;
+    row.hasZeroIn = false;
+    return row;
+}
+
+std::vector<ModelTraits> BuildModels() {
+    std::vector<ModelTraits> rows = {Ft991Row(570), Ft991Row(670)};
+
+    ModelTraits ft891 = Row(650, 650);
+    ft891.menuDigits = 4;
+    ft891.maxHz = 56000000;
+    ft891.hasVfoSelect = false;
+    ft891.widthKey = "SH01";
+    ft891.split = SplitForm::St;
+    ft891.preampStages = 1;
+    rows.push_back(ft891);
+
+    rows.push_back(SixDigitMenuRow(681, 200));
+    rows.push_back(SixDigitMenuRow(682, 100));
+    rows.push_back(SixDigitMenuRow(761, 100));
+    ModelTraits ft710 = SixDigitMenuRow(800, 100);
+    ft710.split = SplitForm::Ft01;
+    rows.push_back(ft710);
+    ModelTraits ftx1 = SixDigitMenuRow(840, 10, 470000000);
+    ftx1.widthKey = "SH0";
+    rows.push_back(ftx1);
+
+    ModelTraits ftdx5000 = OlderHfRow(241, 310, 8);
+    ftdx5000.split = SplitForm::Ft01;
+    ftdx5000.preampStages = 1;
+    rows.push_back(ftdx5000);
+    ModelTraits ft950 = OlderHfRow(251, 251, 9);
+    ft950.shortProcessorForm = true;
+    rows.push_back(ft950);
+    ModelTraits ftdx1200 = OlderHfRow(362, 362, 8);
+    ftdx1200.shortProcessorForm = true;
+    ftdx1200.maxPowerWatts = 200;
+    ftdx1200.twoDigitContour = true;
+    rows.push_back(ftdx1200);
+    ModelTraits ftdx3000 = OlderHfRow(462, 462, 8);
+    ftdx3000.twoDigitContour = true;
+    ftdx3000.fixedMenus = {{"086", 4}, {"087", 4}};
+    rows.push_back(ftdx3000);
+
+    rows.push_back(Row(0, 0));  // every other model
+    return rows;
+}
+
+const std::vector<ModelTraits>& Models() {
+    static const std::vector<ModelTraits> rows = BuildModels();
+    return rows;
+}
 
 bool AllDigits(std::string_view text) {
     return !text.empty() &&
@@ -57,22 +125,12 @@ std::string_view TrimLeading(std::string_view text) {
     return text;
 }
 
-// Short forms the panel sends for switches whose full command carries a fixed "0".
-std::string_view Unaliased(std::string_view command) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kAliases = {{
-        {"NR", "NR0"}, {"NR1", "NR01"}, {"NA1", "NA01"},
-    }};
-    for (const auto& [shortForm, full] : kAliases)
-        if (command == shortForm) return full;
-    return command;
-}
-
 }  // namespace
 
 ModelTraits TraitsOfModel(int model) {
-    for (const ModelTraits& row : kModels)
+    for (const ModelTraits& row : Models())
         if (row.model == model) return row;
-    ModelTraits common = kModels.back();
+    ModelTraits common = Models().back();
     common.model = model;
     common.idNumber = model;
     return common;
@@ -81,19 +139,43 @@ ModelTraits TraitsOfModel(int model) {
 Radio::Radio(int model) : model_(model), traits_(TraitsOfModel(model)), drift_(1) {
     const std::string processor = traits_.shortProcessorForm ? "PR" : "PR0";
     levels_ = {
-        {"VS", 1, 0, 1, 0},     {"TX", 1, 0, 2, 0},     {"AI", 1, 0, 1, 0},
+        {"TX", 1, 0, 2, 0},     {"AI", 1, 0, 1, 0},
         {"PC", 3, 5, traits_.maxPowerWatts, 100},
         {"AG0", 3, 0, 255, 80}, {"RG0", 3, 0, 255, 255}, {"GT0", 1, 0, 6, 2},
         {"ML0", 3, 0, 1, 0},    {"ML1", 3, 0, 100, 50},  {processor, 1, 0, 1, 0},
         {"PL", 3, 0, 250, 50},  {"NR0", 1, 0, 1, 0},     {"RL0", 2, 1, 15, 8},
         {"NB0", 1, 0, 1, 0},    {"NL0", 3, 0, 10, 5},    {"RA0", 1, 0, 1, 0},
-        {"PA0", 1, 0, 2, 0},    {"BC0", 1, 0, 1, 0},     {"CO00", 4, 0, 3200, 0},
-        {"CO01", 4, 10, 3200, 1200}, {"CO02", 4, 0, 3200, 0}, {"CO03", 4, 10, 3200, 1200},
+        {"PA0", 1, 0, traits_.preampStages, 0},          {"BC0", 1, 0, 1, 0},
         {"VX", 1, 0, 1, 0},     {"BI", 1, 0, 1, 0},      {"KS", 3, 4, 60, 20},
-        {"MG", 3, 0, 100, 50},  {"SQ0", 3, 0, 255, 0},   {"SH0", 2, 0, 21, 14},
-        {"NA0", 1, 0, 1, 0},    {"CN00", 3, 0, 49, 8},   {"CN01", 3, 0, 199, 23},
-        {"CT0", 1, 0, 4, 0},    {"OS0", 1, 0, 3, 0},
+        {"MG", 3, 0, 100, 50},  {"SQ0", 3, 0, 255, 0},   {traits_.widthKey, 2, 0, 21, 14},
+        {"NA0", 1, 0, 1, 0},    {"CT0", 1, 0, 4, 0},     {"OS0", 1, 0, 3, 0},
     };
+    if (traits_.hasVfoSelect) levels_.push_back({"VS", 1, 0, 1, 0});
+    AddContourLevels();
+    AddToneLevels();
+}
+
+// Four-digit radios switch contour and APF with "CO00"/"CO02" and set their frequency
+// and offset with "CO01"/"CO03"; the older ones take "CO00" 0-2 and "CO01" in 100 Hz.
+void Radio::AddContourLevels() {
+    if (traits_.twoDigitContour) {
+        levels_.push_back({"CO00", 2, 0, 2, 0});
+        levels_.push_back({"CO01", 2, 1, 32, 12});
+        return;
+    }
+    levels_.push_back({"CO00", 4, 0, 1, 0});
+    levels_.push_back({"CO01", 4, 10, 3200, 1200});
+    levels_.push_back({"CO02", 4, 0, 1, 0});
+    levels_.push_back({"CO03", 4, 0, 50, 0});
+}
+
+void Radio::AddToneLevels() {
+    if (traits_.twoDigitTone) {
+        levels_.push_back({"CN0", 2, 0, 49, 8});
+        return;
+    }
+    levels_.push_back({"CN00", 3, 0, 49, 8});
+    levels_.push_back({"CN01", 3, 0, 199, 23});
 }
 
 std::string Radio::Receive(std::string_view bytes) {
@@ -128,16 +210,18 @@ std::string Radio::TakeUnsolicited() {
 
 std::string Radio::Answer(std::string_view command) {
     if (!poweredOn_ && !StartsWith(command, "PS")) return "";
-    return Dispatch(Unaliased(command));
+    return Dispatch(command);
 }
 
 std::string Radio::Dispatch(std::string_view command) {
-    static constexpr std::array<Special, 14> kSpecials = {{
+    // In C4FM the FT-991 stops answering the narrow-filter command.
+    if (StartsWith(command, "NA") && mode() == 'E') return std::string(kRefused);
+    static constexpr std::array<Special, 15> kSpecials = {{
         {"ID", &Radio::Identify},    {"FA", &Radio::VfoA},        {"FB", &Radio::VfoB},
         {"FT", &Radio::TransmitVfo}, {"SV", &Radio::Swap},        {"MD0", &Radio::Mode},
         {"SM0", &Radio::SignalMeter}, {"RM6", &Radio::SwrMeter},  {"RM4", &Radio::AlcMeter},
         {"PS", &Radio::Power},       {"AC", &Radio::Tuner},       {"ZI", &Radio::ZeroIn},
-        {"EX", &Radio::Menu},        {"IF", &Radio::Information},
+        {"EX", &Radio::Menu},        {"IF", &Radio::Information}, {"ST", &Radio::SplitSwitch},
     }};
     for (const Special& special : kSpecials)
         if (StartsWith(command, special.letters))
@@ -198,11 +282,23 @@ std::string Radio::FrequencyText(std::int64_t hz) const {
     return Padded(hz, traits_.frequencyDigits);
 }
 
-// Set as 0/2 (VFO A) or 1/3 (VFO B); answered as 0 or 1.
+// Set as "FT2"/"FT3" or, on some models, "FT0"/"FT1"; answered as 0 or 1.
 std::string Radio::TransmitVfo(std::string_view parameter) {
+    if (traits_.split == SplitForm::St) return std::string(kRefused);
     if (parameter.empty()) return transmitOnB_ ? "FT1;" : "FT0;";
-    if (parameter.size() != 1 || parameter[0] < '0' || parameter[0] > '3') return std::string(kRefused);
-    transmitOnB_ = (parameter[0] - '0') % 2 == 1;
+    const char first = traits_.split == SplitForm::Ft23 ? '2' : '0';
+    if (parameter.size() != 1 || parameter[0] < first || parameter[0] > first + 1)
+        return std::string(kRefused);
+    transmitOnB_ = parameter[0] == first + 1;
+    return "";
+}
+
+// Split on the models without an FT command: "ST1" transmits on VFO B.
+std::string Radio::SplitSwitch(std::string_view parameter) {
+    if (traits_.split != SplitForm::St) return std::string(kRefused);
+    if (parameter.empty()) return transmitOnB_ ? "ST1;" : "ST0;";
+    if (parameter != "0" && parameter != "1") return std::string(kRefused);
+    transmitOnB_ = parameter == "1";
     return "";
 }
 
@@ -218,6 +314,7 @@ std::string Radio::Mode(std::string_view parameter) {
     if (parameter.empty()) return std::string("MD0") + selected + ";";
     if (parameter.size() != 1 || kModeCodes.find(parameter[0]) == std::string_view::npos)
         return std::string(kRefused);
+    if (parameter[0] == 'E' && !traits_.hasC4fm) return std::string(kRefused);
     selected = parameter[0];
     return "";
 }
@@ -260,6 +357,7 @@ std::string Radio::Tuner(std::string_view parameter) {
 
 // Zero-in only works on a CW signal: in other modes the radio refuses it.
 std::string Radio::ZeroIn(std::string_view parameter) {
+    if (!traits_.hasZeroIn) return std::string(kRefused);
     if (!(parameter.empty() || parameter == "0")) return std::string(kRefused);
     char current = mode();
     if (current != '3' && current != '7') return std::string(kRefused);
@@ -277,7 +375,9 @@ std::string Radio::Menu(std::string_view parameter) {
                       std::all_of(value.begin(), value.end(), [](char c) {
                           return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-';
                       });
-    if (!wellFormed) return std::string(kRefused);
+    const FixedMenu* fixed = FixedMenuOf(number);
+    if (!wellFormed || (fixed && static_cast<int>(value.size()) != fixed->valueDigits))
+        return std::string(kRefused);
     menus_[std::string(number)] = std::string(value);
     return "";
 }
@@ -285,7 +385,15 @@ std::string Radio::Menu(std::string_view parameter) {
 std::string Radio::MenuValue(std::string_view number) const {
     if (static_cast<int>(number.size()) != traits_.menuDigits || !AllDigits(number)) return "";
     auto found = menus_.find(number);
-    return found == menus_.end() ? "000" : found->second;
+    if (found != menus_.end()) return found->second;
+    const FixedMenu* fixed = FixedMenuOf(number);
+    return std::string(fixed ? static_cast<std::size_t>(fixed->valueDigits) : 3u, '0');
+}
+
+const FixedMenu* Radio::FixedMenuOf(std::string_view number) const {
+    for (const FixedMenu& menu : traits_.fixedMenus)
+        if (menu.number == number) return &menu;
+    return nullptr;
 }
 
 // Memory channel, frequency, clarifier, mode, VFO, tone and shift in one answer.

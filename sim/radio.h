@@ -14,15 +14,38 @@ struct Exchange {
     std::string answer;
 };
 
-// What differs between the simulated models.
+// How a model sets the transmitting VFO for split operation.
+enum class SplitForm {
+    Ft23,  // "FT2" transmit on VFO A, "FT3" on VFO B
+    Ft01,  // "FT0" and "FT1"
+    St,    // no FT command: "ST0" and "ST1"
+};
+
+// A menu item whose value has a fixed number of digits on this model.
+struct FixedMenu {
+    std::string number;
+    int valueDigits;
+};
+
+// What differs between the simulated models: the command forms each one takes.
+// A form a model does not list is answered "?;", as the radio does.
 struct ModelTraits {
     int model = 0;
-    int idNumber = 0;             // the four digits of the "ID" answer
-    int frequencyDigits = 9;      // width of the FA/FB/IF frequency field
-    int menuDigits = 3;           // width of an EX menu number
+    int idNumber = 0;                 // the four digits of the "ID" answer
+    int frequencyDigits = 9;          // width of the FA/FB/IF frequency field
+    int menuDigits = 3;               // width of an EX menu number
     bool shortProcessorForm = false;  // "PR" + digit instead of "PR0" + digit
     std::int64_t maxHz = 470000000;
     int maxPowerWatts = 100;
+    bool hasVfoSelect = true;         // "VS0"/"VS1" selects the receiving VFO
+    std::string widthKey = "SH0";     // letters and fixed digits before the two width digits
+    bool twoDigitContour = false;     // "CO00"/"CO01" + 2 digits instead of 4 (no APF)
+    bool twoDigitTone = false;        // "CN0" + 2-digit tone number, no DCS
+    SplitForm split = SplitForm::Ft23;
+    bool hasZeroIn = true;
+    int preampStages = 2;
+    bool hasC4fm = false;             // mode "E"
+    std::vector<FixedMenu> fixedMenus;
 };
 
 // The traits of a model number; unlisted models get the common row with their own ID.
@@ -103,6 +126,7 @@ private:
     std::string VfoB(std::string_view parameter);
     std::string Frequency(std::int64_t& vfo, char letter, std::string_view parameter);
     std::string TransmitVfo(std::string_view parameter);
+    std::string SplitSwitch(std::string_view parameter);
     std::string Swap(std::string_view parameter);
     std::string Mode(std::string_view parameter);
     std::string SignalMeter(std::string_view parameter);
@@ -114,6 +138,9 @@ private:
     std::string Menu(std::string_view parameter);
     std::string Information(std::string_view parameter);
 
+    void AddContourLevels();
+    void AddToneLevels();
+    const FixedMenu* FixedMenuOf(std::string_view number) const;
     std::string FrequencyText(std::int64_t hz) const;
     std::int64_t& SelectedVfo() { return vfoBSelected() ? frequencyB_ : frequencyA_; }
     void AnnounceSelectedFrequency();

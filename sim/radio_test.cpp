@@ -110,7 +110,7 @@ TEST_P(LevelCommand, SettingIsSilentAndTheQueryReadsItBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Families, LevelCommand,
-    testing::Values(LevelCase{"VS1;", "VS;", "VS1;"}, LevelCase{"PC050;", "PC;", "PC050;"},
+    testing::Values(LevelCase{"PC050;", "PC;", "PC050;"},
                     LevelCase{"AG0123;", "AG0;", "AG0123;"}, LevelCase{"RG0200;", "RG0;", "RG0200;"},
                     LevelCase{"GT03;", "GT0;", "GT03;"}, LevelCase{"ML0001;", "ML0;", "ML0001;"},
                     LevelCase{"ML1077;", "ML1;", "ML1077;"}, LevelCase{"PR01;", "PR0;", "PR01;"},
@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"NL0010;", "NL0;", "NL0010;"}, LevelCase{"RA01;", "RA0;", "RA01;"},
                     LevelCase{"PA02;", "PA0;", "PA02;"}, LevelCase{"BC01;", "BC0;", "BC01;"},
                     LevelCase{"CO011500;", "CO01;", "CO011500;"},
-                    LevelCase{"CO031800;", "CO03;", "CO031800;"},
+                    LevelCase{"CO030025;", "CO03;", "CO030025;"},
+                    LevelCase{"CO020001;", "CO02;", "CO020001;"},
                     LevelCase{"CO000001;", "CO00;", "CO000001;"}, LevelCase{"VX1;", "VX;", "VX1;"},
                     LevelCase{"BI1;", "BI;", "BI1;"}, LevelCase{"KS025;", "KS;", "KS025;"},
                     LevelCase{"MG070;", "MG;", "MG070;"}, LevelCase{"SQ0255;", "SQ0;", "SQ0255;"},
@@ -131,15 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"MD0B;", "MD0;", "MD0B;"}, LevelCase{"MD0E;", "MD0;", "MD0E;"},
                     LevelCase{"AC001;", "AC;", "AC001;"}, LevelCase{"EX0311;", "EX031;", "EX0311;"}));
 
-// The short forms "XX1" switch on; the bare "XX0" stays the query, as on the radio.
-TEST(ShortForm, SwitchesOnWhileTheFixedDigitFormStaysAQuery) {
+// The radio knows only the forms with the fixed "0"; the bare "NR0"/"NA0" are queries.
+TEST(FixedDigitForm, ShortFormsAreRefusedAndTheBareFormIsAQuery) {
     Radio radio = QuietRadio();
-    EXPECT_EQ(radio.Receive("NR1;"), "");
-    EXPECT_EQ(radio.Receive("NR0;"), "NR01;");
-    EXPECT_EQ(radio.Receive("NR;"), "NR01;");
-    EXPECT_EQ(radio.Receive("NA1;"), "");
-    EXPECT_EQ(radio.Receive("NA0;"), "NA01;");
+    for (const char* shortForm : {"NR1;", "NR;", "NA1;"}) EXPECT_EQ(radio.Receive(shortForm), "?;") << shortForm;
+    EXPECT_EQ(radio.Receive("NR01;NR0;"), "NR01;");
+    EXPECT_EQ(radio.Receive("NA01;NA0;"), "NA01;");
     EXPECT_EQ(radio.Receive("NR00;NR0;"), "NR00;");
+}
+
+TEST(FixedDigitForm, NarrowFilterIsNotAnsweredInC4fm) {
+    Radio radio = QuietRadio();
+    radio.Receive("MD0E;");
+    EXPECT_EQ(radio.Receive("NA01;"), "?;");
+    EXPECT_EQ(radio.Receive("NA0;"), "?;");
+    radio.Receive("MD04;");
+    EXPECT_EQ(radio.Receive("NA0;"), "NA00;");
 }
 
 struct ProcessorCase {
@@ -163,7 +171,7 @@ TEST_P(Processor, UsesTheModelsForm) {
 INSTANTIATE_TEST_SUITE_P(Models, Processor,
                          testing::Values(ProcessorCase{670, "PR01;", "PR0;", "PR01;", "PR;"},
                                          ProcessorCase{362, "PR1;", "PR;", "PR1;", "PR01;"},
-                                         ProcessorCase{462, "PR1;", "PR;", "PR1;", "PR00;"},
+                                         ProcessorCase{462, "PR01;", "PR0;", "PR01;", "PR1;"},
                                          ProcessorCase{251, "PR1;", "PR;", "PR1;", "PR01;"}));
 
 TEST(Processor, ShortFormZeroSwitchesOffOnShortFormModels) {
@@ -194,7 +202,7 @@ TEST_P(Menu, HoldsAValuePerNumberOfTheModelsLength) {
 INSTANTIATE_TEST_SUITE_P(
     Models, Menu,
     testing::Values(MenuCase{670, "EX0800100;", "EX080;", "EX0800100;", "EX08;"},
-                    MenuCase{570, "EX08300500;", "EX083;", "EX08300500;", "EX8;"},
+                    MenuCase{570, "EX0835000;", "EX083;", "EX0835000;", "EX8;"},
                     MenuCase{840, "EX0103160100;", "EX010316;", "EX0103160100;", "EX01031;"},
                     MenuCase{800, "EX0103180600;", "EX010318;", "EX0103180600;", "EX0800;"},
                     MenuCase{681, "EX0103150100;", "EX010315;", "EX0103150100;", "EX0103;"},
@@ -207,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Menu, ItemsAreSeparateAndUnsetItemsHoldADefault) {
     Radio radio(670);
     radio.Receive("EX0800100;EX0810050;");
-    EXPECT_EQ(radio.Receive("EX080;EX081;EX082;"), "EX0800100;EX0810050;EX082000;");
+    EXPECT_EQ(radio.Receive("EX080;EX081;EX082;EX031;"), "EX0800100;EX0810050;EX0820000;EX031000;");
     EXPECT_EQ(radio.MenuValue("081"), "0050");
     EXPECT_EQ(radio.Receive("EX08a;"), "?;");
     EXPECT_EQ(radio.Receive("EX080x1;"), "?;");
@@ -359,7 +367,7 @@ TEST(Power, SwitchingOffEndsATransmissionAndFreezesTheKnob) {
 }
 
 TEST(Knob, MovesTheSelectedVfoWithinRange) {
-    Radio radio = QuietRadio();
+    Radio radio = QuietRadio(800);
     radio.TurnKnob(1500);
     EXPECT_EQ(radio.Receive("FA;"), "FA007075500;");
     radio.Receive("VS1;");
@@ -390,24 +398,43 @@ TEST(Vfo, SwapExchangesFrequencyAndMode) {
 }
 
 TEST(Vfo, ModeBelongsToTheSelectedVfo) {
-    Radio radio = QuietRadio();
+    Radio radio = QuietRadio(800);
     radio.Receive("VS1;MD04;");
     EXPECT_EQ(radio.modeB(), '4');
     EXPECT_EQ(radio.modeA(), '1');
     EXPECT_EQ(radio.Receive("VS0;MD0;"), "MD01;");
 }
 
-TEST(Vfo, TransmitVfoAcceptsBothSettingForms) {
-    Radio radio = QuietRadio();
-    struct Step {
-        const char* setting;
-        const char* answer;
-    };
-    for (Step step : {Step{"FT3;", "FT1;"}, Step{"FT2;", "FT0;"}, Step{"FT1;", "FT1;"}, Step{"FT0;", "FT0;"}}) {
-        radio.Receive(step.setting);
-        EXPECT_EQ(radio.Receive("FT;"), step.answer) << step.setting;
-    }
+struct SplitCase {
+    int model;
+    const char* onB;
+    const char* onA;
+    const char* query;
+    const char* answerB;
+    std::vector<const char*> refused;
+};
+
+class Split : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(Split, TakesOnlyTheModelsForm) {
+    const SplitCase& c = GetParam();
+    Radio radio = QuietRadio(c.model);
+    EXPECT_EQ(radio.Receive(c.onB), "");
+    EXPECT_TRUE(radio.transmitOnB());
+    EXPECT_EQ(radio.Receive(c.query), c.answerB);
+    for (const char* other : c.refused) EXPECT_EQ(radio.Receive(other), "?;") << other;
+    EXPECT_TRUE(radio.transmitOnB());
+    EXPECT_EQ(radio.Receive(c.onA), "");
+    EXPECT_FALSE(radio.transmitOnB());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, Split,
+    testing::Values(SplitCase{670, "FT3;", "FT2;", "FT;", "FT1;", {"FT0;", "FT1;", "ST1;"}},
+                    SplitCase{681, "FT3;", "FT2;", "FT;", "FT1;", {"FT0;", "FT4;"}},
+                    SplitCase{800, "FT1;", "FT0;", "FT;", "FT1;", {"FT2;", "FT3;"}},
+                    SplitCase{241, "FT1;", "FT0;", "FT;", "FT1;", {"FT2;", "FT3;"}},
+                    SplitCase{650, "ST1;", "ST0;", "ST;", "ST1;", {"FT2;", "FT3;", "FT;", "ST2;"}}));
 
 TEST(Information, CarriesTheSelectedFrequencyModeToneAndShift) {
     Radio radio = QuietRadio();
@@ -427,6 +454,47 @@ TEST(Tuner, StartingATuningCycleLeavesTheTunerOn) {
     EXPECT_EQ(radio.tunerStarts(), 2);
     EXPECT_EQ(radio.Receive("AC;"), "AC000;");
 }
+
+// One row per command family whose form differs between models: what the model takes,
+// and the other models' form of the same thing, which it refuses.
+struct FormCase {
+    int model;
+    std::vector<const char*> accepted;
+    std::vector<const char*> refused;
+};
+
+class ModelForms : public testing::TestWithParam<FormCase> {};
+
+TEST_P(ModelForms, AcceptsItsOwnFormsAndRefusesTheOthers) {
+    const FormCase& c = GetParam();
+    for (const char* command : c.accepted) {
+        Radio radio = QuietRadio(c.model);
+        EXPECT_EQ(radio.Receive(command), "") << c.model << " " << command;
+    }
+    for (const char* command : c.refused) {
+        Radio radio = QuietRadio(c.model);
+        EXPECT_EQ(radio.Receive(command), "?;") << c.model << " " << command;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, ModelForms,
+    testing::Values(
+        FormCase{670, {"SH015;", "CO000001;", "CO011200;", "CO020001;", "CO030050;", "CN00012;", "CN01023;",
+                       "EX0835000;", "EX0860;", "PA02;", "MD0E;", "MD03;ZI;"},
+                 {"VS0;", "SH0015;", "CO011;", "CO0112;", "CO031200;", "CN012;", "EX08305000;", "EX08612;",
+                  "PA03;"}},
+        FormCase{570, {"EX0830600;", "MD0E;"}, {"VS1;", "EX08300600;"}},
+        FormCase{650, {"SH0115;", "PA01;", "CO000001;"}, {"SH015;", "SH0015;", "VS0;", "PA02;", "MD0E;", "FT2;"}},
+        FormCase{681, {"SH0015;", "VS1;", "PA02;"}, {"SH015;", "SH0115;", "MD0E;"}},
+        FormCase{761, {"SH0015;"}, {"SH015;"}},
+        FormCase{800, {"SH0015;", "FT0;"}, {"SH015;", "FT2;"}},
+        FormCase{362, {"CO0001;", "CO0112;", "CN012;", "PR1;", "SH015;"},
+                 {"CO000001;", "CO011200;", "CO020001;", "CN00012;", "CN01023;", "ZI;", "MD0E;"}},
+        FormCase{462, {"CO0002;", "CN049;", "PR01;", "EX0860100;"},
+                 {"CO000000;", "CN00008;", "ZI;", "PR1;", "EX0860;", "EX0863;"}},
+        FormCase{241, {"CN008;", "PA01;", "FT1;"}, {"CN00008;", "PA02;", "ZI;", "FT3;", "MD0E;"}},
+        FormCase{251, {"CN008;", "PR1;"}, {"CN00008;", "ZI;"}}));
 
 TEST(ZeroIn, WorksInCwOnly) {
     Radio radio = QuietRadio();
