@@ -16,6 +16,7 @@ std::string ShiftParameter(const std::string& shift, ShiftForm form) {
         case ShiftForm::Whole: return shift;
         case ShiftForm::FirstCharacter: return Mid(shift, 1, 1);
         case ShiftForm::FourDigits: return shift.size() == 4 ? "0" + shift : "00" + Mid(shift, 1, 3);
+        case ShiftForm::PaddedToFour: return std::string(shift.size() < 4 ? 4 - shift.size() : 0, '0') + shift;
     }
     return shift;
 }

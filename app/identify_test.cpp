@@ -31,8 +31,8 @@ protected:
 TEST_F(IdentifyTest, ShiftMenusByModel) {
     struct Case { int model; std::string shift70cm; Lines menus; };
     const Case cases[] = {
-        {670, "5000", {"EX0800100;", "EX0810500;", "EX0820600;", "EX08305000;"}},
-        {570, "500", {"EX0800100;", "EX0810500;", "EX0820600;", "EX08300500;"}},
+        {670, "5000", {"EX0800100;", "EX0810500;", "EX0820600;", "EX0835000;"}},
+        {570, "500", {"EX0800100;", "EX0810500;", "EX0820600;", "EX0830500;"}},
         {650, "5000", {"EX09040100;"}},
         {241, "5000", {"EX050001;"}},
         {999, "5000", {}},
@@ -62,7 +62,7 @@ TEST_F(IdentifyTest, The670IsBroughtIntoAKnownState) {
     Start();
     Connect();
     Lines traffic = IdentificationTraffic();
-    Lines expected = {"ID;", "EX0800100;", "EX0810500;", "EX0820600;", "EX08305000;", "FA007100000;",
+    Lines expected = {"ID;", "EX0800100;", "EX0810500;", "EX0820600;", "EX0835000;", "FA007100000;",
                       "RA00;", "NB00;", "CO011200;", "CO000000;", "PC100;", "GT0;", "AG0;", "ML0;", "ML1;",
                       "PR0;", "NR0;", "AC000;", "NR0;", "VX;", "BI;", "PA00;"};
     EXPECT_EQ(traffic, expected);

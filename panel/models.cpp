@@ -23,13 +23,21 @@ std::vector<RadioModel> BuildTable() {
     auto sixDigitMenu = [](RadioModel& m) {
         m.menuNumberLength = 6;
         m.menuValueOffset = 9;
+        m.widthCommand = "SH00";
     };
     auto ft991Family = [](RadioModel& m) {
         m.shiftMenu = {{"EX0800", TenMetres, FirstThree},
                        {"EX0810", SixMetres, FirstThree},
                        {"EX0820", TwoMetres, FirstThree},
-                       {"EX083", SeventyCm, FourDigits}};
+                       {"EX083", SeventyCm, PaddedToFour}};
         m.hasC4fm = true;
+        m.hasVfoSelect = false;
+        m.dcsMenu = true;
+    };
+    // The older HF radios: 2-digit tone numbers, no DCS, no zero-in.
+    auto olderHf = [](RadioModel& m) {
+        m.toneForm = ToneForm::TwoDigit;
+        m.hasZeroIn = false;
     };
     add(570, ft991Family);
     add(670, ft991Family);
@@ -37,6 +45,11 @@ std::vector<RadioModel> BuildTable() {
         m.shiftMenu = {{"EX09040", TenMetres, Whole}};
         m.menuNumberLength = 4;
         m.menuValueOffset = 7;
+        m.hasVfoSelect = false;
+        m.widthCommand = "SH01";
+        m.splitOnCommand = "ST1";
+        m.splitOffCommand = "ST0";
+        m.preampStages = 1;
     });
     add(840, [&](RadioModel& m) {
         sixDigitMenu(m);
@@ -51,6 +64,8 @@ std::vector<RadioModel> BuildTable() {
         sixDigitMenu(m);
         m.shiftMenu = {{"EX0103180", TenMetres, Whole}, {"EX0103190", SixMetres, Whole}};
         m.tunerStartCommand = "AC003";
+        m.splitOnCommand = "FT1";
+        m.splitOffCommand = "FT0";
     });
     add(761, [&](RadioModel& m) {
         sixDigitMenu(m);
@@ -62,7 +77,9 @@ std::vector<RadioModel> BuildTable() {
             m.ownVfoSwap = true;
             m.shiftMenu = {{"EX0103150", TenMetres, Whole}, {"EX0103160", SixMetres, Whole}};
         });
-    add(362, [](RadioModel& m) {
+    add(362, [&](RadioModel& m) {
+        olderHf(m);
+        m.contourForm = ContourForm::TwoDigit;
         m.eightDigitFrequency = true;
         m.shiftMenu = {{"EX810", TenMetres, Whole}, {"EX820", SixMetres, Whole}};
         m.processorQuery = "PR";
@@ -70,18 +87,25 @@ std::vector<RadioModel> BuildTable() {
         m.processorOffCommand = "PR0";
         m.processorLevelMax = 250;
     });
-    add(462, [](RadioModel& m) {
+    add(462, [&](RadioModel& m) {
+        olderHf(m);
+        m.contourForm = ContourForm::TwoDigit;
         m.eightDigitFrequency = true;
         m.shiftMenu = {{"EX0860", TenMetres, Whole}, {"EX0870", SixMetres, Whole}};
         m.processorQuery = "PR";
     });
-    add(251, [](RadioModel& m) {
+    add(251, [&](RadioModel& m) {
+        olderHf(m);
         m.processorQuery = "PR";
         m.processorOnCommand = "PR1";
         m.processorOffCommand = "PR0";
         m.processorLevelMax = 250;
     });
-    add(241, [](RadioModel& m) {
+    add(241, [&](RadioModel& m) {
+        olderHf(m);
+        m.splitOnCommand = "FT1";
+        m.splitOffCommand = "FT0";
+        m.preampStages = 1;
         m.eightDigitFrequency = true;
         m.shiftMenu = {{"EX05000", TenMetres, FirstCharacter}};
         m.hasProcessor = false;
@@ -113,3 +137,33 @@ int RadioIdFromAnswer(const std::string& answer) {
     int id = WholeNumberOf(Mid(answer, at + 2, 4));
     return id == 310 ? 241 : id;
 }
+
+std::string WidthCommand(const RadioModel& model, int widthSetting) {
+    return model.widthCommand + ZeroPadded(widthSetting, 2);
+}
+
+std::vector<std::string> ContourSwitchCommands(const RadioModel& model, int contourState) {
+    if (model.contourForm == ContourForm::TwoDigit) return {"CO00" + ZeroPadded(contourState, 2)};
+    switch (contourState) {
+        case 1: return {"CO020000", "CO000001"};
+        case 2: return {"CO000000", "CO020001"};
+        default: return {"CO000000", "CO020000"};
+    }
+}
+
+std::vector<std::string> ContourResetCommands(const RadioModel& model) {
+    if (model.contourForm == ContourForm::TwoDigit) return {"CO0112", "CO0000"};
+    return {"CO011200", "CO000000", "CO020000"};
+}
+
+std::string ContourLevelCommand(const RadioModel& model, int contourState, int value) {
+    if (model.contourForm == ContourForm::TwoDigit) return "CO01" + ZeroPadded(value / 100, 2);
+    return contourState == 2 ? "CO03" + ZeroPadded(value, 4) : "CO01" + ZeroPadded(value, 4);
+}
+
+std::string CtcssToneCommand(const RadioModel& model, int toneNumber) {
+    if (model.toneForm == ToneForm::TwoDigit) return "CN0" + ZeroPadded(toneNumber, 2);
+    return "CN00" + ZeroPadded(toneNumber, 3);
+}
+
+bool HasDcs(const RadioModel& model) { return model.toneForm == ToneForm::ThreeDigit; }

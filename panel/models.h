@@ -12,6 +12,19 @@ enum class ShiftForm {
     Whole,          // the text as configured
     FirstCharacter, // its first character only
     FourDigits,     // "00" + first three, or "0" + all four when it has four characters
+    PaddedToFour,   // the text with leading zeros to four digits
+};
+
+// How a radio switches its contour and audio peak filter.
+enum class ContourForm {
+    FourDigit,  // "CO00"/"CO02" + 0000|0001 switch contour/APF, "CO01" + Hz, "CO03" + APF offset 0-50
+    TwoDigit,   // "CO00" + 00 off, 01 contour, 02 APF; "CO01" + frequency in 100 Hz
+};
+
+// How a radio takes a tone: CTCSS number and DCS code.
+enum class ToneForm {
+    ThreeDigit,  // "CN00" + 3-digit CTCSS number, "CN01" + 3-digit DCS index
+    TwoDigit,    // "CN0" + 2-digit CTCSS number; no DCS
 };
 struct ShiftMenuCommand {
     std::string prefix;
@@ -36,7 +49,16 @@ struct RadioModel {
     int menuNumberLength = 3;                    // digits of a radio menu number
     int menuValueOffset = 6;                     // first character of the value in an EX answer
     std::string tunerStartCommand = "AC002";
-    bool hasC4fm = false;                        // the D key switches to C4FM
+    bool hasC4fm = false;                        // C4FM exists: the D key, and M passes it
+    bool hasVfoSelect = true;                    // "VS0" selects VFO A for receiving
+    std::string widthCommand = "SH0";            // the filter width follows as 2 digits
+    ContourForm contourForm = ContourForm::FourDigit;
+    ToneForm toneForm = ToneForm::ThreeDigit;
+    bool dcsMenu = false;                        // menu 086 switches the DCS code bank
+    std::string splitOnCommand = "FT3";          // transmit on VFO B
+    std::string splitOffCommand = "FT2";         // transmit on VFO A
+    bool hasZeroIn = true;                       // "ZI" in CW
+    int preampStages = 2;                        // "PA0" + 1 .. stages
 };
 
 // The row of the table for a radio ID; unknown IDs get the default row.
@@ -45,3 +67,17 @@ const RadioModel& ModelOfId(int radioId);
 const RadioModel& ModelOf(const Panel& p);
 // The ID from the four characters after "ID" in an answer: 310 is the 241.
 int RadioIdFromAnswer(const std::string& answer);
+
+// The radio's command for a filter width step.
+std::string WidthCommand(const RadioModel& model, int widthSetting);
+// The commands that bring the contour to `contourState` (0 off, 1 contour, 2 audio peak).
+std::vector<std::string> ContourSwitchCommands(const RadioModel& model, int contourState);
+// The commands that put contour and audio peak into their start-up state: contour off at 1200 Hz.
+std::vector<std::string> ContourResetCommands(const RadioModel& model);
+// The command for the contour frequency (Hz, 100-3200) or, in state 2, the audio peak
+// offset (0-50) — whichever the level key adjusts.
+std::string ContourLevelCommand(const RadioModel& model, int contourState, int value);
+// "CN" command of a CTCSS tone number (0-49) in the model's form.
+std::string CtcssToneCommand(const RadioModel& model, int toneNumber);
+// True when the radio takes DCS codes at all.
+bool HasDcs(const RadioModel& model);

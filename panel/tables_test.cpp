@@ -78,3 +78,49 @@ TEST(RadioIdFromAnswer, FindsTheIdAnywhere) {
 }
 
 }  // namespace
+
+// The command forms that differ by radio; every row is what that radio documents.
+TEST(ModelTable, CommandFormsByRadio) {
+    EXPECT_EQ(WidthCommand(ModelOfId(670), 14), "SH014");
+    EXPECT_EQ(WidthCommand(ModelOfId(650), 9), "SH0109");
+    for (int id : {681, 682, 761, 800}) EXPECT_EQ(WidthCommand(ModelOfId(id), 21), "SH0021") << id;
+    for (int id : {570, 670, 650}) EXPECT_FALSE(ModelOfId(id).hasVfoSelect) << id;
+    EXPECT_TRUE(ModelOfId(800).hasVfoSelect);
+    EXPECT_TRUE(ModelOfId(1234).hasVfoSelect);
+    for (int id : {241, 251, 362, 462}) {
+        EXPECT_EQ(CtcssToneCommand(ModelOfId(id), 8), "CN008") << id;
+        EXPECT_FALSE(HasDcs(ModelOfId(id))) << id;
+        EXPECT_FALSE(ModelOfId(id).hasZeroIn) << id;
+    }
+    EXPECT_EQ(CtcssToneCommand(ModelOfId(670), 8), "CN00008");
+    EXPECT_TRUE(HasDcs(ModelOfId(681)));
+    struct Split {
+        int id;
+        const char* on;
+        const char* off;
+    };
+    for (Split s : {Split{670, "FT3", "FT2"}, Split{681, "FT3", "FT2"}, Split{800, "FT1", "FT0"},
+                    Split{241, "FT1", "FT0"}, Split{650, "ST1", "ST0"}, Split{1234, "FT3", "FT2"}}) {
+        EXPECT_EQ(ModelOfId(s.id).splitOnCommand, s.on) << s.id;
+        EXPECT_EQ(ModelOfId(s.id).splitOffCommand, s.off) << s.id;
+    }
+    EXPECT_EQ(ModelOfId(241).preampStages, 1);
+    EXPECT_EQ(ModelOfId(650).preampStages, 1);
+    EXPECT_EQ(ModelOfId(670).preampStages, 2);
+    EXPECT_TRUE(ModelOfId(570).dcsMenu);
+    EXPECT_FALSE(ModelOfId(462).dcsMenu);
+}
+
+TEST(ModelTable, ContourFormsByRadio) {
+    using Commands = std::vector<std::string>;
+    const RadioModel& ft991 = ModelOfId(670);
+    EXPECT_EQ(ContourSwitchCommands(ft991, 1), (Commands{"CO020000", "CO000001"}));
+    EXPECT_EQ(ContourSwitchCommands(ft991, 2), (Commands{"CO000000", "CO020001"}));
+    EXPECT_EQ(ContourSwitchCommands(ft991, 0), (Commands{"CO000000", "CO020000"}));
+    EXPECT_EQ(ContourLevelCommand(ft991, 1, 1300), "CO011300");
+    EXPECT_EQ(ContourLevelCommand(ft991, 2, 30), "CO030030");
+    const RadioModel& ftdx3000 = ModelOfId(462);
+    EXPECT_EQ(ContourSwitchCommands(ftdx3000, 2), (Commands{"CO0002"}));
+    EXPECT_EQ(ContourResetCommands(ftdx3000), (Commands{"CO0112", "CO0000"}));
+    EXPECT_EQ(ContourLevelCommand(ftdx3000, 1, 3200), "CO0132");
+}
