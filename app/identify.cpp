@@ -84,7 +84,8 @@ int FlagAfter(const Panel& p, const std::string& letters, int previous) {
 }
 
 void ReadNoiseReductionVoxAndBreakIn(Panel& p) {
-    SendRadio(p, p.noiseReductionState == 1 ? "NR1" : "NR0");
+    // "NR0" alone is a query: its answer would arrive unasked and spoil the next replies.
+    SendRadio(p, p.noiseReductionState == 1 ? "NR01" : "NR00");
     SendRadio(p, p.tunerState == 0 || p.tunerState == 2 ? "AC001" : "AC000");
     QueryRadio(p, "NR0");
     p.noiseReductionState = 9;

@@ -64,7 +64,7 @@ TEST_F(IdentifyTest, The670IsBroughtIntoAKnownState) {
     Lines traffic = IdentificationTraffic();
     Lines expected = {"ID;", "EX0800100;", "EX0810500;", "EX0820600;", "EX0835000;", "FA007100000;",
                       "RA00;", "NB00;", "CO011200;", "CO000000;", "PC100;", "GT0;", "AG0;", "ML0;", "ML1;",
-                      "PR0;", "NR0;", "AC000;", "NR0;", "VX;", "BI;", "PA00;"};
+                      "PR0;", "NR00;", "AC000;", "NR0;", "VX;", "BI;", "PA00;"};
     EXPECT_EQ(traffic, expected);
     EXPECT_EQ(p.radioId, 670);
     EXPECT_EQ(p.radioOwnSwap, 0);
@@ -84,7 +84,9 @@ TEST_F(IdentifyTest, StatesReadBackFromTheRadio) {
     EXPECT_EQ(p.monitorOn, 1);
     EXPECT_EQ(p.monitorLevel, "077");
     EXPECT_EQ(p.processorOn, 1);
-    EXPECT_EQ(p.noiseReductionState, 1);
+    // The saved state (off) is set before the read-back, in the set form "NR00".
+    EXPECT_EQ(p.noiseReductionState, 0);
+    EXPECT_EQ(radio->Receive("NR0;"), "NR00;");
     EXPECT_EQ(p.voxOn, 1);
     EXPECT_EQ(p.breakInOn, 1);
 }

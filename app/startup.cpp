@@ -5,6 +5,7 @@
 #include "panel/text.h"
 #include "functions/mode_band.h"
 #include "keys/events.h"
+#include "keys/tuning.h"
 #include "link/cat.h"
 #include "link/trace.h"
 #include "memory/memory_files.h"
@@ -106,6 +107,8 @@ void RunEventLoop(Panel& p) {
 }
 
 void StopPanel(Panel& p) {
+    // Whatever ended the loop (Q, the close box, a signal), nothing stays on the air.
+    if (TransmitterKeyed(p)) Unkey(p);
     p.io.screen->StopTimer(kPollTimer);
     SaveMemories(p);
     p.io.screen->CloseWindow();

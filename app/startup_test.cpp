@@ -18,7 +18,7 @@ TEST_F(StartupTest, FirstStartTunesFortyMetresLsbAndAnnouncesOnlyTheProgram) {
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[0], "FA007100000;");
     EXPECT_EQ(sent[1], "VS0;");
-    EXPECT_EQ(Lines(sent.begin() + 2, sent.end()), (Lines{"MD01;", "NA0;", "SH014;"}));
+    EXPECT_EQ(Lines(sent.begin() + 2, sent.end()), (Lines{"MD01;", "NA00;", "SH014;"}));
     EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5"}));
     EXPECT_EQ(p.displayFrequency, "7.100000");
     EXPECT_EQ(p.modeNumber, 1);

@@ -99,7 +99,7 @@ TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
     p.cwWidth = 10;
     p.widthWordsMuted = 1;
     ApplyMode(p);
-    EXPECT_EQ(Sent(), (Lines{"MD03;", "NA1;", "FA007074000;", "SH010;"}));
+    EXPECT_EQ(Sent(), (Lines{"MD03;", "NA01;", "FA007074000;", "SH010;"}));
     EXPECT_EQ(screen.PrintedAt(50, 45), Lines{"CW      "});
     EXPECT_EQ(p.bandStack[4], "03A007100000B0071000009990");
     EXPECT_TRUE(sound.plays.empty());
@@ -108,14 +108,14 @@ TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
     p.modeNumber = 7;
     ports.Attach(3, [](const std::string& bytes) { return bytes == "SQ0;" ? "SQ0040;" : ""; });
     ApplyMode(p);
-    EXPECT_EQ(Sent(), (Lines{"MD04;", "NA0;", "SQ0;"}));
+    EXPECT_EQ(Sent(), (Lines{"MD04;", "NA00;", "SQ0;"}));
     EXPECT_EQ(screen.PrintedAt(50, 45), Lines{"FM      "});
     EXPECT_EQ(p.squelchLevel, 40);
 
     Clear();
     p.relayActive = 1;
     ApplyMode(p);
-    EXPECT_EQ(Sent(), (Lines{"NA0;", "SQ0;"}));
+    EXPECT_EQ(Sent(), (Lines{"NA00;", "SQ0;"}));
 }
 
 TEST_F(FunctionsTest, ApplyModeEndsShiftAndTone) {
@@ -134,13 +134,13 @@ TEST_F(FunctionsTest, ApplyModeEndsShiftAndTone) {
 }
 
 TEST_F(FunctionsTest, RepeaterShiftByBand) {
-    struct Case { int band; int minus6, minus70; const char* command; };
-    for (Case c : {Case{10, 0, 0, "OS02;"}, Case{11, 0, 0, "OS01;"}, Case{11, 1, 0, "OS02;"}, Case{12, 0, 0, "OS02;"},
-                   Case{13, 0, 0, "OS01;"}, Case{13, 0, 1, "OS02;"}}) {
+    // The configured direction on every band, so the radio transmits where the read-out says.
+    struct Case { int band; int minus; const char* command; };
+    for (Case c : {Case{10, 1, "OS02;"}, Case{10, 0, "OS01;"}, Case{11, 0, "OS01;"}, Case{11, 1, "OS02;"},
+                   Case{12, 1, "OS02;"}, Case{12, 0, "OS01;"}, Case{13, 0, "OS01;"}, Case{13, 1, "OS02;"}}) {
         Clear();
         p.bandIndex = c.band;
-        p.shift6mMinus = c.minus6;
-        p.shift70cmMinus = c.minus70;
+        p.shift10mMinus = p.shift6mMinus = p.shift2mMinus = p.shift70cmMinus = c.minus;
         p.shiftSelection = 0;
         ToggleRepeaterShift(p);
         EXPECT_EQ(Sent(), Lines{c.command}) << c.band;
@@ -157,7 +157,8 @@ TEST_F(FunctionsTest, RepeaterShiftByBand) {
     p.shiftSelection = 2;
     p.vfoBActive = 1;
     ToggleRepeaterShift(p);
-    EXPECT_EQ(Sent(), Lines{"OS00;"});
+    // Clearing VFO B also puts the radio back to transmitting on VFO A.
+    EXPECT_EQ(Sent(), (Lines{"FT2;", "OS00;"}));
     EXPECT_TRUE(sound.plays.empty());
     EXPECT_EQ(p.vfoBActive, 0);
 }

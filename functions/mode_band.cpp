@@ -3,10 +3,15 @@
 #include "panel/panel.h"
 #include "panel/tables.h"
 #include "panel/text.h"
+#include "panel/models.h"
 #include "functions/levels.h"
+#include "functions/receiver.h"
 #include "functions/repeater.h"
+#include "keys/timer.h"
 #include "link/cat.h"
 #include "speech/display.h"
+#include "speech/numbers.h"
+#include "speech/say.h"
 
 namespace {
 
@@ -27,6 +32,71 @@ void ReadBackSquelch(Panel& p) {
     ReadReply(p);
     int at = Find(p.replyText, "SQ");
     if (at > 0 && static_cast<int>(p.replyText.size()) >= at + 5) p.squelchLevel = WholeNumberOf(Mid(p.replyText, at + 3, 3));
+}
+
+// The highest band index each band coverage reaches.
+int TopBandOfCoverage(const std::string& coverage) {
+    if (coverage == "6") return 11;
+    if (coverage == "2") return 12;
+    if (coverage == "7") return 13;
+    return 10;  // "1", and anything unknown: the HF bands only
+}
+
+// Band up past the top comes round to band 1, band down below 1 to the top;
+// 15 is the general-coverage key's way of asking for band 14.
+void WrapBandIndex(Panel& p) {
+    const int top = TopBandOfCoverage(p.bandCoverage);
+    int& band = p.bandIndex;
+    if (band == 15)
+        band = 14;
+    else if (band < 1)
+        band = top;
+    else if (band == top + 1)
+        band = 1;
+    else if (band > top + 1 && band < 14)
+        band = top;
+    else if (band > 15)
+        band = 14;
+}
+
+void EndToneForBandChange(Panel& p) {
+    if (p.toneActive != 1) return;
+    p.toneActive = 0;
+    p.toneText = "999";
+    SendRadio(p, "CT00");
+}
+
+// A record's tone goes back on the air in FM: CTCSS tone numbers up to 049, DCS codes above.
+void SwitchOnRecordTone(Panel& p) {
+    if (!IsFmMode(p.modeNumber) || p.toneText == "999" || p.toneText == "000") return;
+    const RadioModel& model = ModelOf(p);
+    const bool dcs = p.toneText[0] > '4';
+    if (dcs && !HasDcs(model)) return;
+    p.toneActive = 1;
+    p.dcsSelected = dcs ? 1 : 0;
+    if (dcs)
+        SendRadio(p, std::string("CN01") + (p.toneText[0] == '6' ? "1" : "0") + Right(p.toneText, 2));
+    else
+        SendRadio(p, CtcssToneCommand(model, WholeNumberOf(p.toneText)));
+    // Tone squelch of the kind the code is: "CT01" would switch a DCS code on as a CTCSS tone.
+    SendRadio(p, dcs ? "CT03" : "CT01");
+    Say(p, dcs ? "dcs" : "ctcss");
+    SayCharacters(p, p.toneText);
+}
+
+void SetPreampFromRecord(Panel& p, const std::string& record) {
+    p.preampOn = Mid(record, 26, 1) == "0" ? 1 : 0;
+    p.preampLevel = 1;
+    TogglePreamp(p);  // flips preampOn: off for "0", stage 1 for "1"
+}
+
+// The band record follows split: its head digit, and VFO B starting where VFO A is.
+void MarkSplitInRecord(Panel& p) {
+    if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
+    std::string& record = p.bandStack[p.bandIndex];
+    if (record.size() != 26 || record[0] == '5') return;
+    record[0] = p.vfoBActive == 1 ? '1' : '0';
+    if (p.vfoBActive == 1) record.replace(13, 9, Mid(p.vfoAText, 2, 9));
 }
 
 bool IsFrequencyAnswer(const std::string& answer) {
@@ -56,7 +126,8 @@ void ApplyMode(Panel& p) {
     if (p.modeNumber == 1 || p.modeNumber == 2) p.widthSetting = p.ssbWidth;
     if (p.modeNumber == 3) p.widthSetting = p.cwWidth;
     if (p.relayActive != 1) SendCommand(p);
-    SendRadio(p, p.modeNumber == 3 && p.widthSetting < 11 ? "NA1" : "NA0");
+    // "NA0;" alone would be a query whose answer spoils the next replies; C4FM has no narrow filter.
+    if (p.modeNumber != 6) SendRadio(p, p.modeNumber == 3 && p.widthSetting < 11 ? "NA01" : "NA00");
     PrintStatusList(p);
     if (IsFmMode(p.modeNumber)) {
         ReadBackSquelch(p);
@@ -107,4 +178,75 @@ void SaveModeDigit(Panel& p) {
     if (p.relayActive == 1 || p.bandIndex < 1 || p.bandIndex > kBandCount) return;
     std::string& record = p.bandStack[p.bandIndex];
     record = Mid(record, 1, 1) + std::to_string(p.modeNumber) + Right(record, 24);
+}
+
+void LeaveSplit(Panel& p) {
+    p.vfoBActive = 0;
+    SendRadio(p, ModelOf(p).splitOffCommand);
+}
+
+void ChangeBand(Panel& p) {
+    WrapBandIndex(p);
+    p.io.screen->MoveTo(50, 45);
+    RestartTickCounter(p);
+    // Left split, the radio would transmit on the old band's VFO A while VFO B moved.
+    if (p.vfoBActive == 1) LeaveSplit(p);
+    EndToneForBandChange(p);
+    const std::string record = p.bandStack[p.bandIndex];
+    p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
+    ApplyMode(p);
+    SendRadio(p, "F" + Mid(record, 3, 10));
+    p.displayFrequency = MhzText(Mid(record, 4, 9));
+    if (Mid(record, 1, 1) == "5") {
+        p.shiftSelection = 0;
+        ToggleRepeaterShift(p);
+    }
+    p.toneText = Mid(record, 23, 3);
+    SayBand(p);
+    p.vfoAText = Mid(record, 3, 10);
+    SwitchOnRecordTone(p);
+    SetPreampFromRecord(p, record);
+    p.widthWordsMuted = 1;
+}
+
+void SplitOff(Panel& p) {
+    LeaveSplit(p);
+    if (p.vfoAText.size() == 10) SendRadio(p, "F" + p.vfoAText);
+    MarkSplitInRecord(p);
+}
+
+void SplitToggle(Panel& p) {
+    if (p.bandIndex == 14) {
+        Say(p, "split");
+        Say(p, "invalid");
+        return;
+    }
+    p.inputState = 0;
+    if (p.bandIndex >= 10 && IsFmMode(p.modeNumber)) {
+        ToggleRepeaterShift(p);
+        return;
+    }
+    if (p.vfoBActive == 1) {
+        SplitOff(p);
+        Say(p, "split");
+        Say(p, "off");
+        return;
+    }
+    p.vfoBActive = 1;
+    Say(p, "split");
+    p.vfoAText = "A" + ZeroPadded(p.frequencyHz, 9);
+    SendRadio(p, ModelOf(p).splitOnCommand);
+    SendRadio(p, "F" + p.vfoAText);  // goes out as "FB": VFO B starts on the current frequency
+    MarkSplitInRecord(p);
+}
+
+void BandFromEnteredMhz(Panel& p, int mhz) {
+    p.bandIndex = 14;
+    if (p.toneActive == 1) {
+        SendRadio(p, "CT00");
+        p.toneActive = 0;
+        p.toneText = "999";
+    }
+    p.bandIndex = BandOfMhz(mhz, 439);
+    if (p.bandIndex == 14 && p.vfoBActive == 1) LeaveSplit(p);
 }

@@ -18,3 +18,15 @@ int BandOfMhz(int mhz, int top70cm);
 void SaveModeDigit(Panel& p);
 // "145.000000" from a 9-digit frequency: at most two leading zeros removed.
 std::string MhzText(const std::string& nineDigits);
+// Tunes the band in bandIndex (wrapped by the band coverage) from its record:
+// ends split and tone first, then mode, frequency, shift, tone and preamp.
+void ChangeBand(Panel& p);
+// Key V: split on or off; toggles the repeater shift instead in FM from 10 m up.
+void SplitToggle(Panel& p);
+// Ends split and puts VFO A back to the frequency it had when split began.
+void SplitOff(Panel& p);
+// vfoBActive := 0 and the radio back to transmitting on VFO A.
+void LeaveSplit(Panel& p);
+// The band of a typed whole MHz into bandIndex (70 cm up to 439 MHz); ends a
+// tone, and split when the frequency lies outside the amateur bands.
+void BandFromEnteredMhz(Panel& p, int mhz);

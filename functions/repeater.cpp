@@ -2,20 +2,18 @@
 
 #include "panel/panel.h"
 #include "panel/text.h"
+#include "panel/models.h"
+#include "functions/mode_band.h"
 #include "link/cat.h"
 #include "speech/say.h"
 
 namespace {
 
-// The shift command that selects the band's direction; "" off the repeater bands.
+// The shift command of the band's configured direction ("OS01" up, "OS02" down),
+// so the radio transmits where the read-out and the records say; "" off the repeater bands.
 std::string ShiftCommandOfBand(const Panel& p) {
-    switch (p.bandIndex) {
-        case 10: return "OS02";  // 10 m repeaters listen below
-        case 11: return p.shift6mMinus == 1 ? "OS02" : "OS01";
-        case 12: return "OS02";
-        case 13: return p.shift70cmMinus == 1 ? "OS02" : "OS01";
-        default: return "";
-    }
+    if (p.bandIndex < 10 || p.bandIndex > 13) return "";
+    return ShiftOfBand(p, p.bandIndex).minus == 1 ? "OS02" : "OS01";
 }
 
 }  // namespace
@@ -42,6 +40,7 @@ void ToggleRepeaterShift(Panel& p) {
     }
     if (p.shiftSelection == 1) Say(p, "off");
     p.shiftSelection = 0;
+    if (p.vfoBActive == 1) LeaveSplit(p);
     p.vfoBActive = 0;
     SendRadio(p, "OS00");
 }
@@ -59,7 +58,7 @@ void SetTone(Panel& p) {
         return;
     }
     Say(p, "ctcss");
-    std::string command = "CN00" + Mid(tone, 1, 3);
+    std::string command = CtcssToneCommand(ModelOf(p), WholeNumberOf(Mid(tone, 1, 3)));
     if (p.toneFromEntry == 1)
         Say(p, "on");
     else
@@ -73,4 +72,11 @@ std::string RepeaterRecordPart(const Panel& p, const std::string& record, int ba
     // Zeros fill the shift to its 8 digits whatever its length, so the record keeps its layout.
     std::string digits = Right(std::string(8, '0') + shift.text, 8);
     return Mid(record, 1, 13) + (shift.minus == 1 ? "-" : "+") + digits;
+}
+
+int RepeaterInputHz(const Panel& p) {
+    const BandShift shift = ShiftOfBand(p, p.bandIndex);
+    const int shiftHz = WholeNumberOf(shift.text) * 1000;
+    const int hz = shift.minus == 1 ? p.frequencyHz - shiftHz : p.frequencyHz + shiftHz;
+    return hz < 0 ? 0 : hz;
 }

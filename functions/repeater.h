@@ -18,3 +18,6 @@ void SetTone(Panel& p);
 // The frequency part of a record with the repeater shift: the first 13 characters
 // of `record`, the direction and the band's shift as 8 digits.
 std::string RepeaterRecordPart(const Panel& p, const std::string& record, int bandIndex);
+// Where the radio transmits with the band's repeater shift: frequencyHz moved by
+// the configured shift in its configured direction (never below 0 Hz).
+int RepeaterInputHz(const Panel& p);

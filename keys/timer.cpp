@@ -78,11 +78,27 @@ void SendQuery(Panel& p) {
     p.awaitingAnswer = 1;
 }
 
+// About one second of ticks: a quit waits no longer for the radio's frequency answers.
+constexpr int kQuitWaitTicks = 20;
+
 }  // namespace
+
+void RestartTickCounter(Panel& p) {
+    p.tickCounter = 0;
+    p.tickCounterRestarted = 1;
+}
 
 void OnTimer(Panel& p) {
     if (p.timerHeld == 1) return;
-    if (++p.tickCounter > 20) p.tickCounter = 0;
+    // A radio that stops answering, or answers garbage, must not keep the program from ending.
+    if (p.quitPending > 0 && ++p.quitTicks > kQuitWaitTicks) {
+        EndPendingQuit(p);
+        return;
+    }
+    if (++p.tickCounter > 20) {
+        p.tickCounter = 0;
+        p.tickCounterRestarted = 0;
+    }
     if (p.awaitingAnswer == 1)
         ReadAnswer(p);
     else

@@ -112,6 +112,10 @@ struct Panel {
     int squelchLevel = 0;
     int keyerSpeed = 0;
     int inputReadout = 0;
+    std::string enteredDigits;     // the digits of a frequency entry as typed, leading zeros kept
+    int quitTicks = 0;             // timer ticks since a quit began to wait for the radio
+    int tickCounterRestarted = 0;  // tickCounter was set back by an operation, not by its wrap
+    std::string keptToneText;      // the FM tone kept while the D key is in C4FM
 
     // Polling timer and meters
     int awaitingAnswer = 0;

@@ -76,6 +76,13 @@ void PrintStatusList(Panel& p) {
     p.io.screen->SelectFont("Ariel", 50, 700);
 }
 
+void EndPendingQuit(Panel& p) {
+    SaveMemories(p);
+    p.quitPending = 0;
+    p.quitTicks = 0;
+    p.runFlag = 0;
+}
+
 void OnFrequencyAnswer(Panel& p) {
     if (p.connected == 0) {
         Connect(p);
@@ -98,9 +105,7 @@ void OnFrequencyAnswer(Panel& p) {
     p.replyText.clear();
     PrintStatusList(p);
     if (p.quitPending > 0 && ++p.quitPending > 2) {
-        SaveMemories(p);
-        p.quitPending = 0;
-        p.runFlag = 0;
+        EndPendingQuit(p);
         return;
     }
     if (p.recallAnnouncePending == 1) AnnounceRecall(p);

@@ -11,3 +11,5 @@ void PrintStatusList(Panel& p);
 void OnFrequencyAnswer(Panel& p);
 // The display text of a 9-digit frequency: "014.074000" becomes " 14.074000".
 std::string DisplayTextOf(const std::string& nineDigits);
+// The end of a quit: saves the memories and ends the loop.
+void EndPendingQuit(Panel& p);

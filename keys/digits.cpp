@@ -1,0 +1,165 @@
+#include "keys/digits.h"
+
+#include <string>
+
+#include "panel/models.h"
+#include "panel/panel.h"
+#include "panel/text.h"
+#include "functions/mode_band.h"
+#include "functions/receiver.h"
+#include "functions/repeater.h"
+#include "keys/timer.h"
+#include "link/cat.h"
+#include "memory/channels.h"
+#include "speech/display.h"
+#include "speech/say.h"
+
+namespace {
+
+constexpr int kBandSelectionState = 1;
+constexpr int kMenuNumberState = 8;
+constexpr int kMenuValueState = 9;
+// A frequency field holds nine digits; more could only overflow the entry.
+constexpr std::size_t kMostFrequencyDigits = 9;
+
+bool ChannelActionActive(const Panel& p) { return p.channelAction == 1 || p.channelAction == 2; }
+
+bool DigitIsIgnored(const Panel& p) {
+    return p.inputState == 0 && p.frequencyEntryActive != 1 && !ChannelActionActive(p) && p.toneActive != 1 &&
+           p.nextChannelStep != 1;
+}
+
+void TakeFrequencyDigit(Panel& p, int digit) {
+    if (p.enteredDigits.size() >= kMostFrequencyDigits) {
+        Say(p, "invalid");
+        return;
+    }
+    if (p.pointTyped != 1) ++p.integerDigits;
+    p.enteredNumber = p.enteredNumber * 10 + digit;
+    p.enteredDigits += static_cast<char>('0' + digit);
+    Say(p, std::to_string(digit));
+}
+
+void TakeToneDigit(Panel& p, int digit) {
+    if (p.toneText.empty() && digit < 5) p.toneText = "0";
+    p.toneText = CutText(p.toneText + static_cast<char>('0' + digit));
+    Say(p, std::to_string(digit));
+}
+
+void SelectBandByDigit(Panel& p, int digit) {
+    StoreVfo(p);
+    p.bandIndex = digit == 0 ? 10 : digit;
+    ChangeBand(p);  // ends a split as it changes band
+    p.inputState = 0;
+}
+
+// The whole MHz as typed: the digits before the point.
+int TypedMhz(const Panel& p) {
+    return WholeNumberOf(p.enteredDigits.substr(0, static_cast<std::size_t>(p.integerDigits)));
+}
+
+void ApplyEntryBandRecord(Panel& p) {
+    p.bandIndex = p.entryBandIndex;
+    if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
+    const std::string& record = p.bandStack[p.bandIndex];
+    // A typed frequency never starts split; a record kept in simplex ends one.
+    if (p.vfoBActive == 1 && Mid(record, 1, 1) != "1") LeaveSplit(p);
+    p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
+    ApplyMode(p);
+}
+
+void SetPreampFromEntryBand(Panel& p) {
+    p.preampOn = Right(p.bandStack[p.bandIndex], 1) == "1" ? 0 : 1;
+    p.preampLevel = 1;
+    TogglePreamp(p);
+}
+
+void EndFrequencyEntryDigits(Panel& p) {
+    p.pointTyped = 0;
+    p.enteredDigits.clear();
+}
+
+bool ToneCodeAccepted(const Panel& p, int code) {
+    if (p.toneText.empty() || p.toneText.size() > 3) return false;
+    if (code >= 604 || (code >= 50 && code <= 499)) return false;
+    if (code >= 500 && (p.dcsAllowed == 0 || !HasDcs(ModelOf(p)))) return false;
+    return true;
+}
+
+}  // namespace
+
+void OnDigit(Panel& p) {
+    if (DigitIsIgnored(p)) return;
+    const int digit = p.currentKey - '0';
+    const std::string spoken = std::to_string(digit);
+    p.commandText.clear();
+    if (p.channelBank == -1) {
+        p.channelBank = digit;
+        Say(p, spoken);
+        Say(p, "channel");
+    } else if (p.inputState == kMenuNumberState) {
+        p.menuNumberText = CutText(p.menuNumberText + spoken);
+        Say(p, spoken);
+    } else if (p.inputState == kMenuValueState) {
+        p.menuValueText = CutText(p.menuValueText + spoken);
+        Say(p, spoken);
+    } else if (p.channelAction == 1) {
+        Say(p, spoken);
+        StoreChannel(p, p.channelBank * 10 + digit);
+    } else if (p.channelAction == 2 || p.nextChannelStep == 1) {
+        Say(p, spoken);
+        RecallChannel(p, p.channelBank * 10 + digit);
+    } else if (p.inputState == 0 && p.frequencyEntryActive == 1) {
+        TakeFrequencyDigit(p, digit);
+    } else if (p.inputState != kBandSelectionState && p.toneActive == 1) {
+        TakeToneDigit(p, digit);
+    } else if (p.inputState == kBandSelectionState) {
+        SelectBandByDigit(p, digit);
+    }
+}
+
+void CompleteFrequencyEntry(Panel& p) {
+    if (p.frequencyEntryActive != 1) return;
+    RestartTickCounter(p);
+    p.frequencyEntryActive = 0;
+    if (p.pointTyped != 1) {
+        StoreVfo(p);
+        BandFromEnteredMhz(p, TypedMhz(p));
+        p.entryBandIndex = p.bandIndex;
+    }
+    ApplyEntryBandRecord(p);
+    if (TypedMhz(p) < 25 && (p.modeNumber == 5 || p.modeNumber == 7)) {
+        p.modeNumber = 4;  // no FM below 25 MHz
+        ApplyMode(p);
+    }
+    const int integerDigits = p.integerDigits;
+    std::string command = "FA" + std::string(integerDigits == 1 ? "00" : integerDigits == 2 ? "0" : "") + p.enteredDigits;
+    EndFrequencyEntryDigits(p);
+    if (command.size() < 12 && integerDigits < 4 && integerDigits > 0) {
+        command += std::string(11 - command.size(), '0');
+        SendRadio(p, command);
+        SetPreampFromEntryBand(p);
+        Say(p, "ok");
+    } else {
+        Say(p, "invalid");
+        p.integerDigits = 0;
+    }
+}
+
+void CompleteToneEntry(Panel& p) {
+    p.dcsSelected = 0;
+    const int code = WholeNumberOf(p.toneText);
+    if (!ToneCodeAccepted(p, code)) {
+        Say(p, "invalid");
+        p.toneActive = 0;
+        p.toneText = "999";
+        PrintStatusList(p);
+        return;
+    }
+    // Always three digits: "8" and "08" are tone 008, in the command and in the records.
+    p.toneText = ZeroPadded(code, 3);
+    if (code >= 500) p.dcsSelected = 1;
+    p.toneFromEntry = 1;
+    SetTone(p);
+    p.toneFromEntry = 0;
+}

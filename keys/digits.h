@@ -1,0 +1,13 @@
+#pragma once
+
+struct Panel;
+
+// A main-row digit (currentKey 48..57): the bank or channel of a memory, a radio
+// menu number or value, a frequency, a tone code or a band number, each spoken.
+void OnDigit(Panel& p);
+// Enter after a frequency entry: tunes the typed frequency (refused with "invalid"
+// when it has four MHz digits or too many digits).
+void CompleteFrequencyEntry(Panel& p);
+// Enter after a tone entry: a CTCSS tone number 0-49 or a DCS code 500-603, padded
+// to three digits; anything else is refused with "invalid".
+void CompleteToneEntry(Panel& p);

@@ -1,0 +1,197 @@
+#include "keys/tuning.h"
+
+#include <string>
+
+#include "panel/models.h"
+#include "panel/panel.h"
+#include "panel/tables.h"
+#include "panel/text.h"
+#include "functions/levels.h"
+#include "functions/mode_band.h"
+#include "functions/repeater.h"
+#include "keys/timer.h"
+#include "link/cat.h"
+#include "speech/numbers.h"
+#include "speech/say.h"
+#include "speech/screen.h"
+
+namespace {
+
+constexpr int kExtendedState = 14;
+constexpr int kInternalTunerTopHz = 73000000;
+constexpr int kSquelchTop = 255;
+constexpr int kAmMode = 4;
+
+bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
+
+void SayTone(Panel& p) {
+    if (p.toneActive != 1) return;
+    Say(p, !p.toneText.empty() && p.toneText[0] > '4' ? "dcs" : "ctcss");
+    SayCharacters(p, Mid(p.toneText, 1, 3));
+}
+
+// "144.900000" from nine digits, with the leading zeros of the MHz dropped.
+std::string ReadoutText(const std::string& nineDigits) {
+    std::string text = Mid(nineDigits, 1, 3) + "." + Mid(nineDigits, 4);
+    while (StartsWith(text, "0")) text.erase(0, 1);
+    return text;
+}
+
+// Speaks another frequency than the one displayed, then the mode; nothing is sent.
+void SayOtherFrequency(Panel& p, const std::string& nineDigits) {
+    const std::string kept = p.displayFrequency;
+    p.displayFrequency = ReadoutText(nineDigits);
+    p.inputReadout = 1;
+    SayFrequency(p);
+    p.inputReadout = 0;
+    p.displayFrequency = kept;
+    SayMode(p);
+    p.inputState = 0;
+}
+
+void StartAutomaticTuner(Panel& p) {
+    if (p.tunerEnabled == 0) SendRadio(p, "AC001");
+    p.tunerEnabled = 1;
+    SendRadio(p, ModelOf(p).tunerStartCommand);
+    RestartTickCounter(p);
+    for (int i = 0; i < 10; ++i) Say(p, "beep");  // the words fill the tuning time
+    Say(p, "ok");
+}
+
+void KeyTuneCarrier(Panel& p) {
+    SendRadio(p, "PC005");
+    SendRadio(p, ModeOf(kAmMode).command);
+    SendFrequency(p);
+    SendRadio(p, "TX1");
+}
+
+void StartTuning(Panel& p) {
+    Say(p, "on");
+    p.tuneMetering = 1;
+    if (p.tunerState == 0 || p.tunerState == 2) {
+        if (p.frequencyHz > kInternalTunerTopHz) {
+            Say(p, "atu");
+            Say(p, "na");
+            p.tunerState = 3;
+        } else {
+            StartAutomaticTuner(p);
+            if (p.tunerState == 0) {
+                Say(p, "tune");
+                Say(p, "off");
+                p.tuneMetering = 0;
+                return;
+            }
+        }
+    }
+    KeyTuneCarrier(p);
+}
+
+void StopTuning(Panel& p) {
+    Say(p, "off");
+    if (p.tunerState >= 1) {
+        SendRadio(p, "TX0");
+        if (p.tunerState == 3) p.tunerState = 0;
+        for (int i = 0; i < 5; ++i) Pause(p);
+        SendTxPower(p);
+        ApplyMode(p);
+    }
+    p.tuneMetering = 0;
+}
+
+void SendSquelch(Panel& p) { SendRadio(p, "SQ0" + ZeroPadded(p.squelchLevel, 3)); }
+
+// 1, 2 … 19, 20, 30 … 250, 255.
+void RaiseSquelch(Panel& p) {
+    p.squelchLevel += p.squelchLevel < 20 ? 1 : 10;
+    if (p.squelchLevel > kSquelchTop) {
+        p.squelchLevel = kSquelchTop;
+        Say(p, "max");
+    }
+    SendSquelch(p);
+}
+
+// The mirror of RaiseSquelch: 255, 250, 240 … 30, 20, 19 … 1, 0; a level off the
+// tens falls to the tens below it.
+void LowerSquelch(Panel& p) {
+    int& level = p.squelchLevel;
+    if (level > 20)
+        level -= level % 10 != 0 ? level % 10 : 10;
+    else
+        level -= 1;
+    if (level < 1) {
+        level = 0;
+        Say(p, "0");
+    }
+    SendSquelch(p);
+}
+
+bool ChannelStepsApply(const Panel& p) {
+    return p.modeNumber >= 4 && p.bandIndex > 11 && p.bandIndex != 14;
+}
+
+// Moves frequencyHz for the tuning keys; false when the key set the squelch instead.
+bool MoveFrequency(Panel& p) {
+    const int fineStep = p.modeNumber == 3 ? 10 : 100;
+    switch (p.currentKey) {
+        case vk::Plus:
+        case vk::Minus:
+            p.frequencyHz += p.currentKey == vk::Plus ? 1000000 : -1000000;
+            if (p.shiftSelection == 1) ToggleRepeaterShift(p);
+            break;
+        case vk::PageUp: p.frequencyHz += ChannelStepsApply(p) ? 12500 : 10000; break;
+        case vk::PageDown: p.frequencyHz -= ChannelStepsApply(p) ? 12500 : 10000; break;
+        case vk::Right:
+            if (IsFmMode(p.modeNumber)) return RaiseSquelch(p), false;
+            p.frequencyHz += fineStep;
+            break;
+        case vk::Left:
+            if (IsFmMode(p.modeNumber)) return LowerSquelch(p), false;
+            p.frequencyHz -= fineStep;
+            break;
+        default: break;
+    }
+    if (p.frequencyHz < 0) p.frequencyHz = 0;
+    return true;
+}
+
+}  // namespace
+
+void ReadOutFrequency(Panel& p) {
+    if (p.tickCounter < 2 && p.tickCounterRestarted == 1) return;
+    if (p.inputState == kExtendedState && p.shiftSelection == 1) {
+        SayOtherFrequency(p, ZeroPadded(RepeaterInputHz(p), 9));
+        return;
+    }
+    if (p.inputState == kExtendedState && p.vfoBActive == 1) {
+        Say(p, "vfoa");
+        SayOtherFrequency(p, Mid(p.bandStack[p.bandIndex], 4, 9));
+        return;
+    }
+    p.inputState = 0;
+    p.tuneMetering = 0;
+    SayFrequency(p);
+    SayMode(p);
+    SayTone(p);
+}
+
+void TuneKey(Panel& p) {
+    Say(p, "tune");
+    if (p.tuneMetering == 0)
+        StartTuning(p);
+    else
+        StopTuning(p);
+}
+
+void TuneStepAndSend(Panel& p) {
+    if (!MoveFrequency(p)) return;
+    SendFrequency(p);  // the radio's full digit count, below 10 MHz as well
+}
+
+bool TransmitterKeyed(const Panel& p) { return p.transmitMeter != 0 || p.tuneMetering == 1; }
+
+void Unkey(Panel& p) {
+    SendRadio(p, "TX0");
+    if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
+    p.transmitMeter = 0;
+    p.tuneMetering = 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+struct Panel;
+
+// Key F: speaks the frequency and mode (and the tone), or in the extended state the
+// repeater input frequency or VFO A. Ignored for two ticks after an entry or band change.
+void ReadOutFrequency(Panel& p);
+// Key T: starts the radio's tuner or keys a 5 W AM carrier for an external one; the
+// second press unkeys and puts power and mode back.
+void TuneKey(Panel& p);
+// The end of the chain in states 0 and 2: "+"/"-", Page Up/Down and the arrows move the
+// frequency (or the FM squelch), then the frequency is sent.
+void TuneStepAndSend(Panel& p);
+// True while the panel has the transmitter keyed (Space, or the tune carrier).
+bool TransmitterKeyed(const Panel& p);
+// "TX0", and the panel no longer counts the transmitter as keyed.
+void Unkey(Panel& p);
