@@ -170,7 +170,8 @@ void StoreVfo(Panel& p) {
     std::string vfoB = p.vfoBActive == 1 ? heard : Mid(record, 14, 9);
     std::string frequencies = head + "A" + vfoA + "B" + vfoB;
     if (p.shiftSelection == 1) frequencies = RepeaterRecordPart(p, frequencies, band);
-    const std::string tone = p.toneText.size() == 3 ? p.toneText : "999";
+    const bool entering = p.toneEntryPending == 1 && p.toneActive == 1;
+    const std::string tone = p.toneText.size() == 3 && !entering ? p.toneText : "999";
     if (p.relayActive != 1) p.bandStack[band] = frequencies + tone + std::to_string(p.preampOn);
 }
 
@@ -187,6 +188,7 @@ void LeaveSplit(Panel& p) {
 
 void ChangeBand(Panel& p) {
     WrapBandIndex(p);
+    p.toneEntryPending = 0;
     p.io.screen->MoveTo(50, 45);
     RestartTickCounter(p);
     // Left split, the radio would transmit on the old band's VFO A while VFO B moved.

@@ -74,9 +74,16 @@ void SetPreampFromEntryBand(Panel& p) {
     TogglePreamp(p);
 }
 
-void EndFrequencyEntryDigits(Panel& p) {
-    p.pointTyped = 0;
-    p.enteredDigits.clear();
+void EndFrequencyEntryDigits(Panel& p) { p.enteredDigits.clear(); }
+
+// "FA" and the typed frequency as nine digits (three of them MHz); "" when the entry
+// has no MHz digit, four of them, or more decimals than the field holds.
+std::string TypedFrequencyCommand(const Panel& p) {
+    const int integerDigits = p.integerDigits;
+    if (integerDigits < 1 || integerDigits > 3) return "";
+    std::string command = "FA" + std::string(static_cast<std::size_t>(3 - integerDigits), '0') + p.enteredDigits;
+    if (command.size() > 11) return "";
+    return command + std::string(11 - command.size(), '0');
 }
 
 bool ToneCodeAccepted(const Panel& p, int code) {
@@ -122,31 +129,33 @@ void CompleteFrequencyEntry(Panel& p) {
     if (p.frequencyEntryActive != 1) return;
     RestartTickCounter(p);
     p.frequencyEntryActive = 0;
+    const std::string command = TypedFrequencyCommand(p);
+    const int mhz = TypedMhz(p);
+    EndFrequencyEntryDigits(p);
+    // Refused before anything changes: a wrong entry leaves band and mode as they were.
+    if (command.empty()) {
+        Say(p, "invalid");
+        p.integerDigits = 0;
+        return;
+    }
     if (p.pointTyped != 1) {
         StoreVfo(p);
-        BandFromEnteredMhz(p, TypedMhz(p));
+        BandFromEnteredMhz(p, mhz);
         p.entryBandIndex = p.bandIndex;
     }
+    p.pointTyped = 0;
     ApplyEntryBandRecord(p);
-    if (TypedMhz(p) < 25 && (p.modeNumber == 5 || p.modeNumber == 7)) {
+    if (mhz < 25 && (p.modeNumber == 5 || p.modeNumber == 7)) {
         p.modeNumber = 4;  // no FM below 25 MHz
         ApplyMode(p);
     }
-    const int integerDigits = p.integerDigits;
-    std::string command = "FA" + std::string(integerDigits == 1 ? "00" : integerDigits == 2 ? "0" : "") + p.enteredDigits;
-    EndFrequencyEntryDigits(p);
-    if (command.size() < 12 && integerDigits < 4 && integerDigits > 0) {
-        command += std::string(11 - command.size(), '0');
-        SendRadio(p, command);
-        SetPreampFromEntryBand(p);
-        Say(p, "ok");
-    } else {
-        Say(p, "invalid");
-        p.integerDigits = 0;
-    }
+    SendRadio(p, command);
+    SetPreampFromEntryBand(p);
+    Say(p, "ok");
 }
 
 void CompleteToneEntry(Panel& p) {
+    p.toneEntryPending = 0;
     p.dcsSelected = 0;
     const int code = WholeNumberOf(p.toneText);
     if (!ToneCodeAccepted(p, code)) {

@@ -221,6 +221,7 @@ void ToneKey(Panel& p) {
     if (p.toneActive == 1) {
         SendRadio(p, "CT00");
         p.toneActive = 0;
+        p.toneEntryPending = 0;
         Say(p, !p.toneText.empty() && p.toneText[0] > '4' && p.dcsSelected == 1 ? "dcs" : "ctcss");
         Say(p, "off");
         p.toneText = "999";
@@ -228,6 +229,7 @@ void ToneKey(Panel& p) {
         Say(p, p.dcsAllowed == 1 ? "ecd" : "ec");
         p.toneActive = 1;
         p.toneText = "";
+        p.toneEntryPending = 1;
     }
 }
 
@@ -327,8 +329,11 @@ void DecimalPoint(Panel& p) {
     }
     StoreVfo(p);
     p.pointTyped = 1;
+    // The band is taken at Enter: until then the panel stays on the band the radio is on.
+    const int currentBand = p.bandIndex;
     BandFromEnteredMhz(p, p.enteredNumber);
     p.entryBandIndex = p.bandIndex;
+    p.bandIndex = currentBand;
     Say(p, "point");
 }
 

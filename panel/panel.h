@@ -116,6 +116,7 @@ struct Panel {
     int quitTicks = 0;             // timer ticks since a quit began to wait for the radio
     int tickCounterRestarted = 0;  // tickCounter was set back by an operation, not by its wrap
     std::string keptToneText;      // the FM tone kept while the D key is in C4FM
+    int toneEntryPending = 0;      // digits of a tone are being typed; records keep "999" meanwhile
 
     // Polling timer and meters
     int awaitingAnswer = 0;

@@ -9,6 +9,7 @@
 #include "panel/panel.h"
 #include "app/startup.h"
 #include "platform/clock_system.h"
+#include "platform/exit_signals.h"
 #include "platform/files_std.h"
 #include "platform/screen_sdl.h"
 #include "platform/serial_termios.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    CatchExitSignals();
     int status = 1;
     try {
         TermiosSerialPorts ports;

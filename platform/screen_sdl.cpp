@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/exit_signals.h"
+
 namespace {
 
 struct KeyRow {
@@ -97,6 +99,7 @@ constexpr SDL_Color kInk{0, 0, 0, 255};
 constexpr SDL_Color kPaper{255, 255, 255, 255};
 constexpr int kScreenDpi = 96;
 constexpr int kBoldWeight = 600;
+constexpr int kSignalCheckMilliseconds = 100;
 
 }  // namespace
 
@@ -136,6 +139,8 @@ SdlScreen::SdlScreen() {
     // The canvas is copied to the window as it is; a GPU renderer would only add a
     // driver stack to load for a few lines of text.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The exit signals are the panel's own (platform/exit_signals.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
         throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
     if (TTF_Init() != 0) {
@@ -238,8 +243,10 @@ void SdlScreen::StopTimer(int id) {
 
 WindowEvent SdlScreen::WaitEvent() {
     for (;;) {
+        if (ExitSignalCaught()) return {EventKind::Close, 0};
         SDL_Event event;
-        if (!SDL_WaitEvent(&event)) return {EventKind::Close, 0};
+        // A bounded wait, so that a signal is seen even while no timer runs.
+        if (!SDL_WaitEventTimeout(&event, kSignalCheckMilliseconds)) continue;
         if (event.type == tickEvent_) return {EventKind::Timer, 0};
         switch (event.type) {
             case SDL_QUIT:

@@ -38,7 +38,7 @@ public:
     void Print(const std::string& text) override;
     void StartTimer(int id, int milliseconds) override;
     void StopTimer(int id) override;
-    // Close for the close box and for SDL_QUIT (which SIGINT and SIGTERM also raise).
+    // Close for the close box, for SDL_QUIT and once SIGINT, SIGTERM or SIGHUP has arrived.
     WindowEvent WaitEvent() override;
 
     // The canvas the prints draw on; null while no window is open.
