@@ -57,6 +57,11 @@ TEST_F(DigitsTest, APointAt440MhzOrWithoutDigitsIsRefusedAtOnce) {
         StartConnected();
         Type(keys);
         EXPECT_EQ(Words().back(), "invalid") << keys;
+        // What follows the refused point is not taken as more MHz.
+        ClearRecords();
+        Type("5\n");
+        EXPECT_TRUE(Words().empty()) << keys;
+        EXPECT_TRUE(SentStarting("FA").empty()) << keys;
         Restart();
     }
 }

@@ -324,6 +324,8 @@ void StartFrequencyEntry(Panel& p) {
 void DecimalPoint(Panel& p) {
     if (p.frequencyEntryActive != 1) return;  // a point means nothing outside an entry
     if (p.enteredNumber >= 440 || p.enteredNumber < 1 || p.pointTyped == 1) {
+        // The entry ends here: digits typed after the refused point would count as MHz.
+        p.frequencyEntryActive = 0;
         Say(p, "invalid");
         return;
     }

@@ -1,0 +1,240 @@
+// Tuning keys, squelch, the tune carrier and the frequency read-out.
+#include "keys/tuning.h"
+
+#include "tests/support/keys_fixture.h"
+
+namespace {
+
+class TuningTest : public KeysFixture {
+protected:
+    void OnTwoMetres() {
+        Type("bt");
+        Tick(4);
+        ClearRecords();
+    }
+};
+
+TEST_F(TuningTest, StepsOfTheTuningKeys) {
+    struct Case { const char* band; int key; const char* command; };
+    // 2 m in FM moves by FM channels both ways; elsewhere by 10 kHz.
+    for (Case c : {Case{"bt", vk::PageUp, "FA145012500;"}, Case{"bt", vk::PageDown, "FA144987500;"},
+                   Case{"bt", vk::Plus, "FA146000000;"}, Case{"bt", vk::Minus, "FA144000000;"},
+                   Case{"b6", vk::PageUp, "FA014210000;"}, Case{"b6", vk::PageDown, "FA014190000;"},
+                   Case{"b6", vk::Right, "FA014200100;"}, Case{"b6", vk::Left, "FA014199900;"}}) {
+        StartConnected();
+        Type(c.band);
+        Tick(4);
+        ClearRecords();
+        Press(c.key);
+        EXPECT_EQ(Sent(), Lines{c.command}) << c.band << " " << c.key;
+        Restart();
+    }
+}
+
+TEST_F(TuningTest, GeneralCoverageMovesBy10KhzEvenInAm) {
+    StartConnected();
+    Type("e9.67\n");
+    Tick(4);
+    ClearRecords();
+    Press(vk::PageUp);
+    Press(vk::PageDown);
+    EXPECT_EQ(Sent(), (Lines{"FA009680000;", "FA009670000;"}));
+}
+
+TEST_F(TuningTest, FineStepsInCwAndUpTo10Mhz) {
+    StartConnected();
+    Type("e9.9999\n");
+    Tick(4);
+    ClearRecords();
+    Press(vk::Right);
+    EXPECT_EQ(Sent(), Lines{"FA010000000;"});
+    for (int i = 0; i < 5 && p.modeNumber != 3; ++i) Type("m");
+    ASSERT_EQ(p.modeNumber, 3);
+    ClearRecords();
+    Press(vk::Right);
+    EXPECT_EQ(Sent(), Lines{"FA010000010;"});
+}
+
+TEST_F(TuningTest, TheFrequencyNeverGoesBelowZero) {
+    StartConnected();
+    radio->Receive("FA000500000;");
+    Tick(4);
+    ClearRecords();
+    Press(vk::Minus);
+    EXPECT_EQ(Sent(), Lines{"FA000000000;"});
+    EXPECT_EQ(p.frequencyHz, 0);
+}
+
+TEST_F(TuningTest, EightDigitRadiosGetTheirEightDigits) {
+    StartConnected(462);
+    Press(vk::PageUp);
+    EXPECT_EQ(Sent(), Lines{"FA07110000;"});
+}
+
+TEST_F(TuningTest, SquelchStepsUpAndDownMirrorEachOther) {
+    StartConnected();
+    OnTwoMetres();
+    p.squelchLevel = 0;
+    std::vector<int> up;
+    for (int i = 0; i < 45 && (up.empty() || up.back() < 255); ++i) {
+        Press(vk::Right);
+        up.push_back(p.squelchLevel);
+    }
+    std::vector<int> down;
+    for (int i = 0; i < 45 && (down.empty() || down.back() > 0); ++i) {
+        Press(vk::Left);
+        down.push_back(p.squelchLevel);
+    }
+    std::vector<int> expectedUp;
+    for (int v = 1; v <= 20; ++v) expectedUp.push_back(v);
+    for (int v = 30; v <= 250; v += 10) expectedUp.push_back(v);
+    expectedUp.push_back(255);
+    EXPECT_EQ(up, expectedUp);
+    std::vector<int> expectedDown(expectedUp.rbegin() + 1, expectedUp.rend());
+    expectedDown.push_back(0);
+    EXPECT_EQ(down, expectedDown);
+    EXPECT_EQ(SentStarting("FA"), Lines{});  // the squelch keys send no frequency
+    EXPECT_EQ(RadioAnswer("SQ0;"), "SQ0000;");
+}
+
+TEST_F(TuningTest, SquelchEnds) {
+    struct Case { int from; int key; const char* sent; Lines words; };
+    for (const Case& c : {Case{255, vk::Right, "SQ0255;", {"max"}}, Case{250, vk::Right, "SQ0255;", {"max"}},
+                          Case{3, vk::Left, "SQ0002;", {}}, Case{1, vk::Left, "SQ0000;", {"0"}},
+                          Case{0, vk::Left, "SQ0000;", {"0"}}, Case{25, vk::Left, "SQ0020;", {}}}) {
+        StartConnected();
+        OnTwoMetres();
+        p.squelchLevel = c.from;
+        Press(c.key);
+        EXPECT_EQ(Sent(), Lines{c.sent}) << c.from;
+        EXPECT_EQ(Words(), c.words) << c.from;
+        Restart();
+    }
+}
+
+TEST_F(TuningTest, AnUnassignedKeyResendsTheFrequencyOnlyInStatesZeroAndTwo) {
+    StartConnected();
+    Press('J');
+    EXPECT_EQ(Sent(), Lines{"FA007100000;"});
+    Type("p");  // power state
+    ClearRecords();
+    Press('J');
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(TuningTest, ReadOutSpeaksFrequencyModeAndTone) {
+    StartConnected();
+    Type("f");
+    EXPECT_EQ(Words(), (Lines{"7", "point", "1", "mhz", "lsb"}));
+    Restart();
+    StartConnected();
+    OnTwoMetres();
+    Type("i12\n");
+    Tick(4);
+    ClearRecords();
+    Type("f");
+    EXPECT_EQ(Words(), (Lines{"1", "4", "5", "mhz", "fm", "nar", "ctcss", "0", "1", "2"}));
+}
+
+TEST_F(TuningTest, ReadOutWaitsTwoTicksAfterAnEntryButNotAfterTheCounterWraps) {
+    StartConnected();
+    Type("e7.05\n");
+    ClearRecords();
+    Type("f");
+    EXPECT_TRUE(Words().empty());
+    Tick(2);
+    Type("f");
+    EXPECT_FALSE(Words().empty());
+    // The counter's own wrap to 0 holds nothing back.
+    while (p.tickCounter != 0) Tick();
+    ClearRecords();
+    Type("f");
+    EXPECT_EQ(Words().back(), "lsb");
+}
+
+TEST_F(TuningTest, ReadOutOfTheRepeaterInputFrequency) {
+    StartConnected();
+    OnTwoMetres();
+    Type("e145.5\n");
+    Tick(4);
+    Type("v");  // 2 m FM: the repeater shift, -600 kHz configured
+    Tick(4);
+    ClearRecords();
+    Type("xf");
+    EXPECT_EQ(Words(), (Lines{"extcm", "on", "repeater", "tx", "1", "4", "4", "point", "9", "mhz", "fm", "nar"}));
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(p.inputState, 0);
+    EXPECT_EQ(p.displayFrequency, "145.500000");
+}
+
+TEST_F(TuningTest, TheRepeaterShiftFollowsTheConfiguredSign) {
+    struct Case { const char* configured; const char* sent; const char* heard; };
+    for (Case c : {Case{"2m=  -600", "OS02;", "4"}, Case{"2m=  +600", "OS01;", "5"}}) {
+        config.lines[10] = c.configured;
+        StartConnected();
+        OnTwoMetres();
+        Type("v");
+        EXPECT_EQ(SentStarting("OS"), Lines{c.sent}) << c.configured;
+        Tick(4);
+        ClearRecords();
+        Type("xf");
+        EXPECT_EQ(Words()[6], c.heard) << c.configured;  // 144.4 or 145.6
+        Restart();
+    }
+}
+
+TEST_F(TuningTest, ReadOutOfVfoAWhileSplit) {
+    StartConnected();
+    Type("v");
+    Tick(4);
+    ClearRecords();
+    Type("xf");
+    EXPECT_EQ(Words(), (Lines{"extcm", "on", "vfoa", "7", "point", "1", "mhz", "lsb"}));
+}
+
+TEST_F(TuningTest, TuneAboveTheInternalTunersRangeKeysTheCarrier) {
+    config.lines[4] = "tune0";
+    StartConnected();
+    OnTwoMetres();
+    Type("t");
+    EXPECT_EQ(Words(), (Lines{"tune", "on", "atu", "na"}));
+    EXPECT_EQ(Sent(), (Lines{"PC005;", "MD05;", "FA145000000;", "TX1;"}));
+    EXPECT_EQ(RadioAnswer("TX;"), "TX1;");
+    ClearRecords();
+    Type("f");
+    EXPECT_EQ(Words(), Lines{"ton"});
+    ClearRecords();
+    Type("t");
+    EXPECT_EQ(Words(), (Lines{"tune", "off"}));
+    EXPECT_EQ(Sent().front(), "TX0;");
+    EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
+    EXPECT_EQ(p.tunerState, 0);
+    EXPECT_EQ(p.tuneMetering, 0);
+}
+
+TEST_F(TuningTest, TuneWithTheInternalTunerOnly) {
+    config.lines[4] = "tune0";
+    StartConnected(800);
+    Type("t");
+    Lines expected = {"tune", "on"};
+    expected.insert(expected.end(), 10, "beep");
+    expected.insert(expected.end(), {"ok", "tune", "off"});
+    EXPECT_EQ(Words(), expected);
+    EXPECT_EQ(Sent(), (Lines{"AC001;", "AC003;"}));
+    EXPECT_EQ(p.tuneMetering, 0);
+}
+
+TEST_F(TuningTest, SpaceKeysAndUnkeys) {
+    StartConnected();
+    Type(" ");
+    EXPECT_EQ(Sent(), Lines{"TX1;"});
+    EXPECT_EQ(Words(), (Lines{"tx", "on"}));
+    EXPECT_EQ(p.transmitMeter, 11);
+    ClearRecords();
+    Type(" ");
+    EXPECT_EQ(Sent(), Lines{"TX0;"});
+    EXPECT_EQ(Words(), (Lines{"tx", "off"}));
+    EXPECT_EQ(p.meterSelection, 1);
+}
+
+}  // namespace
