@@ -117,12 +117,15 @@ TEST_F(IdentifyTest, The241AnswersAs310AndHasNoProcessor) {
 }
 
 TEST_F(IdentifyTest, ProcessorQueryFormByModel) {
-    for (auto [model, query] : {std::pair{462, "PR;"}, std::pair{362, "PR;"}, std::pair{570, "PR0;"}}) {
+    struct Case { int model; const char* on; const char* query; };
+    for (Case c : {Case{462, "PR01;", "PR0;"}, Case{362, "PR1;", "PR;"}, Case{570, "PR01;", "PR0;"}}) {
         Restart();
-        WithRadio(model);
+        WithRadio(c.model);
+        radio->Receive(c.on);  // the operator left the processor on
         Start();
         Connect();
-        EXPECT_TRUE(WasSent(query)) << model;
+        EXPECT_TRUE(WasSent(c.query)) << c.model;
+        EXPECT_EQ(p.processorOn, 1) << c.model;
     }
 }
 

@@ -7,6 +7,8 @@ struct Panel;
 // squelch back, otherwise re-sends the frequency (and the width in SSB and CW)
 // and keeps the mode in the band record.
 void ApplyMode(Panel& p);
+// Tunes the radio to the record of bandIndex (wrapped by the band coverage) and says the band.
+void ChangeBand(Panel& p);
 // Writes the last frequency read from the radio, the mode, tone and preamp back
 // into the record of its band, where that band may keep them.
 void StoreVfo(Panel& p);

@@ -1,6 +1,10 @@
 #include "functions/receiver.h"
 
+#include <algorithm>
+
+#include "panel/models.h"
 #include "panel/panel.h"
+#include "panel/text.h"
 #include "link/cat.h"
 #include "speech/display.h"
 #include "speech/say.h"
@@ -10,7 +14,9 @@ void TogglePreamp(Panel& p) {
     if (p.preampOn == 0) {
         p.lastFunction = 1;
         Say(p, "on");
-        p.commandText = p.preampLevel >= 2 ? "PA02" : "PA01";
+        // A radio with one amplifier stage has no "PA02".
+        const int stage = std::min(p.preampLevel >= 2 ? 2 : 1, ModelOf(p).preampStages);
+        p.commandText = "PA0" + std::to_string(stage);
         p.preampOn = 1;
     } else {
         Say(p, "off");
@@ -22,3 +28,96 @@ void TogglePreamp(Panel& p) {
     SendCommand(p);
     PrintStatusList(p);
 }
+
+namespace {
+
+// Reads a level back after switching a function on. The answer's letters may sit
+// anywhere in what arrived; without them the level keeps its old value.
+void ReadLevelBack(Panel& p, const std::string& query, int offset, int& level) {
+    QueryRadio(p, query);
+    const int at = Find(p.replyText, query.substr(0, 2));
+    if (at > 0) level = WholeNumberOf(Mid(p.replyText, at + offset, 3));
+}
+
+// One of the plain switches: says its name and the new state, sends it and shows it.
+void ToggleSwitch(Panel& p, const char* name, int& flag, const char* onCommand, const char* offCommand) {
+    Say(p, name);
+    flag = flag == 0 ? 1 : 0;
+    p.commandText = flag == 1 ? onCommand : offCommand;
+    Say(p, flag == 1 ? "on" : "off");
+    SendCommand(p);
+    PrintStatusList(p);
+}
+
+}  // namespace
+
+void ToggleAttenuator(Panel& p) {
+    if (p.bandIndex > 11) {  // 2 m, 70 cm and general coverage have no attenuator
+        Say(p, "at");
+        Say(p, "na");
+        return;
+    }
+    ToggleSwitch(p, "at", p.attenuatorOn, "RA01", "RA00");
+}
+
+void ToggleNoiseBlanker(Panel& p) {
+    Say(p, "nb");
+    if (p.noiseBlankerOn == 0) {
+        p.commandText = "NB01";
+        Say(p, "on");
+        p.noiseBlankerOn = 1;
+        p.lastFunction = 2;
+    } else {
+        p.commandText = "NB00";
+        Say(p, "off");
+        p.noiseBlankerOn = 0;
+        if (p.lastFunction == 2) p.lastFunction = 0;
+    }
+    SendCommand(p);
+    // The status list follows with the next frequency answer.
+    if (p.noiseBlankerOn == 1) ReadLevelBack(p, "NL0", 3, p.noiseBlankerLevel);
+}
+
+void ToggleNoiseReduction(Panel& p) {
+    // States of 2 and more stand for "off, not yet told to the radio": switch off silently.
+    if (p.noiseReductionState < 2) Say(p, "nr");
+    if (p.noiseReductionState == 0) {
+        p.commandText = "NR01";
+        p.noiseReductionState = 1;
+        p.lastFunction = 3;
+        Say(p, "on");
+    } else {
+        p.commandText = "NR00";
+        if (p.lastFunction == 3) p.lastFunction = 0;
+        if (p.noiseReductionState == 1) Say(p, "off");
+        p.noiseReductionState = 0;
+    }
+    SendCommand(p);
+    if (p.noiseReductionState == 1) ReadLevelBack(p, "RL0", 3, p.noiseReductionLevel);
+    PrintStatusList(p);
+}
+
+void ToggleProcessor(Panel& p) {
+    const RadioModel& model = ModelOf(p);
+    if (!model.hasProcessor) return;
+    if (p.processorOn < 2) Say(p, "spc");
+    if (p.processorOn == 0) {
+        Say(p, "on");
+        p.commandText = model.processorOnCommand;
+        p.lastFunction = 5;
+    } else {
+        if (p.processorOn == 1) Say(p, "off");
+        p.commandText = model.processorOffCommand;
+        p.lastFunction = 0;
+    }
+    SendCommand(p);
+    p.processorOn = p.processorOn == 0 ? 1 : 0;
+    if (p.processorOn == 1) {
+        ReadLevelBack(p, "PL", 2, p.processorLevel);
+        PrintStatusList(p);
+    }
+}
+
+void ToggleBreakIn(Panel& p) { ToggleSwitch(p, "bkin", p.breakInOn, "BI1", "BI0"); }
+
+void ToggleVox(Panel& p) { ToggleSwitch(p, "vox", p.voxOn, "VX1", "VX0"); }

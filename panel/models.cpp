@@ -86,13 +86,14 @@ std::vector<RadioModel> BuildTable() {
         m.processorOnCommand = "PR1";
         m.processorOffCommand = "PR0";
         m.processorLevelMax = 250;
+        m.processorLevelAbove = 249;
     });
     add(462, [&](RadioModel& m) {
         olderHf(m);
         m.contourForm = ContourForm::TwoDigit;
         m.eightDigitFrequency = true;
         m.shiftMenu = {{"EX0860", TenMetres, Whole}, {"EX0870", SixMetres, Whole}};
-        m.processorQuery = "PR";
+        // Switched with "PR01"/"PR00", so it answers "PR0" and the digit.
     });
     add(251, [&](RadioModel& m) {
         olderHf(m);
@@ -100,6 +101,7 @@ std::vector<RadioModel> BuildTable() {
         m.processorOnCommand = "PR1";
         m.processorOffCommand = "PR0";
         m.processorLevelMax = 250;
+        m.processorLevelAbove = 249;
     });
     add(241, [&](RadioModel& m) {
         olderHf(m);

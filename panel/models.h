@@ -43,7 +43,8 @@ struct RadioModel {
     std::string processorQuery = "PR0";          // answer digit follows these letters
     std::string processorOnCommand = "PR01";
     std::string processorOffCommand = "PR00";
-    int processorLevelMax = 100;
+    int processorLevelMax = 100;                 // the value a too-high level is set to
+    int processorLevelAbove = 100;               // levels above this are too high
     int noiseReductionLevelMax = 15;             // the value a too-high level is set to
     int noiseReductionLevelAbove = 14;           // levels above this are too high
     int menuNumberLength = 3;                    // digits of a radio menu number

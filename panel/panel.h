@@ -152,6 +152,7 @@ struct Panel {
     int afGain = 0;
     int micGain = 0;
     int contourFrequency = 0;
+    int peakOffset = 25;  // audio peak filter offset, 0-50 in 10 Hz steps; 25 is centre
     int widthWordsMuted = 0;
 
     // Mode, band, VFO and split

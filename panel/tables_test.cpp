@@ -61,7 +61,8 @@ TEST(ModelTable, DifferencesByRadio) {
     EXPECT_EQ(ModelOfId(362).processorOnCommand, "PR1");
     EXPECT_EQ(ModelOfId(251).processorOffCommand, "PR0");
     EXPECT_EQ(ModelOfId(462).processorOnCommand, "PR01");
-    EXPECT_EQ(ModelOfId(462).processorQuery, "PR");
+    EXPECT_EQ(ModelOfId(462).processorQuery, "PR0");  // as its "PR01" switch
+    EXPECT_EQ(ModelOfId(362).processorQuery, "PR");
     EXPECT_FALSE(ModelOfId(241).hasProcessor);
     EXPECT_EQ(ModelOfId(362).processorLevelMax, 250);
     EXPECT_EQ(ModelOfId(241).noiseReductionLevelMax, 11);

@@ -1,0 +1,221 @@
+// The receiver toggles on a connected panel against the simulated radio.
+#include "functions/receiver.h"
+
+#include <algorithm>
+
+#include "link/cat.h"
+
+#include "tests/support/radio_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ReceiverTest : public RadioFixture {
+protected:
+    void StartConnected(int model = 670) {
+        Restart();
+        WithRadio(model);
+        Start();
+        Connect();
+        ClearRecords();
+    }
+    // The words heard, without the "delay" recording that times each answer.
+    Lines Words() {
+        Lines words = sound.Heard();
+        words.erase(std::remove(words.begin(), words.end(), "delay"), words.end());
+        return words;
+    }
+    // What the status list last showed at column x.
+    std::string StatusAt(int x) {
+        Lines printed = screen.PrintedAt(x, 250);
+        return printed.empty() ? "<none>" : printed.back();
+    }
+    void Silence() {
+        ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });
+    }
+};
+
+TEST_F(ReceiverTest, AttenuatorOnTheHfBandsOnly) {
+    StartConnected();
+    p.bandIndex = 4;
+    ToggleAttenuator(p);
+    EXPECT_EQ(Sent(), Lines{"RA01;"});
+    EXPECT_EQ(Words(), (Lines{"at", "on"}));
+    EXPECT_EQ(radio->Setting("RA0"), 1);
+    EXPECT_EQ(StatusAt(170), "att");
+    ClearRecords();
+    ToggleAttenuator(p);
+    EXPECT_EQ(Sent(), Lines{"RA00;"});
+    EXPECT_EQ(Words(), (Lines{"at", "off"}));
+    EXPECT_EQ(radio->Setting("RA0"), 0);
+    EXPECT_EQ(StatusAt(170), "    ");
+    for (int band : {12, 13, 14}) {
+        ClearRecords();
+        p.bandIndex = band;
+        ToggleAttenuator(p);
+        EXPECT_EQ(Sent(), Lines{}) << band;
+        EXPECT_EQ(Words(), (Lines{"at", "na"})) << band;
+        EXPECT_EQ(p.attenuatorOn, 0);
+    }
+}
+
+TEST_F(ReceiverTest, NoiseBlankerReadsItsLevelAndLeavesTheListToTheNextAnswer) {
+    StartConnected();
+    radio->Receive("NL0007;");
+    ToggleNoiseBlanker(p);
+    EXPECT_EQ(Sent(), (Lines{"NB01;", "NL0;"}));
+    EXPECT_EQ(Words(), (Lines{"nb", "on"}));
+    EXPECT_EQ(p.noiseBlankerLevel, 7);
+    EXPECT_EQ(p.lastFunction, 2);
+    EXPECT_EQ(radio->Setting("NB0"), 1);
+    EXPECT_TRUE(screen.prints.empty());
+    Tick(4);  // meter, then frequency answer
+    EXPECT_EQ(StatusAt(240), "nb");
+    ClearRecords();
+    ToggleNoiseBlanker(p);
+    EXPECT_EQ(Sent(), Lines{"NB00;"});
+    EXPECT_EQ(Words(), (Lines{"nb", "off"}));
+    EXPECT_EQ(p.lastFunction, 0);
+    EXPECT_EQ(radio->Setting("NB0"), 0);
+}
+
+TEST_F(ReceiverTest, ALevelWithoutAnswerKeepsItsValue) {
+    StartConnected();
+    p.noiseBlankerLevel = 4;
+    p.noiseReductionLevel = 9;
+    p.processorLevel = 30;
+    p.modeNumber = 2;
+    Silence();
+    ToggleNoiseBlanker(p);
+    ToggleNoiseReduction(p);
+    ToggleProcessor(p);
+    EXPECT_EQ(p.noiseBlankerLevel, 4);
+    EXPECT_EQ(p.noiseReductionLevel, 9);
+    EXPECT_EQ(p.processorLevel, 30);
+}
+
+TEST_F(ReceiverTest, NoiseReductionTwice) {
+    StartConnected();
+    p.noiseReductionState = 0;
+    radio->Receive("RL011;");
+    ToggleNoiseReduction(p);
+    EXPECT_EQ(Sent(), (Lines{"NR01;", "RL0;"}));
+    EXPECT_EQ(Words(), (Lines{"nr", "on"}));
+    EXPECT_EQ(p.noiseReductionLevel, 11);
+    EXPECT_EQ(p.lastFunction, 3);
+    EXPECT_EQ(StatusAt(310), "nr");
+    EXPECT_EQ(radio->Setting("NR0"), 1);
+    ClearRecords();
+    ToggleNoiseReduction(p);
+    EXPECT_EQ(Sent(), Lines{"NR00;"});
+    EXPECT_EQ(Words(), (Lines{"nr", "off"}));
+    EXPECT_EQ(p.lastFunction, 0);
+    EXPECT_EQ(StatusAt(310), "   ");
+    EXPECT_EQ(radio->Setting("NR0"), 0);
+}
+
+TEST_F(ReceiverTest, NoiseReductionOfUnknownStateIsSwitchedOffSilently) {
+    StartConnected();
+    p.noiseReductionState = 9;
+    ToggleNoiseReduction(p);
+    EXPECT_EQ(Sent(), Lines{"NR00;"});
+    EXPECT_EQ(Words(), Lines{});
+    EXPECT_EQ(p.noiseReductionState, 0);
+    ClearRecords();
+    ToggleNoiseReduction(p);
+    EXPECT_EQ(Words(), (Lines{"nr", "on"}));
+    EXPECT_EQ(p.noiseReductionState, 1);
+}
+
+TEST_F(ReceiverTest, ProcessorInEachRadiosForm) {
+    struct Case { int model; const char* on; const char* off; const char* query; };
+    for (Case c : {Case{670, "PR01;", "PR00;", "PR0;"}, Case{362, "PR1;", "PR0;", "PR;"},
+                   Case{251, "PR1;", "PR0;", "PR;"}, Case{462, "PR01;", "PR00;", "PR0;"}}) {
+        StartConnected(c.model);
+        p.modeNumber = 2;
+        p.processorOn = 0;
+        radio->Receive("PL070;");
+        ToggleProcessor(p);
+        EXPECT_EQ(Sent(), (Lines{c.on, "PL;"})) << c.model;
+        EXPECT_EQ(Words(), (Lines{"spc", "on"})) << c.model;
+        EXPECT_EQ(p.processorLevel, 70) << c.model;
+        EXPECT_EQ(p.lastFunction, 5);
+        EXPECT_EQ(StatusAt(550), "spc");
+        // The radio took it: its own query now reports the processor on.
+        std::string query = c.query;
+        query.pop_back();
+        QueryRadio(p, query);
+        EXPECT_EQ(p.replyText, query + "1;") << c.model;
+        ClearRecords();
+        ToggleProcessor(p);
+        EXPECT_EQ(Sent(), Lines{c.off}) << c.model;
+        EXPECT_EQ(Words(), (Lines{"spc", "off"}));
+        EXPECT_EQ(p.processorOn, 0);
+        EXPECT_EQ(p.lastFunction, 0);
+        EXPECT_TRUE(screen.prints.empty());  // switching off leaves the list alone
+    }
+}
+
+TEST_F(ReceiverTest, ProcessorOnlyAssumedOnIsSwitchedOffSilently) {
+    StartConnected();
+    p.modeNumber = 1;
+    p.processorOn = 2;
+    ToggleProcessor(p);
+    EXPECT_EQ(Sent(), Lines{"PR00;"});
+    EXPECT_EQ(Words(), Lines{});
+    EXPECT_EQ(p.processorOn, 0);
+}
+
+TEST_F(ReceiverTest, The241HasNoProcessor) {
+    StartConnected(241);
+    p.modeNumber = 2;
+    ToggleProcessor(p);
+    EXPECT_EQ(Sent(), Lines{});
+    EXPECT_EQ(Words(), Lines{});
+    EXPECT_EQ(p.processorOn, 0);
+}
+
+TEST_F(ReceiverTest, BreakInAndVox) {
+    struct Case {
+        void (*toggle)(Panel&);
+        int Panel::*flag;
+        const char* word;
+        const char* on;
+        const char* off;
+        const char* setting;
+        int mode;
+        int column;
+        const char* shown;
+    };
+    for (Case c : {Case{ToggleBreakIn, &Panel::breakInOn, "bkin", "BI1;", "BI0;", "BI", 3, 620, "bin "},
+                   Case{ToggleVox, &Panel::voxOn, "vox", "VX1;", "VX0;", "VX", 2, 620, "vox"}}) {
+        StartConnected();
+        p.modeNumber = c.mode;
+        c.toggle(p);
+        EXPECT_EQ(Sent(), Lines{c.on});
+        EXPECT_EQ(Words(), (Lines{c.word, "on"}));
+        EXPECT_EQ(p.*c.flag, 1);
+        EXPECT_EQ(radio->Setting(c.setting), 1);
+        EXPECT_EQ(StatusAt(c.column), c.shown);
+        ClearRecords();
+        c.toggle(p);
+        EXPECT_EQ(Sent(), Lines{c.off});
+        EXPECT_EQ(Words(), (Lines{c.word, "off"}));
+        EXPECT_EQ(p.*c.flag, 0);
+        EXPECT_EQ(radio->Setting(c.setting), 0);
+    }
+}
+
+TEST_F(ReceiverTest, PreampStageTwoOnlyWhereTheRadioHasIt) {
+    for (auto [model, command] : {std::pair{670, "PA02;"}, std::pair{650, "PA01;"}, std::pair{241, "PA01;"}}) {
+        StartConnected(model);
+        p.preampOn = 0;
+        p.preampLevel = 2;
+        TogglePreamp(p);
+        EXPECT_EQ(Sent(), Lines{command}) << model;
+        EXPECT_EQ(radio->Setting("PA0"), command[3] - '0') << model;
+    }
+}
+
+}  // namespace

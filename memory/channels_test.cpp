@@ -1,0 +1,224 @@
+// Storing and recalling memory channels on a connected panel against the simulated radio.
+#include "memory/channels.h"
+
+#include <algorithm>
+
+#include "memory/memory_files.h"
+#include "tests/support/radio_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ChannelsTest : public RadioFixture {
+protected:
+    void StartConnected(int model = 670) {
+        Restart();
+        WithRadio(model);
+        Start();
+        Connect();
+        Tick(4);  // meter, then the first frequency answer after connecting
+        ClearRecords();
+    }
+    // Tunes the simulated radio as the operator would with its own knobs, and lets
+    // the panel hear it.
+    void OnTheRadio(const std::string& commands) {
+        radio->Receive(commands);
+        Tick(4);
+        ClearRecords();
+    }
+    Lines Words() {
+        Lines words = sound.Heard();
+        words.erase(std::remove(words.begin(), words.end(), "delay"), words.end());
+        return words;
+    }
+    // Position of the last sending of a command; -1 when absent.
+    int LastSentAt(const std::string& command) {
+        Lines sent = Sent();
+        auto at = std::find(sent.rbegin(), sent.rend(), command);
+        return at == sent.rend() ? -1 : static_cast<int>(sent.rend() - at) - 1;
+    }
+    bool WasSent(const std::string& command) {
+        Lines sent = Sent();
+        return std::find(sent.begin(), sent.end(), command) != sent.end();
+    }
+    // Position of a command among those sent; -1 when absent.
+    int SentAt(const std::string& command) {
+        Lines sent = Sent();
+        auto at = std::find(sent.begin(), sent.end(), command);
+        return at == sent.end() ? -1 : static_cast<int>(at - sent.begin());
+    }
+    std::string SavedLine(int number) {
+        Lines lines = files.Lines("savmem.dat");
+        return number <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(number - 1)] : "<none>";
+    }
+};
+
+TEST_F(ChannelsTest, StoringFillsTheChannelAndSavesAtOnce) {
+    StartConnected();
+    p.channelAction = 1;
+    StoreChannel(p, 37);
+    const std::string record = "0104A007100000B0071000009990";
+    EXPECT_EQ(p.memoryChannels[37], record);
+    EXPECT_EQ(SavedLine(53), record);  // header, 14 bands, then channels 0 to 99
+    const std::string listing = files.files["memory.txt"];
+    EXPECT_NE(listing.find("Bank3\r\nSlot 7 A=7.1  B=7.1  LSB"), std::string::npos) << listing;
+    EXPECT_EQ(Words(), Lines{"ok"});
+    EXPECT_EQ(p.channelAction, 0);
+    EXPECT_EQ(Sent(), Lines{});
+}
+
+TEST_F(ChannelsTest, RecordsOfEveryKind) {
+    struct Case {
+        const char* name;
+        const char* onTheRadio;  // commands the operator's own knobs amount to
+        int mode, band, vfoB, shift, tone, preamp;
+        const char* toneText;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"simplex", "FA014074000;", 2, 6, 0, 0, 0, 1, "999", "0206A014074000B0140740009991"},
+        {"split", "FA014074000;FB014080000;", 2, 6, 1, 0, 0, 0, "999", "1206A014074000B0140800009990"},
+        {"general coverage", "FA009670000;", 4, 14, 0, 0, 0, 0, "999", "0414A009670000B0096700009990"},
+        {"2 m repeater", "FA145500000;", 7, 12, 0, 1, 1, 0, "012", "5712A145500000B-000006000120"},
+        {"70 cm repeater", "FA439000000;", 5, 13, 0, 1, 0, 0, "999", "5513A439000000B+000050009990"},
+        {"a tone not in use", "FA145500000;", 7, 12, 0, 0, 0, 0, "012", "0712A145500000B1455000009990"},
+    };
+    for (const Case& c : cases) {
+        StartConnected();
+        p.vfoBActive = 0;
+        OnTheRadio(c.onTheRadio);
+        p.vfoBActive = c.vfoB;
+        if (c.vfoB == 1) OnTheRadio("");  // the timer now asks VFO B
+        p.modeNumber = c.mode;
+        p.bandIndex = c.band;
+        p.shiftSelection = c.shift;
+        p.toneActive = c.tone;
+        p.toneText = c.toneText;
+        p.preampOn = c.preamp;
+        StoreChannel(p, 5);
+        EXPECT_EQ(p.memoryChannels[5], c.record) << c.name;
+        EXPECT_EQ(p.memoryChannels[5].size(), 28u) << c.name;
+        EXPECT_EQ(SavedLine(21), c.record) << c.name;
+    }
+}
+
+// FM on 20 m is not kept in the band record, which still holds the band's old
+// frequency: the channel must hold the frequency the radio is on.
+TEST_F(ChannelsTest, StoredFrequencyIsTheOneTheRadioReported) {
+    StartConnected();
+    p.modeNumber = 7;
+    p.bandIndex = 6;
+    OnTheRadio("FA014250000;");
+    ASSERT_EQ(p.recordWritable, 0);
+    ASSERT_EQ(p.bandStack[6].substr(3, 9), "014200000");
+    StoreChannel(p, 0);
+    EXPECT_EQ(p.memoryChannels[0], "0706A014250000B0142500009990");
+}
+
+TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
+    StartConnected();
+    p.memoryChannels[12] = "0206A014074000B0140740009991";
+    p.channelAction = 2;
+    RecallChannel(p, 12);
+    EXPECT_EQ(radio->frequencyA(), 14074000);
+    EXPECT_EQ(radio->mode(), '2');
+    EXPECT_FALSE(radio->transmitOnB());
+    EXPECT_EQ(radio->Setting("PA0"), 1);
+    EXPECT_TRUE(WasSent("FT2;"));
+    EXPECT_EQ(Sent().back(), "PA01;");
+    EXPECT_EQ(p.bandIndex, 6);
+    EXPECT_EQ(p.modeNumber, 2);
+    EXPECT_EQ(p.vfoAText, "A014074000");
+    EXPECT_EQ(p.preampOn, 1);
+    EXPECT_EQ(p.lastChannelBank, 1);
+    EXPECT_EQ(p.lastChannel, 2);
+    EXPECT_EQ(p.channelAction, 0);
+    EXPECT_EQ(p.recallAnnouncePending, 1);
+    // The band left behind keeps its own mode.
+    EXPECT_EQ(p.bandStack[4].substr(1, 1), "1");
+    ClearRecords();
+    Tick(4);  // the next frequency answer announces the recalled channel
+    EXPECT_EQ(Words(), (Lines{"1", "4", "point", "0", "7", "4", "mhz", "usb", "preamp", "on"}));
+}
+
+TEST_F(ChannelsTest, SplitRecallSendsBothFrequencies) {
+    for (auto [model, splitOn] : {std::pair{670, "FT3;"}, std::pair{800, "FT1;"}}) {
+        StartConnected(model);
+        p.memoryChannels[40] = "1206A014074000B0140800009990";
+        RecallChannel(p, 40);
+        const int split = SentAt(splitOn);
+        const int vfoA = LastSentAt("FA014074000;");
+        const int vfoB = SentAt("FB014080000;");
+        EXPECT_GE(split, 0) << model;
+        EXPECT_GT(vfoA, split) << model;
+        EXPECT_EQ(vfoB, vfoA + 1) << model;
+        EXPECT_EQ(Words().front(), "split");
+        EXPECT_EQ(radio->frequencyA(), 14074000);
+        EXPECT_EQ(radio->frequencyB(), 14080000);
+        EXPECT_TRUE(radio->transmitOnB());
+        EXPECT_EQ(p.vfoBActive, 1);
+    }
+    // Stepping through the bank with the next-channel key leaves the word out.
+    ClearRecords();
+    p.nextChannelStep = 1;
+    RecallChannel(p, 40);
+    const Lines words = Words();
+    EXPECT_EQ(std::count(words.begin(), words.end(), "split"), 0);
+}
+
+TEST_F(ChannelsTest, RepeaterRecallSelectsTheShiftAndTheTone) {
+    StartConnected();
+    p.memoryChannels[71] = "5712A145500000B-000006000120";
+    RecallChannel(p, 71);
+    EXPECT_EQ(radio->frequencyA(), 145500000);
+    EXPECT_EQ(p.shiftSelection, 1);
+    EXPECT_EQ(p.toneActive, 1);
+    EXPECT_EQ(p.toneText, "012");
+    EXPECT_EQ(p.dcsSelected, 0);
+    EXPECT_GT(SentAt("OS02;"), SentAt("FA145500000;"));
+    EXPECT_TRUE(WasSent("CN00012;"));
+    EXPECT_EQ(radio->Setting("OS0"), 2);
+    EXPECT_FALSE(WasSent("FT2;"));
+    EXPECT_EQ(p.vfoBActive, 0);
+}
+
+TEST_F(ChannelsTest, ToneOutsideFmIsSwitchedOff) {
+    StartConnected();
+    p.toneActive = 1;
+    p.memoryChannels[3] = "0104A007100000B0071000000880";
+    RecallChannel(p, 3);
+    EXPECT_EQ(p.toneActive, 0);
+    EXPECT_EQ(p.toneText, "999");
+    EXPECT_EQ(Sent()[Sent().size() - 2], "CT00;");
+}
+
+TEST_F(ChannelsTest, EmptyOrDamagedChannelsAreRefused) {
+    StartConnected();
+    p.memoryChannels[9] = "0104A0071x0000B0071000009990";
+    for (int index : {38, 9, 100, -1}) {
+        ClearRecords();
+        p.lastChannelBank = 3;
+        p.channelAction = 2;
+        RecallChannel(p, index);
+        EXPECT_EQ(Words(), Lines{"invalid"}) << index;
+        EXPECT_EQ(p.lastChannelBank, 99) << index;
+        EXPECT_EQ(p.channelAction, 0);
+        EXPECT_EQ(Sent(), Lines{}) << index;
+    }
+}
+
+TEST_F(ChannelsTest, StoredChannelsSurviveARestart) {
+    StartConnected();
+    OnTheRadio("FA021250000;");
+    p.modeNumber = 3;
+    p.bandIndex = 8;
+    StoreChannel(p, 99);
+    StartConnected();
+    EXPECT_EQ(p.memoryChannels[99], "0308A021250000B0212500009990");
+    RecallChannel(p, 99);
+    EXPECT_EQ(radio->frequencyA(), 21250000);
+    EXPECT_EQ(radio->mode(), '3');
+}
+
+}  // namespace
