@@ -190,4 +190,32 @@ TEST_F(IdentifyTest, RelayPortIsOpenedOnlyWhenConfigured) {
     EXPECT_EQ(ports.At(12).opens, 0);
 }
 
+// The traffic of identification, from the ID query to the preamp command that
+// comes just before "connected".
+Lines UpToThePreamp(const Lines& traffic) {
+    auto preamp = std::find_if(traffic.begin(), traffic.end(), [](const std::string& c) { return c.rfind("PA0", 0) == 0; });
+    return Lines(traffic.begin(), preamp == traffic.end() ? preamp : preamp + 1);
+}
+
+TEST_F(IdentifyTest, ARadioAnswering300msLateWithoutDelayRecordingGetsTheSameCommands) {
+    WithRadio(670);
+    radio->Receive("AG0120;");
+    Start();
+    Connect();
+    const Lines prompt = UpToThePreamp(IdentificationTraffic());
+
+    Restart();
+    WithRadio(670);
+    radio->Receive("AG0120;");
+    ports.At(kRadioPort).answerDelayMs = 300;
+    sound.missing.insert("wave/delay.wav");
+    Start();
+    for (int i = 0; i < 40 && p.connected == 0; ++i) Tick();
+    ASSERT_EQ(p.connected, 1);
+    EXPECT_EQ(UpToThePreamp(IdentificationTraffic()), prompt);
+    EXPECT_FALSE(WasSent("AG0080;"));
+    EXPECT_EQ(p.afGain, 120);
+    EXPECT_EQ(sound.Heard().back(), "connected");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "keys/events.h"
 #include "keys/tuning.h"
 #include "link/cat.h"
+#include "link/radio_link.h"
 #include "link/trace.h"
 #include "memory/memory_files.h"
 #include "speech/say.h"
@@ -75,7 +76,7 @@ void InitPanel(Panel& p) {
     InitBandAndModeTables(p);
     p.memoryChannels.fill("9");
     LoadMemories(p);
-    OpenCatPort(p, p.comPort);
+    StartRadioLink(p);
     if (p.powerControl == 1) SwitchRadioOn(p);
     TuneStartBand(p);
 }

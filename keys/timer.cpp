@@ -4,12 +4,24 @@
 #include "panel/panel.h"
 #include "panel/text.h"
 #include "link/cat.h"
-#include "link/trace.h"
+#include "link/radio_link.h"
 #include "speech/display.h"
 #include "speech/meters.h"
 #include "speech/say.h"
 
 namespace {
+
+bool IsFrequencyLetters(const std::string& answer) { return StartsWith(answer, "FA") || StartsWith(answer, "FB"); }
+
+// A frequency answer counts only whole: its letters, the model's count of digits
+// and ";". Before identification the model is unknown, so either count will do.
+bool IsWholeFrequencyAnswer(const Panel& p, const std::string& answer) {
+    if (!IsFrequencyLetters(answer) || answer.back() != ';') return false;
+    const std::string digits = answer.substr(2, answer.size() - 3);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (p.radioId == 0) return digits.size() == 8 || digits.size() == 9;
+    return digits.size() == (ModelOf(p).eightDigitFrequency ? 8u : 9u);
+}
 
 // Radios with 8-digit frequency fields: put the ninth digit back in front.
 void WidenFrequencyAnswer(Panel& p) {
@@ -44,25 +56,34 @@ void TakeAlcAnswer(Panel& p) {
     if (p.tickCounter >= 11) SayAlc(p);
 }
 
-void ReadAnswer(Panel& p) {
-    p.awaitingAnswer = 0;
-    if (p.io.ports->PortBytesWaiting(p.comPort) < 1) return;
-    p.replyText = p.io.ports->PortRead(p.comPort, kReplyLimit);
-    WidenFrequencyAnswer(p);
-    if (p.traceEnabled == 1 && !p.replyText.empty()) WriteTraceLine(p, "RX=" + p.replyText);
+// One whole answer, in replyText. False when the radio is one the panel cannot serve.
+bool HandleAnswer(Panel& p, const std::string& answer) {
+    p.replyText = answer;
+    const bool wholeFrequency = IsWholeFrequencyAnswer(p, answer);
+    if (wholeFrequency) WidenFrequencyAnswer(p);
     if (p.radioId == 0 && Find(p.replyText, "ID") > 0) p.radioId = RadioIdFromAnswer(p.replyText);
     if (ModelOf(p).unsupported) {
         Say(p, "ftx");
         p.runFlag = 0;
-        return;
+        return false;
     }
-    if (StartsWith(p.replyText, "FA") || StartsWith(p.replyText, "FB")) OnFrequencyAnswer(p);
+    if (wholeFrequency) OnFrequencyAnswer(p);
     if (StartsWith(p.replyText, "SM")) {
         p.sMeterValue = WholeNumberOf(Mid(p.replyText, 4, 3));
         ShowSMeterSilently(p);
     }
     if (Find(p.replyText, "RM6") > 0) TakeSwrAnswer(p);
     if (Find(p.replyText, "RM4") > 0 && p.alcMetering >= 1) TakeAlcAnswer(p);
+    return true;
+}
+
+// Every whole answer that has come, in order, however the reads cut them.
+void ReadAnswers(Panel& p) {
+    p.awaitingAnswer = 0;
+    ReceiveFromRadio(p);
+    std::string answer;
+    while (TakeAnswer(p, answer) && HandleAnswer(p, answer)) {
+    }
 }
 
 std::string NextQuery(const Panel& p) {
@@ -95,12 +116,13 @@ void OnTimer(Panel& p) {
         EndPendingQuit(p);
         return;
     }
+    if (!KeepRadioLink(p)) return;
     if (++p.tickCounter > 20) {
         p.tickCounter = 0;
         p.tickCounterRestarted = 0;
     }
     if (p.awaitingAnswer == 1)
-        ReadAnswer(p);
+        ReadAnswers(p);
     else
         SendQuery(p);
 }

@@ -1,23 +1,54 @@
 #include "link/cat.h"
 
+#include <algorithm>
+
 #include "panel/models.h"
 #include "panel/panel.h"
 #include "panel/text.h"
+#include "link/radio_link.h"
 #include "link/trace.h"
 #include "speech/say.h"
 
 namespace {
+
+constexpr int kPauseMs = 60;              // what delay.wav is made to last
+constexpr int kMsBetweenBytes = 1000;     // the port's read timeouts, for
+constexpr int kReplyMs = 5 * 255;         // a reply of at most 255 bytes
+
 bool IsFrequencySetting(const std::string& command) {
     return (StartsWith(command, "FA") || StartsWith(command, "FB")) && command.size() >= 6;
 }
+
+// Adds an answer to replyText, giving up the oldest answers when it would hold
+// more than a reply may.
+void AppendToReply(Panel& p, const std::string& answer) {
+    p.replyText += answer;
+    while (p.replyText.size() > kReplyLimit) {
+        std::size_t end = p.replyText.find(';');
+        p.replyText.erase(0, end == std::string::npos ? p.replyText.size() - kReplyLimit : end + 1);
+    }
+}
+
+// Moves whole answers into replyText, up to the first holding `letters` ("" takes
+// them all); true when such an answer came.
+bool TakeAnswersInto(Panel& p, const std::string& letters) {
+    std::string answer;
+    while (TakeAnswer(p, answer)) {
+        AppendToReply(p, answer);
+        if (!letters.empty() && Find(answer, letters) > 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-void OpenCatPort(Panel& p, int port) {
+int OpenCatPort(Panel& p, int port) {
     SerialPorts& ports = *p.io.ports;
     ports.PortClose(port);
-    ports.PortOpen(port, p.baudRate);
+    if (ports.PortOpen(port, p.baudRate) != 1) return 0;
     ports.PortSetReadTimeout(port, -1);
     ports.PortSetFormat(port, 8, 0, 2);
+    return 1;
 }
 
 void SendCommand(Panel& p) {
@@ -27,22 +58,70 @@ void SendCommand(Panel& p) {
         p.lastFrequencyCommand = p.commandText;
         if (ModelOf(p).eightDigitFrequency) p.commandText = p.commandText.substr(0, 2) + Right(p.commandText, 9);
     }
-    p.io.ports->PortWrite(p.comPort, p.commandText);
+    int written = p.io.ports->PortWrite(p.comPort, p.commandText);
     if (p.traceEnabled == 1) WriteTraceLine(p, "TX=" + p.commandText);
+    if (p.linkDown == 0 && written < static_cast<int>(p.commandText.size()))
+        LoseRadioLink(p, "a command to the radio could not be written");
 }
 
-void Pause(Panel& p) { Say(p, "delay"); }
+// The radio is given its designed pause even when delay.wav is missing or short.
+void Pause(Panel& p) {
+    Clock& clock = *p.io.clock;
+    const long long start = clock.SteadyMs();
+    Say(p, "delay");
+    clock.SleepMs(kPauseMs - static_cast<int>(clock.SteadyMs() - start));
+}
+
+void ReceiveFromRadio(Panel& p) {
+    SerialPorts& ports = *p.io.ports;
+    if (ports.PortBytesWaiting(p.comPort) < 1) return;
+    const std::string bytes = ports.PortRead(p.comPort, kReplyLimit);
+    if (bytes.empty()) return;
+    if (p.traceEnabled == 1) WriteTraceLine(p, "RX=" + bytes);
+    p.receivedText += bytes;
+    std::size_t framed = p.receivedText.rfind(';');
+    framed = framed == std::string::npos ? 0 : framed + 1;
+    if (p.receivedText.size() - framed > kReplyLimit) p.receivedText.erase(framed);
+    if (framed > 0) NoteRadioAnswer(p);
+}
+
+bool TakeAnswer(Panel& p, std::string& answer) {
+    for (;;) {
+        std::size_t end = p.receivedText.find(';');
+        if (end == std::string::npos) return false;
+        answer = p.receivedText.substr(0, end + 1);
+        p.receivedText.erase(0, end + 1);
+        if (answer.size() <= kReplyLimit) return true;
+    }
+}
 
 void ReadReply(Panel& p) {
     p.replyText.clear();
-    if (p.io.ports->PortBytesWaiting(p.comPort) >= 1) p.replyText = p.io.ports->PortRead(p.comPort, kReplyLimit);
-    if (p.traceEnabled == 1 && !p.replyText.empty()) WriteTraceLine(p, "RX=" + p.replyText);
+    ReceiveFromRadio(p);
+    TakeAnswersInto(p, "");
+}
+
+void ReadReplyTo(Panel& p, const std::string& letters) {
+    p.replyText.clear();
+    Clock& clock = *p.io.clock;
+    const long long start = clock.SteadyMs();
+    long long lastBytes = -1;
+    for (;;) {
+        const std::size_t held = p.receivedText.size();
+        ReceiveFromRadio(p);
+        long long now = clock.SteadyMs();
+        if (p.receivedText.size() != held) lastBytes = now;
+        if (TakeAnswersInto(p, letters)) return;
+        long long deadline = start + kReplyMs;
+        if (lastBytes >= 0) deadline = std::min(deadline, lastBytes + kMsBetweenBytes);
+        if (now >= deadline || !p.io.ports->PortWaitForInput(p.comPort, static_cast<int>(deadline - now))) return;
+    }
 }
 
 void QueryRadio(Panel& p, const std::string& command) {
     SendRadio(p, command);
     Pause(p);
-    ReadReply(p);
+    ReadReplyTo(p, command);
 }
 
 void SendRadio(Panel& p, const std::string& command) {

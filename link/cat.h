@@ -4,16 +4,22 @@
 struct Panel;
 
 // (Re)opens `port` the way the radio port runs: at baudRate, reads returning at
-// once, 8 data bits, no parity, 2 stop bits. A failure is not reported.
-void OpenCatPort(Panel& p, int port);
+// once, 8 data bits, no parity, 2 stop bits. 1 when it opened, else 0.
+int OpenCatPort(Panel& p, int port);
 // Sends commandText with its ";" appended (FA turned into FB while VFO B is in use,
-// the frequency cut to 8 digits for radios that take 8), and traces it.
+// the frequency cut to 8 digits for radios that take 8), and traces it. A write
+// the port cannot finish loses the link (LoseRadioLink).
 void SendCommand(Panel& p);
-// Waits as long as the recording "delay" plays.
+// Waits as long as the recording "delay" plays, and at least 60 ms.
 void Pause(Panel& p);
-// Fills replyText with the bytes waiting on the radio port (at most 255), never waiting.
+// Fills replyText with the whole answers the radio has sent so far, never waiting;
+// a part answer stays for a later read.
 void ReadReply(Panel& p);
-// commandText := command; SendCommand; Pause; ReadReply.
+// Like ReadReply, but waits until an answer holding `letters` has arrived whole,
+// at most 1000 ms between bytes and 1275 ms in all (the port's read timeouts for
+// a reply of 255 bytes).
+void ReadReplyTo(Panel& p, const std::string& letters);
+// commandText := command; SendCommand; Pause; ReadReplyTo the command's letters.
 void QueryRadio(Panel& p, const std::string& command);
 // commandText := command; SendCommand.
 void SendRadio(Panel& p, const std::string& command);
@@ -23,3 +29,10 @@ void SendFrequency(Panel& p);
 void StepToWholeKhz(Panel& p);
 // "FA" followed by frequencyHz as 9 digits with leading zeros.
 std::string FrequencyCommand(int frequencyHz);
+
+// Reads what the radio port holds now into receivedText, tracing the read as it
+// came. Unframed bytes beyond 255 cannot be an answer and are dropped.
+void ReceiveFromRadio(Panel& p);
+// Takes the first whole answer (up to and with its ";") out of receivedText;
+// false when none is complete. Answers longer than 255 characters are skipped.
+bool TakeAnswer(Panel& p, std::string& answer);

@@ -72,11 +72,12 @@ TEST_F(CatTest, ReplyHoldsOnlyTheBytesOfItsOwnRead) {
     ports.Deliver(3, "SM0;");
     ReadReply(p);
     EXPECT_EQ(p.replyText, "SM0;");
-    ports.Deliver(3, std::string(300, 'x'));
+    ports.Deliver(3, "SM0");
     ReadReply(p);
-    EXPECT_EQ(p.replyText.size(), 255u);  // the rest waits for the next read
+    EXPECT_EQ(p.replyText, "");  // a part answer waits for the rest
+    ports.Deliver(3, "111;");
     ReadReply(p);
-    EXPECT_EQ(p.replyText.size(), 45u);
+    EXPECT_EQ(p.replyText, "SM0111;");
 }
 
 TEST_F(CatTest, ClosedPortLosesCommandsSilently) {

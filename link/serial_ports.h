@@ -19,7 +19,9 @@ public:
     // -1: reads return at once with what is there; else 1000 ms between bytes
     // and msPerByte per requested byte.
     virtual void PortSetReadTimeout(int port, int msPerByte) = 0;
-    // Writes all bytes, blocking until the driver has taken them; the count written.
+    // Writes the bytes within a deadline of 1000 ms plus 5 ms a byte; the count
+    // written. A write that cannot finish by then drops the rest and counts as a
+    // lost line (PortLost).
     virtual int PortWrite(int port, const std::string& bytes) = 0;
     // Received bytes waiting in the driver.
     virtual int PortBytesWaiting(int port) = 0;
@@ -27,6 +29,13 @@ public:
     virtual std::string PortRead(int port, int maxCount) = 0;
     // Closes an open slot; an empty slot is left alone.
     virtual void PortClose(int port) = 0;
+    // Waits up to `ms` for received bytes; true when some are waiting. Returns at
+    // once, false, for an empty slot or a lost line.
+    virtual bool PortWaitForInput(int port, int ms) = 0;
+    // Whether the line of an open slot is lost: the other side hung up, the device
+    // failed or is gone from its name, or a write could not finish. Stays so until
+    // the slot is closed; false for an empty slot.
+    virtual bool PortLost(int port) = 0;
 
     static bool IsPortNumber(int port) { return port >= kFirstPort && port <= kLastPort; }
 };

@@ -8,4 +8,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual LocalTime Now() = 0;
+    // Milliseconds on a clock that only moves forward, for deadlines and intervals.
+    virtual long long SteadyMs() = 0;
+    // Waits this long (nothing for 0 or less).
+    virtual void SleepMs(int ms) = 0;
 };

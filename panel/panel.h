@@ -74,6 +74,13 @@ struct Panel {
     int vfoBActive = 0;
     int frequencyHz = 0;
 
+    // Radio link
+    std::string receivedText;     // bytes from the radio not yet taken as whole answers
+    int linkDown = 0;             // 1 while the radio port is closed for want of a line
+    int linkOutage = 0;           // 1 from a reported loss until the radio answers again
+    long long nextReopenMs = 0;   // when the closed port is tried next
+    int silentTicks = 0;          // timer ticks since the radio last answered
+
     // Debug trace
     std::unique_ptr<LineFile> traceFile;
     std::string traceLine;

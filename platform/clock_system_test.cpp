@@ -23,4 +23,16 @@ TEST(SystemClockTest, NowIsTheCurrentLocalTime) {
     EXPECT_LE(back, after + 1);
 }
 
+TEST(SystemClockTest, SleepWaitsOnTheSteadyClock) {
+    SystemClock clock;
+    long long before = clock.SteadyMs();
+    clock.SleepMs(30);
+    long long slept = clock.SteadyMs() - before;
+    EXPECT_GE(slept, 30);
+    EXPECT_LT(slept, 1000);
+    before = clock.SteadyMs();
+    clock.SleepMs(-5);
+    EXPECT_LT(clock.SteadyMs() - before, 20);
+}
+
 }  // namespace

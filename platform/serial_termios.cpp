@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,6 +136,29 @@ WaitOutcome WaitFor(int fd, short events, Milliseconds timeout) {
     }
 }
 
+// Whether the line reports a hang-up or an error right now, without waiting.
+bool LineBroken(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&p, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+// The device number of the character device `path` names now; 0 when it names none.
+dev_t DeviceNumberAt(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
+    return st.st_rdev;
+}
+
+dev_t DeviceNumberOf(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
+    return st.st_rdev;
+}
+
 }  // namespace
 
 bool SetLineFormat(termios& tio, int dataBits, int parity, int stopBits) {
@@ -168,7 +192,7 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
     int fd = OpenExclusive(device, *code);
     if (fd < 0) return 0;
     PortClose(port);
-    slots_[port] = Slot{fd, kDefaultMsPerByte};
+    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd)};
     return 1;
 }
 
@@ -185,19 +209,25 @@ void TermiosSerialPorts::PortSetReadTimeout(int port, int msPerByte) {
     if (Slot* slot = OpenSlot(port)) slot->msPerByte = msPerByte == kNoWait ? kNoWait : std::max(msPerByte, 0);
 }
 
+// The deadline is generous for any speed a radio runs at (a byte takes about 3 ms
+// at 4800 baud), so a write that misses it is a line that no longer takes bytes.
 int TermiosSerialPorts::PortWrite(int port, const std::string& bytes) {
     Slot* slot = OpenSlot(port);
-    if (!slot) return 0;
+    if (!slot || slot->lost) return 0;
+    const auto deadline = SteadyClock::now() + Milliseconds(kWriteMsAllowance) +
+                          Milliseconds(static_cast<std::int64_t>(kDefaultMsPerByte) * bytes.size());
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(slot->fd, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
             continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (WaitFor(slot->fd, POLLOUT, Milliseconds(-1)) != WaitOutcome::kReady) break;
-        } else {
+        }
+        if (n < 0 && errno == EINTR) continue;
+        auto left = std::chrono::ceil<Milliseconds>(deadline - SteadyClock::now());
+        bool mayWait = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && left.count() > 0;
+        if (!mayWait || WaitFor(slot->fd, POLLOUT, left) != WaitOutcome::kReady) {
+            slot->lost = true;
             break;
         }
     }
@@ -216,7 +246,7 @@ std::string TermiosSerialPorts::PortRead(int port, int maxCount) {
     if (!slot || maxCount <= 0) return "";
     if (slot->msPerByte != kNoWait) return ReadWithTimeouts(*slot, maxCount);
     std::string out;
-    ReadAvailable(slot->fd, out, maxCount);
+    if (ReadAvailable(slot->fd, out, maxCount) == ReadOutcome::kEnded) slot->lost = true;
     return out;
 }
 
@@ -224,7 +254,7 @@ std::string TermiosSerialPorts::PortRead(int port, int maxCount) {
 // starts with the first byte, the total one with the read. Without a total
 // allowance the first byte gets the between-bytes one, so no read waits forever.
 // A line that polls readable but yields nothing has hung up: the read ends there.
-std::string TermiosSerialPorts::ReadWithTimeouts(const Slot& slot, int maxCount) {
+std::string TermiosSerialPorts::ReadWithTimeouts(Slot& slot, int maxCount) {
     const auto start = SteadyClock::now();
     const auto total = Milliseconds(static_cast<std::int64_t>(slot.msPerByte) * maxCount);
     std::optional<SteadyClock::time_point> lastByte;
@@ -232,6 +262,7 @@ std::string TermiosSerialPorts::ReadWithTimeouts(const Slot& slot, int maxCount)
     bool pollSaidReady = false;
     for (;;) {
         ReadOutcome outcome = ReadAvailable(slot.fd, out, maxCount);
+        if (outcome == ReadOutcome::kEnded) slot.lost = true;
         if (outcome == ReadOutcome::kEnded || static_cast<int>(out.size()) >= maxCount) return out;
         if (outcome == ReadOutcome::kNothing && pollSaidReady) return out;
         auto now = SteadyClock::now();
@@ -251,4 +282,21 @@ void TermiosSerialPorts::PortClose(int port) {
         CloseDevice(slot->fd);
         *slot = Slot{};
     }
+}
+
+bool TermiosSerialPorts::PortWaitForInput(int port, int ms) {
+    Slot* slot = OpenSlot(port);
+    if (!slot || PortLost(port)) return false;
+    if (PortBytesWaiting(port) > 0) return true;
+    if (WaitFor(slot->fd, POLLIN, Milliseconds(std::max(ms, 0))) == WaitOutcome::kHungUp) slot->lost = true;
+    return PortBytesWaiting(port) > 0;
+}
+
+// A device unplugged, or a link name pointed at another device, shows as a name
+// that no longer leads to the device the slot holds.
+bool TermiosSerialPorts::PortLost(int port) {
+    Slot* slot = OpenSlot(port);
+    if (!slot) return false;
+    if (!slot->lost && (LineBroken(slot->fd) || DeviceNumberAt(slot->device) != slot->deviceNumber)) slot->lost = true;
+    return slot->lost;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/types.h>
 #include <termios.h>
 
 #include <array>
@@ -31,11 +32,14 @@ public:
     // Any value below 0 other than -1 counts as 0 ms per byte; with 0 only the
     // 1000 ms allowance applies, counted from the start of the read.
     void PortSetReadTimeout(int port, int msPerByte) override;
-    // Returns early with the count so far when the other side hangs up.
+    // Returns early with the count so far when the other side hangs up, and by the
+    // deadline when it stops taking bytes; both mark the line lost.
     int PortWrite(int port, const std::string& bytes) override;
     int PortBytesWaiting(int port) override;
     std::string PortRead(int port, int maxCount) override;
     void PortClose(int port) override;
+    bool PortWaitForInput(int port, int ms) override;
+    bool PortLost(int port) override;
 
     // The file descriptor of an open slot, -1 otherwise; for inspecting line settings.
     int DescriptorOf(int port) const;
@@ -43,14 +47,18 @@ public:
     static constexpr int kMsBetweenBytes = 1000;
     static constexpr int kDefaultMsPerByte = 5;
     static constexpr int kNoWait = -1;
+    static constexpr int kWriteMsAllowance = 1000;
 
 private:
     struct Slot {
         int fd = -1;
         int msPerByte = kDefaultMsPerByte;
+        bool lost = false;
+        std::string device;      // the name it was opened under
+        dev_t deviceNumber = 0;  // the device that name led to then
     };
     Slot* OpenSlot(int port);
-    std::string ReadWithTimeouts(const Slot& slot, int maxCount);
+    std::string ReadWithTimeouts(Slot& slot, int maxCount);
 
     std::array<Slot, kLastPort + 1> slots_{};
 };

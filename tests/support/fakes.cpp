@@ -17,11 +17,38 @@ std::vector<std::string> FakeSerialPorts::Commands(int port) {
     return out;
 }
 
+long long FakeSerialPorts::Now() const { return clock ? clock->steadyMs : 0; }
+
+void FakeSerialPorts::Wait(int ms) {
+    if (clock && ms > 0) clock->Advance(ms);
+}
+
+void FakeSerialPorts::TakeArrivals(Port& p) {
+    while (!p.arriving.empty() && p.arriving.front().first <= Now()) {
+        p.incoming += p.arriving.front().second;
+        p.arriving.pop_front();
+    }
+}
+
+void FakeSerialPorts::DeliverLater(int port, int ms, const std::string& bytes) {
+    ports_[port].arriving.emplace_back(Now() + ms, bytes);
+}
+
+void FakeSerialPorts::Unplug(int port) {
+    unplugged_.insert(port);
+    ports_[port].lost = true;
+    ports_[port].incoming.clear();
+    ports_[port].arriving.clear();
+}
+
 int FakeSerialPorts::PortOpen(int port, int speed) {
     if (!IsPortNumber(port)) return 0;
+    ++ports_[port].openAttempts;
     if (!existing_.empty() && !existing_.count(port)) return 0;
+    if (unplugged_.count(port)) return 0;
     Port& p = ports_[port];
     p.open = true;
+    p.lost = false;
     p.speed = speed;
     p.dataBits = 8;
     p.parity = 0;
@@ -44,21 +71,50 @@ void FakeSerialPorts::PortSetReadTimeout(int port, int msPerByte) {
 }
 
 int FakeSerialPorts::PortWrite(int port, const std::string& bytes) {
-    if (!IsOpen(port)) return 0;
+    if (!IsOpen(port) || ports_[port].lost) return 0;
     Port& p = ports_[port];
+    if (!p.acceptsWrites) {
+        Wait(1000 + 5 * static_cast<int>(bytes.size()));  // the real port's write deadline
+        p.lost = true;
+        return 0;
+    }
     p.written += bytes;
     p.writes.push_back(bytes);
-    if (auto peer = peers_.find(port); peer != peers_.end()) p.incoming += peer->second(bytes);
+    if (auto peer = peers_.find(port); peer != peers_.end()) {
+        std::string answer = peer->second(bytes);
+        if (p.answerDelayMs > 0 && !answer.empty())
+            DeliverLater(port, p.answerDelayMs, answer);
+        else
+            p.incoming += answer;
+    }
     return static_cast<int>(bytes.size());
 }
 
 int FakeSerialPorts::PortBytesWaiting(int port) {
-    return IsOpen(port) ? static_cast<int>(ports_[port].incoming.size()) : 0;
+    if (!IsOpen(port)) return 0;
+    TakeArrivals(ports_[port]);
+    return static_cast<int>(ports_[port].incoming.size());
+}
+
+bool FakeSerialPorts::PortWaitForInput(int port, int ms) {
+    if (!IsOpen(port) || ports_[port].lost) return false;
+    Port& p = ports_[port];
+    TakeArrivals(p);
+    if (!p.incoming.empty()) return true;
+    long long until = Now() + std::max(ms, 0);
+    if (!p.arriving.empty() && p.arriving.front().first <= until) {
+        Wait(static_cast<int>(p.arriving.front().first - Now()));
+        TakeArrivals(p);
+        return true;
+    }
+    Wait(std::max(ms, 0));
+    return false;
 }
 
 std::string FakeSerialPorts::PortRead(int port, int maxCount) {
     if (!IsOpen(port) || maxCount <= 0) return "";
     Port& p = ports_[port];
+    TakeArrivals(p);
     std::string out = p.incoming.substr(0, static_cast<std::size_t>(maxCount));
     p.incoming.erase(0, out.size());
     return out;
@@ -71,6 +127,10 @@ void FakeSerialPorts::PortClose(int port) {
 bool FakeSound::Play(const std::string& path, bool wait) {
     if (path.rfind(folder, 0) != 0 || missing.count(path)) return false;
     plays.push_back({path, wait});
+    if (wait && clock) {
+        auto length = lengthMs.find(Heard().back());
+        if (length != lengthMs.end()) clock->Advance(length->second);
+    }
     if (onPlay) onPlay(path);
     return true;
 }

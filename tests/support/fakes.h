@@ -13,6 +13,8 @@
 #include "speech/screen.h"
 #include "speech/sound.h"
 
+class FakeClock;
+
 class FakeSerialPorts : public SerialPorts {
 public:
     // What answers a port: given the bytes written, the bytes it sends back.
@@ -27,12 +29,27 @@ public:
         std::vector<std::string> writes;    // one entry per PortWrite
         std::string incoming;               // bytes waiting to be read
         int opens = 0;
+        int openAttempts = 0;               // successful or not
+        int answerDelayMs = 0;              // the peer's answers arrive this much later
+        bool acceptsWrites = true;          // false: every write stalls until its deadline
+        bool lost = false;                  // the line has hung up or failed
+        std::deque<std::pair<long long, std::string>> arriving;  // (due time, bytes), in order
     };
+
+    // The clock that times late bytes and write deadlines; without one nothing is late.
+    FakeClock* clock = nullptr;
 
     // Ports that exist; all of 1..256 unless restricted.
     void OnlyThesePortsExist(std::set<int> ports) { existing_ = std::move(ports); }
     void Attach(int port, Peer peer) { peers_[port] = std::move(peer); }
     void Deliver(int port, const std::string& bytes) { ports_[port].incoming += bytes; }
+    // Bytes that arrive `ms` from now.
+    void DeliverLater(int port, int ms, const std::string& bytes);
+    // The other side hangs up: the line is lost until the port is opened again.
+    void HangUp(int port) { ports_[port].lost = true; }
+    // The device goes away (its line is lost and it cannot be opened) until replugged.
+    void Unplug(int port);
+    void Replug(int port) { unplugged_.erase(port); }
     Port& At(int port) { return ports_[port]; }
     // The commands written to a port, split after each ";".
     std::vector<std::string> Commands(int port);
@@ -44,12 +61,19 @@ public:
     int PortBytesWaiting(int port) override;
     std::string PortRead(int port, int maxCount) override;
     void PortClose(int port) override;
+    bool PortWaitForInput(int port, int ms) override;
+    bool PortLost(int port) override { return IsOpen(port) && ports_[port].lost; }
 
 private:
     bool IsOpen(int port) { return IsPortNumber(port) && ports_[port].open; }
+    long long Now() const;
+    void Wait(int ms);
+    // Moves the bytes that are due by now into the port's input.
+    void TakeArrivals(Port& p);
     std::map<int, Port> ports_;
     std::map<int, Peer> peers_;
     std::set<int> existing_;
+    std::set<int> unplugged_;
 };
 
 class FakeSound : public Sound {
@@ -64,6 +88,10 @@ public:
     std::vector<Play> plays;
     // Called after each play that is heard, for tests that act "while it sounds".
     std::function<void(const std::string&)> onPlay;
+    // How long a recording plays, by its heard name ("delay"); a waiting play
+    // moves this clock on by that much.
+    std::map<std::string, int> lengthMs;
+    FakeClock* clock = nullptr;
 
     bool Play(const std::string& path, bool wait) override;
     // The names heard, without the folder and without ".wav": "7", "point", "lsb".
@@ -122,8 +150,18 @@ public:
     std::vector<std::string> Lines(const std::string& name) const;
 };
 
+// Time stands still unless something waits: sleeps, waiting reads, stalled
+// writes, recordings with a length and the test itself move it on.
 class FakeClock : public Clock {
 public:
     LocalTime time{2026, 12, 18, 20, 15, 0};
+    long long steadyMs = 1000000;
+    std::vector<int> sleeps;  // every SleepMs asked for
     LocalTime Now() override { return time; }
+    long long SteadyMs() override { return steadyMs; }
+    void SleepMs(int ms) override {
+        sleeps.push_back(ms);
+        if (ms > 0) steadyMs += ms;
+    }
+    void Advance(int ms) { steadyMs += ms; }
 };

@@ -16,6 +16,11 @@ protected:
     FakeClock clock;
     Panel p{Services{&ports, &sound, &screen, &files, &clock}};
 
+    PanelFixture() {
+        ports.clock = &clock;
+        sound.clock = &clock;
+    }
+
     // The recordings folder and an open radio port 3, as start-up leaves them.
     void OpenRadioPort() {
         p.recordingsFolder = "wave/";

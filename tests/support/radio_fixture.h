@@ -45,8 +45,12 @@ protected:
         ASSERT_TRUE(StartPanel(p));
         p.runFlag = 1;
     }
+    // Timer events, each 50 ms after the one before.
     void Tick(int count = 1) {
-        for (int i = 0; i < count; ++i) OnWindowEvent(p, {EventKind::Timer, 0});
+        for (int i = 0; i < count; ++i) {
+            clock.Advance(50);
+            OnWindowEvent(p, {EventKind::Timer, 0});
+        }
     }
     void Press(int key) {
         OnWindowEvent(p, {EventKind::KeyDown, key});
