@@ -112,4 +112,54 @@ TEST_F(CatTest, StepToWholeKhzMovesUpInUsbAndDownOtherwise) {
     }
 }
 
+TEST_F(CatTest, PauseLastsAtLeastSixtyMillisecondsWhateverDelayRecordingIsInstalled) {
+    struct Case { const char* what; int lengthMs; bool missing; long long lasts; };
+    for (Case c : {Case{"missing", 0, true, 60}, Case{"short", 20, false, 60}, Case{"empty", 0, false, 60},
+                   Case{"long", 150, false, 150}}) {
+        sound.missing.clear();
+        if (c.missing) sound.missing.insert("wave/delay.wav");
+        sound.lengthMs["delay"] = c.lengthMs;
+        const long long start = clock.steadyMs;
+        Pause(p);
+        EXPECT_EQ(clock.steadyMs - start, c.lasts) << c.what;
+    }
+}
+
+TEST_F(CatTest, QueryWaitsForItsOwnAnswerWholeAndLeavesWhatFollows) {
+    ports.Attach(3, [](const std::string&) { return std::string(); });
+    ports.Deliver(3, "SM0100;");                 // an earlier answer still in the port
+    ports.DeliverLater(3, 150, "GT0");
+    ports.DeliverLater(3, 300, "3;FA0071");      // its end, and the start of another
+    const long long start = clock.steadyMs;
+    QueryRadio(p, "GT0");
+    EXPECT_EQ(p.replyText, "SM0100;GT03;");
+    EXPECT_EQ(clock.steadyMs - start, 300);
+    EXPECT_EQ(p.receivedText, "FA0071");
+}
+
+TEST_F(CatTest, QueryNobodyAnswersEndsByTheReadDeadline) {
+    ports.Attach(3, [](const std::string&) { return std::string(); });
+    ports.DeliverLater(3, 100, "AG");           // bytes, then nothing more
+    const long long start = clock.steadyMs;
+    QueryRadio(p, "AG0");
+    EXPECT_EQ(p.replyText, "");
+    EXPECT_EQ(clock.steadyMs - start, 1100);    // 1000 ms after the last byte
+    ports.Attach(3, [](const std::string&) { return std::string(); });
+    p.receivedText.clear();
+    const long long again = clock.steadyMs;
+    QueryRadio(p, "AG0");
+    EXPECT_EQ(clock.steadyMs - again, 60 + 5 * 255);  // the pause, then the whole allowance
+}
+
+TEST_F(CatTest, AWriteThePortCannotFinishLosesTheLink) {
+    ports.At(3).acceptsWrites = false;
+    testing::internal::CaptureStderr();
+    SendRadio(p, "FA");
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(p.linkDown, 1);
+    EXPECT_FALSE(ports.At(3).open);
+    EXPECT_NE(errors.find("could not be written"), std::string::npos) << errors;
+    EXPECT_EQ(sound.Heard(), std::vector<std::string>{"nc"});
+}
+
 }  // namespace

@@ -20,7 +20,6 @@ void ReportNoContact(Panel& p, const std::string& line) {
     p.connected = 0;
     p.frequencyHz = 0;
     p.silentTicks = 0;
-    if (p.quitPending > 0) p.runFlag = 0;  // the quit was waiting for answers that will not come
     if (p.linkOutage == 1) return;
     p.linkOutage = 1;
     Say(p, "nc");
@@ -59,6 +58,10 @@ void StartRadioLink(Panel& p) {
 }
 
 bool KeepRadioLink(Panel& p) {
+    if (p.quitPending > 0 && p.connected == 0) {
+        p.runFlag = 0;  // the quit was waiting for answers from a radio that is gone
+        return false;
+    }
     if (p.linkDown == 1) return ReopenWhenDue(p);
     if (p.io.ports->PortLost(p.comPort)) {
         LoseRadioLink(p, "its line hung up or the device went away");

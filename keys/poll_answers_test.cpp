@@ -1,0 +1,105 @@
+#include <algorithm>
+
+#include "keys/timer.h"
+#include "tests/support/radio_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The poll reader against bytes the test hands in, read by read.
+class PollAnswersTest : public RadioFixture {
+protected:
+    void SetUp() override {
+        WithRadio(670);
+        Start();
+        Connect();
+        Tick(4);
+        ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });  // answers come from the test
+        ClearRecords();
+    }
+    // Delivers `bytes` and lets the next answer tick read them.
+    void ReadTick(const std::string& bytes) {
+        if (p.awaitingAnswer == 0) Tick();
+        ports.Deliver(kRadioPort, bytes);
+        Tick();
+    }
+};
+
+TEST_F(PollAnswersTest, EveryWholeAnswerIsTakenInOrderHoweverTheReadsCutThem) {
+    struct Case { Lines reads; int frequencyHz; int sMeter; };
+    const Case cases[] = {
+        {{"SM0111;FA0071", "00010;"}, 7100010, 111},            // a late S-meter answer glued to the next
+        {{"FA007100020;SM0122;"}, 7100020, 122},                  // two answers in one read
+        {{"SM0", "133;FA007", "100030;"}, 7100030, 133},          // both split
+        {{"FA007100040;FA007100050;"}, 7100050, -1},              // the later one wins
+        {{"F", "A", "0", "07100060", ";"}, 7100060, -1},          // a byte at a time
+    };
+    for (const Case& c : cases) {
+        p.sMeterValue = -1;
+        for (const std::string& read : c.reads) ReadTick(read);
+        EXPECT_EQ(p.frequencyHz, c.frequencyHz) << c.reads.front();
+        EXPECT_EQ(p.sMeterValue, c.sMeter) << c.reads.front();
+        EXPECT_EQ(p.receivedText, "") << c.reads.front();
+    }
+}
+
+TEST_F(PollAnswersTest, TraceShowsEachReadAsItCame) {
+    ReadTick("SM0111;FA0071");
+    ReadTick("00010;");
+    Lines trace = Trace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "RX=SM0111;FA0071"), trace.end());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "RX=00010;"), trace.end());
+}
+
+TEST_F(PollAnswersTest, PartOrGarbledFrequencyAnswersAreRefused) {
+    ReadTick("FA014074000;");
+    ASSERT_EQ(p.frequencyHz, 14074000);
+    for (const char* bad : {"FA007;", "FA0071x0000;", "FAxyz07100000;", "FA0071000000;", "FA07100000;",
+                            "xFA007100000;", "FA007100000"}) {
+        screen.Clear();
+        ReadTick(bad);
+        EXPECT_EQ(p.frequencyHz, 14074000) << bad;
+        EXPECT_TRUE(screen.PrintedAt(285, 150).empty()) << bad;
+        p.receivedText.clear();
+    }
+}
+
+TEST_F(PollAnswersTest, UnframedBytesBeyondAReplyAreDroppedAndTheNextAnswerStillCounts) {
+    ReadTick(std::string(200, 'x'));
+    ReadTick(std::string(200, 'y'));
+    EXPECT_LE(p.receivedText.size(), 255u);
+    ReadTick("zz;FA007100070;");
+    EXPECT_EQ(p.frequencyHz, 7100070);
+}
+
+class PollBeforeConnectionTest : public RadioFixture {};
+
+TEST_F(PollBeforeConnectionTest, OnlyAWholeFrequencyAnswerConnects) {
+    WithRadio(670);
+    ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });
+    Start();
+    for (const char* bad : {"FA007", "FA007;", "FAQQQQQQQQQ;", "FA#garbage#;"}) {
+        Tick();
+        ports.Deliver(kRadioPort, bad);
+        Tick();
+        EXPECT_EQ(p.connected, 0) << bad;
+    }
+    Lines sent = Sent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "ID;"), 0);
+    ports.Attach(kRadioPort, [this](const std::string& bytes) { return radio->Receive(bytes); });
+    p.receivedText.clear();
+    Connect();
+}
+
+TEST_F(PollBeforeConnectionTest, AnEightDigitRadioConnectsAndItsAnswersAreWidened) {
+    WithRadio(462);
+    Start();
+    Connect();
+    EXPECT_EQ(p.radioId, 462);
+    Tick(8);
+    EXPECT_EQ(p.lastFrequencyAnswer.size(), 11u);
+    EXPECT_EQ(p.frequencyHz, 7100000);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "link/radio_link.h"
+
+#include <algorithm>
+
+#include "tests/support/radio_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class RadioLinkTest : public RadioFixture {
+protected:
+    void SetUp() override {
+        WithRadio(670);
+        Start();
+        Connect();
+        Tick(4);
+        ClearRecords();
+    }
+    int CountOf(const Lines& lines, const std::string& line) {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    int Heard(const std::string& word) { return CountOf(sound.Heard(), word); }
+    bool WasSent(const std::string& command) { return CountOf(Sent(), command) > 0; }
+    int OpenAttempts() { return ports.At(kRadioPort).openAttempts; }
+    void TickUntilConnected() {
+        for (int i = 0; i < 60 && p.connected == 0; ++i) Tick();
+    }
+    static int LinesIn(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+};
+
+TEST_F(RadioLinkTest, UnpluggedRadioIsSaidOnceAndItsPortTriedEverySecondUntilItIsBack) {
+    testing::internal::CaptureStderr();
+    ports.Unplug(kRadioPort);
+    Tick();
+    EXPECT_EQ(sound.Heard(), Lines{"nc"});
+    EXPECT_FALSE(ports.At(kRadioPort).open);
+    EXPECT_EQ(p.connected, 0);
+
+    const int attempts = OpenAttempts();
+    Tick(100);  // 5 s
+    EXPECT_EQ(OpenAttempts() - attempts, 5);
+    EXPECT_EQ(Heard("nc"), 1);
+    EXPECT_TRUE(Sent().empty());
+
+    ports.Replug(kRadioPort);
+    TickUntilConnected();
+    std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(p.connected, 1);
+    EXPECT_TRUE(ports.At(kRadioPort).open);
+    EXPECT_EQ(ports.At(kRadioPort).stopBits, 2);  // reopened with the radio port's settings
+    EXPECT_EQ(ports.At(kRadioPort).speed, 38400);
+    EXPECT_TRUE(WasSent("ID;"));
+    EXPECT_EQ(sound.Heard().back(), "connected");
+    EXPECT_EQ(LinesIn(errors), 1) << errors;
+    EXPECT_NE(errors.find("port 3"), std::string::npos) << errors;
+}
+
+TEST_F(RadioLinkTest, HungUpLineIsClosedAndReopenedAtTheSameName) {
+    ports.HangUp(kRadioPort);
+    testing::internal::CaptureStderr();
+    Tick();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sound.Heard(), Lines{"nc"});
+    EXPECT_FALSE(ports.At(kRadioPort).open);
+    TickUntilConnected();
+    ASSERT_EQ(p.connected, 1);
+    EXPECT_TRUE(WasSent("ID;"));
+    EXPECT_EQ(sound.Heard().back(), "connected");
+}
+
+TEST_F(RadioLinkTest, WhileTheRadioIsGoneKeysSayNcAndQQuitsAtOnce) {
+    testing::internal::CaptureStderr();
+    ports.Unplug(kRadioPort);
+    Tick();
+    testing::internal::GetCapturedStderr();
+    sound.Clear();
+    Press('F');
+    Press('B');
+    EXPECT_EQ(sound.Heard(), (Lines{"nc", "nc"}));
+    Press('Q');
+    EXPECT_EQ(p.runFlag, 0);
+}
+
+TEST_F(RadioLinkTest, RadioSilentForFiveSecondsIsSaidOnceAndConnectsWhenItAnswersAgain) {
+    ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });  // switched off
+    testing::internal::CaptureStderr();
+    Tick(95);
+    EXPECT_EQ(Heard("nc"), 0);
+    Tick(200);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Heard("nc"), 1);
+    EXPECT_EQ(LinesIn(errors), 1) << errors;
+    EXPECT_EQ(p.connected, 0);
+    EXPECT_TRUE(ports.At(kRadioPort).open);  // a silent radio keeps its port
+
+    ports.Attach(kRadioPort, [this](const std::string& bytes) { return radio->Receive(bytes); });
+    ClearRecords();
+    TickUntilConnected();
+    ASSERT_EQ(p.connected, 1);
+    EXPECT_TRUE(WasSent("ID;"));
+    EXPECT_EQ(sound.Heard().back(), "connected");
+}
+
+TEST_F(RadioLinkTest, LinkThatStopsTakingBytesEndsAQuitByTheWriteDeadline) {
+    ports.At(kRadioPort).acceptsWrites = false;
+    testing::internal::CaptureStderr();
+    const long long before = clock.steadyMs;
+    Press('Q');
+    Tick();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_LE(clock.steadyMs - before, 1100);
+    EXPECT_EQ(Heard("nc"), 1);
+    EXPECT_FALSE(ports.At(kRadioPort).open);
+}
+
+TEST_F(RadioLinkTest, PortMissingAtStartIsOpenedWhenItAppears) {
+    Restart();
+    WithRadio(670);
+    ports.Unplug(kRadioPort);
+    Start();
+    Tick(30);
+    EXPECT_EQ(p.connected, 0);
+    EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5"}));  // nothing to report yet
+    ports.Replug(kRadioPort);
+    TickUntilConnected();
+    EXPECT_EQ(p.connected, 1);
+}
+
+}  // namespace
