@@ -326,4 +326,69 @@ TEST_F(TermiosSerialTest, HangUpDuringAWriteTheOtherSideDoesNotTakeEndsIt) {
     EXPECT_LT(took, 800ms);
 }
 
+TEST_F(TermiosSerialTest, WriteTheOtherSideStopsTakingEndsByItsDeadlineAndLosesTheLine) {
+    int held = open(pty_.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
+    ASSERT_EQ(tcflow(held, TCOOFF), 0);  // the line takes no more bytes, as a full buffer would
+    EXPECT_FALSE(ports_.PortLost(3));
+    const std::string command(100, 'x');
+    double cpuBefore = CpuSeconds();
+    int written = -1;
+    auto took = TimeOf([&] { written = ports_.PortWrite(3, command); });
+    EXPECT_EQ(written, 0);
+    EXPECT_GE(took, 1400ms);  // 1000 ms and 5 ms for each of the 100 bytes
+    EXPECT_LT(took, 2000ms);
+    EXPECT_LT(CpuSeconds() - cpuBefore, 0.2);
+    EXPECT_TRUE(ports_.PortLost(3));
+    EXPECT_EQ(ports_.PortWrite(3, "FA;"), 0);  // a lost line takes nothing until reopened
+    tcflow(held, TCOON);
+    close(held);
+}
+
+TEST_F(TermiosSerialTest, HangUpOfTheOtherSideIsALostLine) {
+    ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
+    EXPECT_FALSE(ports_.PortLost(3));
+    EXPECT_FALSE(ports_.PortWaitForInput(3, 0));
+    pty_.CloseMaster();
+    auto took = TimeOf([&] { EXPECT_FALSE(ports_.PortWaitForInput(3, 1000)); });
+    EXPECT_LT(took, 200ms);
+    EXPECT_TRUE(ports_.PortLost(3));
+    ports_.PortClose(3);
+    EXPECT_FALSE(ports_.PortLost(3));
+}
+
+TEST_F(TermiosSerialTest, NameThatNoLongerLeadsToTheDeviceIsALostLine) {
+    ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
+    PtyPair other;
+    ASSERT_EQ(unlink("com3"), 0);
+    EXPECT_TRUE(ports_.PortLost(3));  // unplugged: the name is gone
+    ports_.PortClose(3);
+    ASSERT_EQ(symlink(pty_.SlaveName().c_str(), "com3"), 0);
+    ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
+    EXPECT_FALSE(ports_.PortLost(3));
+    ASSERT_EQ(unlink("com3"), 0);
+    ASSERT_EQ(symlink(other.SlaveName().c_str(), "com3"), 0);
+    EXPECT_TRUE(ports_.PortLost(3));  // the name now leads to another device
+}
+
+TEST_F(TermiosSerialTest, WaitForInputReturnsWhenBytesArriveOrTheTimeIsUp) {
+    ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
+    ports_.PortSetReadTimeout(3, -1);
+    bool arrived = true;
+    auto took = TimeOf([&] { arrived = ports_.PortWaitForInput(3, 100); });
+    EXPECT_FALSE(arrived);
+    EXPECT_GE(took, 90ms);
+    EXPECT_LT(took, 500ms);
+    std::thread radio([&] {
+        std::this_thread::sleep_for(100ms);
+        pty_.Send("ID0670;");
+    });
+    took = TimeOf([&] { arrived = ports_.PortWaitForInput(3, 2000); });
+    radio.join();
+    EXPECT_TRUE(arrived);
+    EXPECT_LT(took, 1000ms);
+    EXPECT_FALSE(ports_.PortLost(3));
+}
+
 }  // namespace
