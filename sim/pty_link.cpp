@@ -66,6 +66,10 @@ void PseudoTerminal::TakeClientEvents() {
     }
 }
 
+bool PseudoTerminal::HoldClientOutput(bool hold) {
+    return ownClientEnd_ >= 0 && tcflow(ownClientEnd_, hold ? TCOOFF : TCOON) == 0;
+}
+
 void PseudoTerminal::OnLastClientClosed() {
     tcflush(ownClientEnd_, TCIFLUSH);
     ioctl(ownClientEnd_, TIOCNXCL);

@@ -25,6 +25,9 @@ public:
     void TakeClientEvents();
     // Whether a client holds the port open (always true when clients cannot be watched).
     bool clientConnected() const { return watch_ < 0 || clients_ > 0; }
+    // Stops (or lets go again) the bytes the client writes, as a radio whose input
+    // buffer is full: the client's writes wait. False when the system refuses.
+    bool HoldClientOutput(bool hold);
 
 private:
     void OnLastClientClosed();

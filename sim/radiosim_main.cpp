@@ -12,6 +12,9 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,7 @@ constexpr const char* kUsage =
     "                  241, 251, 362, 462 or any other 1-9999); default 670\n"
     "  --link NAME     symbolic link to create for the port, e.g. com3 (required)\n"
     "  --delay MS      wait before each answer, in milliseconds; default 5\n"
+    "  --latency MS    the same as --delay: a slow radio, still reading meanwhile\n"
     "  --log FILE      write each received command, its answer and a time stamp to FILE\n"
     "  --control FIFO  read control lines from the named pipe FIFO (made if missing)\n"
     "  --seed N        seed of the S-meter drift; default 1\n"
@@ -38,7 +42,12 @@ constexpr const char* kUsage =
     "  --off           start switched off (answers only PS until PS1)\n"
     "  --help          this text\n"
     "\n"
-    "Control lines, on standard input or the FIFO:\n";
+    "Control lines, on standard input or the FIFO:\n"
+    "  reading off|on  stop reading the port (the client's writes then wait, as on a\n"
+    "                  full line), or read it again\n"
+    "  reopen          close the pseudo-terminal and serve a new one at the same link,\n"
+    "                  as a radio unplugged and plugged in again\n"
+    "  garbage N       send N random bytes (1-4096)\n";
 
 struct Options {
     int model = 670;
@@ -69,7 +78,8 @@ bool TakeValueOption(const std::string& name, const char* value, Options& option
     else if (name == "--log") options.logPath = value;
     else if (name == "--control") options.controlPath = value;
     else if (name == "--model" && WholeNumber(value, 1, 9999, number)) options.model = static_cast<int>(number);
-    else if (name == "--delay" && WholeNumber(value, 0, 60000, number)) options.delayMs = static_cast<int>(number);
+    else if ((name == "--delay" || name == "--latency") && WholeNumber(value, 0, 60000, number))
+        options.delayMs = static_cast<int>(number);
     else if (name == "--seed" && WholeNumber(value, 0, 4294967295L, number)) options.seed = static_cast<std::uint32_t>(number);
     else return error = "bad value for " + name + ": " + value, false;
     return true;
@@ -84,7 +94,7 @@ Parsed ParseOptions(int argc, char** argv, Options& options, std::string& error)
         if (name == "--no-drift") options.drift = false;
         else if (name == "--off") options.startOff = true;
         else if (name == "--link" || name == "--log" || name == "--control" || name == "--model" ||
-                 name == "--delay" || name == "--seed") {
+                 name == "--delay" || name == "--latency" || name == "--seed") {
             if (!TakeValueOption(name, i + 1 < argc ? argv[i + 1] : nullptr, options, error)) return Parsed::Error;
             ++i;
         } else {
@@ -131,7 +141,9 @@ struct LineSource {
 
 class Server {
 public:
-    explicit Server(const Options& options) : options_(options), radio_(options.model) {}
+    explicit Server(const Options& options)
+        : options_(options), radio_(options.model), pty_(std::make_unique<sim::PseudoTerminal>()),
+          garbage_(options.seed) {}
     ~Server();
     bool Start(std::string& error);
     void Run();
@@ -149,13 +161,18 @@ private:
     void ReadFromClient();
     void ReadControl(LineSource& source);
     void ApplyControl(const std::string& line);
+    bool ApplyLinkControl(const std::string& line, std::string& reply);
+    std::string Reopen();
+    std::string RandomBytes(int count);
     void Queue(std::string bytes);
     void SendDueAnswers();
     void Log(const std::string& line);
 
     Options options_;
     sim::Radio radio_;
-    sim::PseudoTerminal pty_;
+    std::unique_ptr<sim::PseudoTerminal> pty_;
+    std::mt19937 garbage_;
+    bool readingStopped_ = false;
     std::deque<Outgoing> outgoing_;
     std::FILE* log_ = nullptr;
     LineSource stdin_{STDIN_FILENO, {}};
@@ -166,7 +183,7 @@ private:
 };
 
 Server::~Server() {
-    sim::RemoveLink(options_.link, pty_.clientPath());
+    sim::RemoveLink(options_.link, pty_->clientPath());
     if (fifo_.fd >= 0) close(fifo_.fd);
     if (fifoKeeper_ >= 0) close(fifoKeeper_);
     if (madeFifo_) unlink(options_.controlPath.c_str());
@@ -179,8 +196,8 @@ bool Server::Start(std::string& error) {
     if (options_.startOff) radio_.PowerOff();
     if (!options_.logPath.empty() && !OpenLog()) return error = "cannot write " + options_.logPath, false;
     if (!options_.controlPath.empty() && !OpenControlPipe(error)) return false;
-    if (!pty_.Open(error)) return false;
-    return sim::PlaceLink(options_.link, pty_.clientPath(), error);
+    if (!pty_->Open(error)) return false;
+    return sim::PlaceLink(options_.link, pty_->clientPath(), error);
 }
 
 // Appending, so that a log emptied from outside while we run never gains a hole of zeros.
@@ -210,8 +227,8 @@ bool Server::OpenControlPipe(std::string& error) {
 
 std::vector<pollfd> Server::Watched() const {
     std::vector<pollfd> fds;
-    if (Clock::now() >= masterQuietUntil_) fds.push_back({pty_.master(), POLLIN, 0});
-    if (pty_.watch() >= 0) fds.push_back({pty_.watch(), POLLIN, 0});
+    if (!readingStopped_ && Clock::now() >= masterQuietUntil_) fds.push_back({pty_->master(), POLLIN, 0});
+    if (pty_->watch() >= 0) fds.push_back({pty_->watch(), POLLIN, 0});
     if (stdin_.fd >= 0) fds.push_back({stdin_.fd, POLLIN, 0});
     if (fifo_.fd >= 0) fds.push_back({fifo_.fd, POLLIN, 0});
     return fds;
@@ -238,19 +255,19 @@ void Server::Run() {
         if (ppoll(fds.data(), fds.size(), waitMs < 0 ? nullptr : &timeout, &waitMask) < 0) continue;
         for (const pollfd& fd : fds) {
             if (!fd.revents) continue;
-            if (fd.fd == pty_.master()) ReadFromClient();
-            else if (fd.fd == pty_.watch()) pty_.TakeClientEvents();
+            if (fd.fd == pty_->master()) ReadFromClient();
+            else if (fd.fd == pty_->watch()) pty_->TakeClientEvents();
             else if (fd.fd == stdin_.fd) ReadControl(stdin_);
             else if (fd.fd == fifo_.fd) ReadControl(fifo_);
         }
-        if (!pty_.clientConnected()) outgoing_.clear();
+        if (!pty_->clientConnected()) outgoing_.clear();
         SendDueAnswers();
     }
 }
 
 void Server::ReadFromClient() {
     char buffer[4096];
-    ssize_t length = read(pty_.master(), buffer, sizeof buffer);
+    ssize_t length = read(pty_->master(), buffer, sizeof buffer);
     if (length < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (length <= 0) {
         // The client's end is gone for now: look again shortly rather than spin on the hang-up.
@@ -282,11 +299,55 @@ void Server::ReadControl(LineSource& source) {
 }
 
 void Server::ApplyControl(const std::string& line) {
-    std::string reply = sim::ApplyControlLine(radio_, line);
+    std::string reply;
+    if (!ApplyLinkControl(line, reply)) reply = sim::ApplyControlLine(radio_, line);
     Log("control: " + Printable(line) + " -> " + reply.substr(0, reply.find('\n')));
     std::printf("%s\n", reply.c_str());
     std::fflush(stdout);
     Queue(radio_.TakeUnsolicited());
+}
+
+// The faults of the line rather than of the radio: a full port, an unplugged
+// cable, noise. False when the line is not one of these.
+bool Server::ApplyLinkControl(const std::string& line, std::string& reply) {
+    std::istringstream words(line);
+    std::string name, argument, extra;
+    words >> name >> argument >> extra;
+    if (!extra.empty()) return false;
+    if (name == "reading" && (argument == "off" || argument == "on")) {
+        readingStopped_ = argument == "off";
+        reply = pty_->HoldClientOutput(readingStopped_) ? "ok" : "ok (the client's writes are not held)";
+    } else if (name == "reopen" && argument.empty()) {
+        reply = Reopen();
+    } else if (name == "garbage") {
+        long count = 0;
+        if (!WholeNumber(argument.c_str(), 1, 4096, count)) return reply = "error: \"garbage\" needs a count of 1-4096", true;
+        Queue(RandomBytes(static_cast<int>(count)));
+        reply = "ok";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The new terminal is made before the old one closes, so it cannot be handed the
+// old one's name: a client holding the old one sees it hang up.
+std::string Server::Reopen() {
+    auto fresh = std::make_unique<sim::PseudoTerminal>();
+    std::string error;
+    if (!fresh->Open(error) || !sim::PlaceLink(options_.link, fresh->clientPath(), error)) return "error: " + error;
+    outgoing_.clear();
+    pty_ = std::move(fresh);
+    readingStopped_ = false;
+    masterQuietUntil_ = {};
+    return "ok";
+}
+
+std::string Server::RandomBytes(int count) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string bytes;
+    for (int i = 0; i < count; ++i) bytes += static_cast<char>(byte(garbage_));
+    return bytes;
 }
 
 void Server::Queue(std::string bytes) {
@@ -298,7 +359,7 @@ void Server::Queue(std::string bytes) {
 void Server::SendDueAnswers() {
     while (!outgoing_.empty() && outgoing_.front().due <= Clock::now()) {
         const std::string& bytes = outgoing_.front().bytes;
-        if (pty_.clientConnected() && write(pty_.master(), bytes.data(), bytes.size()) < 0 && errno != EAGAIN)
+        if (pty_->clientConnected() && write(pty_->master(), bytes.data(), bytes.size()) < 0 && errno != EAGAIN)
             Log(std::string("write failed: ") + std::strerror(errno));
         outgoing_.pop_front();
     }

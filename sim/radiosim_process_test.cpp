@@ -349,4 +349,73 @@ TEST(RadiosimProgram, HelpAndBadOptions) {
     EXPECT_EQ(WEXITSTATUS(system((binary + " --link x --frobnicate 2>/dev/null").c_str())), 2);
 }
 
+TEST(RadiosimProgram, LatencyDelaysAnswersWhileCommandsAreStillRead) {
+    Radiosim radiosim({"--latency", "300"});
+    ASSERT_TRUE(radiosim.WaitForLink());
+    int port = OpenPort(radiosim.link());
+    ASSERT_GE(port, 0);
+    ASSERT_EQ(write(port, "ID;", 3), 3);
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(write(port, "AG0;", 4), 4);
+    EXPECT_EQ(ReadAnswers(port, 1, 150ms), "");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadAnswers(port, 2), "ID0670;AG0080;");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);  // both answers 300 ms after their commands
+    close(port);
+}
+
+TEST(RadiosimProgram, StopsReadingSoTheClientsWritesWaitUntilItReadsAgain) {
+    Radiosim radiosim({});
+    ASSERT_TRUE(radiosim.WaitForLink());
+    int port = OpenPort(radiosim.link());
+    ASSERT_GE(port, 0);
+    EXPECT_EQ(radiosim.Control("reading off"), "ok");
+    ASSERT_EQ(write(port, "ID;", 3), -1);  // the line takes nothing
+    EXPECT_EQ(errno, EAGAIN);
+    pollfd writable{port, POLLOUT, 0};
+    EXPECT_EQ(poll(&writable, 1, 300), 0);
+    EXPECT_EQ(radiosim.Control("reading on"), "ok");
+    EXPECT_EQ(Ask(port, "ID;"), "ID0670;");
+    close(port);
+}
+
+TEST(RadiosimProgram, ReopensItsPortAtTheSameLinkHangingUpTheOldClient) {
+    Radiosim radiosim({});
+    ASSERT_TRUE(radiosim.WaitForLink());
+    const fs::path before = fs::read_symlink(radiosim.link());
+    int port = OpenPort(radiosim.link());
+    ASSERT_GE(port, 0);
+    EXPECT_EQ(Ask(port, "ID;"), "ID0670;");
+    EXPECT_EQ(radiosim.Control("reopen"), "ok");
+    pollfd hungUp{port, POLLIN, 0};
+    ASSERT_EQ(poll(&hungUp, 1, 1000), 1);
+    EXPECT_TRUE(hungUp.revents & POLLHUP);
+    close(port);
+    EXPECT_NE(fs::read_symlink(radiosim.link()), before);
+    port = OpenPort(radiosim.link());
+    ASSERT_GE(port, 0);
+    EXPECT_EQ(Ask(port, "ID;"), "ID0670;");
+    close(port);
+}
+
+TEST(RadiosimProgram, SendsGarbageWhenAsked) {
+    Radiosim radiosim({});
+    ASSERT_TRUE(radiosim.WaitForLink());
+    int port = OpenPort(radiosim.link());
+    ASSERT_GE(port, 0);
+    ASSERT_TRUE(WaitUntil([&] { return radiosim.Control("status").rfind("model", 0) == 0; }));
+    EXPECT_EQ(radiosim.Control("garbage 0"), "error: \"garbage\" needs a count of 1-4096");
+    EXPECT_EQ(radiosim.Control("garbage 200"), "ok");
+    std::string received;
+    WaitUntil([&] {
+        char buffer[512];
+        ssize_t n = read(port, buffer, sizeof buffer);
+        if (n > 0) received.append(buffer, n);
+        return received.size() >= 200;
+    });
+    EXPECT_EQ(received.size(), 200u);
+    EXPECT_EQ(Ask(port, "ID;"), "ID0670;");  // and answers as before
+    close(port);
+}
+
 }  // namespace
