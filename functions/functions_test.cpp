@@ -112,6 +112,14 @@ TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
     EXPECT_EQ(screen.PrintedAt(50, 45), Lines{"FM      "});
     EXPECT_EQ(p.squelchLevel, 40);
 
+    Clear();  // a radio slow to answer: the read-back waits for its answer
+    p.modeNumber = 7;
+    ports.Attach(3, [](const std::string& bytes) { return bytes == "SQ0;" ? "SQ0055;" : ""; });
+    ports.At(3).answerDelayMs = 300;
+    ApplyMode(p);
+    EXPECT_EQ(p.squelchLevel, 55);
+    ports.At(3).answerDelayMs = 0;
+
     Clear();
     p.relayActive = 1;
     ApplyMode(p);

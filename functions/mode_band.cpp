@@ -27,9 +27,7 @@ std::string PaddedModeWord(int mode) {
 void ReadBackSquelch(Panel& p) {
     ReadReply(p);  // whatever answer is pending belongs to an earlier command
     Pause(p);
-    SendRadio(p, "SQ0");
-    Pause(p);
-    ReadReply(p);
+    QueryRadio(p, "SQ0");
     int at = Find(p.replyText, "SQ");
     if (at > 0 && static_cast<int>(p.replyText.size()) >= at + 5) p.squelchLevel = WholeNumberOf(Mid(p.replyText, at + 3, 3));
 }
