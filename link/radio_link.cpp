@@ -59,7 +59,7 @@ void StartRadioLink(Panel& p) {
 
 bool KeepRadioLink(Panel& p) {
     if (p.quitPending > 0 && p.connected == 0) {
-        p.runFlag = 0;  // the quit was waiting for answers from a radio that is gone
+        EndPendingQuit(p);  // the quit was waiting for answers from a radio that is gone
         return false;
     }
     if (p.linkDown == 1) return ReopenWhenDue(p);
