@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "keys/tuning.h"
 #include "link/cat.h"
 #include "link/trace.h"
 #include "panel/panel.h"
@@ -43,6 +44,8 @@ bool ReopenWhenDue(Panel& p) {
     ScheduleReopen(p);
     if (OpenCatPort(p, p.comPort) != 1) return false;
     TakeUpLink(p);
+    // Only the computer's side may have gone: a radio keyed before stays keyed until told.
+    if (p.transmitMeter != 0 || p.tuneMetering == 1) Unkey(p);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "keys/key_table.h"
 #include "tests/support/radio_fixture.h"
 
 namespace {
@@ -126,6 +127,23 @@ TEST_F(RadioLinkTest, PortMissingAtStartIsOpenedWhenItAppears) {
     ports.Replug(kRadioPort);
     TickUntilConnected();
     EXPECT_EQ(p.connected, 1);
+}
+
+TEST_F(RadioLinkTest, RadioKeyedWhenItsLineWasLostIsUnkeyedFirstWhenItIsBack) {
+    Press(vk::Space);
+    ASSERT_TRUE(WasSent("TX1;"));
+    ASSERT_TRUE(radio->transmitting());
+    testing::internal::CaptureStderr();
+    ports.Unplug(kRadioPort);
+    Tick();
+    testing::internal::GetCapturedStderr();
+    ClearRecords();
+    ports.Replug(kRadioPort);
+    Tick(20);
+    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(Sent().front(), "TX0;");
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_EQ(p.transmitMeter, 0);
 }
 
 }  // namespace
