@@ -67,8 +67,9 @@ TEST_F(PollAnswersTest, PartOrGarbledFrequencyAnswersAreRefused) {
 
 TEST_F(PollAnswersTest, UnframedBytesBeyondAReplyAreDroppedAndTheNextAnswerStillCounts) {
     ReadTick(std::string(200, 'x'));
+    EXPECT_EQ(p.receivedText.size(), 200u);  // could still end as an answer
     ReadTick(std::string(200, 'y'));
-    EXPECT_LE(p.receivedText.size(), 255u);
+    EXPECT_EQ(p.receivedText, "");           // no answer is that long
     ReadTick("zz;FA007100070;");
     EXPECT_EQ(p.frequencyHz, 7100070);
 }
