@@ -177,11 +177,12 @@ void MeasureIdleAndPoll(Panel& p, Screen& screen, SimulatedRadioPorts& ports, in
 }
 
 void MeasureKeyToWire(Panel& p, SimulatedRadioPorts& ports) {
-    std::vector<double> latencies;
+    std::vector<double> latencies, handled;
     for (int i = 0; i < kPresses; ++i) {
         ports.StartNoting();
         const auto pressed = Steady::now();
         OnWindowEvent(p, {EventKind::KeyDown, kUnassignedLetter});
+        handled.push_back(Ms(Steady::now() - pressed));
         ports.StopNoting();
         OnWindowEvent(p, {EventKind::KeyUp, kUnassignedLetter});
         if (!ports.Writes().empty()) latencies.push_back(Ms(ports.Writes().front().at - pressed));
@@ -189,6 +190,9 @@ void MeasureKeyToWire(Panel& p, SimulatedRadioPorts& ports) {
     std::printf("%-46s %10zu of %d presses of J wrote CAT bytes\n", "key-to-wire", latencies.size(), kPresses);
     Figure("key-to-wire, median", Quantile(latencies, 0.5), "ms", 2.0);
     Figure("key-to-wire, p99", Quantile(latencies, 0.99), "ms", 2.0);
+    // The whole handling of the key bounds its key-to-wire time, bytes written or not.
+    Figure("key handled (key-down to return), median", Quantile(handled, 0.5), "ms", 2.0);
+    Figure("key handled (key-down to return), p99", Quantile(handled, 0.99), "ms", 2.0);
 }
 
 // --- the sentence gap ---------------------------------------------------------
