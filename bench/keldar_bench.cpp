@@ -143,10 +143,6 @@ bool IsPollQuery(const std::string& bytes) {
     return bytes == "FA;" || bytes == "SM0;" || bytes == "RM6;" || bytes == "RM4;";
 }
 
-// Median over consecutive 10 s windows, so that one window disturbed by another
-// program on the machine does not decide the figure.
-double IdleCpuPercent(const std::vector<double>& windows) { return Quantile(windows, 0.5); }
-
 void MeasureIdleAndPoll(Panel& p, Screen& screen, SimulatedRadioPorts& ports, int seconds) {
     ports.StartNoting();
     std::vector<double> cpuWindows;
@@ -168,7 +164,9 @@ void MeasureIdleAndPoll(Panel& p, Screen& screen, SimulatedRadioPorts& ports, in
         shortest = std::isnan(shortest) ? interval : std::min(shortest, interval);
         longest = std::isnan(longest) ? interval : std::max(longest, interval);
     }
-    Figure("idle CPU, connected (10 s windows, median)", IdleCpuPercent(cpuWindows), "% of a core", 0.3);
+    // The median of the windows, so that one disturbed by another program on the
+    // machine does not decide the figure.
+    Figure("idle CPU, connected (10 s windows, median)", Quantile(cpuWindows, 0.5), "% of a core", 0.3);
     Figure("idle CPU, connected (10 s windows, highest)", Quantile(cpuWindows, 1.0), "% of a core", 0.3);
     std::printf("%-46s %10zu queries over %d s, shortest %.1f ms, longest %.1f ms\n", "poll intervals",
                 queries.size(), seconds, shortest, longest);
