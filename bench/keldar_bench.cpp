@@ -120,7 +120,7 @@ void Figure(const char* name, double value, const char* unit, double limit) {
         std::printf("%-46s %10s %-12s limit %8.2f   ratio    -\n", name, "none", unit, limit);
         return;
     }
-    std::printf("%-46s %10.3f %-12s limit %8.2f   ratio %5.2f\n", name, value, unit, limit, value / limit);
+    std::printf("%-46s %10.4f %-12s limit %8.2f   ratio %5.2f\n", name, value, unit, limit, value / limit);
 }
 
 // --- the panel ---------------------------------------------------------------
