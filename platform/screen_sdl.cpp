@@ -240,12 +240,14 @@ void SdlScreen::Print(const std::string& text) {
     if (canvas_) {
         SDL_Rect box{textX_, textY_, width, TTF_FontHeight(font_)};
         ++printsDrawn_;
-        NoteDrawn({box.x, box.y, box.w, box.h, font_, line});
         SDL_FillRect(canvas_, &box, SDL_MapRGB(canvas_->format, kPaper.r, kPaper.g, kPaper.b));
+        // Only a text that was rendered may be skipped the next time.
+        NoteDrawn({box.x, box.y, box.w, box.h, nullptr, {}});
         if (SDL_Surface* ink = TTF_RenderText_Shaded(font_, line.c_str(), kInk, kPaper)) {
             SDL_Rect at{textX_, textY_, 0, 0};
             SDL_BlitSurface(ink, nullptr, canvas_, &at);
             SDL_FreeSurface(ink);
+            shown_.back() = {box.x, box.y, box.w, box.h, font_, line};
         }
         PresentRect(box.x, box.y, box.w, box.h);
     }
