@@ -176,6 +176,7 @@ void MeasureIdleAndPoll(Panel& p, Screen& screen, SimulatedRadioPorts& ports, in
 
 void MeasureKeyToWire(Panel& p, SimulatedRadioPorts& ports) {
     std::vector<double> latencies, handled;
+    std::string firstBytes;
     for (int i = 0; i < kPresses; ++i) {
         ports.StartNoting();
         const auto pressed = Steady::now();
@@ -183,9 +184,12 @@ void MeasureKeyToWire(Panel& p, SimulatedRadioPorts& ports) {
         handled.push_back(Ms(Steady::now() - pressed));
         ports.StopNoting();
         OnWindowEvent(p, {EventKind::KeyUp, kUnassignedLetter});
-        if (!ports.Writes().empty()) latencies.push_back(Ms(ports.Writes().front().at - pressed));
+        if (ports.Writes().empty()) continue;
+        latencies.push_back(Ms(ports.Writes().front().at - pressed));
+        if (firstBytes.empty()) firstBytes = ports.Writes().front().bytes;
     }
-    std::printf("%-46s %10zu of %d presses of J wrote CAT bytes\n", "key-to-wire", latencies.size(), kPresses);
+    std::printf("%-46s %10zu of %d presses of J wrote CAT bytes (first: \"%s\")\n", "key-to-wire",
+                latencies.size(), kPresses, firstBytes.c_str());
     Figure("key-to-wire, median", Quantile(latencies, 0.5), "ms", 2.0);
     Figure("key-to-wire, p99", Quantile(latencies, 0.99), "ms", 2.0);
     // The whole handling of the key bounds its key-to-wire time, bytes written or not.
