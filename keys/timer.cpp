@@ -30,12 +30,13 @@ void WidenFrequencyAnswer(Panel& p) {
         p.replyText = p.replyText.substr(0, 2) + "0" + Mid(p.replyText, 3, 9);
 }
 
-// The S-meter's screen text, without a word spoken.
+// The S-meter's screen text, without a word spoken. Ten times a second, so the
+// words are not even looked up: muted speech asks nothing of sound or files.
 void ShowSMeterSilently(Panel& p) {
-    const std::string folder = p.recordingsFolder;
-    p.recordingsFolder = "xx";
+    const int wasMuted = p.speechMuted;
+    p.speechMuted = 1;
     SaySMeter(p);
-    p.recordingsFolder = folder;
+    p.speechMuted = wasMuted;
 }
 
 void TakeSwrAnswer(Panel& p) {

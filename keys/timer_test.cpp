@@ -1,5 +1,7 @@
 #include "keys/timer.h"
 
+#include "speech/say.h"
+
 #include "tests/support/panel_fixture.h"
 
 namespace {
@@ -98,6 +100,27 @@ TEST_F(TimerTest, AMissedAnswerIsForgotten) {
     EXPECT_EQ(p.awaitingAnswer, 0);
     OnTimer(p);
     EXPECT_EQ(ports.Commands(3), (Lines{"FA;", "SM0;"}));
+}
+
+// Ten times a second the S-meter text is refreshed: it must not cost a file lookup.
+TEST_F(TimerTest, TheMutedSMeterAsksNothingOfSoundOrFiles) {
+    struct Case { const char* answer; std::vector<std::string> texts; };
+    for (const Case& c : {Case{"SM0000;", {"S0" + std::string(12, ' ')}}, Case{"SM0120;", {"S8" + std::string(11, ' ')}},
+                          Case{"SM0250;", {"S9", "+60db"}}}) {
+        p.pollToggle = 1;  // the next query is the S-meter's
+        screen.Clear();
+        sound.Clear();
+        files.requested.clear();
+        Cycle(c.answer);
+        std::vector<std::string> printed;
+        for (const auto& print : screen.prints) printed.push_back(print.text);
+        EXPECT_EQ(printed, c.texts) << c.answer;
+        EXPECT_TRUE(sound.requested.empty()) << c.answer;
+        EXPECT_TRUE(files.requested.empty()) << c.answer;
+        EXPECT_EQ(p.speechMuted, 0) << "speech is heard again after the S-meter";
+    }
+    Say(p, "on");
+    EXPECT_EQ(sound.Heard(), (Lines{"on"}));
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ struct Panel {
     std::string programVersion;
     std::string titleLine;
     std::string recordingsFolder;
+    // 1 while a value is shown without being spoken: Say and SayAsync then ask
+    // nothing of the sound or file services.
+    int speechMuted = 0;
     int runFlag = 0;
     std::string displayFrequency;
     int wideFmPreferred = 0;

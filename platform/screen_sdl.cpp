@@ -176,6 +176,7 @@ void SdlScreen::OpenWindow(const std::string& title, int x, int y, int width, in
 }
 
 void SdlScreen::CloseWindow() {
+    shown_.clear();
     if (canvas_) SDL_FreeSurface(canvas_);
     canvas_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -206,20 +207,47 @@ TTF_Font* SdlScreen::OpenFont(const FontKey& key) {
     return font;
 }
 
+// The poll prints the frequency and the S-meter ten times a second, nearly always
+// unchanged; drawing them again would cost rendering and a window update each time.
+const SdlScreen::DrawnText* SdlScreen::StillShown(const std::string& line) const {
+    for (const DrawnText& drawn : shown_)
+        if (drawn.x == textX_ && drawn.y == textY_ && drawn.font == font_ && drawn.text == line) return &drawn;
+    return nullptr;
+}
+
+// A text drawn over part of another leaves that one no longer intact.
+void SdlScreen::NoteDrawn(const DrawnText& drawn) {
+    const SDL_Rect box{drawn.x, drawn.y, drawn.width, drawn.height};
+    std::erase_if(shown_, [&box](const DrawnText& older) {
+        const SDL_Rect olderBox{older.x, older.y, older.width, older.height};
+        return SDL_HasIntersection(&box, &olderBox) == SDL_TRUE || (older.x == box.x && older.y == box.y);
+    });
+    shown_.push_back(drawn);
+}
+
 void SdlScreen::Print(const std::string& text) {
     std::string line = text;
     if (!line.empty() && line.back() == '\n') line.pop_back();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || !font_) return;
+    if (const DrawnText* drawn = canvas_ ? StillShown(line) : nullptr) {
+        ++printsSkipped_;
+        textX_ += drawn->width;
+        return;
+    }
     int width = 0;
     if (TTF_SizeText(font_, line.c_str(), &width, nullptr) != 0) return;
     if (canvas_) {
         SDL_Rect box{textX_, textY_, width, TTF_FontHeight(font_)};
+        ++printsDrawn_;
         SDL_FillRect(canvas_, &box, SDL_MapRGB(canvas_->format, kPaper.r, kPaper.g, kPaper.b));
+        // Only a text that was rendered may be skipped the next time.
+        NoteDrawn({box.x, box.y, box.w, box.h, nullptr, {}});
         if (SDL_Surface* ink = TTF_RenderText_Shaded(font_, line.c_str(), kInk, kPaper)) {
             SDL_Rect at{textX_, textY_, 0, 0};
             SDL_BlitSurface(ink, nullptr, canvas_, &at);
             SDL_FreeSurface(ink);
+            shown_.back() = {box.x, box.y, box.w, box.h, font_, line};
         }
         PresentRect(box.x, box.y, box.w, box.h);
     }
@@ -256,8 +284,12 @@ WindowEvent SdlScreen::WaitEvent() {
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     GrowCanvas(event.window.data1, event.window.data2);
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    // What the window system asked to redraw is drawn again in full,
+                    // and the next prints too.
+                    shown_.clear();
                     PresentAll();
+                }
                 break;
             case SDL_KEYDOWN:
                 // Auto-repeat comes through as further key-downs, as on Windows.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "speech/screen.h"
 
@@ -35,6 +36,7 @@ public:
     // Windows' mapping: a point is 96/72 pixels; weights from 600 up are bold.
     void SelectFont(const std::string& face, int points, int weight) override;
     // Draws opaquely (background box first), so printed blanks erase older text.
+    // A print of the text, font and position already on screen there is skipped.
     void Print(const std::string& text) override;
     void StartTimer(int id, int milliseconds) override;
     void StopTimer(int id) override;
@@ -45,6 +47,9 @@ public:
     const SDL_Surface* Canvas() const { return canvas_; }
     int TextX() const { return textX_; }
     int TextY() const { return textY_; }
+    // How many prints were drawn, and how many were skipped as already on screen.
+    int PrintsDrawn() const { return printsDrawn_; }
+    int PrintsSkipped() const { return printsSkipped_; }
 
 private:
     struct FontKey {
@@ -54,7 +59,16 @@ private:
         auto operator<=>(const FontKey&) const = default;
     };
 
+    // A text as drawn: what a later identical print at its place may skip.
+    struct DrawnText {
+        int x, y, width, height;
+        TTF_Font* font;
+        std::string text;
+    };
+
     TTF_Font* OpenFont(const FontKey& key);
+    const DrawnText* StillShown(const std::string& line) const;
+    void NoteDrawn(const DrawnText& drawn);
     void GrowCanvas(int width, int height);
     void PresentRect(int x, int y, int width, int height);
     void PresentAll();
@@ -67,4 +81,7 @@ private:
     std::uint32_t tickEvent_ = 0;
     int textX_ = 0;
     int textY_ = 0;
+    std::vector<DrawnText> shown_;  // texts intact on the canvas, none overlapping
+    int printsDrawn_ = 0;
+    int printsSkipped_ = 0;
 };

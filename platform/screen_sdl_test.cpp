@@ -227,6 +227,72 @@ TEST_F(SdlScreenTest, AStoppedTimerSendsNoMoreTicks) {
     EXPECT_EQ(screen.WaitEvent().kind, EventKind::KeyDown);
 }
 
+TEST_F(SdlScreenTest, ARepeatedPrintIsSkippedAndMovesThePositionAsBefore) {
+    screen.SelectFont("Ariel", 50, 700);
+    screen.MoveTo(285, 150);
+    screen.Print(" 14.074000");
+    const int end = screen.TextX();
+    int drawn = screen.PrintsDrawn();
+    screen.MoveTo(285, 150);
+    screen.Print(" 14.074000");
+    EXPECT_EQ(screen.PrintsDrawn(), drawn);
+    EXPECT_EQ(screen.PrintsSkipped(), 1);
+    EXPECT_EQ(screen.TextX(), end);
+    struct Case { const char* change; int x; const char* text; int points; };
+    for (Case c : {Case{"other text", 285, " 14.074010", 50}, Case{"other place", 286, " 14.074010", 50},
+                   Case{"other font", 286, " 14.074010", 20}}) {
+        screen.SelectFont("Ariel", c.points, 700);
+        screen.MoveTo(c.x, 150);
+        screen.Print(c.text);
+        EXPECT_EQ(screen.PrintsDrawn(), drawn + 1) << c.change;
+        EXPECT_EQ(screen.PrintsSkipped(), 1) << c.change;
+        ++drawn;
+    }
+}
+
+TEST_F(SdlScreenTest, AnOverdrawnTextIsDrawnAgain) {
+    auto sMeter = [this] {
+        screen.SelectFont("Ariel", 50, 700);
+        screen.MoveTo(150, 45);
+        screen.Print("S9");
+        screen.SelectFont("Ariel", 20, 20);
+        screen.Print("+60db");
+        return screen.TextX();
+    };
+    const int decibelsEnd = sMeter();
+    screen.SelectFont("Ariel", 50, 700);
+    screen.MoveTo(150, 45);
+    screen.Print("S5" + std::string(11, ' '));  // covers the old "+60db"
+    const int start = screen.TextX();
+    ASSERT_GT(start, decibelsEnd);
+    const int drawn = screen.PrintsDrawn();
+    EXPECT_EQ(sMeter(), decibelsEnd);
+    EXPECT_EQ(screen.PrintsDrawn(), drawn + 2) << "both texts were printed over";
+    EXPECT_GT(InkIn(decibelsEnd - 40, 45, 40, 60), 0) << "the decibels are on screen again";
+}
+
+TEST_F(SdlScreenTest, APrintAfterAnExposeIsDrawn) {
+    screen.SelectFont("Ariel", 20, 20);
+    screen.MoveTo(40, 250);
+    screen.Print("preamp ");
+    const int drawn = screen.PrintsDrawn();
+    SDL_Event expose{};
+    expose.type = SDL_WINDOWEVENT;
+    expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+    ASSERT_EQ(SDL_PushEvent(&expose), 1);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    ASSERT_EQ(screen.WaitEvent().kind, EventKind::Close);
+    screen.MoveTo(40, 250);
+    screen.Print("preamp ");
+    EXPECT_EQ(screen.PrintsDrawn(), drawn + 1);
+    EXPECT_EQ(screen.PrintsSkipped(), 0);
+    screen.MoveTo(40, 250);
+    screen.Print("preamp ");
+    EXPECT_EQ(screen.PrintsSkipped(), 1) << "until the next expose";
+}
+
 TEST_F(SdlScreenTest, PrintingBlanksOverTextErasesIt) {
     screen.SelectFont("Ariel", 50, 700);
     screen.MoveTo(285, 150);

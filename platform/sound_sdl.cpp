@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/case_insensitive.h"
 
 namespace {
 
@@ -89,7 +88,7 @@ bool SdlSound::Queue(const SDL_AudioSpec& spec, Uint8* samples, Uint32 length) {
 }
 
 bool SdlSound::Play(const std::string& path, bool wait) {
-    auto file = ResolvePathIgnoringCase(path);
+    auto file = finder_.Find(path);
     if (!file) return false;
     OpenDeviceOnce();
     SDL_AudioSpec spec{};

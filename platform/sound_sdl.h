@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/recording_finder.h"
 #include "speech/sound.h"
 
 // Plays WAV files through SDL2's audio. The device is opened on the first play;
@@ -15,7 +16,8 @@ public:
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
-    // Finds the file without regard to letter case, cuts off a recording started
+    // Finds the file without regard to letter case (through listings of the folder
+    // kept between plays), cuts off a recording started
     // without waiting that still sounds, and queues this one; with wait, pumps SDL
     // events (leaving them queued) until the recording's length has passed.
     bool Play(const std::string& path, bool wait) override;
@@ -29,6 +31,7 @@ private:
     void OpenDeviceOnce();
     bool Queue(const SDL_AudioSpec& spec, Uint8* samples, Uint32 length);
 
+    RecordingFinder finder_;
     bool triedDevice_ = false;
     bool audioInitialised_ = false;
     bool lastPlayWaited_ = true;

@@ -15,9 +15,13 @@ std::string RecordingPath(const std::string& folder, const std::string& name) {
     return folder + name + (HasWavExtension(name) ? "" : ".wav");
 }
 
-void Say(Panel& p, const std::string& name) { p.io.sound->Play(RecordingPath(p.recordingsFolder, name), true); }
+void Say(Panel& p, const std::string& name) {
+    if (p.speechMuted == 1) return;
+    p.io.sound->Play(RecordingPath(p.recordingsFolder, name), true);
+}
 
 void SayAsync(Panel& p, const std::string& name) {
+    if (p.speechMuted == 1) return;
     p.io.sound->Play(RecordingPath(p.recordingsFolder, name), false);
 }
 

@@ -36,6 +36,17 @@ TEST_F(SayTest, TheEmptyFolderIsSilent) {
     EXPECT_TRUE(sound.plays.empty());
 }
 
+TEST_F(SayTest, MutedSpeechAsksTheSoundServiceNothing) {
+    p.speechMuted = 1;
+    Say(p, "s.wav");
+    SayAsync(p, "help.wav");
+    SayCharacters(p, "123");
+    EXPECT_TRUE(sound.requested.empty());
+    p.speechMuted = 0;
+    Say(p, "5");
+    EXPECT_EQ(sound.requested, (std::vector<std::string>{"wave/5.wav"}));
+}
+
 TEST(RecordingPath, AppendsWavOnlyWhenMissing) {
     EXPECT_EQ(RecordingPath("wave/", "point"), "wave/point.wav");
     EXPECT_EQ(RecordingPath("wave/", "keldar.WAV"), "wave/keldar.WAV");

@@ -125,6 +125,7 @@ void FakeSerialPorts::PortClose(int port) {
 }
 
 bool FakeSound::Play(const std::string& path, bool wait) {
+    requested.push_back(path);
     if (path.rfind(folder, 0) != 0 || missing.count(path)) return false;
     plays.push_back({path, wait});
     if (wait && clock) {
@@ -212,12 +213,14 @@ std::string FakeFiles::Match(const std::string& name) const {
 }
 
 std::optional<std::string> FakeFiles::ReadAll(const std::string& name) {
+    requested.push_back(name);
     std::string found = Match(name);
     if (found.empty()) return std::nullopt;
     return files[found];
 }
 
 bool FakeFiles::WriteWhole(const std::string& name, const std::string& content) {
+    requested.push_back(name);
     std::string found = Match(name);
     std::string target = found.empty() ? name : found;
     if (failingWrites.count(Folded(name)) || failingWrites.count(name)) return false;
@@ -226,6 +229,7 @@ bool FakeFiles::WriteWhole(const std::string& name, const std::string& content) 
 }
 
 bool FakeFiles::Remove(const std::string& name) {
+    requested.push_back(name);
     std::string found = Match(name);
     if (found.empty()) return false;
     files.erase(found);
@@ -233,6 +237,7 @@ bool FakeFiles::Remove(const std::string& name) {
 }
 
 std::unique_ptr<LineFile> FakeFiles::CreateLineFile(const std::string& name) {
+    requested.push_back(name);
     std::string found = Match(name);
     std::string target = found.empty() ? name : found;
     files[target] = "";

@@ -86,6 +86,8 @@ public:
     std::string folder = "wave/";
     std::set<std::string> missing;
     std::vector<Play> plays;
+    // Every path asked for, heard or not.
+    std::vector<std::string> requested;
     // Called after each play that is heard, for tests that act "while it sounds".
     std::function<void(const std::string&)> onPlay;
     // How long a recording plays, by its heard name ("delay"); a waiting play
@@ -96,7 +98,10 @@ public:
     bool Play(const std::string& path, bool wait) override;
     // The names heard, without the folder and without ".wav": "7", "point", "lsb".
     std::vector<std::string> Heard() const;
-    void Clear() { plays.clear(); }
+    void Clear() {
+        plays.clear();
+        requested.clear();
+    }
 };
 
 class FakeScreen : public Screen {
@@ -139,6 +144,8 @@ public:
     std::map<std::string, std::string> files;  // exact names
     // WriteWhole of these names fails, leaving the old content.
     std::set<std::string> failingWrites;
+    // Every name asked for by the panel, by any call, in order.
+    std::vector<std::string> requested;
 
     std::optional<std::string> ReadAll(const std::string& name) override;
     bool WriteWhole(const std::string& name, const std::string& content) override;
