@@ -43,6 +43,9 @@ public:
         return out;
     }
     void PortClose(int) override { open_ = false; }
+    // The simulated radio answers within the write, so its bytes are there at once.
+    bool PortWaitForInput(int, int) override { return open_ && !incoming_.empty(); }
+    bool PortLost(int) override { return false; }
 
 private:
     sim::Radio radio_;
