@@ -6,6 +6,7 @@
 #include "functions/levels.h"
 #include "functions/repeater.h"
 #include "link/cat.h"
+#include "link/relay.h"
 #include "speech/display.h"
 
 namespace {
@@ -112,5 +113,5 @@ void IdentifyRadio(Panel& p) {
     ReadNoiseReductionVoxAndBreakIn(p);
     PrintStatusList(p);
     p.preampOn = Mid(record, 26, 1) == "0" ? 1 : 0;
-    if (p.relayPort >= 1) OpenCatPort(p, p.relayPort);
+    OpenRelayPort(p);
 }

@@ -8,6 +8,7 @@
 #include "keys/tuning.h"
 #include "link/cat.h"
 #include "link/radio_link.h"
+#include "link/relay.h"
 #include "link/trace.h"
 #include "memory/memory_files.h"
 #include "speech/say.h"
@@ -113,6 +114,7 @@ void StopPanel(Panel& p) {
     p.io.screen->StopTimer(kPollTimer);
     SaveMemories(p);
     p.io.screen->CloseWindow();
+    UnkeyRelayedTransmit(p);
     if (p.powerControl == 1) {
         SendRadio(p, "PS0");
         Pause(p);

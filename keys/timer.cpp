@@ -5,6 +5,7 @@
 #include "panel/text.h"
 #include "link/cat.h"
 #include "link/radio_link.h"
+#include "link/relay.h"
 #include "speech/display.h"
 #include "speech/meters.h"
 #include "speech/say.h"
@@ -122,8 +123,11 @@ void OnTimer(Panel& p) {
         p.tickCounter = 0;
         p.tickCounterRestarted = 0;
     }
-    if (p.awaitingAnswer == 1)
+    if (p.awaitingAnswer == 1) {
         ReadAnswers(p);
-    else
-        SendQuery(p);
+        return;
+    }
+    // Between a poll's answer and the next query the radio port is free for the relay.
+    ServiceRelay(p);
+    SendQuery(p);
 }

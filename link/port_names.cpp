@@ -26,13 +26,18 @@ bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
-std::string LinkForPort(int port, const std::vector<std::string>& entries) {
+}  // namespace
+
+std::string FolderEntryForPort(int port, const std::vector<std::string>& entries) {
+    if (!SerialPorts::IsPortNumber(port)) return "";
     const std::string wanted = "com" + std::to_string(port);
     if (std::find(entries.begin(), entries.end(), wanted) != entries.end()) return wanted;
     auto match = std::find_if(entries.begin(), entries.end(),
                               [&](const std::string& entry) { return EqualIgnoringAsciiCase(entry, wanted); });
     return match == entries.end() ? std::string() : *match;
 }
+
+namespace {
 
 std::string FixedDeviceForPort(int port) {
     for (const DeviceRange& range : kDeviceRanges) {
@@ -46,6 +51,6 @@ std::string FixedDeviceForPort(int port) {
 
 std::string DeviceForPort(int port, const std::vector<std::string>& currentDirEntries) {
     if (!SerialPorts::IsPortNumber(port)) return "";
-    std::string link = LinkForPort(port, currentDirEntries);
+    std::string link = FolderEntryForPort(port, currentDirEntries);
     return link.empty() ? FixedDeviceForPort(port) : link;
 }

@@ -27,7 +27,8 @@ public:
     virtual int PortBytesWaiting(int port) = 0;
     // Reads up to maxCount bytes, waiting as the read timeouts allow.
     virtual std::string PortRead(int port, int maxCount) = 0;
-    // Closes an open slot; an empty slot is left alone.
+    // Closes an open slot; an empty slot is left alone. A slot holding a
+    // pseudo-terminal also removes the comN link made for it.
     virtual void PortClose(int port) = 0;
     // Waits up to `ms` for received bytes; true when some are waiting. Returns at
     // once, false, for an empty slot or a lost line.
@@ -36,6 +37,16 @@ public:
     // failed or is gone from its name, or a write could not finish. Stays so until
     // the slot is closed; false for an empty slot.
     virtual bool PortLost(int port) = 0;
+
+    // Whether the current folder has a comN entry (any letter case) naming the
+    // device of `port`. A link left by an earlier run to a pseudo-terminal that
+    // no longer exists does not count.
+    virtual bool PortHasFolderEntry(int port) = 0;
+    // Puts a new pseudo-terminal in the slot of `port` and makes comN in the
+    // current folder a link to its other side, for another program to open;
+    // 1 on success, else 0. A slot that already holds one keeps it, so the other
+    // program stays connected.
+    virtual int PortOpenPseudoTerminal(int port) = 0;
 
     static bool IsPortNumber(int port) { return port >= kFirstPort && port <= kLastPort; }
 };

@@ -92,6 +92,7 @@ struct Panel {
     std::string relayChunk;
     std::string relayBuffer;
     int relayActive = 0;
+    int relayKeyed = 0;  // the other program keyed the transmitter and has not unkeyed it
 
     // Frequency display
     std::string lastFrequencyAnswer;

@@ -1,6 +1,7 @@
 #include "panel/tables.h"
 
 #include <array>
+#include <utility>
 
 #include "panel/panel.h"
 
@@ -36,6 +37,15 @@ const std::array<ModeEntry, 8> kModes = {{
     {"MD04", "FM"},
 }};
 
+// The radio's data and RTTY modes and the mode each is built on, by radio code.
+constexpr std::pair<char, char> kDerivedModeCodes[] = {
+    {'6', '1'}, {'8', '1'},  // RTTY-L, DATA-L: LSB
+    {'9', '2'}, {'C', '2'},  // RTTY-U, DATA-U: USB
+    {'7', '3'},              // CW-L: CW
+    {'A', '4'},              // DATA-FM: FM
+    {'D', '5'},              // AM-N: AM
+};
+
 }  // namespace
 
 void InitBandAndModeTables(Panel& p) {
@@ -48,3 +58,11 @@ const std::string& InitialBandRecord(int bandIndex) {
 }
 
 const ModeEntry& ModeOf(int modeNumber) { return kModes[modeNumber >= 1 && modeNumber <= 7 ? modeNumber : 0]; }
+
+int ModeNumberOfRadioCode(char code) {
+    for (auto [derived, base] : kDerivedModeCodes)
+        if (code == derived) code = base;
+    for (int mode = 1; mode <= 7; ++mode)
+        if (kModes[mode].command[3] == code) return mode;
+    return 0;
+}

@@ -14,3 +14,7 @@ void InitBandAndModeTables(Panel& p);
 const std::string& InitialBandRecord(int bandIndex);
 // The entry of a panel mode number 1..7; an empty entry for any other number.
 const ModeEntry& ModeOf(int modeNumber);
+// The panel's mode number for the radio's own mode code, the character after "MD0";
+// the radio's data and RTTY modes give the mode they are built on. 0 for a code
+// the table does not know.
+int ModeNumberOfRadioCode(char code);

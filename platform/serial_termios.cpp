@@ -16,6 +16,7 @@
 
 #include "link/port_names.h"
 #include "platform/case_insensitive.h"
+#include "sim/pty_link.h"
 
 namespace {
 
@@ -159,6 +160,17 @@ dev_t DeviceNumberOf(int fd) {
     return st.st_rdev;
 }
 
+// A pseudo-terminal vanishes with the program that made it, so a dangling link
+// into /dev/pts/ can only be what a killed run left behind.
+bool IsLeftoverPtyLink(const std::string& entry) {
+    char target[512];
+    ssize_t length = readlink(entry.c_str(), target, sizeof target - 1);
+    if (length < 0) return false;
+    target[length] = '\0';
+    struct stat pointed {};
+    return std::string(target).rfind("/dev/pts/", 0) == 0 && stat(entry.c_str(), &pointed) != 0 && errno == ENOENT;
+}
+
 }  // namespace
 
 bool SetLineFormat(termios& tio, int dataBits, int parity, int stopBits) {
@@ -192,7 +204,7 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
     int fd = OpenExclusive(device, *code);
     if (fd < 0) return 0;
     PortClose(port);
-    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd)};
+    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, ""};
     return 1;
 }
 
@@ -236,6 +248,8 @@ int TermiosSerialPorts::PortWrite(int port, const std::string& bytes) {
 
 int TermiosSerialPorts::PortBytesWaiting(int port) {
     Slot* slot = OpenSlot(port);
+    // Notices the other program closing its end, which drops what it left unread.
+    if (slot && slot->pty && slot->pty->watch() >= 0) slot->pty->TakeClientEvents();
     int count = 0;
     if (!slot || ioctl(slot->fd, FIONREAD, &count) != 0) return 0;
     return std::max(count, 0);
@@ -279,7 +293,10 @@ std::string TermiosSerialPorts::ReadWithTimeouts(Slot& slot, int maxCount) {
 
 void TermiosSerialPorts::PortClose(int port) {
     if (Slot* slot = OpenSlot(port)) {
-        CloseDevice(slot->fd);
+        if (slot->pty)
+            sim::RemoveLink(slot->link, slot->pty->clientPath());  // the master closes with the pty
+        else
+            CloseDevice(slot->fd);
         *slot = Slot{};
     }
 }
@@ -299,4 +316,28 @@ bool TermiosSerialPorts::PortLost(int port) {
     if (!slot) return false;
     if (!slot->lost && (LineBroken(slot->fd) || DeviceNumberAt(slot->device) != slot->deviceNumber)) slot->lost = true;
     return slot->lost;
+}
+
+bool TermiosSerialPorts::PortHasFolderEntry(int port) {
+    std::string entry = FolderEntryForPort(port, DirectoryEntries("."));
+    return !entry.empty() && !IsLeftoverPtyLink(entry);
+}
+
+int TermiosSerialPorts::PortOpenPseudoTerminal(int port) {
+    if (!IsPortNumber(port)) return 0;
+    if (slots_[port].pty) return 1;
+    std::string entry = FolderEntryForPort(port, DirectoryEntries("."));
+    if (!entry.empty()) {
+        if (!IsLeftoverPtyLink(entry)) return 0;
+        unlink(entry.c_str());
+    }
+    auto pty = std::make_shared<sim::PseudoTerminal>();
+    std::string error;
+    if (!pty->Open(error)) return 0;
+    const std::string link = "com" + std::to_string(port);
+    // symlink() never replaces: an entry made meanwhile by someone else stays theirs.
+    if (symlink(pty->clientPath().c_str(), link.c_str()) != 0) return 0;
+    PortClose(port);
+    slots_[port] = Slot{pty->master(), kDefaultMsPerByte, false, "", 0, pty, link};
+    return 1;
 }

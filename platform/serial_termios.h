@@ -3,9 +3,14 @@
 #include <termios.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "link/serial_ports.h"
+
+namespace sim {
+class PseudoTerminal;
+}
 
 // Sets data bits (5..8), parity (0 none, 1 odd, 2 even, 3 mark, 4 space) and stop
 // bits (1 gives one, any other count two) in `tio`; false, leaving it unchanged,
@@ -40,6 +45,10 @@ public:
     void PortClose(int port) override;
     bool PortWaitForInput(int port, int ms) override;
     bool PortLost(int port) override;
+    bool PortHasFolderEntry(int port) override;
+    // The link is "comN" in lower case, made only where no entry for the port
+    // exists (a dangling link into /dev/pts/ left by a killed run is replaced).
+    int PortOpenPseudoTerminal(int port) override;
 
     // The file descriptor of an open slot, -1 otherwise; for inspecting line settings.
     int DescriptorOf(int port) const;
@@ -56,6 +65,10 @@ private:
         bool lost = false;
         std::string device;      // the name it was opened under
         dev_t deviceNumber = 0;  // the device that name led to then
+        // Set for a pseudo-terminal made for another program: fd is its master,
+        // `link` the comN link to the other side.
+        std::shared_ptr<sim::PseudoTerminal> pty;
+        std::string link;
     };
     Slot* OpenSlot(int port);
     std::string ReadWithTimeouts(Slot& slot, int maxCount);

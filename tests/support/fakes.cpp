@@ -121,7 +121,19 @@ std::string FakeSerialPorts::PortRead(int port, int maxCount) {
 }
 
 void FakeSerialPorts::PortClose(int port) {
-    if (IsPortNumber(port)) ports_[port].open = false;
+    if (!IsPortNumber(port)) return;
+    ports_[port].open = false;
+    ports_[port].pseudoTerminal = false;
+}
+
+int FakeSerialPorts::PortOpenPseudoTerminal(int port) {
+    if (!IsPortNumber(port) || pseudoTerminalsFail) return 0;
+    Port& p = ports_[port];
+    if (p.open && p.pseudoTerminal) return 1;
+    p.incoming.clear();  // a new pseudo-terminal holds nothing from an earlier one
+    p.open = p.pseudoTerminal = true;
+    ++p.pseudoTerminalOpens;
+    return 1;
 }
 
 bool FakeSound::Play(const std::string& path, bool wait) {

@@ -34,6 +34,8 @@ public:
         bool acceptsWrites = true;          // false: every write stalls until its deadline
         bool lost = false;                  // the line has hung up or failed
         std::deque<std::pair<long long, std::string>> arriving;  // (due time, bytes), in order
+        bool pseudoTerminal = false;        // made by PortOpenPseudoTerminal, with its comN link
+        int pseudoTerminalOpens = 0;
     };
 
     // The clock that times late bytes and write deadlines; without one nothing is late.
@@ -41,6 +43,10 @@ public:
 
     // Ports that exist; all of 1..256 unless restricted.
     void OnlyThesePortsExist(std::set<int> ports) { existing_ = std::move(ports); }
+    // The current folder holds a comN entry for this port.
+    void AddFolderEntry(int port) { folderEntries_.insert(port); }
+    // PortOpenPseudoTerminal fails (the system has no pseudo-terminals to give).
+    bool pseudoTerminalsFail = false;
     void Attach(int port, Peer peer) { peers_[port] = std::move(peer); }
     void Deliver(int port, const std::string& bytes) { ports_[port].incoming += bytes; }
     // Bytes that arrive `ms` from now.
@@ -63,6 +69,8 @@ public:
     void PortClose(int port) override;
     bool PortWaitForInput(int port, int ms) override;
     bool PortLost(int port) override { return IsOpen(port) && ports_[port].lost; }
+    bool PortHasFolderEntry(int port) override { return folderEntries_.count(port) > 0; }
+    int PortOpenPseudoTerminal(int port) override;
 
 private:
     bool IsOpen(int port) { return IsPortNumber(port) && ports_[port].open; }
@@ -74,6 +82,7 @@ private:
     std::map<int, Peer> peers_;
     std::set<int> existing_;
     std::set<int> unplugged_;
+    std::set<int> folderEntries_;
 };
 
 class FakeSound : public Sound {

@@ -1,0 +1,18 @@
+#pragma once
+
+struct Panel;
+
+// Opens the relay port at the end of identification: a comN entry of the current
+// folder is opened like the radio port; without one a pseudo-terminal is made and
+// comN links to its other side, for the other program. The radio's own port is
+// never taken as the relay. 1 when the relay port is open, else 0.
+int OpenRelayPort(Panel& p);
+// Forwards the commands another program wrote to the relay port to the radio, in
+// order and unchanged, and writes the radio's answers back. A frequency answer
+// also updates the display, a mode setting the panel's mode (the radio already
+// has it, so the panel sends nothing of its own). Runs only while no poll answer
+// is awaited; does nothing without a relay port.
+void ServiceRelay(Panel& p);
+// Sends "TX0" when the other program keyed the transmitter through the relay and
+// has not unkeyed it: the panel is about to let go of the radio.
+void UnkeyRelayedTransmit(Panel& p);
