@@ -89,14 +89,14 @@ void ShowRelayedFrequency(Panel& p, const std::string& reply) {
     OnFrequencyAnswer(p);
 }
 
-void AnswerRelayedQuery(Panel& p) {
+// Whatever the radio says goes back to the program, as on a port of its own; an
+// answer left unread would spoil the panel's next poll.
+void PassAnswerBack(Panel& p) {
     Pause(p);
     ReadReply(p);
     if (p.replyText.empty() || p.replyText == ";") return;
-    const std::string reply = p.replyText;
-    if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=" + reply);
-    p.io.ports->PortWrite(p.relayPort, reply);
-    ShowRelayedFrequency(p, reply);
+    if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=" + p.replyText);
+    p.io.ports->PortWrite(p.relayPort, p.replyText);
 }
 
 void ForwardFirstCommand(Panel& p) {
@@ -107,10 +107,13 @@ void ForwardFirstCommand(Panel& p) {
     p.relayBuffer.erase(0, end + 1);
     SendVerbatim(p, command);
     NoteRelayedTransmit(p, command);
-    if (IsModeSetting(command))
-        ShowRelayedMode(p, command[3]);
-    else
-        AnswerRelayedQuery(p);
+    PassAnswerBack(p);
+    const std::string reply = p.replyText;
+    if (IsModeSetting(command)) {
+        if (Find(reply, "?;") == 0) ShowRelayedMode(p, command[3]);  // a refused mode is not the radio's
+    } else {
+        ShowRelayedFrequency(p, reply);
+    }
 }
 
 bool RelayConfigured(const Panel& p) { return p.relayPort >= 1 && p.relayPort != p.comPort; }

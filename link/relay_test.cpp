@@ -1,0 +1,316 @@
+#include "link/relay.h"
+
+#include <algorithm>
+
+#include "app/startup.h"
+#include "tests/support/radio_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Another program on relay port 5, the panel connected to a simulated radio on port 3.
+class RelayTest : public RadioFixture {
+protected:
+    static constexpr int kRelay = 5;
+
+    void SetUp() override { StartWithRadio(670); }
+    void StartWithRadio(int model) {
+        WithRadio(model);
+        config.lines[12] = "relay=5";
+        Start();
+        Connect();
+        ClearRecords();
+        ports.At(kRelay).written.clear();
+        ports.At(kRelay).writes.clear();
+        files.files["debug.dat"].clear();
+    }
+    // The other program writes to its end of the relay.
+    void Write(const std::string& bytes) { ports.Deliver(kRelay, bytes); }
+    // What the other program got back, one entry per answer.
+    const Lines& Answers() { return ports.At(kRelay).writes; }
+    // Runs timer ticks up to and including the next query tick, the one that serves the relay.
+    void RelayTick() {
+        if (p.awaitingAnswer == 1) Tick();
+        Tick();
+    }
+    // The commands the radio got since the records were cleared, without the poll
+    // query that ends the one relay tick run since then.
+    Lines RelayedToRadio() {
+        Lines out = Sent();
+        if (!out.empty() && IsPoll(out.back())) out.pop_back();
+        return out;
+    }
+    static bool IsPoll(const std::string& c) { return c == "FA;" || c == "FB;" || c == "SM0;"; }
+    // Words spoken: the relay's waits for an answer are the "delay" recording, not speech.
+    Lines Spoken() {
+        Lines out;
+        for (const std::string& name : sound.Heard())
+            if (name != "delay") out.push_back(name);
+        return out;
+    }
+};
+
+TEST_F(RelayTest, FrequencyQueryIsForwardedAndItsAnswerWrittenBackAndShown) {
+    radio->Receive("FA014074000;");
+    Write("FA;");
+    RelayTick();
+    EXPECT_EQ(Sent().front(), "FA;");
+    EXPECT_EQ(Answers(), (Lines{"FA014074000;"}));
+    EXPECT_EQ(p.frequencyHz, 14074000);
+    EXPECT_EQ(p.displayFrequency, " 14.074000");
+    ASSERT_FALSE(screen.PrintedAt(285, 150).empty());
+    EXPECT_EQ(screen.PrintedAt(285, 150).back().substr(0, 10), " 14.074000");
+    EXPECT_EQ(p.relayActive, 1);
+}
+
+TEST_F(RelayTest, TraceShowsReceivedSentAnsweredAndWrittenBackInOrder) {
+    Write("AG0;");
+    RelayTick();
+    Lines trace = Trace();
+    ASSERT_GE(trace.size(), 4u);
+    std::string answer = Answers().at(0);
+    EXPECT_EQ(Lines(trace.begin(), trace.begin() + 4),
+              (Lines{"***VRX1=AG0;", "TX=AG0;", "RX=" + answer, "***VTX1=" + answer}));
+    EXPECT_EQ(answer.substr(0, 3), "AG0");
+    EXPECT_EQ(trace.at(4).substr(0, 3), "TX=");  // the panel's own poll only after the exchange
+}
+
+TEST_F(RelayTest, SeveralCommandsInOneReadAreAllForwardedAndAnsweredInOrder) {
+    struct Case {
+        const char* written;
+        Lines toRadio;
+        Lines answers;
+    };
+    const Case cases[] = {
+        {"AI0;AI;", {"AI0;", "AI;"}, {"AI0;"}},
+        {"EX0321;EX032;", {"EX0321;", "EX032;"}, {"EX0321;"}},
+        {"FB014100000;FB;ID;", {"FB014100000;", "FB;", "ID;"}, {"FB014100000;", "ID0670;"}},
+    };
+    for (const Case& c : cases) {
+        ClearRecords();
+        ports.At(kRelay).writes.clear();
+        Write(c.written);
+        RelayTick();
+        EXPECT_EQ(RelayedToRadio(), c.toRadio) << c.written;
+        EXPECT_EQ(Answers(), c.answers) << c.written;
+        EXPECT_TRUE(p.relayBuffer.empty()) << c.written;
+    }
+}
+
+TEST_F(RelayTest, CommandSplitAcrossReadsIsForwardedOnceWhole) {
+    Write("AG");
+    RelayTick();
+    EXPECT_TRUE(RelayedToRadio().empty());
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_EQ(p.relayBuffer, "AG");
+    ClearRecords();
+    Write("0;");
+    RelayTick();
+    EXPECT_EQ(RelayedToRadio(), (Lines{"AG0;"}));
+    EXPECT_EQ(Answers().size(), 1u);
+}
+
+TEST_F(RelayTest, LongBurstIsAnsweredWholeAndInOrderOverSeveralTicks) {
+    std::string burst;
+    for (int i = 0; i < 60; ++i) burst += i % 2 ? "ID;" : "FA;";  // 180 bytes, then more while it works
+    Write(burst);
+    Write(burst);
+    for (int i = 0; i < 60 && Answers().size() < 120; ++i) RelayTick();
+    ASSERT_EQ(Answers().size(), 120u);
+    const std::string frequency = "FA00" + std::to_string(radio->frequencyA()) + ";";
+    for (std::size_t i = 0; i < Answers().size(); ++i) EXPECT_EQ(Answers()[i], i % 2 ? "ID0670;" : frequency) << i;
+    EXPECT_EQ(ports.At(kRelay).incoming, "");
+    EXPECT_TRUE(p.relayBuffer.empty());
+}
+
+TEST_F(RelayTest, BufferFullWithoutSemicolonIsDroppedAndTheRelayGoesOn) {
+    Write(std::string(253, 'X'));
+    RelayTick();
+    EXPECT_EQ(p.relayBuffer.size(), 253u);  // one byte short of full: may still become a command
+    ClearRecords();
+    Write("X");
+    RelayTick();
+    EXPECT_TRUE(p.relayBuffer.empty());
+    EXPECT_TRUE(RelayedToRadio().empty());
+    ClearRecords();
+    Write("ID;");
+    RelayTick();
+    EXPECT_EQ(RelayedToRadio(), (Lines{"ID;"}));
+    EXPECT_EQ(Answers(), (Lines{"ID0670;"}));
+}
+
+TEST_F(RelayTest, CommandsGoOutVerbatimWhileSplitIsOn) {
+    p.vfoBActive = 1;
+    Write("FA;FA014074000;");
+    RelayTick();
+    EXPECT_EQ(RelayedToRadio(), (Lines{"FA;", "FA014074000;"}));
+    EXPECT_EQ(radio->frequencyA(), 14074000);
+    EXPECT_EQ(Answers(), (Lines{"FA007100000;"}));  // VFO A, where the panel tuned it at start
+    EXPECT_EQ(p.lastFrequencyCommand, "FA014074000;");
+}
+
+TEST_F(RelayTest, EightDigitRadioGetsTheProgramsCommandUncutAndItsAnswerIsShown) {
+    StartWithRadio(462);
+    Write("FA14074000;FA;");
+    RelayTick();
+    EXPECT_EQ(RelayedToRadio(), (Lines{"FA14074000;", "FA;"}));
+    EXPECT_EQ(radio->frequencyA(), 14074000);
+    EXPECT_EQ(Answers(), (Lines{"FA14074000;"}));
+    EXPECT_EQ(p.displayFrequency, " 14.074000");
+    EXPECT_EQ(p.lastFrequencyCommand, "FA014074000;");
+}
+
+TEST_F(RelayTest, EveryRadioModeCodeShowsItsPanelModeAndThePanelSendsNothing) {
+    struct Case {
+        char code;
+        int mode;
+        const char* word;
+    };
+    const Case cases[] = {
+        {'1', 1, "LSB"}, {'2', 2, "USB"}, {'3', 3, "CW"},  {'5', 4, "AM"},  {'B', 5, "FMN"},
+        {'E', 6, "C4FM"}, {'4', 7, "FM"}, {'8', 1, "LSB"}, {'6', 1, "LSB"}, {'C', 2, "USB"},
+        {'9', 2, "USB"}, {'7', 3, "CW"},  {'A', 7, "FM"},  {'D', 4, "AM"},
+    };
+    for (const Case& c : cases) {
+        p.modeNumber = c.mode == 1 ? 2 : 1;
+        ClearRecords();
+        const std::string command = std::string("MD0") + c.code + ";";
+        Write(command);
+        RelayTick();
+        EXPECT_EQ(p.modeNumber, c.mode) << c.code;
+        EXPECT_EQ(radio->mode(), c.code);
+        ASSERT_FALSE(screen.PrintedAt(50, 45).empty()) << c.code;
+        const std::string shown = screen.PrintedAt(50, 45).back();
+        EXPECT_EQ(shown.substr(0, shown.find(' ')), c.word) << c.code;
+        EXPECT_EQ(RelayedToRadio(), (Lines{command})) << c.code;
+        EXPECT_TRUE(Answers().empty()) << c.code;
+        EXPECT_TRUE(Spoken().empty()) << c.code;
+    }
+}
+
+TEST_F(RelayTest, QsyAndModeFromTheProgramAreNotUndoneByThePanel) {
+    p.toneActive = 1;
+    p.toneText = "012";
+    Write("FA014074000;MD0C;");
+    RelayTick();
+    EXPECT_EQ(RelayedToRadio(), (Lines{"FA014074000;", "MD0C;"}));
+    EXPECT_EQ(radio->frequencyA(), 14074000);
+    EXPECT_EQ(radio->mode(), 'C');
+    EXPECT_EQ(p.modeNumber, 2);
+    EXPECT_EQ(p.toneActive, 1);  // the radio's tone was not touched, so neither is the panel's
+    RelayTick();
+    RelayTick();
+    EXPECT_EQ(p.displayFrequency, " 14.074000");  // from the panel's own poll
+}
+
+TEST_F(RelayTest, ModeQueryIsAnsweredAndARefusedModeLeavesThePanelsMode) {
+    Write("MD0;");
+    RelayTick();
+    EXPECT_EQ(Answers(), (Lines{"MD01;"}));
+    const int before = p.modeNumber;
+    Write("MD0Z;");
+    RelayTick();
+    EXPECT_EQ(Answers(), (Lines{"MD01;", "?;"}));
+    EXPECT_EQ(p.modeNumber, before);
+}
+
+TEST_F(RelayTest, AnswerOfASemicolonAloneWritesNothingBack) {
+    ports.Attach(kRadioPort, [this](const std::string& bytes) { return bytes == "ZZ;" ? ";" : radio->Receive(bytes); });
+    Write("ZZ;");
+    RelayTick();
+    EXPECT_EQ(RelayedToRadio(), (Lines{"ZZ;"}));
+    EXPECT_TRUE(Answers().empty());
+}
+
+TEST_F(RelayTest, RelayIsServedOnlyOnQueryTicksBeforeThePoll) {
+    if (p.awaitingAnswer == 0) Tick();
+    ASSERT_EQ(p.awaitingAnswer, 1);
+    ClearRecords();
+    Write("ID;");
+    Tick();  // answer tick: the poll's answer is read, the relay waits
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(Answers().empty());
+    p.timerHeld = 1;  // a key's own exchange holds the timer: the relay waits too
+    Tick();
+    EXPECT_TRUE(Sent().empty());
+    p.timerHeld = 0;
+    Tick();
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[0], "ID;");
+    EXPECT_TRUE(Sent()[1] == "FA;" || Sent()[1] == "SM0;");
+    EXPECT_EQ(Answers(), (Lines{"ID0670;"}));
+    EXPECT_EQ(p.awaitingAnswer, 1);
+}
+
+TEST_F(RelayTest, TransmitterKeyedByTheProgramIsUnkeyedWhenThePanelStops) {
+    struct Case {
+        const char* written;
+        long unkeysAtStop;
+    };
+    for (Case c : {Case{"TX1;", 1}, Case{"TX2;", 1}, Case{"TX1;TX0;", 0}, Case{"AG0;", 0}}) {
+        Restart();
+        StartWithRadio(670);
+        Write(c.written);
+        RelayTick();
+        const Lines before = Sent();
+        StopPanel(p);
+        const Lines after = Sent();
+        EXPECT_EQ(std::count(after.begin(), after.end(), "TX0;") - std::count(before.begin(), before.end(), "TX0;"),
+                  c.unkeysAtStop)
+            << c.written;
+        EXPECT_FALSE(radio->transmitting()) << c.written;
+    }
+}
+
+// The relay port is opened at identification.
+class RelayPortTest : public RadioFixture {
+protected:
+    void StartWithRelay(const std::string& line) {
+        WithRadio(670);
+        config.lines[12] = line;
+        Start();
+        Connect();
+    }
+};
+
+TEST_F(RelayPortTest, FolderEntryIsOpenedAsASerialDeviceAtTheRadiosSpeed) {
+    ports.AddFolderEntry(5);
+    StartWithRelay("relay=5");
+    EXPECT_EQ(ports.At(5).opens, 1);
+    EXPECT_EQ(ports.At(5).speed, 38400);
+    EXPECT_EQ(ports.At(5).stopBits, 2);
+    EXPECT_EQ(ports.At(5).readTimeout, -1);
+    EXPECT_FALSE(ports.At(5).pseudoTerminal);
+}
+
+TEST_F(RelayPortTest, WithoutAFolderEntryAPseudoTerminalIsMadeAndKept) {
+    StartWithRelay("relay=5");
+    EXPECT_EQ(ports.At(5).opens, 0);  // the port table's own device is not the relay
+    EXPECT_TRUE(ports.At(5).pseudoTerminal);
+    EXPECT_EQ(ports.At(5).readTimeout, -1);
+    EXPECT_EQ(OpenRelayPort(p), 1);  // a second identification keeps the other program connected
+    EXPECT_EQ(ports.At(5).pseudoTerminalOpens, 1);
+}
+
+TEST_F(RelayPortTest, RelayThatCannotBeOpenedIsQuiet) {
+    ports.pseudoTerminalsFail = true;
+    StartWithRelay("relay=5");
+    EXPECT_EQ(OpenRelayPort(p), 0);
+    ClearRecords();
+    ports.Deliver(5, "ID;");
+    Tick(4);
+    for (const std::string& c : Sent()) EXPECT_TRUE(c == "FA;" || c == "SM0;") << c;
+}
+
+TEST_F(RelayPortTest, TheRadiosOwnPortIsNeverTheRelay) {
+    StartWithRelay("relay=3");
+    EXPECT_EQ(ports.At(3).opens, 1);  // opened once, at start-up, as the radio's port
+    EXPECT_EQ(OpenRelayPort(p), 0);
+    // The radio's answers are not taken as commands and sent back to it.
+    ClearRecords();
+    Tick(4);
+    for (const std::string& c : Sent()) EXPECT_TRUE(c == "FA;" || c == "SM0;") << c;
+}
+
+}  // namespace
