@@ -226,6 +226,8 @@ void TermiosSerialPorts::PortSetReadTimeout(int port, int msPerByte) {
 int TermiosSerialPorts::PortWrite(int port, const std::string& bytes) {
     Slot* slot = OpenSlot(port);
     if (!slot || slot->lost) return 0;
+    // An answer for a program that has left would be read by the next one as its own.
+    if (slot->pty && !PseudoTerminalClientConnected(*slot)) return 0;
     const auto deadline = SteadyClock::now() + Milliseconds(kWriteMsAllowance) +
                           Milliseconds(static_cast<std::int64_t>(kDefaultMsPerByte) * bytes.size());
     std::size_t done = 0;
@@ -239,7 +241,8 @@ int TermiosSerialPorts::PortWrite(int port, const std::string& bytes) {
         auto left = std::chrono::ceil<Milliseconds>(deadline - SteadyClock::now());
         bool mayWait = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && left.count() > 0;
         if (!mayWait || WaitFor(slot->fd, POLLOUT, left) != WaitOutcome::kReady) {
-            slot->lost = true;
+            // A program that stops reading its end loses what it did not read, not the relay.
+            if (!slot->pty) slot->lost = true;
             break;
         }
     }
@@ -248,8 +251,7 @@ int TermiosSerialPorts::PortWrite(int port, const std::string& bytes) {
 
 int TermiosSerialPorts::PortBytesWaiting(int port) {
     Slot* slot = OpenSlot(port);
-    // Notices the other program closing its end, which drops what it left unread.
-    if (slot && slot->pty && slot->pty->watch() >= 0) slot->pty->TakeClientEvents();
+    if (slot && slot->pty) PseudoTerminalClientConnected(*slot);
     int count = 0;
     if (!slot || ioctl(slot->fd, FIONREAD, &count) != 0) return 0;
     return std::max(count, 0);
@@ -316,6 +318,13 @@ bool TermiosSerialPorts::PortLost(int port) {
     if (!slot) return false;
     if (!slot->lost && (LineBroken(slot->fd) || DeviceNumberAt(slot->device) != slot->deviceNumber)) slot->lost = true;
     return slot->lost;
+}
+
+// Takes the news of the other program opening and closing its end; a close of the
+// last one drops what it left unread, as a serial port's last close does.
+bool TermiosSerialPorts::PseudoTerminalClientConnected(Slot& slot) {
+    if (slot.pty->watch() >= 0) slot.pty->TakeClientEvents();
+    return slot.pty->clientConnected();
 }
 
 bool TermiosSerialPorts::PortHasFolderEntry(int port) {

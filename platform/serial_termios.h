@@ -71,6 +71,7 @@ private:
         std::string link;
     };
     Slot* OpenSlot(int port);
+    static bool PseudoTerminalClientConnected(Slot& slot);
     std::string ReadWithTimeouts(Slot& slot, int maxCount);
 
     std::array<Slot, kLastPort + 1> slots_{};
