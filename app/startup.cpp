@@ -112,9 +112,9 @@ void StopPanel(Panel& p) {
     // Whatever ended the loop (Q, the close box, a signal), nothing stays on the air.
     if (TransmitterKeyed(p)) Unkey(p);
     p.io.screen->StopTimer(kPollTimer);
+    UnkeyRelayedTransmit(p);
     SaveMemories(p);
     p.io.screen->CloseWindow();
-    UnkeyRelayedTransmit(p);
     if (p.powerControl == 1) {
         SendRadio(p, "PS0");
         Pause(p);
