@@ -99,7 +99,14 @@ void PassAnswerBack(Panel& p) {
     p.io.ports->PortWrite(p.relayPort, p.replyText);
 }
 
+// A poll's answer that came too late for its answer tick must not reach the other
+// program as the answer to its command.
+void DropLateAnswers(Panel& p) {
+    if (p.io.ports->PortBytesWaiting(p.comPort) >= 1) ReadReply(p);
+}
+
 void ForwardFirstCommand(Panel& p) {
+    DropLateAnswers(p);
     p.relayActive = 1;
     if (p.traceEnabled == 1) WriteTraceLine(p, "***VRX1=" + p.relayBuffer);
     const std::size_t end = p.relayBuffer.find(';');

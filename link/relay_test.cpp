@@ -223,6 +223,24 @@ TEST_F(RelayTest, AnswerOfASemicolonAloneWritesNothingBack) {
     EXPECT_TRUE(Answers().empty());
 }
 
+TEST_F(RelayTest, PollAnswerThatCameTooLateIsNotHandedToTheProgram) {
+    bool holdPolls = true;
+    std::string late;
+    ports.Attach(kRadioPort, [&](const std::string& bytes) {
+        if (!holdPolls || (bytes != "FA;" && bytes != "SM0;")) return radio->Receive(bytes);
+        late += radio->Receive(bytes);
+        return std::string();
+    });
+    RelayTick();  // the poll goes out; its answer is slow
+    Tick();       // and misses its answer tick
+    ASSERT_FALSE(late.empty());
+    ports.Deliver(kRadioPort, late);
+    holdPolls = false;
+    Write("ID;");
+    Tick();
+    EXPECT_EQ(Answers(), (Lines{"ID0670;"}));
+}
+
 TEST_F(RelayTest, RelayIsServedOnlyOnQueryTicksBeforeThePoll) {
     if (p.awaitingAnswer == 0) Tick();
     ASSERT_EQ(p.awaitingAnswer, 1);
