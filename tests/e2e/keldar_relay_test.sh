@@ -249,4 +249,13 @@ stop_keldar
 [ -L "$work/com6" ] || fail "keldar removed socat's com6"
 pass "with a socat pair keldar opened com6 as a device and left it in place"
 
+# Third run: SIGTERM takes the orderly exit, which removes the link too.
+write_configuration 5
+start_keldar
+wait_for 100 test -L "$work/com5" || fail "keldar made no com5 link in the third run"
+kill -TERM "$keldar_pid"
+wait_for 150 has_ended "$keldar_pid" || fail "keldar still runs after SIGTERM"
+[ ! -e "$work/com5" ] && [ ! -L "$work/com5" ] || fail "keldar left com5 behind after SIGTERM"
+pass "SIGTERM ends keldar and removes com5"
+
 echo "PASS: $passed checks"
