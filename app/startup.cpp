@@ -111,8 +111,8 @@ void RunEventLoop(Panel& p) {
 void StopPanel(Panel& p) {
     // Whatever ended the loop (Q, the close box, a signal), nothing stays on the air.
     if (TransmitterKeyed(p)) Unkey(p);
-    p.io.screen->StopTimer(kPollTimer);
     UnkeyRelayedTransmit(p);
+    p.io.screen->StopTimer(kPollTimer);
     SaveMemories(p);
     p.io.screen->CloseWindow();
     if (p.powerControl == 1) {
