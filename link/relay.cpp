@@ -5,6 +5,7 @@
 #include "panel/tables.h"
 #include "panel/text.h"
 #include "link/cat.h"
+#include "link/radio_link.h"
 #include "link/trace.h"
 #include "speech/display.h"
 
@@ -44,8 +45,10 @@ void RememberFrequencySetting(Panel& p, const std::string& command) {
 void SendVerbatim(Panel& p, const std::string& command) {
     p.commandText = CutText(command + ";");
     RememberFrequencySetting(p, command);
-    p.io.ports->PortWrite(p.comPort, p.commandText);
+    const int written = p.io.ports->PortWrite(p.comPort, p.commandText);
     if (p.traceEnabled == 1) WriteTraceLine(p, "TX=" + p.commandText);
+    if (p.linkDown == 0 && written < static_cast<int>(p.commandText.size()))
+        LoseRadioLink(p, "a command to the radio could not be written");
 }
 
 void NoteRelayedTransmit(Panel& p, const std::string& command) {
@@ -99,10 +102,11 @@ void PassAnswerBack(Panel& p) {
     p.io.ports->PortWrite(p.relayPort, p.replyText);
 }
 
-// A poll's answer that came too late for its answer tick must not reach the other
-// program as the answer to its command.
+// A poll's answer that came too late for its answer tick, whole or in part, must
+// not reach the other program as the answer to its command.
 void DropLateAnswers(Panel& p) {
-    if (p.io.ports->PortBytesWaiting(p.comPort) >= 1) ReadReply(p);
+    ReceiveFromRadio(p);
+    p.receivedText.clear();
 }
 
 void ForwardFirstCommand(Panel& p) {
@@ -130,14 +134,8 @@ bool RelayConfigured(const Panel& p) { return p.relayPort >= 1 && p.relayPort !=
 int OpenRelayPort(Panel& p) {
     if (!RelayConfigured(p)) return 0;
     SerialPorts& ports = *p.io.ports;
-    int opened = 0;
-    if (ports.PortHasFolderEntry(p.relayPort)) {
-        ports.PortClose(p.relayPort);
-        opened = ports.PortOpen(p.relayPort, p.baudRate);
-    } else {
-        opened = ports.PortOpenPseudoTerminal(p.relayPort);
-    }
-    if (opened != 1) return 0;
+    if (ports.PortHasFolderEntry(p.relayPort)) return OpenCatPort(p, p.relayPort);
+    if (ports.PortOpenPseudoTerminal(p.relayPort) != 1) return 0;
     ports.PortSetReadTimeout(p.relayPort, -1);
     ports.PortSetFormat(p.relayPort, 8, 0, 2);  // as the radio port runs
     return 1;

@@ -151,6 +151,7 @@ TEST_F(RelayTest, CommandsGoOutVerbatimWhileSplitIsOn) {
 }
 
 TEST_F(RelayTest, EightDigitRadioGetsTheProgramsCommandUncutAndItsAnswerIsShown) {
+    Restart();
     StartWithRadio(462);
     Write("FA14074000;FA;");
     RelayTick();
