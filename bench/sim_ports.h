@@ -46,6 +46,9 @@ public:
     // The simulated radio answers within the write, so its bytes are there at once.
     bool PortWaitForInput(int, int) override { return open_ && !incoming_.empty(); }
     bool PortLost(int) override { return false; }
+    // Only the radio's port exists here: no comN entries, no pseudo-terminal to make for a relay.
+    bool PortHasFolderEntry(int) override { return false; }
+    int PortOpenPseudoTerminal(int) override { return 0; }
 
 private:
     sim::Radio radio_;
