@@ -1,0 +1,322 @@
+// The key chain: each row of the key table as the operator meets it.
+#include "keys/events.h"
+
+#include "tests/support/keys_fixture.h"
+
+namespace {
+
+class KeyChainTest : public KeysFixture {
+protected:
+    void PressAll(const std::vector<int>& keys) {
+        for (int key : keys) Press(key);
+    }
+};
+
+constexpr int F(int n) { return vk::F1 + n - 1; }
+
+struct Row {
+    const char* name;
+    std::vector<int> keys;
+    std::vector<std::string> words;
+    std::vector<std::string> sent;
+    int state;
+};
+
+TEST_F(KeyChainTest, KeyTableRows) {
+    const std::vector<Row> rows = {
+        {"monitor", {F(9)}, {"mon", "on"}, {"ML1050;", "ML0001;", "FA007100000;"}, 0},
+        {"monitor off", {F(9), F(9)}, {"mon", "on", "mon", "off"},
+         {"ML1050;", "ML0001;", "FA007100000;", "ML0000;", "FA007100000;"}, 0},
+        {"notch", {F(5), F(5)}, {"notch", "on", "notch", "off"},
+         {"BC01;", "FA007100000;", "BC00;", "FA007100000;"}, 0},
+        {"contour", {F(6), F(6), F(6)}, {"cod", "cop", "co", "off"},
+         {"CO020000;", "CO000001;", "FA007100000;", "CO000000;", "CO020001;", "FA007100000;", "CO000000;",
+          "CO020000;", "FA007100000;"}, 0},
+        {"tuner", {F(12), F(12), F(12)}, {"tuner", "on", "tuner", "both", "tuner", "off"},
+         {"AC001;", "AC001;", "AC000;"}, 0},
+        {"power", {'P'}, {"Power", "1", "0", "0", "watts"}, {}, 3},
+        {"rf gain", {'R'}, {"rf"}, {}, 4},
+        {"af gain", {'A'}, {"af"}, {}, 7},
+        {"width", {'W'}, {"bw", "2", "point", "4", "khz"}, {}, 2},
+        {"extended on and off", {'X', 'X'}, {"extcm", "on", "extcm", "off"}, {}, 0},
+        {"extended: other keys leave it", {'X', 'J'}, {"extcm", "on"}, {}, 0},
+        {"agc steps", {'X', 'A', 'A', 'A'}, {"extcm", "on", "agc", "mid", "agc", "slow", "agc", "fast"},
+         {"GT02;", "GT03;", "GT01;"}, 14},
+        {"zero-in outside CW", {'Z'}, {"0", "ok"}, {"FA007099000;"}, 0},
+        {"options", {'O'}, {"options", "tuner", "is", "off"}, {}, 0},
+        {"level without a function", {'L'}, {"lev"}, {}, 0},
+        {"store channel", {'C'}, {"sch"}, {}, 0},
+        {"recall channel", {'G'}, {"gch"}, {}, 0},
+        {"bank of a channel", {'C', 'B'}, {"sch", "bank"}, {}, 0},
+        {"band selection", {'B'}, {"band", "40", "metres"}, {}, 1},
+        {"split", {'V'}, {"split"}, {"FT3;", "FB007100000;"}, 0},
+        {"split off", {'V', 'V'}, {"split", "split", "off"}, {"FT3;", "FB007100000;", "FT2;", "FA007100000;"}, 0},
+        {"digital mode outside FM", {'D'}, {}, {}, 0},
+        {"processor outside SSB", {'M', 'M', F(7)}, {"usb", "cw", "na"}, {}, 0},  // sent: the mode changes
+        {"quit", {'Q'}, {"quit"}, {"TX0;"}, 0},
+    };
+    for (const Row& row : rows) {
+        StartConnected();
+        PressAll(row.keys);
+        EXPECT_EQ(Words(), row.words) << row.name;
+        if (!row.sent.empty() || row.keys.back() != F(7)) {
+            EXPECT_EQ(Sent(), row.sent) << row.name;
+        }
+        EXPECT_EQ(p.inputState, row.state) << row.name;
+        Restart();
+    }
+}
+
+TEST_F(KeyChainTest, HelpPlaysWithoutWaiting) {
+    StartConnected();
+    Press('H');
+    ASSERT_EQ(sound.plays.size(), 1u);
+    EXPECT_EQ(sound.plays[0].path, "wave/help.wav");
+    EXPECT_FALSE(sound.plays[0].wait);
+}
+
+TEST_F(KeyChainTest, AgcAnswersOfTheRadiosAutoSettingsStepOnToFast) {
+    for (int agc : {4, 5, 6, 0}) {
+        StartConnected();
+        p.agcMode = agc;
+        PressAll({'X', 'A', 'A'});
+        EXPECT_EQ(Sent(), (Lines{"GT01;", "GT02;"})) << agc;
+        EXPECT_EQ(Words(), (Lines{"extcm", "on", "agc", "fast", "agc", "mid"})) << agc;
+        Restart();
+    }
+}
+
+TEST_F(KeyChainTest, SwapExchangesTheRecordsVfosUnlessTheRadioDoes) {
+    for (auto [model, swapped] : {std::pair{670, true}, std::pair{681, false}}) {
+        StartConnected(model);
+        p.bandStack[4] = "01A007100000B0070500009990";
+        PressAll({'X', 'S'});
+        EXPECT_EQ(Sent(), Lines{"SV;"}) << model;
+        EXPECT_EQ(p.bandStack[4], swapped ? "01A007050000B0071000009990" : "01A007100000B0070500009990") << model;
+        EXPECT_EQ(p.inputState, 0);
+        Restart();
+    }
+}
+
+TEST_F(KeyChainTest, TheTuneCarrierRefusesEveryKeyButSAndT) {
+    config.lines[4] = "tune1";
+    StartConnected();
+    Press('T');
+    ClearRecords();
+    PressAll({'F', 'Q', vk::Space, 'B', '5'});
+    EXPECT_EQ(Words(), Lines(5, "ton"));
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(p.runFlag, 1);
+}
+
+TEST_F(KeyChainTest, ModifierKeysAreIgnored) {
+    StartConnected();
+    PressAll({vk::Shift, vk::Ctrl, vk::Insert, vk::LeftWindows});
+    EXPECT_TRUE(Words().empty());
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(KeyChainTest, KeyerStateHoldsCwAndLeavesWithAnyOtherKey) {
+    StartConnected();
+    p.breakInOn = 1;
+    Press('K');
+    EXPECT_EQ(p.modeNumber, 3);
+    EXPECT_EQ(p.inputState, 11);
+    EXPECT_EQ(SentStarting("MD"), Lines{"MD03;"});
+    EXPECT_TRUE(WasSent("KS;"));
+    EXPECT_TRUE(WasSent("BI0;"));
+    EXPECT_EQ(p.keyerSpeed, 20);  // the radio's own setting
+    ClearRecords();
+    Press('J');  // any other key: back to LSB, break-in back on
+    EXPECT_EQ(p.modeNumber, 1);
+    EXPECT_EQ(SentStarting("MD"), Lines{"MD01;"});
+    EXPECT_TRUE(WasSent("BI1;"));
+    EXPECT_EQ(p.inputState, 0);
+}
+
+TEST_F(KeyChainTest, MicGainMeteringEndsWithTheNextKey) {
+    StartConnected();
+    Press(F(11));
+    EXPECT_EQ(Words(), (Lines{"micgain", "lev", "5", "0"}));
+    EXPECT_EQ(p.alcMetering, 1);
+    EXPECT_EQ(p.inputState, 12);
+    ClearRecords();
+    Press(F(11));
+    EXPECT_EQ(Words(), (Lines{"micgain", "lev", "5", "0", "off"}));
+    EXPECT_EQ(p.alcMetering, 0);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(KeyChainTest, ModeKeyCyclesAndSkipsFmBelow27Mhz) {
+    StartConnected();
+    Lines modes;
+    for (int i = 0; i < 4; ++i) {
+        Press('M');
+        modes.push_back(std::to_string(p.modeNumber));
+    }
+    EXPECT_EQ(modes, (Lines{"2", "3", "4", "1"}));
+    Restart();
+    StartConnected();
+    Type("b0");  // 10 m, USB
+    Tick(4);     // the radio tells 28.5 MHz
+    p.wideFmPreferred = 1;
+    Type("mmm");
+    EXPECT_EQ(p.modeNumber, 7);
+    Type("xm");  // narrow FM from FM
+    EXPECT_EQ(p.modeNumber, 5);
+    EXPECT_EQ(p.wideFmPreferred, 0);
+}
+
+TEST_F(KeyChainTest, ModeKeyPassesC4fmOnlyOnTheRadiosThatHaveIt) {
+    for (auto [model, expected] : {std::pair{670, 6}, std::pair{761, 7}}) {
+        StartConnected(model);
+        Type("bt");
+        p.wideFmPreferred = 1;
+        p.modeNumber = 5;
+        Type("m");
+        EXPECT_EQ(p.modeNumber, expected) << model;
+        Restart();
+    }
+}
+
+TEST_F(KeyChainTest, DigitalModeKeyKeepsTheFmTone) {
+    StartConnected();
+    Type("bt");
+    Type("i12\n");
+    ClearRecords();
+    Type("d");
+    EXPECT_EQ(p.modeNumber, 6);
+    EXPECT_TRUE(WasSent("MD0E;"));
+    EXPECT_TRUE(SentStarting("NA").empty());  // no narrow filter in C4FM
+    ClearRecords();
+    Type("d");
+    EXPECT_EQ(p.modeNumber, 5);
+    const Lines sent = Sent();
+    EXPECT_EQ(Lines(sent.end() - 2, sent.end()), (Lines{"CN00012;", "CT01;"}));
+    EXPECT_EQ(Words().back(), "nar");
+}
+
+TEST_F(KeyChainTest, ToneKeyEndsAnActiveTone) {
+    StartConnected();
+    Type("bt");
+    Type("i12\n");
+    ClearRecords();
+    Type("i");
+    EXPECT_EQ(Words(), (Lines{"ctcss", "off"}));
+    EXPECT_EQ(Sent(), Lines{"CT00;"});
+    EXPECT_EQ(p.toneText, "999");
+}
+
+TEST_F(KeyChainTest, NextChannelSearchStopsAfterTenChannels) {
+    StartConnected();
+    Type("u");
+    EXPECT_EQ(Words(), Lines{"ncs"});
+    ClearRecords();
+    p.lastChannelBank = 2;
+    p.lastChannel = 4;
+    Type("u");  // no channel of bank 2 is in use
+    EXPECT_EQ(Words(), Lines{"ncs"});
+    EXPECT_EQ(p.lastChannel, 4);
+    ClearRecords();
+    p.memoryChannels[21] = "01A007100000B0071000009990 1";
+    p.channelBank = 2;
+    Type("u");
+    EXPECT_EQ(Words(), (Lines{"channel", "1"}));
+    EXPECT_EQ(p.lastChannel, 1);
+}
+
+TEST_F(KeyChainTest, BandLettersFollowTheBandCoverage) {
+    struct Case { const char* coverage; const char* keys; int band; };
+    for (Case c : {Case{"bandcov=1", "bx", 4}, Case{"bandcov=6", "bx", 11}, Case{"bandcov=6", "bt", 4},
+                   Case{"bandcov=2", "bt", 12}, Case{"bandcov=2", "bs", 4}, Case{"bandcov=7", "bs", 13},
+                   Case{"bandcov=1", "bu", 14}}) {
+        config.lines[5] = c.coverage;
+        StartConnected();
+        Type(c.keys);
+        EXPECT_EQ(p.bandIndex, c.band) << c.coverage << " " << c.keys;
+        if (c.band == 4) {
+            EXPECT_EQ(Words(), (Lines{"band", "40", "metres", "band", "na"})) << c.keys;
+        }
+        EXPECT_EQ(p.inputState, 0);
+        Restart();
+    }
+}
+
+TEST_F(KeyChainTest, QuitWaitsForTheRadioAtMostAboutASecond) {
+    StartConnected();
+    Type("q");
+    // The radio stops answering.
+    ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });
+    Tick(20);
+    EXPECT_EQ(p.runFlag, 1);
+    Tick(1);
+    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_TRUE(files.ReadAll("savmem.dat").has_value());
+}
+
+TEST_F(KeyChainTest, QuitWithGarbledAnswersEndsToo) {
+    StartConnected();
+    Type("q");
+    ports.Attach(kRadioPort, [](const std::string& bytes) { return bytes == "FA;" ? "FA0071;" : ""; });
+    Tick(21);
+    EXPECT_EQ(p.runFlag, 0);
+}
+
+TEST_F(KeyChainTest, QuitWithAnAnsweringRadioEndsOnTheThirdFrequency) {
+    StartConnected();
+    Type("q");
+    int ticks = 0;
+    while (p.runFlag == 1 && ticks < 30) {
+        Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_LE(ticks, 12);
+}
+
+// Every way out leaves the transmitter unkeyed: "TX0" is the last TX command.
+TEST_F(KeyChainTest, EveryWayOutUnkeys) {
+    for (bool tuneCarrier : {false, true}) {
+        WithRadio(670);
+        config.lines[4] = "tune1";
+        files.files["keldar.cfg"] = config.Text();
+        screen.events.clear();
+        for (int i = 0; i < 12; ++i) screen.events.push_back({EventKind::Timer, 0});
+        const int key = tuneCarrier ? 'T' : vk::Space;
+        screen.events.push_back({EventKind::KeyDown, key});
+        screen.events.push_back({EventKind::KeyUp, key});
+        screen.events.push_back({EventKind::Timer, 0});
+        // then the fake window reports the close box
+        EXPECT_EQ(RunPanel(p), 0);
+        EXPECT_EQ(SentStarting("TX1"), Lines{"TX1;"}) << tuneCarrier;
+        Lines tx = SentStarting("TX");
+        EXPECT_EQ(tx.back(), "TX0;") << tuneCarrier;
+        EXPECT_EQ(radio->Receive("TX;"), "TX0;");
+        Restart();
+    }
+}
+
+TEST_F(KeyChainTest, PowerControlSwitchesOffAfterUnkeying) {
+    WithRadio(670);
+    config.lines[6] = "powerct1";
+    files.files["keldar.cfg"] = config.Text();
+    for (int i = 0; i < 12; ++i) screen.events.push_back({EventKind::Timer, 0});
+    screen.events.push_back({EventKind::KeyDown, vk::Space});
+    EXPECT_EQ(RunPanel(p), 0);
+    const Lines sent = Sent();
+    auto unkey = std::find(sent.rbegin(), sent.rend(), "TX0;");
+    auto off = std::find(sent.rbegin(), sent.rend(), "PS0;");
+    ASSERT_NE(unkey, sent.rend());
+    ASSERT_NE(off, sent.rend());
+    EXPECT_GT(unkey - sent.rbegin(), off - sent.rbegin());  // TX0 before PS0
+}
+
+TEST_F(KeyChainTest, AnEmptyToneEntryEndsWithTheNextOtherKey) {
+    StartConnected();
+    p.toneActive = 1;
+    p.toneText = "999";
+    Press('J');
+    EXPECT_EQ(p.toneActive, 0);
+}
+
+}  // namespace
