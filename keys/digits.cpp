@@ -24,8 +24,11 @@ constexpr std::size_t kMostFrequencyDigits = 9;
 
 bool ChannelActionActive(const Panel& p) { return p.channelAction == 1 || p.channelAction == 2; }
 
+// Digits build a tone only until its Enter: later ones must not change a tone in use.
+bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }
+
 bool DigitIsIgnored(const Panel& p) {
-    return p.inputState == 0 && p.frequencyEntryActive != 1 && !ChannelActionActive(p) && p.toneActive != 1 &&
+    return p.inputState == 0 && p.frequencyEntryActive != 1 && !ChannelActionActive(p) && !ToneEntryActive(p) &&
            p.nextChannelStep != 1;
 }
 
@@ -118,7 +121,7 @@ void OnDigit(Panel& p) {
         RecallChannel(p, p.channelBank * 10 + digit);
     } else if (p.inputState == 0 && p.frequencyEntryActive == 1) {
         TakeFrequencyDigit(p, digit);
-    } else if (p.inputState != kBandSelectionState && p.toneActive == 1) {
+    } else if (p.inputState != kBandSelectionState && ToneEntryActive(p)) {
         TakeToneDigit(p, digit);
     } else if (p.inputState == kBandSelectionState) {
         SelectBandByDigit(p, digit);

@@ -182,6 +182,20 @@ TEST_F(ToneEntryTest, AnUnfinishedToneIsNotWrittenIntoTheBandRecord) {
     EXPECT_EQ(p.bandStack[12].size(), 26u);
 }
 
+TEST_F(ToneEntryTest, DigitsAfterTheEntryLeaveTheToneAlone) {
+    StartOnTwoMetres(1);
+    Type("i12\n");
+    ClearRecords();
+    Type("5\n");
+    EXPECT_EQ(p.toneText, "012");
+    EXPECT_EQ(p.toneActive, 1);
+    EXPECT_TRUE(Words().empty());
+    // and a radio menu can be read with a tone in use
+    radio->Receive("EX0310600;");
+    Type("n031\n\n");
+    EXPECT_EQ(Words(), (Lines{"mn", "0", "3", "1", "mp", "0", "6", "0", "0"}));
+}
+
 TEST_F(ToneEntryTest, ToneEntryOutsideFmIsTheWrongMode) {
     StartConnected();
     Type("i");

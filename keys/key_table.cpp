@@ -34,6 +34,8 @@ bool IsDigitKey(const Panel& p) { return p.currentKey >= vk::Digit(0) && p.curre
 bool IsArrowUpDown(const Panel& p) { return Is(p, vk::Up) || Is(p, vk::Down); }
 bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
 bool ChannelActionActive(const Panel& p) { return p.channelAction == 1 || p.channelAction == 2; }
+// Between I and its Enter; a tone in use afterwards takes no more digits.
+bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }
 int FunctionKey(int n) { return vk::F1 + n - 1; }
 
 void SayOnOff(Panel& p, bool on) { Say(p, on ? "on" : "off"); }
@@ -495,7 +497,7 @@ bool FinalRows(Panel& p) {
 bool EntryRows(Panel& p) {
     if (IsLetter(p, 'I')) return ToneKey(p), true;
     if (IsLetter(p, 'H')) return SayAsync(p, "help.wav"), true;
-    if (IsLetter(p, 'N') && p.toneActive != 1) {
+    if (IsLetter(p, 'N') && !ToneEntryActive(p)) {
         p.inputState = kMenuNumber;
         p.menuNumberText.clear();
         Say(p, "mn");
@@ -521,7 +523,7 @@ bool EntryRows(Panel& p) {
     }
     if (IsLetter(p, 'E')) StartFrequencyEntry(p);
     if (Is(p, vk::FullStop)) return DecimalPoint(p), true;
-    if (Is(p, vk::Enter) && p.toneActive == 1 && p.frequencyEntryActive == 0) return CompleteToneEntry(p), true;
+    if (Is(p, vk::Enter) && ToneEntryActive(p) && p.frequencyEntryActive == 0) return CompleteToneEntry(p), true;
     if (Is(p, vk::Enter) && p.enteredNumber != 999) return CompleteFrequencyEntry(p), true;
     if (IsLetter(p, 'V')) return SplitToggle(p), true;
     return false;

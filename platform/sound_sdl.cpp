@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,6 +47,25 @@ struct WavFree {
 };
 
 }  // namespace
+
+namespace {
+
+// KELDAR_SPEECH_LOG=1: each recording played is also named on stderr ("said: 7"), so
+// that a test or a helper without sound can follow what the operator heard.
+bool SpeechLogWanted() {
+    const char* wanted = std::getenv("KELDAR_SPEECH_LOG");
+    return wanted != nullptr && *wanted != '\0' && std::string(wanted) != "0";
+}
+
+void LogSpoken(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0) name.resize(name.size() - 4);
+    std::fprintf(stderr, "said: %s\n", name.c_str());
+}
+
+}  // namespace
+
+SdlSound::SdlSound() : logSpeech_(SpeechLogWanted()) {}
 
 SdlSound::~SdlSound() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
@@ -97,6 +119,7 @@ bool SdlSound::Play(const std::string& path, bool wait) {
     if (SDL_LoadWAV(file->c_str(), &spec, &raw, &length) == nullptr) return false;
     std::unique_ptr<Uint8, WavFree> samples(raw);
     if (device_ != 0 && !Queue(spec, samples.get(), length)) return false;
+    if (logSpeech_) LogSpoken(path);
     lastPlayWaited_ = wait;
     if (wait) WaitPumpingEvents(LengthOf(spec, length));
     return true;

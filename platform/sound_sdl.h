@@ -11,7 +11,8 @@
 // recording. Initialises SDL's audio subsystem only, and quits it again when destroyed.
 class SdlSound : public Sound {
 public:
-    SdlSound() = default;
+    // Names each recording played on stderr when KELDAR_SPEECH_LOG is set (not "0").
+    SdlSound();
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
@@ -35,6 +36,7 @@ private:
     bool triedDevice_ = false;
     bool audioInitialised_ = false;
     bool lastPlayWaited_ = true;
+    bool logSpeech_ = false;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec deviceSpec_{};
 };
