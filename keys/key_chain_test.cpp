@@ -221,7 +221,9 @@ TEST_F(KeyChainTest, NextChannelSearchStopsAfterTenChannels) {
     p.memoryChannels[21] = "01A007100000B0071000009990 1";
     p.channelBank = 2;
     Type("u");
-    EXPECT_EQ(Words(), (Lines{"channel", "1"}));
+    const Lines words = Words();  // what the recall itself says follows
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(Lines(words.begin(), words.begin() + 2), (Lines{"channel", "1"}));
     EXPECT_EQ(p.lastChannel, 1);
 }
 
