@@ -7,6 +7,7 @@
 #include "panel/text.h"
 #include "functions/mode_band.h"
 #include "functions/repeater.h"
+#include "keys/timer.h"
 #include "link/cat.h"
 #include "memory/memory_files.h"
 #include "speech/say.h"
@@ -57,7 +58,9 @@ std::string FrequencyFields(const Panel& p) {
 }
 
 std::string ToneField(const Panel& p) {
-    return p.toneActive == 1 && p.toneText.size() == 3 && AllDigits(p.toneText) ? p.toneText : "999";
+    // A tone still being typed is not a tone yet.
+    const bool typed = p.toneActive == 1 && p.toneEntryPending != 1;
+    return typed && p.toneText.size() == 3 && AllDigits(p.toneText) ? p.toneText : "999";
 }
 
 std::string ChannelRecord(const Panel& p) {
@@ -135,7 +138,7 @@ void RecallChannel(Panel& p, int index) {
         p.lastChannelBank = kNoBank;
         return;
     }
-    p.tickCounter = 0;
+    RestartTickCounter(p);
     const char kind = record[0];
     SelectTransmitVfo(p, kind);
     // The band first, so that the mode lands in the record of the band being recalled.
