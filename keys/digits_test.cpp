@@ -119,6 +119,17 @@ TEST_F(DigitsTest, RolledOverKeysAreAllTaken) {
     EXPECT_EQ(SentStarting("FA").back(), "FA014000000;");
 }
 
+TEST_F(DigitsTest, AHeldKeypadDigitActsOnce) {
+    StartConnected();
+    Type("e");
+    for (int i = 0; i < 3; ++i) OnWindowEvent(p, {EventKind::KeyDown, vk::Numpad0 + 7});
+    OnWindowEvent(p, {EventKind::KeyUp, vk::Numpad0 + 7});
+    OnWindowEvent(p, {EventKind::KeyDown, vk::Numpad0 + 7});
+    OnWindowEvent(p, {EventKind::KeyUp, vk::Numpad0 + 7});
+    EXPECT_EQ(p.enteredNumber, 77);
+    EXPECT_EQ(p.keyIsDown, 0);
+}
+
 TEST_F(DigitsTest, ShiftAndEqualsIsThePlusKey) {
     StartConnected();
     OnWindowEvent(p, {EventKind::KeyDown, vk::Shift});

@@ -20,6 +20,7 @@ void Quit(Panel& p) {
     if (p.connected == 1) {
         // The loop ends once the frequency display has counted on, or after about a second.
         Unkey(p);
+        if (p.quitPending > 0) return;  // a second Q does not start the wait again
         p.quitPending = 1;
         p.quitTicks = 0;
     } else {
@@ -29,7 +30,7 @@ void Quit(Panel& p) {
 
 // A held key repeats its key-down; a second key pressed before the first is released
 // is a key of its own (fast typists roll over, and "+" is Shift and "=").
-bool IsRepeatOfHeldKey(const Panel& p, int key) { return p.keyIsDown == 1 && p.currentKey == key; }
+bool IsRepeatOfHeldKey(const Panel& p, int key) { return p.keyIsDown == 1 && p.heldKey == key; }
 
 bool IsIgnoredModifier(int key) {
     return key == vk::Shift || key == vk::Ctrl || key == vk::Insert || key == vk::LeftWindows;
@@ -46,7 +47,7 @@ void RewriteKeypadKey(Panel& p) {
 
 void OnKeyUp(Panel& p, int key) {
     // The release of an earlier key of a roll-over leaves the later one held.
-    if (key == p.currentKey || key == 0) p.keyIsDown = 0;
+    if (key == p.heldKey || key == 0) p.keyIsDown = 0;
 }
 
 }  // namespace
@@ -54,6 +55,7 @@ void OnKeyUp(Panel& p, int key) {
 void OnKeyDown(Panel& p, int key) {
     if (IsRepeatOfHeldKey(p, key)) return;
     p.currentKey = key;
+    p.heldKey = key;
     p.keyIsDown = 1;
     p.relayActive = 0;
     if (p.traceEnabled == 1) WriteTraceLine(p, KeyTraceLine(key));

@@ -103,6 +103,7 @@ struct Panel {
     // Key interpreter
     int currentKey = 0;
     int keyIsDown = 0;
+    int heldKey = 0;  // the code the held key came with, before the chain rewrites currentKey
     int inputState = 0;
     int quitPending = 0;
     int frequencyEntryActive = 0;

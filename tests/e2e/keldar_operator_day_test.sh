@@ -10,10 +10,21 @@ set -euo pipefail
 step() {
     local words=$1
     shift
+    wait_for 10 quiet_for_a_second || true
     mark_speech
     press "$@"
     wait_for 150 said_since_mark "$words" ||
         fail "after keys '$*' keldar said '$(spoken_since_mark)', not '$words'"
+}
+# The same for a step after which the meters may speak first (SWR while the carrier is keyed).
+step_ending() {
+    local words=$1
+    shift
+    wait_for 10 quiet_for_a_second || true
+    mark_speech
+    press "$@"
+    wait_for 150 said_since_mark_ends "$words" ||
+        fail "after keys '$*' keldar said '$(spoken_since_mark)', not ending in '$words'"
 }
 expect_radio() {
     wait_for 50 radio_got "$1" || fail "radiosim did not receive $1 ($2)"
@@ -46,7 +57,7 @@ pass "V split and back"
 
 step "tx on" space
 wait_for 50 last_tx_is "TX1;" || fail "Space did not key the radio"
-step "tx off" space
+step_ending "tx off" space
 wait_for 50 last_tx_is "TX0;" || fail "Space did not unkey the radio"
 pass "Space keys and unkeys"
 
@@ -79,7 +90,7 @@ pass "N 0 3 1 Enter Enter reads the menu value back whole"
 step "tune on" t
 expect_radio "PC005;" "tune power"
 wait_for 50 last_tx_is "TX1;" || fail "T did not key the carrier"
-step "tune off" t
+step_ending "tune off" t
 wait_for 50 last_tx_is "TX0;" || fail "the second T did not unkey"
 pass "T keys the tune carrier and unkeys it"
 

@@ -75,6 +75,13 @@ spoken_count() { spoken | wc -l; }
 # The words spoken since the mark taken by `mark_speech`, on one line.
 mark_speech() { speech_mark=$(spoken_count); }
 spoken_since_mark() { spoken | tail -n +"$((speech_mark + 1))" | tr '\n' ' ' | sed 's/ $//'; }
+# True when nothing more was said for a second: the speech of the last step is over.
+quiet_for_a_second() {
+    local before
+    before=$(spoken_count)
+    sleep 1
+    [ "$(spoken_count)" = "$before" ]
+}
 said_since_mark() { [ "$(spoken_since_mark)" = "$1" ]; }
 said_since_mark_ends() { case "$(spoken_since_mark)" in *"$1") return 0 ;; *) return 1 ;; esac; }
 
