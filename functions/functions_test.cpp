@@ -172,17 +172,21 @@ TEST_F(FunctionsTest, RepeaterShiftByBand) {
 }
 
 TEST_F(FunctionsTest, Tones) {
-    struct Case { std::string tone; int dcs, fromEntry; Lines sent; Lines heard; };
+    struct Case { std::string tone; int dcs, fromEntry; Lines sent; Lines heard; int radio = 670; };
     const Case cases[] = {
         {"008", 0, 0, {"CN00008;", "CT02;"}, {"ctcss", "0", "0", "8"}},
         {"008", 0, 1, {"CN00008;", "CT02;"}, {"ctcss", "on"}},
-        {"623", 1, 0, {"EX0860;", "CN01123;"}, {"dcs", "on"}},
-        {"523", 1, 0, {"EX0860;", "CN01023;"}, {"dcs", "on"}},
-        {"712", 1, 0, {"EX0863;", "CN01012;"}, {"dcs", "on"}},
-        {"812", 1, 0, {"EX0863;", "CN01112;"}, {"dcs", "on"}},
+        {"623", 1, 0, {"EX0860;", "CN01123;", "CT04;"}, {"dcs", "on"}},
+        {"523", 1, 0, {"EX0860;", "CN01023;", "CT04;"}, {"dcs", "on"}},
+        {"712", 1, 0, {"EX0863;", "CN01012;", "CT04;"}, {"dcs", "on"}},
+        {"812", 1, 0, {"EX0863;", "CN01112;", "CT04;"}, {"dcs", "on"}},
+        // Radios without the DCS menu get no menu command, which they would read as another menu.
+        {"523", 1, 0, {"CN01023;", "CT04;"}, {"dcs", "on"}, 761},
+        {"008", 0, 0, {"CN008;", "CT02;"}, {"ctcss", "0", "0", "8"}, 462},
     };
     for (const Case& c : cases) {
         Clear();
+        p.radioId = c.radio;
         p.toneText = c.tone;
         p.dcsSelected = c.dcs;
         p.toneFromEntry = c.fromEntry;

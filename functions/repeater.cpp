@@ -50,11 +50,13 @@ void SetTone(Panel& p) {
     const char first = tone.empty() ? '0' : tone[0];
     if (p.dcsSelected == 1) {
         int code = WholeNumberOf(tone);
-        SendRadio(p, first <= '6' ? "EX0860" : "EX0863");
+        // Menu 086 is the DCS setting only where the model has it; elsewhere it is another menu.
+        if (ModelOf(p).dcsMenu) SendRadio(p, first <= '6' ? "EX0860" : "EX0863");
         Say(p, "dcs");
         Say(p, "on");
         bool otherBank = (code >= 600 && code <= 702) || (code >= 800 && code <= 899);
         SendRadio(p, (otherBank ? "CN011" : "CN010") + Right(tone, 2));
+        SendRadio(p, "CT04");  // the code alone is not on the air: DCS encoding is switched on too
         return;
     }
     Say(p, "ctcss");

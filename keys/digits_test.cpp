@@ -158,13 +158,16 @@ TEST_F(ToneEntryTest, TonesAreThreeDigits) {
                           Case{"i08\n", 1, "008", {"CN00008;", "CT02;"}},
                           Case{"i12\n", 1, "012", {"CN00012;", "CT02;"}},
                           Case{"i0\n", 1, "000", {"CN00000;", "CT02;"}},
-                          Case{"i523\n", 1, "523", {"EX0860;", "CN01023;"}}}) {
+                          Case{"i523\n", 1, "523", {"CN01023;", "CT04;"}}}) {
         StartOnTwoMetres(c.dcs);
         Type(c.keys);
         EXPECT_EQ(p.toneText, c.tone) << c.keys;
         EXPECT_EQ(p.toneActive, 1) << c.keys;
         const Lines sent = Sent();
         EXPECT_EQ(Lines(sent.end() - 2, sent.end()), c.sent) << c.keys;
+        if (c.tone[0] == '5') {
+            EXPECT_TRUE(WasSent("EX0860;")) << c.keys;  // the 670's DCS menu
+        }
         Restart();
     }
 }
