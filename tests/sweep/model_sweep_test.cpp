@@ -1,0 +1,192 @@
+// Every key of the panel, in every input state it applies to, against each radio model
+// the simulator plays: the radio must refuse nothing the panel sends, and it must be
+// in the state the panel said it put it in.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "panel/models.h"
+#include "tests/support/radio_fixture.h"
+
+namespace {
+
+enum Key : int {
+    kEnter = 13, kSpace = 32, kPageUp = 33, kPageDown = 34, kLeft = 37, kUp = 38, kRight = 39, kDown = 40,
+    kF1 = 112, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+    kPlus = 187, kMinus = 189, kPoint = 190,
+};
+int Letter(char c) { return c; }
+int Digit(int d) { return '0' + d; }
+
+using Script = std::vector<int>;
+
+// What the operator does on one band in one mode: each script starts and ends in state 0.
+std::vector<Script> ScriptsInEveryMode(int menuDigits) {
+    Script menuRead = {Letter('N')};
+    for (int i = 0; i < menuDigits - 2; ++i) menuRead.push_back(Digit(0));
+    menuRead.insert(menuRead.end(), {Digit(3), Digit(1), kEnter, kEnter});
+    return {
+        {kF1}, {kF1}, {kF2}, {kF2}, {kF3}, {kF3}, {kF4}, {kF4}, {kF5}, {kF5}, {kF6}, {kF6}, {kF6},
+        {kF7}, {kF7}, {kF8}, {kF8}, {kF9}, {kF9}, {kF12}, {kF12}, {kF12},
+        {Letter('O')}, {Letter('H')}, {Letter('Z')}, {Letter('F')}, {Letter('S')}, {Letter('J')},
+        {Letter('D')}, {Letter('D')}, {Letter('V')}, {Letter('V')},
+        {kSpace}, {kSpace}, {Letter('T'), Letter('S'), Letter('T')},
+        {kLeft}, {kRight}, {kPageUp}, {kPageDown}, {kPlus}, {kMinus}, {kUp}, {kDown},
+        {Letter('W'), kUp, kDown, kDown, kUp, Letter('X'), Letter('X')},
+        {Letter('P'), kDown, kUp, Letter('X'), Letter('X')},
+        {Letter('R'), kDown, kUp, Letter('X'), Letter('X')},
+        {Letter('A'), kDown, kUp, Letter('X'), Letter('X')},
+        {kF1, Letter('L'), kUp, kDown, Letter('X'), Letter('X')},
+        {kF3, Letter('L'), kUp, kDown, kF3, Letter('X'), Letter('X')},
+        {kF4, Letter('L'), kUp, kDown, kF4, Letter('X'), Letter('X')},
+        {kF6, Letter('L'), kUp, kDown, kF6, Letter('L'), kUp, kDown, kF6, Letter('X'), Letter('X')},
+        {kF7, Letter('L'), kUp, kDown, kF7, Letter('X'), Letter('X')},
+        {Letter('K'), kUp, kDown, Letter('K')},
+        {kF11, kUp, kDown, Letter('J')},
+        menuRead,
+        {Letter('X'), Letter('A')}, {Letter('A'), Letter('X'), Letter('X')},
+        {Letter('X'), Letter('S')}, {Letter('X'), Letter('S')}, {Letter('X'), Letter('F'), Letter('X'), Letter('X')},
+        {Letter('X'), Letter('M')}, {Letter('X'), Letter('M')},
+        {Letter('I'), Digit(1), Digit(2), kEnter}, {Letter('I')},
+        {Letter('I'), Digit(5), Digit(2), Digit(3), kEnter}, {Letter('I')},
+        {Letter('C'), Letter('B'), Digit(3), Digit(7)}, {Letter('G'), Letter('B'), Digit(3), Digit(7)},
+        {Letter('U')}, {Letter('G'), Letter('B'), Digit(3), Digit(8)}, {Letter('U')},
+        {Letter('B'), kUp}, {Letter('B'), kDown},
+    };
+}
+
+// How the operator reaches each band of a "bandcov=7" panel.
+const std::vector<Script> kBandKeys = {
+    {Letter('B'), Digit(1)}, {Letter('B'), Digit(2)}, {Letter('B'), Digit(3)}, {Letter('B'), Digit(4)},
+    {Letter('B'), Digit(5)}, {Letter('B'), Digit(6)}, {Letter('B'), Digit(7)}, {Letter('B'), Digit(8)},
+    {Letter('B'), Digit(9)}, {Letter('B'), Digit(0)}, {Letter('B'), Letter('X')}, {Letter('B'), Letter('T')},
+    {Letter('B'), Letter('S')}, {Letter('E'), Digit(1), Digit(4), kPoint, Digit(0), Digit(7), Digit(4), kEnter},
+};
+
+// The radio's mode code for each of the panel's modes.
+const std::map<int, char> kRadioModeOf = {{1, '1'}, {2, '2'}, {3, '3'}, {4, '5'}, {5, 'B'}, {6, 'E'}, {7, '4'}};
+
+// A switch the panel names and then says "on" or "off" for.
+struct SwitchCheck {
+    int key;
+    std::string word;
+    std::string setting;  // the radio's setting, by its command letters
+};
+
+class ModelSweep : public RadioFixture, public testing::WithParamInterface<int> {
+protected:
+    struct Refusal {
+        std::string where;
+        std::string command;
+    };
+    std::vector<Refusal> refusals;
+    std::vector<std::string> wrongStates;
+    std::set<std::string> distinctCommands;
+    int commandCount = 0;
+    std::string where;
+
+    void SetUp() override {
+        radio = std::make_unique<sim::Radio>(GetParam());
+        radio->SetDrift(false);
+        ports.Attach(kRadioPort, [this](const std::string& bytes) {
+            std::string answers;
+            for (const sim::Exchange& exchange : radio->ReceiveCommands(bytes)) {
+                ++commandCount;
+                distinctCommands.insert(exchange.command);
+                if (exchange.answer == "?;") refusals.push_back({where, exchange.command});
+                answers += exchange.answer;
+            }
+            return answers;
+        });
+        where = "start-up";
+        Start();
+        Connect();
+        ForgiveTheFirstTuning();
+    }
+
+    // Start-up tunes the start band before the radio has said which model it is, so an
+    // 8-digit radio refuses that first "FA"; identification tunes it again in its own width.
+    void ForgiveTheFirstTuning() {
+        if (radio->traits().frequencyDigits != 8) return;
+        std::erase_if(refusals, [](const Refusal& r) { return r.where == "start-up" && r.command.rfind("FA", 0) == 0; });
+    }
+
+    void Run(const Script& script) {
+        for (int key : script) {
+            sound.Clear();
+            Press(key);
+            CheckSwitch(key);
+        }
+        Tick(4);
+    }
+
+    // After a switch key, the radio must hold what the panel said.
+    void CheckSwitch(int key) {
+        const std::vector<SwitchCheck> checks = {
+            {kF2, "at", "RA0"}, {kF3, "nb", "NB0"}, {kF4, "nr", "NR0"}, {kF5, "notch", "BC0"},
+            {kF9, "mon", "ML0"}, {kSpace, "tx", "TX"},
+            {kF8, p.modeNumber == 3 ? "bkin" : "vox", p.modeNumber == 3 ? "BI" : "VX"},
+            {kF1, "preamp", "PA0"},
+        };
+        std::vector<std::string> heard = sound.Heard();
+        for (const SwitchCheck& check : checks) {
+            if (check.key != key) continue;
+            for (std::size_t i = 0; i + 1 < heard.size(); ++i) {
+                if (heard[i] != check.word || (heard[i + 1] != "on" && heard[i + 1] != "off")) continue;
+                const bool saidOn = heard[i + 1] == "on";
+                if ((radio->Setting(check.setting) >= 1) != saidOn)
+                    wrongStates.push_back(where + ": said " + check.word + " " + heard[i + 1] + ", radio " +
+                                          check.setting + "=" + std::to_string(radio->Setting(check.setting)));
+            }
+        }
+    }
+
+    void CheckMode() {
+        auto expected = kRadioModeOf.find(p.modeNumber);
+        if (expected != kRadioModeOf.end() && radio->mode() != expected->second)
+            wrongStates.push_back(where + ": panel mode " + std::to_string(p.modeNumber) + ", radio mode " +
+                                  std::string(1, radio->mode()));
+    }
+
+    // The modes the M key reaches on the current band, each visited once.
+    void InEveryMode(const std::vector<Script>& scripts) {
+        std::set<int> visited;
+        for (int presses = 0; presses < 8; ++presses) {
+            if (visited.insert(p.modeNumber).second) {
+                where = "band " + std::to_string(p.bandIndex) + " mode " + std::to_string(p.modeNumber);
+                CheckMode();
+                for (const Script& script : scripts) Run(script);
+            }
+            Run({Letter('M')});
+        }
+    }
+
+    std::string Report() const {
+        std::ostringstream out;
+        for (const Refusal& r : refusals) out << "\n  refused " << r.command << " at " << r.where;
+        for (const std::string& s : wrongStates) out << "\n  " << s;
+        return out.str();
+    }
+};
+
+TEST_P(ModelSweep, TheRadioTakesEveryCommandAndFollowsWhatWasSaid) {
+    const std::vector<Script> scripts = ScriptsInEveryMode(ModelOfId(GetParam()).menuNumberLength);
+    for (const Script& band : kBandKeys) {
+        Run(band);
+        InEveryMode(scripts);
+    }
+    EXPECT_TRUE(refusals.empty() && wrongStates.empty())
+        << refusals.size() << " refused, " << wrongStates.size() << " wrong states:" << Report();
+    RecordProperty("commands", commandCount);
+    RecordProperty("distinct", static_cast<int>(distinctCommands.size()));
+    std::cout << "[ sweep    ] model " << GetParam() << ": " << commandCount << " commands, "
+              << distinctCommands.size() << " distinct, " << refusals.size() << " refused\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ModelSweep, testing::Values(570, 670, 650, 681, 761, 800, 362, 462, 241));
+
+}  // namespace
