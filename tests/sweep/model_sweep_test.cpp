@@ -3,6 +3,8 @@
 // in the state the panel said it put it in.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -64,7 +66,7 @@ const std::vector<Script> kBandKeys = {
     {Letter('B'), Digit(1)}, {Letter('B'), Digit(2)}, {Letter('B'), Digit(3)}, {Letter('B'), Digit(4)},
     {Letter('B'), Digit(5)}, {Letter('B'), Digit(6)}, {Letter('B'), Digit(7)}, {Letter('B'), Digit(8)},
     {Letter('B'), Digit(9)}, {Letter('B'), Digit(0)}, {Letter('B'), Letter('X')}, {Letter('B'), Letter('T')},
-    {Letter('B'), Letter('S')}, {Letter('E'), Digit(1), Digit(4), kPoint, Digit(0), Digit(7), Digit(4), kEnter},
+    {Letter('B'), Letter('S')}, {Letter('B'), Letter('X')}, {Letter('E'), Digit(1), Digit(4), kPoint, Digit(0), Digit(7), Digit(4), kEnter},
 };
 
 // The radio's mode code for each of the panel's modes.
@@ -103,6 +105,8 @@ protected:
             return answers;
         });
         where = "start-up";
+        // The operator configures the bands the radio has: HF and 6 m, or up to 70 cm.
+        config.lines[5] = radio->traits().maxHz > 440000000 ? "bandcov=7" : "bandcov=6";
         Start();
         Connect();
         ForgiveTheFirstTuning();
@@ -118,7 +122,13 @@ protected:
     void Run(const Script& script) {
         for (int key : script) {
             sound.Clear();
+            std::size_t before = ports.At(kRadioPort).written.size();
             Press(key);
+            if (std::getenv("KELDAR_SWEEP_TRACE")) {  // every key with its words and its CAT bytes
+                std::cout << where << " key " << key << " state " << p.inputState << ":";
+                for (auto& w : sound.Heard()) std::cout << " " << w;
+                std::cout << " | " << ports.At(kRadioPort).written.substr(before) << "\n";
+            }
             CheckSwitch(key);
         }
         Tick(4);
