@@ -47,8 +47,16 @@ void SetUpFmShiftAndTone(Panel& p, const std::string& record) {
     SetTone(p);
 }
 
+// Commands whose form depends on the model, held back until the radio said which it is.
+void SendModelForms(Panel& p) {
+    const RadioModel& model = ModelOf(p);
+    if (model.hasVfoSelect) SendRadio(p, "VS0");
+    if (p.modeNumber <= 3) SendRadio(p, WidthCommand(model, p.widthSetting));
+}
+
 void ResetReceiverFunctions(Panel& p) {
-    for (const char* command : {"RA00", "NB00", "CO011200", "CO000000"}) SendRadio(p, command);
+    for (const char* command : {"RA00", "NB00"}) SendRadio(p, command);
+    for (const std::string& command : ContourResetCommands(ModelOf(p))) SendRadio(p, command);
     SendTxPower(p);
     p.tunerEnabled = 0;
     p.agcMode = 2;
@@ -103,6 +111,7 @@ void IdentifyRadio(Panel& p) {
     QueryRadio(p, "ID");
     p.radioId = RadioIdFromAnswer(p.replyText);
     if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = 1;
+    SendModelForms(p);
     ProgramShiftMenus(p);
     const std::string record = p.bandStack[p.bandIndex];
     SendRadio(p, "F" + Mid(record, 3, 10));

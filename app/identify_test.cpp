@@ -57,13 +57,34 @@ TEST_F(IdentifyTest, WholeShiftTextsKeepTheirBlanks) {
     EXPECT_EQ(MenuCommands(), (Lines{"EX0103180 60;", "EX01031901  ;"}));
 }
 
+// What only some radios take waits for the answer to "ID", and then goes in that radio's form.
+TEST_F(IdentifyTest, ModelFormsFollowTheIdAnswer) {
+    struct Case {
+        int model;
+        Lines first;  // what follows "ID;"
+    };
+    for (const Case& c : {Case{670, {"SH014;"}}, Case{650, {"SH0114;"}}, Case{681, {"VS0;", "SH0014;"}},
+                          Case{462, {"VS0;", "SH014;"}}}) {
+        Restart();
+        WithRadio(c.model);
+        Start();
+        Connect();
+        Lines traffic = IdentificationTraffic();
+        ASSERT_GT(traffic.size(), c.first.size());
+        EXPECT_EQ(Lines(traffic.begin() + 1, traffic.begin() + 1 + c.first.size()), c.first) << c.model;
+        bool contourOff = std::find(traffic.begin(), traffic.end(),
+                                    c.model == 462 ? "CO0000;" : "CO000000;") != traffic.end();
+        EXPECT_TRUE(contourOff) << c.model;
+    }
+}
+
 TEST_F(IdentifyTest, The670IsBroughtIntoAKnownState) {
     WithRadio(670);
     Start();
     Connect();
     Lines traffic = IdentificationTraffic();
-    Lines expected = {"ID;", "EX0800100;", "EX0810500;", "EX0820600;", "EX0835000;", "FA007100000;",
-                      "RA00;", "NB00;", "CO011200;", "CO000000;", "PC100;", "GT0;", "AG0;", "ML0;", "ML1;",
+    Lines expected = {"ID;", "SH014;", "EX0800100;", "EX0810500;", "EX0820600;", "EX0835000;", "FA007100000;",
+                      "RA00;", "NB00;", "CO011200;", "CO000000;", "CO020000;", "PC100;", "GT0;", "AG0;", "ML0;", "ML1;",
                       "PR0;", "NR00;", "AC000;", "NR0;", "VX;", "BI;", "PA00;"};
     EXPECT_EQ(traffic, expected);
     EXPECT_EQ(p.radioId, 670);

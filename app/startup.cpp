@@ -63,7 +63,6 @@ void TuneStartBand(Panel& p) {
     p.commandText = "F" + Mid(record, 3, 10);
     p.displayFrequency = MhzText(Mid(p.commandText, 3, 9));
     SendCommand(p);
-    SendRadio(p, "VS0");
     p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
     if (p.modeNumber == 7) p.wideFmPreferred = 1;
     p.savedModeNumber = p.modeNumber;

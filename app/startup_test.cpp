@@ -16,9 +16,8 @@ TEST_F(StartupTest, FirstStartTunesFortyMetresLsbAndAnnouncesOnlyTheProgram) {
     Start();
     Lines sent = Sent();
     ASSERT_GE(sent.size(), 2u);
-    EXPECT_EQ(sent[0], "FA007100000;");
-    EXPECT_EQ(sent[1], "VS0;");
-    EXPECT_EQ(Lines(sent.begin() + 2, sent.end()), (Lines{"MD01;", "NA00;", "SH014;"}));
+    // VFO select and width wait for identification: their forms differ by model.
+    EXPECT_EQ(sent, (Lines{"FA007100000;", "MD01;", "NA00;"}));
     EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5"}));
     EXPECT_EQ(p.displayFrequency, "7.100000");
     EXPECT_EQ(p.modeNumber, 1);
@@ -86,7 +85,7 @@ TEST_F(StartupTest, StartBandComesFromTheSavedMemories) {
     EXPECT_EQ(Sent()[0], "FA145000000;");
     EXPECT_EQ(p.displayFrequency, "145.000000");
     EXPECT_EQ(p.modeNumber, 5);
-    EXPECT_EQ(Sent()[2], "MD0B;");
+    EXPECT_EQ(Sent()[1], "MD0B;");
 }
 
 TEST(MhzText, AtMostTwoLeadingZerosGo) {
@@ -104,7 +103,7 @@ TEST_F(StartupTest, TraceRecordsTheStartAndEveryExchange) {
     EXPECT_EQ(trace[0], "KELDAR 3.5d  18-12-2026   20:15:00");
     EXPECT_EQ(trace[1], "Comport= 3  Speed= 38400 Baud");
     EXPECT_EQ(trace[2], "TX=FA007100000;");
-    EXPECT_EQ(trace[3], "TX=VS0;");
+    EXPECT_EQ(trace[3], "TX=MD01;");
 }
 
 TEST_F(StartupTest, TracingOffLeavesAnExistingTraceAlone) {

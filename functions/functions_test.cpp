@@ -98,6 +98,7 @@ TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
     p.modeNumber = 3;
     p.cwWidth = 10;
     p.widthWordsMuted = 1;
+    p.radioId = 670;
     ApplyMode(p);
     EXPECT_EQ(Sent(), (Lines{"MD03;", "NA01;", "FA007074000;", "SH010;"}));
     EXPECT_EQ(screen.PrintedAt(50, 45), Lines{"CW      "});
@@ -207,6 +208,22 @@ TEST_F(FunctionsTest, PreampStages) {
     EXPECT_EQ(screen.PrintedAt(40, 250).back(), "preamp ");
 }
 
+// Width commands differ by model, so none goes out before the radio has said which it is;
+// identification sends the width then.
+TEST_F(FunctionsTest, WidthWaitsForTheModel) {
+    p.modeNumber = 2;
+    p.widthSetting = 14;
+    SendWidth(p);
+    EXPECT_EQ(Sent(), Lines{});
+    EXPECT_EQ(p.ssbWidth, 14);
+    for (int id : {650, 681}) {
+        Clear();
+        p.radioId = id;
+        SendWidth(p);
+        EXPECT_EQ(Sent(), Lines{id == 650 ? "SH0114;" : "SH0014;"});
+    }
+}
+
 TEST_F(FunctionsTest, WidthLimitsAndTheirWords) {
     struct Case { int mode, width, muted; std::string sent; Lines heard; int kept; };
     const Case cases[] = {
@@ -218,6 +235,7 @@ TEST_F(FunctionsTest, WidthLimitsAndTheirWords) {
         p.modeNumber = c.mode;
         p.widthSetting = c.width;
         p.widthWordsMuted = c.muted;
+        p.radioId = 670;
         SendWidth(p);
         EXPECT_EQ(Sent(), Lines{c.sent});
         EXPECT_EQ(sound.Heard(), c.heard) << c.mode << "/" << c.width;

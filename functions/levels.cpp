@@ -25,7 +25,9 @@ void SendWidth(Panel& p) {
         if (announce && p.widthSetting > 11) Say(p, "max");
     }
     if (announce && p.widthSetting == 1) Say(p, "min");
-    SendRadio(p, WidthCommand(ModelOf(p), p.widthSetting));
+    // The width command differs by model: until the radio has said which it is,
+    // the width waits for identification to send it.
+    if (p.radioId != 0 || p.connected == 1) SendRadio(p, WidthCommand(ModelOf(p), p.widthSetting));
     p.widthWordsMuted = 0;
 }
 
