@@ -98,6 +98,17 @@ TEST_F(KeyChainTest, SwapExchangesTheRecordsVfosUnlessTheRadioDoes) {
     }
 }
 
+// A repeater record holds the shift where VFO B would be; a swap must not turn it into VFO A.
+TEST_F(KeyChainTest, SwapLeavesARepeaterRecordWhole) {
+    StartConnected(670);
+    const std::string repeater = "55A145000000B-000006009990";
+    p.bandStack[12] = repeater;
+    p.bandIndex = 12;
+    PressAll({'X', 'S'});
+    EXPECT_EQ(Sent(), Lines{"SV;"});
+    EXPECT_EQ(p.bandStack[12], repeater);
+}
+
 TEST_F(KeyChainTest, TheTuneCarrierRefusesEveryKeyButSAndT) {
     config.lines[4] = "tune1";
     StartConnected();

@@ -52,10 +52,13 @@ void StepAgc(Panel& p) {
     p.agcMode = p.agcMode % 3 + 1;
 }
 
-// The A and B frequency fields of the current record change places.
+// The A and B frequency fields of the current record change places. A repeater
+// record keeps its direction and shift where VFO B would be: swapped, they would
+// become the VFO A frequency ("FA-00000600") the next time the band is chosen.
 void SwapRecordVfos(Panel& p) {
     if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
     std::string& r = p.bandStack[p.bandIndex];
+    if (!IsAllDigits(Mid(r, 14, 9))) return;
     r = Mid(r, 1, 3) + Mid(r, 14, 9) + "B" + Mid(r, 4, 9) + Mid(r, 23);
 }
 

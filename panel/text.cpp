@@ -61,3 +61,10 @@ std::string AnswerAfterLetters(std::string_view text, std::string_view letters, 
     int at = Find(text, letters);
     return at == 0 ? "" : Mid(text, at + static_cast<int>(letters.size()), count);
 }
+
+bool IsAllDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}

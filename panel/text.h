@@ -24,3 +24,5 @@ std::string ZeroPadded(int value, int width);
 bool StartsWith(std::string_view text, std::string_view prefix);
 // The `count` characters after the first `letters` in `text`; "" when absent.
 std::string AnswerAfterLetters(std::string_view text, std::string_view letters, int count);
+// true when text is not empty and holds decimal digits only.
+bool IsAllDigits(std::string_view text);

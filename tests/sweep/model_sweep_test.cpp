@@ -119,8 +119,11 @@ protected:
         std::erase_if(refusals, [](const Refusal& r) { return r.where == "start-up" && r.command.rfind("FA", 0) == 0; });
     }
 
+    std::vector<int> LevelsOfPanel() const { return {p.txPower, p.afGain, p.rfGain, p.keyerSpeed, p.micGain}; }
+
     void Run(const Script& script) {
         for (int key : script) {
+            const std::vector<int> levelsBefore = LevelsOfPanel();
             sound.Clear();
             std::size_t before = ports.At(kRadioPort).written.size();
             Press(key);
@@ -130,8 +133,23 @@ protected:
                 std::cout << " | " << ports.At(kRadioPort).written.substr(before) << "\n";
             }
             CheckSwitch(key);
+            CheckLevels(levelsBefore);
         }
         Tick(4);
+    }
+
+    // A level the keys moved, and so announced, must be the radio's own.
+    void CheckLevels(const std::vector<int>& before) {
+        const std::vector<std::string> settings = {"PC", "AG0", "RG0", "KS", "MG"};
+        const std::vector<int> now = LevelsOfPanel();
+        for (std::size_t i = 0; i < settings.size(); ++i) {
+            const int radioValue = radio->Setting(settings[i]);
+            const int panelValue = now[i];
+            const std::string& setting = settings[i];
+            if (panelValue != before[i] && radioValue != panelValue)
+                wrongStates.push_back(where + ": panel " + setting + "=" + std::to_string(panelValue) + ", radio " +
+                                      std::to_string(radioValue));
+        }
     }
 
     // After a switch key, the radio must hold what the panel said.
