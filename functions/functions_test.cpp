@@ -161,7 +161,7 @@ TEST_F(FunctionsTest, RepeaterShiftByBand) {
     p.dcsSelected = 1;
     p.shiftSelection = 0;
     ToggleRepeaterShift(p);
-    EXPECT_EQ(Sent().back(), "CT03;");
+    EXPECT_EQ(Sent().back(), "CT04;");
     Clear();
     p.shiftSelection = 2;
     p.vfoBActive = 1;

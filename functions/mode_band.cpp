@@ -66,19 +66,8 @@ void EndToneForBandChange(Panel& p) {
 
 // A record's tone goes back on the air in FM: CTCSS tone numbers up to 049, DCS codes above.
 void SwitchOnRecordTone(Panel& p) {
-    if (!IsFmMode(p.modeNumber) || p.toneText == "999" || p.toneText == "000") return;
-    const RadioModel& model = ModelOf(p);
-    const bool dcs = p.toneText[0] > '4';
-    if (dcs && !HasDcs(model)) return;
-    p.toneActive = 1;
-    p.dcsSelected = dcs ? 1 : 0;
-    if (dcs)
-        SendRadio(p, std::string("CN01") + (p.toneText[0] == '6' ? "1" : "0") + Right(p.toneText, 2));
-    else
-        SendRadio(p, CtcssToneCommand(model, WholeNumberOf(p.toneText)));
-    // Tone squelch of the kind the code is: "CT01" would switch a DCS code on as a CTCSS tone.
-    SendRadio(p, dcs ? "CT03" : "CT01");
-    Say(p, dcs ? "dcs" : "ctcss");
+    if (!IsFmMode(p.modeNumber) || !SendToneOfText(p)) return;
+    Say(p, p.dcsSelected == 1 ? "dcs" : "ctcss");
     SayCharacters(p, p.toneText);
 }
 
@@ -102,6 +91,21 @@ bool IsFrequencyAnswer(const std::string& answer) {
 }
 
 }  // namespace
+
+bool SendToneOfText(Panel& p) {
+    if (p.toneText.size() != 3 || p.toneText == "999" || p.toneText == "000") return false;
+    const RadioModel& model = ModelOf(p);
+    const bool dcs = p.toneText[0] > '4';
+    if (dcs && !HasDcs(model)) return false;
+    p.toneActive = 1;
+    p.dcsSelected = dcs ? 1 : 0;
+    if (dcs)
+        SendRadio(p, std::string("CN01") + (p.toneText[0] == '6' ? "1" : "0") + Right(p.toneText, 2));
+    else
+        SendRadio(p, CtcssToneCommand(model, WholeNumberOf(p.toneText)));
+    SendRadio(p, ToneOnCommand(dcs));
+    return true;
+}
 
 std::string MhzText(const std::string& nineDigits) {
     std::string mhz = Mid(nineDigits, 1, 3);

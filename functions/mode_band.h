@@ -32,3 +32,7 @@ void LeaveSplit(Panel& p);
 // The band of a typed whole MHz into bandIndex (70 cm up to 439 MHz); ends a
 // tone, and split when the frequency lies outside the amateur bands.
 void BandFromEnteredMhz(Panel& p, int mhz);
+// Puts the tone of toneText on the air in the radio's form, without a word: a CTCSS
+// number up to 049 or a DCS code. false, sending nothing, for no tone or a DCS code
+// on a radio without DCS.
+bool SendToneOfText(Panel& p);

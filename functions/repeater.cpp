@@ -35,7 +35,7 @@ void ToggleRepeaterShift(Panel& p) {
         std::string command = ShiftCommandOfBand(p);
         if (!command.empty()) SendRadio(p, command);
         Say(p, "on");
-        if (p.toneActive == 1) SendRadio(p, p.dcsSelected == 1 ? "CT03" : "CT01");
+        if (p.toneActive == 1) SendRadio(p, ToneOnCommand(p.dcsSelected == 1));
         return;
     }
     if (p.shiftSelection == 1) Say(p, "off");
@@ -56,7 +56,7 @@ void SetTone(Panel& p) {
         Say(p, "on");
         bool otherBank = (code >= 600 && code <= 702) || (code >= 800 && code <= 899);
         SendRadio(p, (otherBank ? "CN011" : "CN010") + Right(tone, 2));
-        SendRadio(p, "CT04");  // the code alone is not on the air: DCS encoding is switched on too
+        SendRadio(p, ToneOnCommand(true));  // the code alone is not on the air
         return;
     }
     Say(p, "ctcss");
@@ -66,8 +66,10 @@ void SetTone(Panel& p) {
     else
         SayCharacters(p, Mid(tone, 1, 3));
     SendRadio(p, command);
-    SendRadio(p, first <= '4' ? "CT02" : "CT04");
+    SendRadio(p, ToneOnCommand(first > '4'));
 }
+
+std::string ToneOnCommand(bool dcs) { return dcs ? "CT04" : "CT02"; }
 
 std::string RepeaterRecordPart(const Panel& p, const std::string& record, int bandIndex) {
     BandShift shift = ShiftOfBand(p, bandIndex);

@@ -15,6 +15,10 @@ BandShift ShiftOfBand(const Panel& p, int bandIndex);
 void ToggleRepeaterShift(Panel& p);
 // Sends the tone in toneText to the radio: a CTCSS tone number or a DCS code.
 void SetTone(Panel& p);
+// The command that puts a set tone on the air. The panel always encodes (CTCSS "CT02",
+// DCS "CT04"): a repeater needs the tone sent, and tone squelch would also silence
+// every station that sends none, without a word to the operator.
+std::string ToneOnCommand(bool dcs);
 // The frequency part of a record with the repeater shift: the first 13 characters
 // of `record`, the direction and the band's shift as 8 digits.
 std::string RepeaterRecordPart(const Panel& p, const std::string& record, int bandIndex);

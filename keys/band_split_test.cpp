@@ -86,8 +86,8 @@ TEST_F(BandSplitTest, InFmFromTenMetresUpTheSplitKeyTogglesTheRepeaterShift) {
 
 TEST_F(BandSplitTest, ARecordsToneAndPreampComeBackWithTheBand) {
     struct Case { const char* tone; Lines sent; Lines words; };
-    for (const Case& c : {Case{"012", {"CN00012;", "CT01;"}, {"ctcss", "0", "1", "2"}},
-                          Case{"523", {"CN01023;", "CT03;"}, {"dcs", "5", "2", "3"}}}) {
+    for (const Case& c : {Case{"012", {"CN00012;", "CT02;"}, {"ctcss", "0", "1", "2"}},
+                          Case{"523", {"CN01023;", "CT04;"}, {"dcs", "5", "2", "3"}}}) {
         StartConnected();
         p.bandStack[12] = std::string("05A145500000B145500000") + c.tone + "1";
         Type("bt");

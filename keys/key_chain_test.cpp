@@ -203,8 +203,19 @@ TEST_F(KeyChainTest, DigitalModeKeyKeepsTheFmTone) {
     Type("d");
     EXPECT_EQ(p.modeNumber, 5);
     const Lines sent = Sent();
-    EXPECT_EQ(Lines(sent.end() - 2, sent.end()), (Lines{"CN00012;", "CT01;"}));
+    EXPECT_EQ(Lines(sent.end() - 2, sent.end()), (Lines{"CN00012;", "CT02;"}));
     EXPECT_EQ(Words().back(), "nar");
+}
+
+TEST_F(KeyChainTest, DigitalModeKeyKeepsADcsCodeAsDcs) {
+    StartConnected();
+    Type("bt");
+    Type("i523\n");
+    ClearRecords();
+    Type("dd");
+    const Lines sent = Sent();
+    EXPECT_EQ(Lines(sent.end() - 2, sent.end()), (Lines{"CN01023;", "CT04;"}));
+    EXPECT_EQ(p.dcsSelected, 1);
 }
 
 TEST_F(KeyChainTest, ToneKeyEndsAnActiveTone) {

@@ -207,9 +207,7 @@ void DigitalModeKey(Panel& p) {
         ApplyMode(p);
         if (p.keptToneText != "999" && !p.keptToneText.empty()) {
             p.toneText = p.keptToneText;
-            p.toneActive = 1;
-            SendRadio(p, "CN00" + p.toneText);
-            SendRadio(p, "CT01");
+            SendToneOfText(p);  // a kept DCS code goes back as DCS, not as a tone number
         }
     }
     SayMode(p);
