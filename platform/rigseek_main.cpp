@@ -1,0 +1,38 @@
+// rigseek: finds the serial port and speed of the radio, says them, and writes
+// them into keldar.cfg (or a sibling program's file) in the current folder.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "finder/finder.h"
+#include "platform/console_termios.h"
+#include "platform/files_std.h"
+#include "platform/serial_termios.h"
+#include "platform/sound_sdl.h"
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::fprintf(stderr,
+                     "usage: %s\n"
+                     "rigseek takes no arguments: it tries the serial ports 1 to 256 (comN links in the\n"
+                     "current folder first) at every usual speed, says where the radio answered and\n"
+                     "writes that into keldar.cfg here. Press q to stop it.\n",
+                     argv[0]);
+        return 2;
+    }
+    int status = 1;
+    try {
+        TermiosConsole console;
+        TermiosSerialPorts ports;
+        RealFiles files;
+        SdlSound sound;
+        Finder finder(ports, sound, files, console);
+        status = RunFinder(finder);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "rigseek: %s\n", failure.what());
+    }
+    SDL_Quit();
+    return status;
+}
