@@ -12,6 +12,10 @@
 #include "platform/serial_termios.h"
 #include "platform/sound_sdl.h"
 
+// libdbus can lose a buffer when SDL's audio start-up looks for a desktop bus;
+// the leak checker of sanitized builds is told so instead of failing a run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 int main(int argc, char** argv) {
     if (argc > 1) {
         std::fprintf(stderr,
