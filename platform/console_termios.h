@@ -6,8 +6,9 @@
 // The finder's console on a terminal. While it lives, the input terminal takes
 // keys one at a time without echo, so "q" is seen without Enter; the terminal's
 // own settings come back when it is destroyed, and also when the program is
-// ended by SIGINT (Ctrl-C), SIGTERM, SIGHUP or SIGQUIT. Input that is not a
-// terminal, or a terminal the program runs in the background of, is never read.
+// ended by SIGINT (Ctrl-C), SIGTERM, SIGHUP or SIGQUIT, or stopped by Ctrl-Z
+// (and are taken again when it continues in the foreground). Input that is not
+// a terminal, or a terminal the program runs in the background of, is never read.
 class TermiosConsole : public Console {
 public:
     explicit TermiosConsole(int input = 0, int output = 1, int errors = 2);

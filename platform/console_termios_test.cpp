@@ -132,6 +132,37 @@ TEST_P(TermiosConsoleSignal, EndingSignalsRestoreTheTerminal) {
     close(ready[1]);
 }
 
+TEST(TermiosConsole, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        TermiosConsole console(pty.client(), pty.client(), pty.client());
+        if (write(ready[1], "y", 1) != 1) _exit(3);
+        for (;;) pause();
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    int status = 0;
+    for (int round = 0; round < 2; ++round) {
+        kill(child, SIGTSTP);
+        ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+        EXPECT_TRUE(WIFSTOPPED(status)) << "round " << round;
+        EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), tcflag_t(ICANON | ECHO)) << "round " << round;
+        kill(child, SIGCONT);
+        ASSERT_EQ(waitpid(child, &status, WCONTINUED), child);
+        for (int i = 0; i < 100 && (pty.LocalFlags() & ICANON); ++i) usleep(10000);
+        EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), 0u) << "round " << round;
+    }
+    kill(child, SIGTERM);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), tcflag_t(ICANON | ECHO));
+    close(ready[0]);
+    close(ready[1]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, TermiosConsoleSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
 }  // namespace

@@ -3,6 +3,7 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    // A console piped into a program that ends must not end the scan (and leave
+    // the terminal without echo): a write that fails is simply lost.
+    std::signal(SIGPIPE, SIG_IGN);
     int status = 1;
     try {
         TermiosConsole console;
