@@ -81,8 +81,7 @@ int ProbeRadio(Finder& f) {
     Say(f.voice, "delay");
     f.ports.PortWrite(f.trialPort, "FA;");
     Say(f.voice, "delay");
-    f.replyText.clear();
-    f.replyText = ReadProbeAnswer(f.ports, f.trialPort);
+    f.replyText = ReadProbeAnswer(f.ports, f.trialPort);  // only this probe's bytes count
     return Find(f.replyText, "FA") > 0 ? 1 : 0;
 }
 

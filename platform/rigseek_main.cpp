@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "finder/finder.h"
+#include "platform/case_insensitive.h"
 #include "platform/console_termios.h"
 #include "platform/files_std.h"
 #include "platform/serial_termios.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     // A console piped into a program that ends must not end the scan (and leave
     // the terminal without echo): a write that fails is simply lost.
     std::signal(SIGPIPE, SIG_IGN);
+    if (!ResolvePathIgnoringCase("wave"))
+        std::fprintf(stderr, "rigseek: no recordings folder wave/ here, so nothing will be heard\n");
     int status = 1;
     try {
         TermiosConsole console;
