@@ -101,10 +101,6 @@ void RemoveLink(const std::string& link, const std::string& target) {
     if (target == pointed) unlink(link.c_str());
 }
 
-}  // namespace sim
-
-namespace sim {
-
 // The master of a pseudo-terminal reports the settings its client made.
 int PseudoTerminal::ClientSpeed() const {
     struct SpeedCode {
