@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/cat.h"
 #include "panel/config.h"
 #include "panel/text.h"
 #include "speech/say.h"
@@ -10,6 +11,8 @@ namespace {
 
 constexpr int kPortCheckSpeed = 115200;
 constexpr int kProbeReadLimit = 255;
+constexpr int kMsAfterLatestByte = 1000;         // the port's open-time read timeouts:
+constexpr int kProbeReadMs = 5 * kProbeReadLimit;  // 5 ms per byte asked for
 
 // Caps Lock must not keep a blind operator from stopping the scan.
 bool StopAsked(Finder& f) {
@@ -62,26 +65,28 @@ bool ReadConfigurationLines(Finder& f) {
 
 }  // namespace
 
-std::string ReadProbeAnswer(SerialPorts& ports, int port) {
-    // Each read asks for what is waiting, or one byte, whose open-time allowance is
-    // 5 ms; the requests add up to 255 bytes, the bound of a single read of the
-    // whole answer, so neither the bytes nor the time can exceed that read's.
+std::string ReadProbeAnswer(SerialPorts& ports, Clock& clock, int port) {
+    const long long start = clock.SteadyMs();
+    long long deadline = start + kProbeReadMs;
     std::string bytes;
-    int budget = kProbeReadLimit;
-    while (budget > 0 && !HoldsFrequencyAnswer(bytes)) {
-        int wanted = std::clamp(ports.PortBytesWaiting(port), 1, budget);
-        bytes += ports.PortRead(port, wanted);
-        budget -= wanted;
+    while (static_cast<int>(bytes.size()) < kProbeReadLimit && !HoldsFrequencyAnswer(bytes)) {
+        const long long now = clock.SteadyMs();
+        if (now >= deadline || !ports.PortWaitForInput(port, static_cast<int>(deadline - now))) break;
+        int wanted = std::min(ports.PortBytesWaiting(port), kProbeReadLimit - static_cast<int>(bytes.size()));
+        std::string got = ports.PortRead(port, wanted);  // all there already: no wait
+        if (got.empty()) break;
+        bytes += got;
+        deadline = std::min(start + kProbeReadMs, clock.SteadyMs() + kMsAfterLatestByte);
     }
     return bytes;
 }
 
 int ProbeRadio(Finder& f) {
     f.ports.PortWrite(f.trialPort, ";;;");  // ends any half-received command
-    Say(f.voice, "delay");
+    Pause(f.voice);
     f.ports.PortWrite(f.trialPort, "FA;");
-    Say(f.voice, "delay");
-    f.replyText = ReadProbeAnswer(f.ports, f.trialPort);  // only this probe's bytes count
+    Pause(f.voice);
+    f.replyText = ReadProbeAnswer(f.ports, f.clock, f.trialPort);  // only this probe's bytes count
     return Find(f.replyText, "FA") > 0 ? 1 : 0;
 }
 

@@ -8,14 +8,19 @@
 
 // All state of the radio finder. A fresh Finder is a fresh program.
 struct Finder {
-    Finder(SerialPorts& ports, Sound& sound, Files& files, Console& console)
-        : voice(Services{&ports, &sound, nullptr, &files, nullptr}), ports(ports), files(files), console(console) {}
+    Finder(SerialPorts& ports, Sound& sound, Files& files, Clock& clock, Console& console)
+        : voice(Services{&ports, &sound, nullptr, &files, &clock}),
+          ports(ports),
+          files(files),
+          clock(clock),
+          console(console) {}
 
-    // The phrase player speaks through a panel's sound service and recordings
-    // folder; the finder uses nothing else of it.
+    // The phrase player and the pause after a command work on a panel's services
+    // and recordings folder; the finder uses nothing else of it.
     Panel voice;
     SerialPorts& ports;
     Files& files;
+    Clock& clock;
     Console& console;
 
     int scanResult = 0;  // -1 stopped by the operator, 0 nothing found, 1 found
@@ -43,9 +48,10 @@ void StartFinder(Finder& f);
 void ScanPorts(Finder& f);
 // Asks the radio on the open trialPort for its frequency; 1 when the answer holds "FA".
 int ProbeRadio(Finder& f);
-// Reads at most 255 bytes within the port's open-time timeouts, ending early once
-// an "FA" answer and the ";" after it have arrived.
-std::string ReadProbeAnswer(SerialPorts& ports, int port);
+// Reads at most 255 bytes within the port's open-time timeouts (1275 ms in all,
+// 1000 ms after the latest byte), ending as soon as an "FA" answer and the ";"
+// after it have arrived.
+std::string ReadProbeAnswer(SerialPorts& ports, Clock& clock, int port);
 // Says what the scan found and, for a found radio, updates the configuration.
 void AnnounceScanResult(Finder& f);
 // Rewrites the configuration file found with foundPort and foundSpeed; 1 when a

@@ -49,7 +49,13 @@ protected:
     FakeSound sound;
     FakeFiles files;
     FakeConsole console;
-    Finder f{ports, sound, files, console};
+    FakeClock clock;
+    Finder f{ports, sound, files, clock, console};
+
+    void SetUp() override {
+        ports.clock = &clock;
+        sound.clock = &clock;
+    }
 
     std::unique_ptr<sim::Radio> radio;
     std::vector<int> probeSpeeds;  // the line speed at each "FA;" the radio's port received
@@ -258,27 +264,48 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnswerTest,
                                            AnswerCase{"?;", "?;", false},
                                            AnswerCase{"", "", false}));
 
-TEST_F(FinderTest, TheProbeStopsReadingOnceTheAnswerHasItsSemicolon) {
+// How long one probe of a port takes, by what the port sends after "FA;": the
+// read ends at the complete answer, 1000 ms after the latest byte, at 1275 ms
+// in all, or at 255 bytes. Each write is followed by the 60 ms pause.
+struct ProbeTimingCase {
+    std::vector<std::pair<int, std::string>> sent;  // (ms after "FA;", bytes)
+    std::string reply;
+    long long probeMs;
+};
+
+class ProbeTimingTest : public FinderTest, public ::testing::WithParamInterface<ProbeTimingCase> {};
+
+TEST_P(ProbeTimingTest, TheReadEndsAsSoonAsItCan) {
     ports.OnlyThesePortsExist({3});
-    ports.At(3).arriving = {"", "?;F", "A0142", "50000;", "ID0670;"};
+    ports.Attach(3, [this](const std::string& bytes) {
+        if (bytes == "FA;")
+            for (const auto& [ms, piece] : GetParam().sent) ports.DeliverLater(3, ms, piece);
+        return std::string();
+    });
+    long long probeStart = 0;
+    console.onTakeKey = [&](FakeConsole& c) {
+        if (c.keyChecks == 4) probeStart = clock.steadyMs;  // before port 3's first speed
+        if (c.keyChecks == 5) c.keys.push_back('q');        // after it
+    };
+
     Run();
-    EXPECT_EQ(f.scanResult, 1);
-    EXPECT_EQ(f.replyText, "?;FA014250000;");
-    EXPECT_EQ(ports.At(3).incoming, "ID0670;") << "what came after the answer is left unread";
-    EXPECT_LE(ports.At(3).reads, 5) << "no read after the answer was complete";
+
+    EXPECT_EQ(f.replyText, GetParam().reply);
+    EXPECT_EQ(clock.steadyMs - probeStart, GetParam().probeMs);
 }
 
-TEST_F(FinderTest, TheProbeReadsAtMost255BytesOfNoise) {
-    ports.OnlyThesePortsExist({3});
-    for (int i = 0; i < 300; ++i) ports.At(3).arriving.push_back(i % 2 ? "\x80" : "");
-    ports.Attach(3, [](const std::string&) { return std::string(); });
-    console.onTakeKey = [](FakeConsole& c) {
-        if (c.keyChecks == 5) c.keys.push_back('q');  // after the first probe
-    };
-    Run();
-    EXPECT_EQ(f.replyText.size(), 127u);
-    EXPECT_EQ(ports.At(3).reads, 255) << "each empty read may wait 5 ms: no more than 255 of them";
-}
+const std::string kNoise(300, '\x80');
+
+INSTANTIATE_TEST_SUITE_P(
+    Timings, ProbeTimingTest,
+    ::testing::Values(
+        // the answer in pieces, then more: the read stops at the ";" and leaves the rest
+        ProbeTimingCase{{{100, "?;F"}, {200, "A0142"}, {300, "50000;"}, {400, "ID0670;"}},
+                        "?;FA014250000;", 60 + 300},
+        ProbeTimingCase{{}, "", 60 + 60 + 1275},                         // silence: the whole allowance
+        ProbeTimingCase{{{100, "\xfe"}}, "\xfe", 60 + 100 + 1000},     // noise: 1000 ms after the byte
+        ProbeTimingCase{{{60, kNoise}}, kNoise.substr(0, 255), 60 + 60}, // 255 bytes at most
+        ProbeTimingCase{{{500, "FA"}, {1400, "0;"}}, "FA", 60 + 60 + 1275}));  // "FA" alone still counts
 
 TEST_F(FinderTest, WithoutAConfigurationFileTheRadioIsStillAnnouncedAndNothingIsCreated) {
     ports.OnlyThesePortsExist({3});

@@ -9,6 +9,7 @@
 
 #include "finder/finder.h"
 #include "platform/case_insensitive.h"
+#include "platform/clock_system.h"
 #include "platform/console_termios.h"
 #include "platform/files_std.h"
 #include "platform/serial_termios.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
         TermiosSerialPorts ports;
         RealFiles files;
         SdlSound sound;
-        Finder finder(ports, sound, files, console);
+        SystemClock clock;
+        Finder finder(ports, sound, files, clock, console);
         status = RunFinder(finder);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "rigseek: %s\n", failure.what());

@@ -141,7 +141,7 @@ keldar_pid=$!
 children+=("$keldar_pid")
 connected() { [ -f "$found/debug.dat" ] && tr -d '\r' < "$found/debug.dat" | grep -qF "RX=ID0670;"; }
 wait_for 300 connected || fail "keldar did not identify the radio with rigseek's keldar.cfg"
-tr -d '\r' < "$found/debug.dat" | grep -qF "RX=FA" || fail "keldar got no frequency answer"
+tr -d '\r' < "$found/debug.dat" | grep -qE "^RX=.*FA[0-9]{8,9};" || fail "keldar got no frequency answer"
 kill -TERM "$keldar_pid"
 pass "keldar connects at com3, 38400 bit/s with that file"
 
