@@ -7,9 +7,11 @@ namespace {
 
 constexpr std::size_t kLineLimit = 255;
 
-// The last one character, or two when the line has exactly `twoAt` characters.
-int TrailingNumber(const std::string& line, std::size_t twoAt) {
-    return WholeNumberOf(Right(line, line.size() == twoAt ? 2 : 1));
+// All the digits at the end of the line, so that "com=100" is port 100 and not 0.
+int TrailingNumber(const std::string& line) {
+    std::size_t start = line.size();
+    while (start > 0 && line[start - 1] >= '0' && line[start - 1] <= '9') --start;
+    return WholeNumberOf(std::string_view(line).substr(start));
 }
 
 int PowerFromLine(const std::string& line) {
@@ -57,7 +59,7 @@ int ReadConfiguration(Panel& p) {
         p.commandText = CutText(lines[n]);
         return lines[n++];
     };
-    p.comPort = TrailingNumber(next(), 6);
+    p.comPort = TrailingNumber(next());
     p.baudRate = WholeNumberOf(Mid(next(), 7));
     p.txPower = PowerFromLine(next());
     p.txPowerConfigured = p.txPower;
@@ -70,7 +72,7 @@ int ReadConfiguration(Panel& p) {
     ReadShift(next(), 6, 3, p.shift6mMinus, p.shift6m);
     ReadShift(next(), 6, 3, p.shift2mMinus, p.shift2m);
     ReadShift(next(), 7, 4, p.shift70cmMinus, p.shift70cm);
-    p.relayPort = TrailingNumber(next(), 9);
+    p.relayPort = TrailingNumber(next());
     p.traceEnabled = DigitAt(next(), 7);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "panel/config.h"
 
+#include <climits>
+
 #include "panel/panel.h"
 #include "tests/support/panel_fixture.h"
 
@@ -40,12 +42,15 @@ TEST_F(ConfigTest, ReadsEveryLineOfAFullFile) {
     EXPECT_EQ(p.traceEnabled, 1);
 }
 
-TEST_F(ConfigTest, PortLineTakesOneOrTwoTrailingCharacters) {
+TEST_F(ConfigTest, PortAndRelayLinesTakeAllTheDigitsAtTheirEnd) {
     struct Case { const char* line; int port; };
-    for (Case c : {Case{"com=7", 7}, Case{"com=12", 12}, Case{"com=100", 0}, Case{"com=123", 3},
-                   Case{"", 0}, Case{"port 3", 3}, Case{"xcom=x", 0}}) {
+    for (Case c : {Case{"com=7", 7}, Case{"com=12", 12}, Case{"com=100", 100}, Case{"com=123", 123},
+                   Case{"com=256", 256}, Case{"com=03", 3}, Case{"", 0}, Case{"port 3", 3}, Case{"xcom=x", 0},
+                   Case{"com=3x", 0}, Case{"com= 5", 5}, Case{"7", 7}}) {
         Read(std::string(c.line) + "\r\nspeed=9600\r\n");
         EXPECT_EQ(p.comPort, c.port) << c.line;
+        Read("com=1\r\nspeed=9600\r\n" + std::string(10, '\n') + c.line + "\r\n");
+        EXPECT_EQ(p.relayPort, c.port) << "relay line " << c.line;
     }
 }
 
@@ -122,7 +127,7 @@ TEST_F(ConfigTest, BinaryJunkAndOverlongLinesNeverCrash) {
     EXPECT_EQ(Read(junk), 0);
     std::string overlong = "com=" + std::string(1000, '9') + "\r\nspeed=" + std::string(400, '9') + "\r\n";
     ASSERT_EQ(Read(overlong), 0);
-    EXPECT_EQ(p.comPort, 9);  // the line keeps its first 255 characters, so its last is a 9
+    EXPECT_EQ(p.comPort, INT_MAX);  // 251 digits are held at the largest integer, which names no port
     EXPECT_GT(p.baudRate, 0);  // a huge number is held at the largest integer, not wrapped
     Read("com=3\r\nspeed=" + std::string(300, '1') + "7\r\npower=100\r\n");
     EXPECT_EQ(p.txPower, 100);  // the rest of the overlong line did not become line 3

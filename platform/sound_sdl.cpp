@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,13 @@ constexpr int kPumpEveryMs = 10;
 // What a device may still hold of a recording whose wait has ended: its output
 // lags behind the queueing. More than this is a stalled device, not a tail.
 constexpr int kMaxTailMs = 250;
+
+// With KELDAR_SOUND_LOG set (not empty), every recording played is named on
+// stderr as "sound: PATH", so tests and helpers can follow what was said.
+void LogPlay(const std::string& path) {
+    const char* logging = std::getenv("KELDAR_SOUND_LOG");
+    if (logging && *logging) std::fprintf(stderr, "sound: %s\n", path.c_str());
+}
 
 int BytesPerFrame(const SDL_AudioSpec& spec) { return SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels; }
 
@@ -121,6 +130,7 @@ bool SdlSound::Play(const std::string& path, bool wait) {
     if (device_ != 0 && !Queue(spec, samples.get(), length)) return false;
     if (logSpeech_) LogSpoken(path);
     lastPlayWaited_ = wait;
+    LogPlay(path);
     if (wait) WaitPumpingEvents(LengthOf(spec, length));
     return true;
 }

@@ -101,4 +101,23 @@ void RemoveLink(const std::string& link, const std::string& target) {
     if (target == pointed) unlink(link.c_str());
 }
 
+// The master of a pseudo-terminal reports the settings its client made.
+int PseudoTerminal::ClientSpeed() const {
+    struct SpeedCode {
+        speed_t code;
+        int bitsPerSecond;
+    };
+    static constexpr SpeedCode kSpeeds[] = {
+        {B300, 300},     {B600, 600},     {B1200, 1200},     {B2400, 2400},     {B4800, 4800},
+        {B9600, 9600},   {B19200, 19200}, {B38400, 38400},   {B57600, 57600},   {B115200, 115200},
+        {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+    };
+    termios mode{};
+    if (master_ < 0 || tcgetattr(master_, &mode) != 0) return 0;
+    speed_t code = cfgetospeed(&mode);
+    for (const SpeedCode& speed : kSpeeds)
+        if (speed.code == code) return speed.bitsPerSecond;
+    return 0;
+}
+
 }  // namespace sim

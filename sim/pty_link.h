@@ -28,6 +28,8 @@ public:
     // Stops (or lets go again) the bytes the client writes, as a radio whose input
     // buffer is full: the client's writes wait. False when the system refuses.
     bool HoldClientOutput(bool hold);
+    // The line speed the client set on its end, in bits per second; 0 when unknown.
+    int ClientSpeed() const;
 
 private:
     void OnLastClientClosed();

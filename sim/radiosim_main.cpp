@@ -26,6 +26,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What a client hears from a radio set to another speed: a few bytes that are
+// neither letters nor a ";".
+constexpr char kLineNoise[] = "\xf8\x80\xfe";
+
 constexpr const char* kUsage =
     "usage: radiosim --model N --link NAME [options]\n"
     "Serves a simulated Yaesu transceiver on a pseudo-terminal that NAME links to.\n"
@@ -35,6 +39,8 @@ constexpr const char* kUsage =
     "  --link NAME     symbolic link to create for the port, e.g. com3 (required)\n"
     "  --delay MS      wait before each answer, in milliseconds; default 5\n"
     "  --latency MS    the same as --delay: a slow radio, still reading meanwhile\n"
+    "  --baud N        understand the client only while its line speed is N bit/s;\n"
+    "                  at any other speed answer with line noise, as a radio does\n"
     "  --log FILE      write each received command, its answer and a time stamp to FILE\n"
     "  --control FIFO  read control lines from the named pipe FIFO (made if missing)\n"
     "  --seed N        seed of the S-meter drift; default 1\n"
@@ -53,6 +59,7 @@ struct Options {
     int model = 670;
     std::string link;
     int delayMs = 5;
+    int baud = 0;  // 0: any speed
     std::string logPath;
     std::string controlPath;
     std::uint32_t seed = 1;
@@ -80,6 +87,7 @@ bool TakeValueOption(const std::string& name, const char* value, Options& option
     else if (name == "--model" && WholeNumber(value, 1, 9999, number)) options.model = static_cast<int>(number);
     else if ((name == "--delay" || name == "--latency") && WholeNumber(value, 0, 60000, number))
         options.delayMs = static_cast<int>(number);
+    else if (name == "--baud" && WholeNumber(value, 1, 4000000, number)) options.baud = static_cast<int>(number);
     else if (name == "--seed" && WholeNumber(value, 0, 4294967295L, number)) options.seed = static_cast<std::uint32_t>(number);
     else return error = "bad value for " + name + ": " + value, false;
     return true;
@@ -94,7 +102,7 @@ Parsed ParseOptions(int argc, char** argv, Options& options, std::string& error)
         if (name == "--no-drift") options.drift = false;
         else if (name == "--off") options.startOff = true;
         else if (name == "--link" || name == "--log" || name == "--control" || name == "--model" ||
-                 name == "--delay" || name == "--latency" || name == "--seed") {
+                 name == "--delay" || name == "--latency" || name == "--seed" || name == "--baud") {
             if (!TakeValueOption(name, i + 1 < argc ? argv[i + 1] : nullptr, options, error)) return Parsed::Error;
             ++i;
         } else {
@@ -272,6 +280,11 @@ void Server::ReadFromClient() {
     if (length <= 0) {
         // The client's end is gone for now: look again shortly rather than spin on the hang-up.
         masterQuietUntil_ = Clock::now() + std::chrono::milliseconds(100);
+        return;
+    }
+    if (options_.baud != 0 && pty_->ClientSpeed() != options_.baud) {
+        Log(Printable(std::string(buffer, length)) + " at " + std::to_string(pty_->ClientSpeed()) + " bit/s: noise");
+        Queue(std::string(kLineNoise, sizeof kLineNoise - 1));
         return;
     }
     for (const sim::Exchange& exchange : radio_.ReceiveCommands(std::string_view(buffer, length))) {

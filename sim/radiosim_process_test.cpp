@@ -419,3 +419,34 @@ TEST(RadiosimProgram, SendsGarbageWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+void SetSpeed(int fd, speed_t speed) {
+    termios mode{};
+    tcgetattr(fd, &mode);
+    cfsetispeed(&mode, speed);
+    cfsetospeed(&mode, speed);
+    tcsetattr(fd, TCSANOW, &mode);
+}
+
+// Only at its own speed does the radio understand; the speed is looked at for
+// every command, so a client that changes it without reopening is heard at once.
+TEST(RadiosimProgram, AnswersOnlyAtItsLineSpeedAndSendsNoiseOtherwise) {
+    Radiosim radiosim({"--baud", "38400"});
+    ASSERT_TRUE(radiosim.WaitForLink());
+    int port = OpenPort(radiosim.link());
+    ASSERT_GE(port, 0);
+    for (speed_t wrong : {B115200, B57600, B9600}) {
+        SetSpeed(port, wrong);
+        std::string noise = AskExpectingSilence(port, "FA;");
+        EXPECT_FALSE(noise.empty()) << "a radio at another speed still sends something";
+        EXPECT_EQ(noise.find("FA"), std::string::npos);
+        EXPECT_EQ(noise.find(';'), std::string::npos);
+    }
+    SetSpeed(port, B38400);
+    EXPECT_EQ(Ask(port, "FA;"), "FA007074000;");
+    close(port);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "finder/finder.h"
+
+#include <algorithm>
+
+#include "link/cat.h"
+#include "panel/config.h"
+#include "panel/text.h"
+#include "speech/say.h"
+
+namespace {
+
+constexpr int kPortCheckSpeed = 115200;
+constexpr int kProbeReadLimit = 255;
+constexpr int kMsAfterLatestByte = 1000;         // the port's open-time read timeouts:
+constexpr int kProbeReadMs = 5 * kProbeReadLimit;  // 5 ms per byte asked for
+
+// Caps Lock must not keep a blind operator from stopping the scan.
+bool StopAsked(Finder& f) {
+    int key = f.console.TakeKey();
+    return key == 'q' || key == 'Q';
+}
+
+// An "FA" answer is complete when a ";" follows the letters.
+bool HoldsFrequencyAnswer(const std::string& bytes) {
+    std::size_t letters = bytes.find("FA");
+    return letters != std::string::npos && bytes.find(';', letters + 2) != std::string::npos;
+}
+
+// Whether a port exists: it opens at all. A busy or missing device does not.
+bool PortExists(Finder& f, int port) {
+    if (!f.ports.PortOpen(port, kPortCheckSpeed)) return false;
+    f.ports.PortClose(port);
+    return true;
+}
+
+// 1 when the radio answered on trialPort at trialSpeed; a port that does not
+// open at this speed has nothing to probe.
+int TrySpeed(Finder& f) {
+    if (!f.ports.PortOpen(f.trialPort, f.trialSpeed)) return 0;
+    int found = ProbeRadio(f);
+    f.ports.PortClose(f.trialPort);
+    return found;
+}
+
+void Found(Finder& f) {
+    f.foundPort = f.trialPort;
+    f.foundSpeed = f.trialSpeed;
+    f.scanResult = 1;
+}
+
+// Finds the configuration file to update and keeps its lines; false when none exists.
+bool ReadConfigurationLines(Finder& f) {
+    f.configKind = 0;
+    std::string content;
+    for (std::size_t i = 0; i < kConfigNames.size(); ++i) {
+        if (auto text = f.files.ReadAll(kConfigNames[i])) {
+            f.configKind = static_cast<int>(i) + 1;
+            content = std::move(*text);
+        }
+    }
+    if (f.configKind == 0) return false;
+    f.configLines = SplitLines(content);
+    return true;
+}
+
+}  // namespace
+
+std::string ReadProbeAnswer(SerialPorts& ports, Clock& clock, int port) {
+    const long long start = clock.SteadyMs();
+    long long deadline = start + kProbeReadMs;
+    std::string bytes;
+    while (static_cast<int>(bytes.size()) < kProbeReadLimit && !HoldsFrequencyAnswer(bytes)) {
+        const long long now = clock.SteadyMs();
+        if (now >= deadline || !ports.PortWaitForInput(port, static_cast<int>(deadline - now))) break;
+        int wanted = std::min(ports.PortBytesWaiting(port), kProbeReadLimit - static_cast<int>(bytes.size()));
+        std::string got = ports.PortRead(port, wanted);  // all there already: no wait
+        if (got.empty()) break;
+        bytes += got;
+        deadline = std::min(start + kProbeReadMs, clock.SteadyMs() + kMsAfterLatestByte);
+    }
+    return bytes;
+}
+
+int ProbeRadio(Finder& f) {
+    f.ports.PortWrite(f.trialPort, ";;;");  // ends any half-received command
+    Pause(f.voice);
+    f.ports.PortWrite(f.trialPort, "FA;");
+    Pause(f.voice);
+    f.replyText = ReadProbeAnswer(f.ports, f.clock, f.trialPort);  // only this probe's bytes count
+    return Find(f.replyText, "FA") > 0 ? 1 : 0;
+}
+
+void StartFinder(Finder& f) {
+    f.voice.recordingsFolder = "wave/";
+    f.console.Print("*** Rigseek V1.0d ***\n");
+    for (const char* name : {"fmrv", "1", "point", "0", "fmrs"}) Say(f.voice, name);
+}
+
+void ScanPorts(Finder& f) {
+    Say(f.voice, "fcps");
+    for (f.trialPort = SerialPorts::kFirstPort; f.trialPort <= SerialPorts::kLastPort; ++f.trialPort) {
+        if (StopAsked(f)) {
+            f.scanResult = -1;
+            return;
+        }
+        if (!PortExists(f, f.trialPort)) continue;
+        f.console.Print("Com: " + std::to_string(f.trialPort) + " \n");
+        for (int speed : kProbeSpeeds) {
+            if (StopAsked(f)) {
+                f.scanResult = -1;
+                return;
+            }
+            f.trialSpeed = speed;
+            if (TrySpeed(f)) {
+                Found(f);
+                return;
+            }
+        }
+    }
+}
+
+std::string RewrittenConfiguration(const std::vector<std::string>& oldLines, int port, int speed) {
+    std::string text = "com=" + std::to_string(port) + "\r\n" + "speed=" + std::to_string(speed) + "\r\n";
+    for (std::size_t i = 2; i < oldLines.size(); ++i) text += oldLines[i] + "\r\n";
+    return text;
+}
+
+int UpdateConfiguration(Finder& f) {
+    if (!ReadConfigurationLines(f)) {
+        f.console.Complain("rigseek: no keldar.cfg, morvin.cfg or tasrel.cfg here, so none was updated");
+        return 0;
+    }
+    const char* name = kConfigNames[static_cast<std::size_t>(f.configKind) - 1];
+    if (!f.files.WriteWhole(name, RewrittenConfiguration(f.configLines, f.foundPort, f.foundSpeed))) {
+        f.console.Complain(std::string("rigseek: cannot rewrite ") + name + "; it is left as it was");
+        return 0;
+    }
+    return 1;
+}
+
+void AnnounceScanResult(Finder& f) {
+    if (f.scanResult < 0) return;  // the operator stopped it and knows
+    if (f.scanResult == 0) {
+        Say(f.voice, "rnf");
+        return;
+    }
+    Say(f.voice, "radiofound");
+    SayCharacters(f.voice, std::to_string(f.foundPort));
+    Say(f.voice, "speed");
+    SayCharacters(f.voice, std::to_string(f.foundSpeed));
+    Say(f.voice, "baud");
+    Say(f.voice, "delay");
+    int updated = UpdateConfiguration(f);
+    Say(f.voice, "delay");
+    if (updated) Say(f.voice, "cfuep");
+    else if (f.configKind == 0) Say(f.voice, "cfgnf");
+}
+
+int RunFinder(Finder& f) {
+    StartFinder(f);
+    ScanPorts(f);
+    AnnounceScanResult(f);
+    return 0;
+}

@@ -1,0 +1,51 @@
+// rigseek: finds the serial port and speed of the radio, says them, and writes
+// them into keldar.cfg (or a sibling program's file) in the current folder.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+#include "finder/finder.h"
+#include "platform/case_insensitive.h"
+#include "platform/clock_system.h"
+#include "platform/console_termios.h"
+#include "platform/files_std.h"
+#include "platform/serial_termios.h"
+#include "platform/sound_sdl.h"
+
+// libdbus can lose a buffer when SDL's audio start-up looks for a desktop bus;
+// the leak checker of sanitized builds is told so instead of failing a run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::fprintf(stderr,
+                     "usage: %s\n"
+                     "rigseek takes no arguments: it tries the serial ports 1 to 256 (comN links in the\n"
+                     "current folder first) at every usual speed, says where the radio answered and\n"
+                     "writes that into keldar.cfg here. Press q to stop it.\n",
+                     argv[0]);
+        return 2;
+    }
+    // A console piped into a program that ends must not end the scan (and leave
+    // the terminal without echo): a write that fails is simply lost.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (!ResolvePathIgnoringCase("wave"))
+        std::fprintf(stderr, "rigseek: no recordings folder wave/ here, so nothing will be heard\n");
+    int status = 1;
+    try {
+        TermiosConsole console;
+        TermiosSerialPorts ports;
+        RealFiles files;
+        SdlSound sound;
+        SystemClock clock;
+        Finder finder(ports, sound, files, clock, console);
+        status = RunFinder(finder);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "rigseek: %s\n", failure.what());
+    }
+    SDL_Quit();
+    return status;
+}

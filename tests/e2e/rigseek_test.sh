@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The real rigseek on a pseudo-terminal console, as an operator runs it:
+#  1. in a folder whose com1 and com2 lead nowhere and whose com3 is radiosim at
+#     38400 bit/s, it says the port and the speed, rewrites keldar.cfg (keeping
+#     its other lines where they were) and exits 0; keldar then connects with
+#     that file (in a virtual X display);
+#  2. "q" typed on the console stops it within a probe, silently, files unchanged,
+#     the terminal back in its usual mode; Ctrl-C does the same for the terminal;
+#  3. a folder with 256 dead links says "rnf" and writes nothing.
+# Prints the seconds from the start to "cfuep" (configuration file updated).
+#
+# Speech is followed through KELDAR_SOUND_LOG, which names every recording played
+# on stderr. Environment: BUILD_DIR, SOURCE_DIR. Exit 77 (skipped) without
+# python3 or Xvfb.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
+BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
+readonly rigseek="$BUILD_DIR/platform/rigseek"
+readonly keldar="$BUILD_DIR/platform/keldar"
+readonly radiosim="$BUILD_DIR/sim/radiosim"
+readonly on_pty="$here/run_on_pty.py"
+
+for tool in python3 Xvfb; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+for program in "$rigseek" "$keldar" "$radiosim"; do
+    [ -x "$program" ] || { echo "FAIL: $program has not been built"; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/rigseek-e2e.XXXXXX")
+children=()
+passed=0
+
+cleanup() {
+    local status=$?
+    local pid
+    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    local log
+    for log in "$work"/*/run.txt "$work"/*/terminal.txt "$work"/*/errors.txt "$work"/*/radiosim.log; do
+        [ -s "$log" ] && { echo "--- $log"; tail -n 30 "$log"; }
+    done
+    exit 1
+}
+pass() { echo "ok: $*"; passed=$((passed + 1)); }
+
+wait_for() {
+    local tries=$1
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+provide_recordings() {
+    local store="$BUILD_DIR/e2e-recordings"
+    "$SOURCE_DIR/scripts/make-recordings" "$store" >"$work/recordings.log" 2>&1 ||
+        fail "make-recordings failed: $(tail -n 3 "$work/recordings.log")"
+    ln -s "$store" "$1/wave"
+}
+
+write_configuration() {
+    # Line 5 is left empty on purpose: every later line must stay on its number.
+    printf '%s\r\n' com=1 speed=4800 power=50 met=1 '' bandtop=7 powctl=0 dcs=1 \
+        sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 relay=0 trace=1 > "$1/keldar.cfg"
+}
+
+# A fresh folder for one run, with recordings and a keldar.cfg.
+new_folder() {
+    local dir="$work/$1"
+    mkdir "$dir"
+    provide_recordings "$dir"
+    write_configuration "$dir"
+    echo "$dir"
+}
+
+start_radio() {  # folder, port, speed
+    (cd "$1" && exec "$radiosim" --model 670 --baud "$3" --link "com$2" </dev/null >radiosim.log 2>&1) &
+    children+=($!)
+    wait_for 100 test -e "$1/com$2" || fail "radiosim made no com$2 link"
+}
+
+# Runs rigseek in the folder on a pseudo-terminal, with the options of run_on_pty.py.
+run_rigseek() {
+    local dir=$1
+    shift
+    (cd "$dir" && SDL_AUDIODRIVER=dummy KELDAR_SOUND_LOG=1 \
+        python3 "$on_pty" --output terminal.txt --errors errors.txt "$@" -- "$rigseek" > run.txt) ||
+        fail "run_on_pty.py failed"
+}
+result() { sed -n "s/^$2=//p" "$1/run.txt"; }
+# The recordings rigseek played, one name a line, without folder and extension.
+heard() { sed -n 's|^sound: wave/\(.*\)\.wav$|\1|p' "$1/errors.txt"; }
+heard_words() { heard "$1" | tr '\n' ' ' | sed 's/ $//'; }
+cfg_line() { sed -n "$2p" "$1/keldar.cfg" | tr -d '\r'; }
+
+# --- 1. found on com3 at 38400
+found=$(new_folder found)
+ln -s "$work/nothing-here-1" "$found/com1"
+ln -s "$work/nothing-here-2" "$found/com2"
+start_radio "$found" 3 38400
+before_cfg=$(cat "$found/keldar.cfg")
+run_rigseek "$found" --mark cfuep.wav
+
+[ "$(result "$found" timed_out)" = no ] || fail "rigseek did not end"
+[ "$(result "$found" exit)" = 0 ] || fail "rigseek ended with $(result "$found" exit)"
+grep -qxF '*** Rigseek V1.0d ***' <(tr -d '\r' < "$found/terminal.txt") || fail "no banner on the console"
+[ "$(tr -d '\r' < "$found/terminal.txt" | grep '^Com:')" = "Com: 3 " ] ||
+    fail "the console lists other ports than com3: $(grep '^Com:' "$found/terminal.txt")"
+expected_speech="radiofound 3 speed 3 8 4 0 0 baud delay delay cfuep"
+words=$(heard_words "$found")
+[[ "$words" == "fmrv 1 point 0 fmrs fcps "* ]] || fail "the start is not said: $words"
+[[ "$words" == *" $expected_speech" ]] || fail "the result is not said: $words"
+pass "rigseek says: $expected_speech; exit 0"
+
+[ "$(cfg_line "$found" 1)" = com=3 ] && [ "$(cfg_line "$found" 2)" = speed=38400 ] ||
+    fail "keldar.cfg starts with '$(cfg_line "$found" 1)' '$(cfg_line "$found" 2)'"
+[ "$(tail -n +3 "$found/keldar.cfg")" = "$(tail -n +3 <<<"$before_cfg")" ] ||
+    fail "the option lines of keldar.cfg changed"
+[ "$(grep -c $'\r$' "$found/keldar.cfg")" -eq 14 ] || fail "keldar.cfg lost its CR LF line ends"
+pass "keldar.cfg rewritten: com=3, speed=38400, lines 3 to 14 where they were (the empty line 5 too)"
+seconds_to_cfuep=$(result "$found" mark)
+
+# keldar with the file rigseek wrote, against the same radio.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+children+=($!)
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
+(cd "$found" && SDL_AUDIODRIVER=dummy exec "$keldar" >keldar.log 2>&1) &
+keldar_pid=$!
+children+=("$keldar_pid")
+connected() { [ -f "$found/debug.dat" ] && tr -d '\r' < "$found/debug.dat" | grep -qF "RX=ID0670;"; }
+wait_for 300 connected || fail "keldar did not identify the radio with rigseek's keldar.cfg"
+tr -d '\r' < "$found/debug.dat" | grep -qE "^RX=.*FA[0-9]{8,9};" || fail "keldar got no frequency answer"
+kill -TERM "$keldar_pid"
+pass "keldar connects at com3, 38400 bit/s with that file"
+
+# --- 2. "q" during a probe, and Ctrl-C
+for key in q '\x03'; do
+    name=stop-$([ "$key" = q ] && echo q || echo ctrl-c)
+    stop=$(new_folder "$name")
+    start_radio "$stop" 1 1200   # answers at none of the faster speeds tried first
+    before_cfg=$(cat "$stop/keldar.cfg")
+    run_rigseek "$stop" --when "Com: 1" --type "$key"
+    [ "$(result "$stop" timed_out)" = no ] || fail "$name: rigseek did not end"
+    [ "$(result "$stop" restored)" = yes ] || fail "$name: the terminal was left without line mode or echo"
+    [ "$(cat "$stop/keldar.cfg")" = "$before_cfg" ] || fail "$name: keldar.cfg changed"
+    after=$(result "$stop" typed_to_end)
+    awk -v s="$after" 'BEGIN { exit !(s < 2.5) }' || fail "$name: rigseek ran on for $after s after the key"
+    words=$(heard_words "$stop")
+    if [ "$key" = q ]; then
+        [ "$(result "$stop" exit)" = 0 ] || fail "q: rigseek ended with $(result "$stop" exit)"
+        [[ "$words" =~ (rnf|radiofound|cfuep|cfgnf) ]] && fail "q: something was said after q: $words"
+        pass "q on the console ends rigseek ${after} s later (within a probe), silently, exit 0, terminal restored"
+    else
+        [ "$(result "$stop" exit)" = -2 ] || fail "Ctrl-C: rigseek ended with $(result "$stop" exit), not by SIGINT"
+        pass "Ctrl-C ends rigseek ${after} s later with the terminal restored"
+    fi
+done
+
+# --- 3. 256 dead links
+dead=$(new_folder dead)
+for port in $(seq 256); do ln -s "$work/nothing-here-$port" "$dead/com$port"; done
+before_cfg=$(cat "$dead/keldar.cfg")
+before_stamp=$(stat -c '%i %Y' "$dead/keldar.cfg")
+before_entries=$(ls -A "$dead")
+run_rigseek "$dead"
+[ "$(result "$dead" exit)" = 0 ] || fail "dead links: rigseek ended with $(result "$dead" exit)"
+[ "$(heard_words "$dead")" = "fmrv 1 point 0 fmrs fcps rnf" ] || fail "dead links: said $(heard_words "$dead")"
+[ "$(cat "$dead/keldar.cfg")" = "$before_cfg" ] && [ "$(stat -c '%i %Y' "$dead/keldar.cfg")" = "$before_stamp" ] ||
+    fail "dead links: keldar.cfg was written"
+[ "$(ls -A "$dead" | grep -vx 'terminal.txt\|errors.txt\|run.txt')" = "$before_entries" ] ||
+    fail "dead links: files were made or removed"
+
+! grep -q '^Com:' "$dead/terminal.txt" || fail "dead links: a port was listed"
+pass "256 dead links: says rnf, lists no port and writes nothing"
+
+echo "figure: $seconds_to_cfuep s from the start of rigseek to \"cfuep\" (com1, com2 dead, com3 at 38400)"
+echo "PASS: $passed checks"
