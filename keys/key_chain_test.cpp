@@ -67,6 +67,24 @@ TEST_F(KeyChainTest, KeyTableRows) {
     }
 }
 
+// Zero-in exists on the newer radios only; in CW the older ones hear "na" and get nothing.
+TEST_F(KeyChainTest, ZeroInByModel) {
+    struct Case {
+        int model;
+        Lines words;
+        Lines sent;
+    };
+    for (const Case& c : {Case{670, {"0", "ok"}, {"ZI;"}}, Case{681, {"0", "ok"}, {"ZI;"}},
+                          Case{462, {"na"}, {}}, Case{241, {"na"}, {}}}) {
+        StartConnected(c.model);
+        p.modeNumber = 3;
+        Press('Z');
+        EXPECT_EQ(Words(), c.words) << c.model;
+        EXPECT_EQ(Sent(), c.sent) << c.model;
+        Restart();
+    }
+}
+
 TEST_F(KeyChainTest, HelpPlaysWithoutWaiting) {
     StartConnected();
     Press('H');

@@ -345,9 +345,14 @@ void DecimalPoint(Panel& p) {
 // --- receiver keys ----------------------------------------------------------------------
 
 void ZeroIn(Panel& p) {
+    const bool cw = p.modeNumber == kCwMode;
+    if (cw && !ModelOf(p).hasZeroIn) {  // the older radios have no zero-in: say so, send nothing
+        Say(p, "na");
+        return;
+    }
     Say(p, "0");
     Say(p, "ok");
-    if (p.modeNumber == kCwMode && ModelOf(p).hasZeroIn)
+    if (cw)
         SendRadio(p, "ZI");
     else
         StepToWholeKhz(p);
