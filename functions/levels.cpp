@@ -104,16 +104,6 @@ void ContourDown(Panel& p) {
     SendContour(p);
 }
 
-// The highest band the configured coverage reaches ("1" is up to 10 m); 0 when
-// the coverage names none.
-int TopBandOfCoverage(const Panel& p) {
-    if (p.bandCoverage == "1") return 10;
-    if (p.bandCoverage == "6") return 11;
-    if (p.bandCoverage == "2") return 12;
-    if (p.bandCoverage == "7") return 13;
-    return 0;
-}
-
 // The configured power is the operator's limit: one key never takes it past that.
 int PowerCeiling(const Panel& p) { return std::min(p.txPowerConfigured, kPowerCeiling); }
 
@@ -151,12 +141,8 @@ void BandUp(Panel& p) {
 void BandDown(Panel& p) {
     StoreVfo(p);
     p.bandIndex -= 1;
-    if (p.bandIndex <= 0 || p.bandIndex == 13) {
-        const int top = TopBandOfCoverage(p);
-        if (top > 0) p.bandIndex = top;
-        // A coverage that names no top band still needs a band to go to.
-        if (p.bandIndex <= 0) p.bandIndex = kBandCount;
-    }
+    // Below band 1, and down from general coverage, comes the top band of the coverage.
+    if (p.bandIndex <= 0 || p.bandIndex == 13) p.bandIndex = TopBandOfCoverage(p.bandCoverage);
     ChangeBand(p);
 }
 

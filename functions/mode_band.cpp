@@ -32,14 +32,6 @@ void ReadBackSquelch(Panel& p) {
     if (at > 0 && static_cast<int>(p.replyText.size()) >= at + 5) p.squelchLevel = WholeNumberOf(Mid(p.replyText, at + 3, 3));
 }
 
-// The highest band index each band coverage reaches.
-int TopBandOfCoverage(const std::string& coverage) {
-    if (coverage == "6") return 11;
-    if (coverage == "2") return 12;
-    if (coverage == "7") return 13;
-    return 10;  // "1", and anything unknown: the HF bands only
-}
-
 // Band up past the top comes round to band 1, band down below 1 to the top;
 // 15 is the general-coverage key's way of asking for band 14.
 void WrapBandIndex(Panel& p) {
@@ -105,6 +97,13 @@ bool SendToneOfText(Panel& p) {
         SendRadio(p, CtcssToneCommand(model, WholeNumberOf(p.toneText)));
     SendRadio(p, ToneOnCommand(dcs));
     return true;
+}
+
+int TopBandOfCoverage(const std::string& coverage) {
+    if (coverage == "6") return 11;
+    if (coverage == "2") return 12;
+    if (coverage == "7") return 13;
+    return 10;  // "1", and anything unknown: the HF bands only
 }
 
 std::string MhzText(const std::string& nineDigits) {

@@ -7,13 +7,14 @@ struct Panel;
 // squelch back, otherwise re-sends the frequency (and the width in SSB and CW)
 // and keeps the mode in the band record.
 void ApplyMode(Panel& p);
-// Tunes the radio to the record of bandIndex (wrapped by the band coverage) and says the band.
-void ChangeBand(Panel& p);
 // Writes the last frequency read from the radio, the mode, tone and preamp back
 // into the record of its band, where that band may keep them.
 void StoreVfo(Panel& p);
 // The band of the last frequency answer; sets recordWritable.
 int BandOfFrequency(Panel& p);
+// The highest band index a band coverage reaches: 10 for "1" (and anything
+// unknown), 11 for "6", 12 for "2", 13 for "7".
+int TopBandOfCoverage(const std::string& coverage);
 // The band of a whole number of MHz (70 cm up to `top70cm`).
 int BandOfMhz(int mhz, int top70cm);
 // Puts the current mode digit into the current band record.

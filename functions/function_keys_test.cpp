@@ -1,0 +1,280 @@
+// The function, level and channel keys pressed as an operator does, against the
+// simulated radio.
+#include "tests/support/keys_fixture.h"
+
+namespace {
+
+constexpr int F(int n) { return vk::F1 + n - 1; }
+
+class FunctionKeysTest : public KeysFixture {
+protected:
+    void Keys(std::initializer_list<int> keys) {
+        for (int key : keys) Press(key);
+    }
+    std::string SavedLine(int number) {
+        Lines lines = files.Lines("savmem.dat");
+        return number <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(number - 1)] : "<none>";
+    }
+    // The words from the last `word` on.
+    Lines WordsFromLast(const std::string& word) {
+        Lines words = Words();
+        auto at = std::find(words.rbegin(), words.rend(), word);
+        return at == words.rend() ? Lines{} : Lines(at.base() - 1, words.end());
+    }
+};
+
+TEST_F(FunctionKeysTest, F4TwiceSwitchesNoiseReductionOnAndOff) {
+    StartConnected();
+    Press(F(4));
+    EXPECT_EQ(SentStarting("NR"), Lines{"NR01;"});
+    EXPECT_EQ(SentStarting("RL"), Lines{"RL0;"});
+    EXPECT_EQ(Words(), (Lines{"nr", "on"}));
+    EXPECT_EQ(RadioAnswer("NR0;"), "NR01;");
+    ClearRecords();
+    Press(F(4));
+    EXPECT_EQ(SentStarting("NR"), Lines{"NR00;"});
+    EXPECT_EQ(SentStarting("RL"), Lines{});
+    EXPECT_EQ(Words(), (Lines{"nr", "off"}));
+    EXPECT_EQ(RadioAnswer("NR0;"), "NR00;");
+}
+
+TEST_F(FunctionKeysTest, FunctionKeysSwitchTheRadio) {
+    struct Case { int key; const char* mode; const char* on; const char* query; const char* heardOn; };
+    const Case cases[] = {
+        {F(2), "", "RA01;", "RA0;", "at"},
+        {F(3), "", "NB01;", "NB0;", "nb"},
+        {F(7), "u", "PR01;", "PR0;", "spc"},  // USB first: the processor is for SSB
+        {F(8), "", "VX1;", "VX;", "vox"},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        StartConnected();
+        if (*c.mode) {
+            Press('M');  // LSB to USB
+            ClearRecords();
+        }
+        Press(c.key);
+        EXPECT_TRUE(WasSent(c.on)) << c.on;
+        EXPECT_EQ(Words().front(), c.heardOn);
+        std::string answer = c.on;
+        EXPECT_EQ(RadioAnswer(c.query), answer) << c.on;
+    }
+}
+
+TEST_F(FunctionKeysTest, AttenuatorOnTwoMetresIsNotAvailable) {
+    StartConnected();
+    Type("bt");  // band 2 m
+    ASSERT_EQ(p.bandIndex, 12);
+    ClearRecords();
+    Press(F(2));
+    EXPECT_EQ(Words(), (Lines{"at", "na"}));
+    EXPECT_EQ(SentStarting("RA"), Lines{});
+}
+
+TEST_F(FunctionKeysTest, PowerUpStopsAtTheConfiguredPower) {
+    struct Case { int model; const char* line; int ups; Lines sent; bool max; };
+    const Case cases[] = {
+        {670, "power=100", 1, {"PC100;"}, true},
+        {670, "power=50", 2, {"PC050;", "PC050;"}, true},
+        {681, "power=200", 1, {"PC110;"}, false},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        config.lines[2] = c.line;
+        StartConnected(c.model);
+        Press('P');
+        if (c.model == 681) {
+            Press(vk::Down);  // 200 W down to 190, then from 100 below
+            p.txPower = 100;
+        }
+        ClearRecords();
+        for (int i = 0; i < c.ups; ++i) Press(vk::Up);
+        EXPECT_EQ(SentStarting("PC"), c.sent) << c.line;
+        EXPECT_EQ(WasSaid("max"), c.max) << c.line;
+        EXPECT_EQ(RadioAnswer("PC;"), c.sent.back()) << c.line;
+    }
+}
+
+TEST_F(FunctionKeysTest, PowerDownToTheMinimum) {
+    StartConnected();
+    Press('P');
+    p.txPower = 10;
+    ClearRecords();
+    Keys({vk::Down, vk::Down});
+    EXPECT_EQ(SentStarting("PC"), (Lines{"PC005;", "PC005;"}));
+    EXPECT_EQ(Words(), (Lines{"min", "min"}));
+}
+
+TEST_F(FunctionKeysTest, GainsAndWidthOnTheArrows) {
+    struct Case { char key; int arrow; const char* prefix; const char* sent; };
+    const Case cases[] = {
+        {'R', vk::Down, "RG", "RG0230;"},  // from the 250 identification sets
+        {'A', vk::Up, "AG", "AG0090;"},
+        {'W', vk::Up, "SH", "SH015;"},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        StartConnected();
+        Press(c.key);
+        ClearRecords();
+        Press(c.arrow);
+        EXPECT_EQ(SentStarting(c.prefix), Lines{c.sent}) << c.key;
+    }
+    // In the width state the key chain re-sends the frequency after the width.
+    EXPECT_EQ(Sent().back(), "FA007100000;");
+}
+
+TEST_F(FunctionKeysTest, LevelKeyAdjustsTheLastFunction) {
+    StartConnected();
+    Press('L');
+    EXPECT_EQ(Words(), Lines{"lev"});  // no function used yet
+    EXPECT_EQ(p.inputState, 0);
+    Press(F(3));
+    ClearRecords();
+    Press(vk::Up);  // still state 0: only the frequency moves
+    EXPECT_EQ(SentStarting("NL"), Lines{});
+    EXPECT_EQ(Sent().back(), "FA007101000;");
+    ClearRecords();
+    Press('L');
+    EXPECT_EQ(Words(), (Lines{"nb", "lev"}));
+    ClearRecords();
+    Keys({vk::Up, vk::Up});
+    EXPECT_EQ(SentStarting("NL"), (Lines{"NL0006;", "NL0007;"}));
+    EXPECT_EQ(RadioAnswer("NL0;"), "NL0007;");
+    EXPECT_EQ(SentStarting("FA"), Lines{});  // outside states 0 and 2 the frequency stays
+}
+
+TEST_F(FunctionKeysTest, KeyerStateHoldsCwAndGivesTheModeBack) {
+    StartConnected();
+    Press('K');
+    EXPECT_EQ(SentStarting("MD"), Lines{"MD03;"});
+    EXPECT_TRUE(WasSent("KS;"));
+    EXPECT_TRUE(WasSent("BI0;"));
+    EXPECT_EQ(WordsFromLast("ks"), (Lines{"ks", "on", "2", "0", "wpm"}));
+    ClearRecords();
+    Press(vk::Up);
+    EXPECT_EQ(SentStarting("KS"), Lines{"KS021;"});
+    EXPECT_EQ(p.inputState, 11);
+    ClearRecords();
+    Press('K');
+    EXPECT_EQ(SentStarting("MD"), Lines{"MD01;"});
+    EXPECT_EQ(WordsFromLast("ks"), (Lines{"ks", "off", "2", "1", "wpm"}));
+    EXPECT_EQ(RadioAnswer("KS;"), "KS021;");
+    EXPECT_EQ(p.inputState, 0);
+    // Any other key leaves the keyer state too, with the mode given back.
+    Press('K');
+    ClearRecords();
+    Press('J');
+    EXPECT_EQ(SentStarting("MD"), Lines{"MD01;"});
+    EXPECT_EQ(p.modeNumber, 1);
+    EXPECT_EQ(p.inputState, 0);
+}
+
+TEST_F(FunctionKeysTest, MicGainMeteringFromF11UntilAnotherKey) {
+    StartConnected();
+    Press(F(11));
+    EXPECT_TRUE(WasSent("MG;"));
+    EXPECT_EQ(Words().front(), "micgain");
+    EXPECT_EQ(p.alcMetering, 1);
+    EXPECT_EQ(p.inputState, 12);
+    ClearRecords();
+    Press(vk::Up);
+    EXPECT_EQ(SentStarting("MG"), Lines{"MG051;"});
+    EXPECT_EQ(p.alcMetering, 1);  // the arrows keep the metering on
+    ClearRecords();
+    Tick(2);
+    EXPECT_TRUE(WasSent("RM4;"));  // the timer meters ALC meanwhile
+    ClearRecords();
+    Press('J');
+    EXPECT_EQ(Words().front(), "micgain");
+    EXPECT_EQ(Words().back(), "off");
+    EXPECT_EQ(p.alcMetering, 0);
+    EXPECT_EQ(RadioAnswer("MG;"), "MG051;");
+    ClearRecords();
+    Tick(4);
+    EXPECT_FALSE(WasSent("RM4;"));
+}
+
+TEST_F(FunctionKeysTest, F11AgainEndsTheMetering) {
+    StartConnected();
+    Press(F(11));
+    ClearRecords();
+    Press(F(11));
+    EXPECT_EQ(p.alcMetering, 0);
+    EXPECT_EQ(Words().back(), "off");
+    EXPECT_FALSE(WasSent("MG;"));
+}
+
+TEST_F(FunctionKeysTest, StoreAndRecallAChannel) {
+    StartConnected();
+    Type("cb37");
+    const std::string record = "0104A007100000B0071000009990";
+    EXPECT_EQ(p.memoryChannels[37], record);
+    EXPECT_EQ(SavedLine(53), record);
+    const Lines listing = files.Lines("memory.txt");
+    EXPECT_NE(std::find(listing.begin(), listing.end(), "Bank3"), listing.end());
+    EXPECT_EQ(Words().back(), "ok");
+    Press(vk::Up);  // tune away
+    ASSERT_EQ(RadioAnswer("FA;"), "FA007101000;");
+    ClearRecords();
+    Type("gb37");
+    EXPECT_EQ(RadioAnswer("FA;"), "FA007100000;");
+    EXPECT_EQ(p.lastChannelBank, 3);
+    ClearRecords();
+    Tick(4);
+    EXPECT_EQ(Words(), (Lines{"7", "point", "1", "mhz", "lsb", "preamp", "off"}));
+}
+
+TEST_F(FunctionKeysTest, EmptyChannelThenNextChannelKey) {
+    StartConnected();
+    Type("gb38");
+    EXPECT_EQ(Words().back(), "invalid");
+    ClearRecords();
+    Press('U');
+    EXPECT_EQ(Words(), Lines{"ncs"});
+}
+
+TEST_F(FunctionKeysTest, NextChannelKeyStepsThroughTheBank) {
+    StartConnected();
+    p.memoryChannels[31] = "0104A007050000B0070500009990";
+    p.memoryChannels[35] = "1206A014074000B0140800009990";
+    Type("gb31");
+    ClearRecords();
+    Press('U');
+    EXPECT_EQ(RadioAnswer("FA;"), "FA014074000;");
+    EXPECT_EQ(RadioAnswer("FB;"), "FB014080000;");
+    EXPECT_FALSE(WasSaid("split"));  // stepping leaves the word out
+    EXPECT_EQ(p.lastChannel, 5);
+    ClearRecords();
+    Press('U');  // after 9 comes 0, on to 1
+    EXPECT_EQ(RadioAnswer("FA;"), "FA007050000;");
+    EXPECT_EQ(p.lastChannel, 1);
+}
+
+TEST_F(FunctionKeysTest, BandStepsOnTheArrows) {
+    struct Case { const char* coverage; const char* keys; int arrow; int band; bool general; };
+    const Case cases[] = {
+        {"bandcov=7", "b", vk::Up, 5, false},       // 40 m up to 30 m
+        {"bandcov=7", "b", vk::Down, 3, false},
+        {"bandcov=1", "bu", vk::Down, 10, false},  // general coverage down to the top band
+        {"bandcov=2", "bu", vk::Down, 12, false},
+        {"bandcov=7", "bs", vk::Up, 1, true},      // past 70 cm: "band", "un", then round to 1
+    };
+    for (const Case& c : cases) {
+        Restart();
+        config.lines[5] = c.coverage;
+        StartConnected();
+        Type(c.keys);
+        if (p.inputState != 1) Press('B');
+        ClearRecords();
+        Press(c.arrow);
+        const std::string label = std::string(c.coverage) + " " + c.keys;
+        EXPECT_EQ(p.bandIndex, c.band) << label;
+        const Lines words = Words();
+        const Lines general = {"band", "un"};
+        EXPECT_EQ(std::search(words.begin(), words.end(), general.begin(), general.end()) != words.end(), c.general)
+            << label;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# The real keldar in a virtual X display against radiosim on a pseudo-terminal,
+# driven by real key presses: F4 twice switches noise reduction on (with its level
+# read back) and off; P and Up stop at the configured power and say "max"; C B 3 7
+# stores channel 37, and savmem.dat and memory.txt hold it at once, even when keldar
+# is killed right after; G B 3 7 recalls it; G B 3 8 says "invalid" and U then "ncs".
+#
+# What keldar says is read from the recordings it opens (strace).
+#
+# Environment: BUILD_DIR (the build tree), SOURCE_DIR (the sources). Exit 77
+# (skipped) when there is no Xvfb, xdotool or strace, or strace may not trace.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
+BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
+readonly keldar="$BUILD_DIR/platform/keldar"
+readonly radiosim="$BUILD_DIR/sim/radiosim"
+readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
+readonly port=3
+
+for tool in Xvfb xdotool strace; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+strace -f -qq -e trace=openat -o /dev/null true 2>/dev/null || { echo "SKIP: strace may not trace here"; exit 77; }
+for program in "$keldar" "$radiosim"; do
+    [ -x "$program" ] || { echo "FAIL: $program has not been built"; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-functions.XXXXXX")
+children=()
+passed=0
+
+cleanup() {
+    local status=$?
+    local pid
+    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    if [ -f "$work/debug.dat" ]; then
+        echo "--- debug.dat (last lines)"
+        tr -d '\r' < "$work/debug.dat" | tail -n 25
+    fi
+    echo "--- words (last ones)"
+    words | tail -n 25 | tr '\n' ' '
+    echo
+    for log in keldar.log radiosim.log; do
+        [ -s "$work/$log" ] && { echo "--- $log"; tail -n 20 "$work/$log"; }
+    done
+    exit 1
+}
+pass() { echo "ok: $*"; passed=$((passed + 1)); }
+
+wait_for() {
+    local tries=$1
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
+trace_has() { trace | grep -qF -- "$1"; }
+trace_matches() { trace | grep -qE -- "$1"; }
+trace_count() { trace | grep -cF -- "$1" || true; }
+# Trace lines from the last line that is exactly $1 on (a key line such as "*G").
+trace_since() { trace | awk -v mark="$1" '$0 == mark { n = NR; delete kept } { kept[NR] = $0 } END { for (i = n; i <= NR && n; i++) print kept[i] }'; }
+has_content() { [ -s "$1" ]; }
+has_ended() { ! kill -0 "$1" 2>/dev/null; }
+find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
+answers_after() { [ "$(trace_count "RX=FA")" -ge "$1" ]; }
+
+# The recordings keldar opened, in order: the words it said.
+words() {
+    [ -f "$work/opens.txt" ] || return 0
+    grep -v ENOENT "$work/opens.txt" | grep -o 'wave/[^"]*\.wav' | sed 's|^wave/||; s|\.wav$||' | grep -vx delay || true
+}
+words_count() { words | wc -l; }
+# True when the words said from the $1-th on, joined by blanks, contain $2.
+said_since() { words | tail -n +"$(($1 + 1))" | tr '\n' ' ' | grep -qF -- "$2 "; }
+
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    children+=($!)
+    wait_for 100 has_content "$work/display" || fail "Xvfb did not start"
+    DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
+    export DISPLAY
+}
+
+start_radio() {
+    (cd "$work" && exec "$radiosim" --model 670 --link "com$port" </dev/null >radiosim.log 2>&1) &
+    children+=($!)
+    wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
+}
+
+# A configured power of 50 W: the level keys must stop there.
+write_configuration() {
+    local lines=("com=$port" speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1
+                 sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 relay=0 trace=1)
+    printf '%s\r\n' "${lines[@]}" > "$work/keldar.cfg"
+}
+
+provide_recordings() {
+    local store="$BUILD_DIR/e2e-recordings"
+    "$SOURCE_DIR/scripts/make-recordings" "$store" >"$work/recordings.log" 2>&1 ||
+        fail "make-recordings failed: $(tail -n 3 "$work/recordings.log")"
+    ln -s "$store" "$work/wave"
+}
+
+keldar_pid=""
+window=""
+start_keldar() {
+    rm -f "$work/debug.dat" "$work/opens.txt"
+    (cd "$work" && SDL_AUDIODRIVER=dummy exec strace -f -qq -e trace=openat -o opens.txt "$keldar" >>keldar.log 2>&1) &
+    keldar_pid=$!
+    children+=("$keldar_pid")
+    wait_for 150 find_window >/dev/null || fail "no keldar window"
+    window=$(find_window)
+    wait_for 300 trace_has "RX=ID0670;" || fail "no identification answer in the trace"
+    local before
+    before=$(trace_count "RX=FA")
+    wait_for 300 answers_after $((before + 2)) || fail "no frequency answers after the identification"
+    xdotool windowfocus --sync "$window"
+}
+
+# Presses the keys named (xdotool names) one after the other, each once, and waits
+# until its key line is in the trace.
+press() {
+    local key lines
+    for key in "$@"; do
+        lines=$(trace | grep -c '^\*' || true)
+        xdotool key --window "$window" "$key"
+        wait_for 100 key_taken "$lines" || fail "the key $key did not reach keldar"
+    done
+}
+key_taken() { [ "$(trace | grep -c '^\*' || true)" -gt "$1" ]; }
+
+# Waits until the trace holds a line, failing with the message given.
+expect_trace() { wait_for 100 trace_has "$1" || fail "$2"; }
+expect_words() { wait_for 100 said_since "$1" "$2" || fail "keldar did not say \"$2\""; }
+
+start_display
+start_radio
+write_configuration
+provide_recordings
+
+# --- Noise reduction: F4 twice.
+start_keldar
+mark=$(words_count)
+press F4
+expect_trace "TX=NR01;" "F4 did not switch noise reduction on"
+expect_trace "TX=RL0;" "F4 did not read the noise-reduction level back"
+# The answer may share a read with the one to the poll before it.
+wait_for 100 trace_matches '^RX=.*RL0[0-9]{2};' || fail "the noise-reduction level did not come back"
+expect_words "$mark" "nr on"
+mark=$(words_count)
+press F4
+expect_trace "TX=NR00;" "the second F4 did not switch noise reduction off"
+expect_words "$mark" "nr off"
+pass "F4 twice: NR01, the RL0 read-back, NR00, with \"nr on\" and \"nr off\""
+
+# --- Power: the configured 50 W is the ceiling.
+power_sent() { [ "$(trace_since "*P" | grep -c '^TX=PC' || true)" -ge "$1" ]; }
+mark=$(words_count)
+press p Up
+expect_words "$mark" "max"
+wait_for 100 power_sent 1 || fail "Up in the power state sent no power"
+press Up
+wait_for 100 power_sent 2 || fail "the second Up sent no power"
+sent=$(trace_since "*P" | grep '^TX=PC' | sort -u | tr '\n' ' ')
+[ "$sent" = "TX=PC050; " ] || fail "Up at the configured 50 W sent $sent"
+pass "P and Up stop at the configured 50 W and say \"max\""
+
+# --- Store channel 37 and kill keldar right after.
+press c b 3
+lines_before=$(trace | grep -c '^\*' || true)
+xdotool key --window "$window" 7
+# No wait for the speech: the files must be there at once.
+wait_for 50 key_taken "$lines_before" || fail "the key 7 did not reach keldar"
+wait_for 50 has_content "$work/savmem.dat" || fail "no savmem.dat"
+channel_37_saved() { sed -n 53p "$work/savmem.dat" | tr -d '\r' | grep -qE '^0104A007100000B007100000999[01]$'; }
+wait_for 50 channel_37_saved || fail "savmem.dat line 53 is not channel 37 at 7.1 MHz LSB: $(sed -n 53p "$work/savmem.dat")"
+# keldar itself, not strace around it, is killed.
+panel_pid=$(pgrep -P "$keldar_pid" -x keldar) || fail "cannot find the keldar process under strace"
+kill -9 "$panel_pid"
+wait "$keldar_pid" 2>/dev/null || true
+record=$(sed -n 53p "$work/savmem.dat" | tr -d '\r')
+[[ $record =~ ^0104A007100000B007100000999[01]$ ]] || fail "after kill -9 savmem.dat line 53 is '$record'"
+tr -d '\r' < "$work/memory.txt" | grep -qx "Bank3" || fail "memory.txt has no Bank3 line"
+tr -d '\r' < "$work/memory.txt" | grep -q "^Slot 7 A=7.1  B=7.1  LSB" || fail "memory.txt has no Slot 7 line"
+pass "C B 3 7 writes savmem.dat line 53 and memory.txt at once; they survive kill -9"
+
+# --- Recall it after tuning away.
+start_keldar
+press Up
+expect_trace "TX=FA007101000;" "Up in state 0 did not tune 1 kHz up"
+mark=$(words_count)
+press g b 3 7
+recall_sent() { trace_since "*G" | grep -qx 'TX=FA007100000;'; }
+wait_for 100 recall_sent || fail "G B 3 7 did not tune to the stored frequency"
+back_on_channel() { trace_since "*G" | sed -n '/^TX=FA007100000;$/,$p' | grep -qx 'RX=FA007100000;'; }
+wait_for 100 back_on_channel || fail "the radio is not back on 7.1 MHz"
+expect_words "$mark" "7 point 1 mhz lsb"
+pass "G B 3 7 recalls channel 37"
+
+# --- An empty channel, and then the next-channel key.
+mark=$(words_count)
+press g b 3 8
+expect_words "$mark" "invalid"
+mark=$(words_count)
+press u
+expect_words "$mark" "ncs"
+pass "G B 3 8 says \"invalid\", and U then says \"ncs\""
+
+press q
+wait_for 150 has_ended "$keldar_pid" || fail "keldar still runs after Q"
+echo "PASS: $passed checks"
