@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "panel/config.h"
+#include "panel/files.h"
 #include "panel/models.h"
 #include "panel/panel.h"
 #include "panel/text.h"
@@ -16,6 +18,8 @@ namespace {
 
 constexpr std::size_t kRecordLength = 28;
 constexpr int kNoBank = 99;
+constexpr const char* kMemoryFile = "savmem.dat";
+constexpr std::size_t kFirstChannelLine = 1 + kBandCount;  // after the header and the band records
 
 bool IsChannelIndex(int index) { return index >= 0 && index < kChannelCount; }
 
@@ -115,6 +119,15 @@ void RecallTone(Panel& p, const std::string& record) {
     SendRadio(p, "CT00");
 }
 
+// True when savmem.dat holds `record` as channel `index`.
+bool IsSaved(Panel& p, int index, const std::string& record) {
+    const auto content = p.io.files->ReadAll(kMemoryFile);
+    if (!content) return false;
+    const std::vector<std::string> lines = SplitLines(*content);
+    const std::size_t line = kFirstChannelLine + static_cast<std::size_t>(index);
+    return line < lines.size() && lines[line] == record;
+}
+
 }  // namespace
 
 void StoreChannel(Panel& p, int index) {
@@ -123,9 +136,11 @@ void StoreChannel(Panel& p, int index) {
         Say(p, "invalid");
         return;
     }
-    p.memoryChannels[static_cast<std::size_t>(index)] = ChannelRecord(p);
+    const std::string record = ChannelRecord(p);
+    p.memoryChannels[static_cast<std::size_t>(index)] = record;
     SaveMemories(p);
-    Say(p, "ok");
+    // "ok" promises the channel survives a crash; only the file read back can tell.
+    Say(p, IsSaved(p, index, record) ? "ok" : "wrong");
 }
 
 void RecallChannel(Panel& p, int index) {

@@ -68,6 +68,21 @@ TEST_F(ChannelsTest, StoringFillsTheChannelAndSavesAtOnce) {
     EXPECT_EQ(Sent(), Lines{});
 }
 
+// "ok" would promise a channel that the next start no longer has.
+TEST_F(ChannelsTest, AFailedSaveIsNotConfirmed) {
+    StartConnected();
+    files.failingWrites.insert("savmem.dat");
+    StoreChannel(p, 37);
+    EXPECT_EQ(Words(), Lines{"wrong"});
+    EXPECT_EQ(p.memoryChannels[37], "0104A007100000B0071000009990");  // kept for the next save
+    EXPECT_EQ(SavedLine(53), "9");
+    files.failingWrites.clear();
+    ClearRecords();
+    StoreChannel(p, 38);
+    EXPECT_EQ(Words(), Lines{"ok"});
+    EXPECT_EQ(SavedLine(53), "0104A007100000B0071000009990");
+}
+
 TEST_F(ChannelsTest, RecordsOfEveryKind) {
     struct Case {
         const char* name;
