@@ -99,8 +99,10 @@ void ContourDown(Panel& p) {
         if (p.peakOffset == 0) Say(p, "min");
         return;
     }
+    // The lowest contour is 10 Hz where the radio counts in Hz; in 100 Hz steps it is 100.
+    const bool hundreds = ModelOf(p).contourForm == ContourForm::TwoDigit;
     p.contourFrequency -= 100;
-    if (p.contourFrequency < 100) p.contourFrequency = 10;
+    if (p.contourFrequency < 100) p.contourFrequency = hundreds ? 100 : 10;
     SendContour(p);
 }
 

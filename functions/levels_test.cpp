@@ -59,6 +59,7 @@ const LevelCase kLevelCases[] = {
     {"contour up to 3200", 670, 10, 4, &Panel::contourFrequency, 3150, true, 3200, {"CO013200;"}, {"max"}, "CO01", 3200},
     {"contour down below 100", 670, 10, 4, &Panel::contourFrequency, 150, false, 10, {"CO010010;"}, {}, "CO01", 10},
     {"contour of the 462 in 100 Hz", 462, 10, 4, &Panel::contourFrequency, 1200, true, 1300, {"CO0113;"}, {}, "CO01", 13},
+    {"contour of the 462 at its lowest", 462, 10, 4, &Panel::contourFrequency, 150, false, 100, {"CO0101;"}, {}, "CO01", 1},
     {"processor up to 100", 670, 10, 5, &Panel::processorLevel, 90, true, 100, {"PL100;"}, {}, "PL", 100},
     {"processor past 100", 670, 10, 5, &Panel::processorLevel, 100, true, 100, {"PL100;"}, {"max"}, "PL", 100},
     {"processor of the 362 to 250", 362, 10, 5, &Panel::processorLevel, 240, true, 250, {"PL250;"}, {"max"}, "PL", 250},
