@@ -259,6 +259,7 @@ TEST_F(FunctionKeysTest, BandStepsOnTheArrows) {
         {"bandcov=1", "bu", vk::Down, 10, false},  // general coverage down to the top band
         {"bandcov=2", "bu", vk::Down, 12, false},
         {"bandcov=7", "bs", vk::Up, 1, true},      // past 70 cm: "band", "un", then round to 1
+        {"bandcov=7", "bu", vk::Up, 1, false},     // general coverage up to band 1
     };
     for (const Case& c : cases) {
         Restart();
