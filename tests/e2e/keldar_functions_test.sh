@@ -5,10 +5,10 @@
 # stores channel 37, and savmem.dat and memory.txt hold it at once, even when keldar
 # is killed right after; G B 3 7 recalls it; G B 3 8 says "invalid" and U then "ncs".
 #
-# What keldar says is read from the recordings it opens (strace).
+# What keldar says is read from its speech log (KELDAR_SPEECH_LOG=1).
 #
 # Environment: BUILD_DIR (the build tree), SOURCE_DIR (the sources). Exit 77
-# (skipped) when there is no Xvfb, xdotool or strace, or strace may not trace.
+# (skipped) when there is no Xvfb or xdotool.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -19,10 +19,9 @@ readonly radiosim="$BUILD_DIR/sim/radiosim"
 readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
 readonly port=3
 
-for tool in Xvfb xdotool strace; do
+for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
-strace -f -qq -e trace=openat -o /dev/null true 2>/dev/null || { echo "SKIP: strace may not trace here"; exit 77; }
 for program in "$keldar" "$radiosim"; do
     [ -x "$program" ] || { echo "FAIL: $program has not been built"; exit 1; }
 done
@@ -77,10 +76,10 @@ has_ended() { ! kill -0 "$1" 2>/dev/null; }
 find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 answers_after() { [ "$(trace_count "RX=FA")" -ge "$1" ]; }
 
-# The recordings keldar opened, in order: the words it said.
+# The words keldar said in this run, in order, without the pauses of the link.
 words() {
-    [ -f "$work/opens.txt" ] || return 0
-    grep -v ENOENT "$work/opens.txt" | grep -o 'wave/[^"]*\.wav' | sed 's|^wave/||; s|\.wav$||' | grep -vx delay || true
+    [ -f "$work/speech.log" ] || return 0
+    sed -n 's/^said: //p' "$work/speech.log" | grep -vx delay || true
 }
 words_count() { words | wc -l; }
 # True when the words said from the $1-th on, joined by blanks, contain $2.
@@ -117,8 +116,8 @@ provide_recordings() {
 keldar_pid=""
 window=""
 start_keldar() {
-    rm -f "$work/debug.dat" "$work/opens.txt"
-    (cd "$work" && SDL_AUDIODRIVER=dummy exec strace -f -qq -e trace=openat -o opens.txt "$keldar" >>keldar.log 2>&1) &
+    rm -f "$work/debug.dat" "$work/speech.log"
+    (cd "$work" && SDL_AUDIODRIVER=dummy KELDAR_SPEECH_LOG=1 exec "$keldar" >>keldar.log 2>speech.log) &
     keldar_pid=$!
     children+=("$keldar_pid")
     wait_for 150 find_window >/dev/null || fail "no keldar window"
@@ -187,9 +186,7 @@ wait_for 50 key_taken "$lines_before" || fail "the key 7 did not reach keldar"
 wait_for 50 has_content "$work/savmem.dat" || fail "no savmem.dat"
 channel_37_saved() { sed -n 53p "$work/savmem.dat" | tr -d '\r' | grep -qE '^0104A007100000B007100000999[01]$'; }
 wait_for 50 channel_37_saved || fail "savmem.dat line 53 is not channel 37 at 7.1 MHz LSB: $(sed -n 53p "$work/savmem.dat")"
-# keldar itself, not strace around it, is killed.
-panel_pid=$(pgrep -P "$keldar_pid" -x keldar) || fail "cannot find the keldar process under strace"
-kill -9 "$panel_pid"
+kill -9 "$keldar_pid"
 wait "$keldar_pid" 2>/dev/null || true
 record=$(sed -n 53p "$work/savmem.dat" | tr -d '\r')
 [[ $record =~ ^0104A007100000B007100000999[01]$ ]] || fail "after kill -9 savmem.dat line 53 is '$record'"
