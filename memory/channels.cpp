@@ -119,6 +119,14 @@ void RecallTone(Panel& p, const std::string& record) {
     SendRadio(p, "CT00");
 }
 
+// A poll sent before the recall is answered with the old frequency, which the
+// recall's announcement must not speak: that answer is read and let go.
+void DropAnswerInFlight(Panel& p) {
+    if (p.awaitingAnswer != 1) return;
+    ReadReply(p);
+    p.awaitingAnswer = 0;
+}
+
 // True when savmem.dat holds `record` as channel `index`.
 bool IsSaved(Panel& p, int index, const std::string& record) {
     const auto content = p.io.files->ReadAll(kMemoryFile);
@@ -170,6 +178,7 @@ void RecallChannel(Panel& p, int index) {
         p.shiftSelection = 0;
         ToggleRepeaterShift(p);
     }
+    DropAnswerInFlight(p);
     p.recallAnnouncePending = 1;
     RecallTone(p, record);
     p.preampOn = record[27] == '1' ? 1 : 0;

@@ -157,6 +157,22 @@ TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
     EXPECT_EQ(Words(), (Lines{"1", "4", "point", "0", "7", "4", "mhz", "usb", "preamp", "on"}));
 }
 
+// The poll asked before the recall is answered with the frequency left behind.
+TEST_F(ChannelsTest, TheRecallAnnouncesTheRecalledFrequencyOnly) {
+    StartConnected();
+    p.memoryChannels[37] = "0104A007100000B0071000009990";
+    OnTheRadio("FA007101000;");
+    while (p.pollToggle != 0) Tick(2);  // the next query is the frequency's
+    Tick();
+    ASSERT_EQ(Sent().back(), "FA;");
+    ASSERT_EQ(p.awaitingAnswer, 1);
+    RecallChannel(p, 37);
+    ClearRecords();
+    Tick(4);
+    EXPECT_EQ(Words(), (Lines{"7", "point", "1", "mhz", "lsb", "preamp", "off"}));
+    EXPECT_EQ(p.frequencyHz, 7100000);
+}
+
 TEST_F(ChannelsTest, SplitRecallSendsBothFrequencies) {
     for (auto [model, splitOn] : {std::pair{670, "FT3;"}, std::pair{800, "FT1;"}}) {
         StartConnected(model);
