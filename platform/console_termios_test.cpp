@@ -132,6 +132,18 @@ TEST_P(TermiosConsoleSignal, EndingSignalsRestoreTheTerminal) {
     close(ready[1]);
 }
 
+// waitpid for a stop or a continue, but never for ever: the child's state change is
+// reported within a few seconds or the test fails.
+bool WaitForChange(pid_t child, int options, int* status) {
+    for (int i = 0; i < 1000; ++i) {
+        pid_t got = waitpid(child, status, options | WNOHANG);
+        if (got == child) return true;
+        if (got < 0) return false;
+        usleep(10000);
+    }
+    return false;
+}
+
 TEST(TermiosConsole, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
@@ -139,6 +151,10 @@ TEST(TermiosConsole, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
     ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
     if (child == 0) {
+        // The kernel discards a stop signal sent to an orphaned process group, which
+        // the test runner's group may be; a group of its own, whose parent is outside
+        // it, is never orphaned.
+        setpgid(0, 0);
         TermiosConsole console(pty.client(), pty.client(), pty.client());
         if (write(ready[1], "y", 1) != 1) _exit(3);
         for (;;) pause();
@@ -148,11 +164,14 @@ TEST(TermiosConsole, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
     int status = 0;
     for (int round = 0; round < 2; ++round) {
         kill(child, SIGTSTP);
-        ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+        if (!WaitForChange(child, WUNTRACED, &status)) {
+            kill(child, SIGKILL);
+            FAIL() << "the child did not stop, round " << round;
+        }
         EXPECT_TRUE(WIFSTOPPED(status)) << "round " << round;
         EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), tcflag_t(ICANON | ECHO)) << "round " << round;
         kill(child, SIGCONT);
-        ASSERT_EQ(waitpid(child, &status, WCONTINUED), child);
+        ASSERT_TRUE(WaitForChange(child, WCONTINUED, &status)) << "round " << round;
         for (int i = 0; i < 100 && (pty.LocalFlags() & ICANON); ++i) usleep(10000);
         EXPECT_EQ(pty.LocalFlags() & (ICANON | ECHO), 0u) << "round " << round;
     }
