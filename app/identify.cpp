@@ -2,6 +2,7 @@
 
 #include "panel/models.h"
 #include "panel/panel.h"
+#include "panel/tables.h"
 #include "panel/text.h"
 #include "functions/levels.h"
 #include "functions/repeater.h"
@@ -114,7 +115,7 @@ void IdentifyRadio(Panel& p) {
     SendModelForms(p);
     ProgramShiftMenus(p);
     const std::string record = p.bandStack[p.bandIndex];
-    SendRadio(p, "F" + Mid(record, 3, 10));
+    SendRadio(p, TuningCommandOf(record));
     SetUpFmShiftAndTone(p, record);
     ResetReceiverFunctions(p);
     ReadAgcGainAndMonitor(p);

@@ -60,7 +60,7 @@ void SwitchRadioOn(Panel& p) {
 void TuneStartBand(Panel& p) {
     if (p.bandIndex == 0) p.bandIndex = 4;
     const std::string& record = p.bandStack[p.bandIndex];
-    p.commandText = "F" + Mid(record, 3, 10);
+    p.commandText = TuningCommandOf(record);
     p.displayFrequency = MhzText(Mid(p.commandText, 3, 9));
     SendCommand(p);
     p.modeNumber = WholeNumberOf(Mid(record, 2, 1));

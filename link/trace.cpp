@@ -7,7 +7,12 @@ namespace {
 std::string TwoDigits(int v) { return ZeroPadded(v, 2); }
 }  // namespace
 
-std::string NumberWithSign(int value) { return (value >= 0 ? " " : "") + std::to_string(value); }
+// Built front to back: a literal put before a temporary string ("x" + f()) makes
+// GCC 12 at -O3 warn of an overlapping copy (-Wrestrict) that cannot happen.
+std::string NumberWithSign(int value) {
+    std::string text = value >= 0 ? " " : "";
+    return text.append(std::to_string(value));
+}
 
 void StartTrace(Panel& p) {
     p.traceFile = p.io.files->CreateLineFile("debug.dat");

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "panel/panel.h"
+#include "panel/text.h"
 
 namespace {
 
@@ -65,4 +66,10 @@ int ModeNumberOfRadioCode(char code) {
     for (int mode = 1; mode <= 7; ++mode)
         if (kModes[mode].command[3] == code) return mode;
     return 0;
+}
+
+std::string TuningCommandOf(const std::string& record) {
+    // Appended: "F" + Mid(...) makes GCC 12 at -O3 warn of an overlapping copy (-Wrestrict).
+    std::string command = "F";
+    return command.append(Mid(record, 3, 10));
 }

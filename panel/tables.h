@@ -12,6 +12,8 @@ struct ModeEntry {
 void InitBandAndModeTables(Panel& p);
 // The initial record of a band, 1..14.
 const std::string& InitialBandRecord(int bandIndex);
+// The command that tunes VFO A to a band record: "FA" and its nine digits.
+std::string TuningCommandOf(const std::string& record);
 // The entry of a panel mode number 1..7; an empty entry for any other number.
 const ModeEntry& ModeOf(int modeNumber);
 // The panel's mode number for the radio's own mode code, the character after "MD0";

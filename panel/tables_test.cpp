@@ -26,10 +26,10 @@ TEST_F(TablesTest, BandRecordsGiveTheirTuningCommandAndMode) {
     struct Case { int band; std::string command; std::string mode; };
     for (const Case& c : {Case{4, "FA007100000", "MD01"}, Case{12, "FA145000000", "MD0B"},
                           Case{14, "FA009670000", "MD05"}, Case{13, "FA432000000", "MD0B"}}) {
-        EXPECT_EQ("F" + Mid(p.bandStack[c.band], 3, 10), c.command);
+        EXPECT_EQ(TuningCommandOf(p.bandStack[c.band]), c.command);
         EXPECT_EQ(ModeOf(WholeNumberOf(Mid(p.bandStack[c.band], 2, 1))).command, c.mode);
     }
-    EXPECT_EQ("F" + Mid(p.bandStack[12], 13, 10), "FB145000000");
+    EXPECT_EQ(Mid(p.bandStack[12], 13, 10), "B145000000");
 }
 
 TEST(ModeTable, CommandsAndWords) {
