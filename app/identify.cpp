@@ -8,7 +8,10 @@
 #include "functions/repeater.h"
 #include "link/cat.h"
 #include "link/relay.h"
+#include "functions/receiver.h"
 #include "speech/display.h"
+#include "speech/numbers.h"
+#include "speech/say.h"
 
 namespace {
 
@@ -124,4 +127,13 @@ void IdentifyRadio(Panel& p) {
     PrintStatusList(p);
     p.preampOn = Mid(record, 26, 1) == "0" ? 1 : 0;
     OpenRelayPort(p);
+}
+
+void ConnectRadio(Panel& p) {
+    IdentifyRadio(p);
+    SayFrequency(p);
+    SayMode(p);
+    TogglePreamp(p);
+    Say(p, "connected");
+    p.connected = 1;
 }

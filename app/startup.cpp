@@ -1,8 +1,10 @@
 #include "app/startup.h"
 
 #include "panel/config.h"
+#include "panel/problems.h"
 #include "panel/tables.h"
 #include "panel/text.h"
+#include "app/identify.h"
 #include "functions/mode_band.h"
 #include "keys/events.h"
 #include "keys/tuning.h"
@@ -90,11 +92,14 @@ void Announce(Panel& p) {
 bool StartPanel(Panel& p) {
     p.programVersion = "3.5d";
     p.titleLine = "*** Keldar V " + p.programVersion + " ***";
-    p.recordingsFolder = "wave/";
+    // The front end may have chosen the folder already (wave/ here, else the installed one).
+    if (p.recordingsFolder.empty()) p.recordingsFolder = "wave/";
+    p.connectRadio = ConnectRadio;
     p.io.screen->OpenWindow("*** Yaesu Keldar Panel v3.5d ***", 250, 100, 950, 500);
     Announce(p);
     if (ReadConfiguration(p) != 0) {
         Say(p, "cfgnf");
+        ReportProblem(p, "keldar.cfg not found in this folder (rigseek writes one)");
         return false;
     }
     InitPanel(p);
@@ -122,10 +127,11 @@ void StopPanel(Panel& p) {
 }
 
 int RunPanel(Panel& p) {
-    if (StartPanel(p)) {
+    const bool started = StartPanel(p);
+    if (started) {
         RunEventLoop(p);
         StopPanel(p);
     }
     CloseTrace(p);
-    return 0;
+    return started ? 0 : 1;
 }

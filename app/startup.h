@@ -9,5 +9,5 @@ bool StartPanel(Panel& p);
 void RunEventLoop(Panel& p);
 // Shut-down after the loop: timer, memories, window, power off, port, trace.
 void StopPanel(Panel& p);
-// The whole program; its exit code.
+// The whole program; its exit code: 0, or 1 when the configuration is missing.
 int RunPanel(Panel& p);

@@ -35,6 +35,14 @@ TEST_F(StartupTest, FirstStartTunesFortyMetresLsbAndAnnouncesOnlyTheProgram) {
     EXPECT_EQ(ports.At(kRadioPort).speed, 38400);
 }
 
+TEST_F(StartupTest, ARecordingsFolderChosenBeforeStartIsKept) {
+    WithRadio(670);
+    p.recordingsFolder = sound.folder = "/usr/share/keldar/wave/";
+    Start();
+    EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5"}));
+    EXPECT_EQ(sound.plays[0].path, "/usr/share/keldar/wave/keldar.wav");
+}
+
 TEST_F(StartupTest, PowerControlSwitchesTheRadioOnFirstAndOffLast) {
     WithRadio(670);
     config.lines[6] = "powerct1";
@@ -62,10 +70,12 @@ TEST_F(StartupTest, WithoutPowerControlNothingIsSentAtExit) {
     EXPECT_TRUE(files.ReadAll("savmem.dat").has_value());
 }
 
+// A missing configuration is a failure: it is heard, written, and the exit code says so.
 TEST_F(StartupTest, MissingConfigurationSaysSoAndEnds) {
     WithRadio(670);
-    EXPECT_EQ(RunPanel(p), 0);
+    EXPECT_EQ(RunPanel(p), 1);
     EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5", "cfgnf"}));
+    EXPECT_EQ(messages.lines, Lines{"keldar.cfg not found in this folder (rigseek writes one)"});
     EXPECT_TRUE(ports.At(kRadioPort).written.empty());
     EXPECT_FALSE(ports.At(kRadioPort).open);
     EXPECT_FALSE(files.ReadAll("savmem.dat").has_value());

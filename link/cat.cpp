@@ -4,6 +4,7 @@
 
 #include "panel/models.h"
 #include "panel/panel.h"
+#include "panel/problems.h"
 #include "panel/text.h"
 #include "link/radio_link.h"
 #include "link/trace.h"
@@ -45,7 +46,11 @@ bool TakeAnswersInto(Panel& p, const std::string& letters) {
 int OpenCatPort(Panel& p, int port) {
     SerialPorts& ports = *p.io.ports;
     ports.PortClose(port);
-    if (ports.PortOpen(port, p.baudRate) != 1) return 0;
+    if (ports.PortOpen(port, p.baudRate) != 1) {
+        const std::string role = port == p.comPort ? "radio port " : "relay port ";
+        ReportProblemOnce(p, role + std::to_string(port) + ": " + ports.OpenFailure(port));
+        return 0;
+    }
     ports.PortSetReadTimeout(port, -1);
     ports.PortSetFormat(port, 8, 0, 2);
     return 1;

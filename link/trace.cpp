@@ -21,6 +21,8 @@ void StartTrace(Panel& p) {
     std::string time = TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
     WriteTraceLine(p, "KELDAR " + p.programVersion + "  " + date + "   " + time);
     WriteTraceLine(p, "Comport=" + NumberWithSign(p.comPort) + "  Speed=" + NumberWithSign(p.baudRate) + " Baud");
+    // Problems met before the configuration turned tracing on belong in it too.
+    for (const std::string& line : p.problemsTold) WriteTraceLine(p, line);
 }
 
 void WriteTraceLine(Panel& p, const std::string& text) {

@@ -2,9 +2,11 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "panel/clock.h"
 #include "panel/files.h"
+#include "panel/messages.h"
 #include "link/serial_ports.h"
 #include "speech/screen.h"
 #include "speech/sound.h"
@@ -16,6 +18,7 @@ struct Services {
     Screen* screen = nullptr;
     Files* files = nullptr;
     Clock* clock = nullptr;
+    Messages* messages = nullptr;
 };
 
 // Texts are cut at this length when assigned; a reply read from a port holds one more.
@@ -41,6 +44,9 @@ struct Panel {
     int wideFmPreferred = 0;
     int savedModeNumber = 0;
     int connected = 0;
+    // What the first frequency answer runs to connect (start-up sets it): the
+    // display that receives the answer lies below identification.
+    void (*connectRadio)(Panel&) = nullptr;
 
     // Configuration
     int comPort = 0;
@@ -179,6 +185,9 @@ struct Panel {
 
     // Memory channels
     std::array<std::string, kChannelCount> memoryChannels;
+
+    // Problems already told (see panel/problems.h)
+    std::vector<std::string> problemsTold;
 };
 
 // Cuts a text to the length an assigned text may have.

@@ -1,10 +1,8 @@
 #include "speech/display.h"
 
-#include "app/identify.h"
 #include "panel/panel.h"
 #include "panel/text.h"
 #include "functions/mode_band.h"
-#include "functions/receiver.h"
 #include "memory/memory_files.h"
 #include "speech/numbers.h"
 #include "speech/say.h"
@@ -30,15 +28,6 @@ void PrintVfoMarker(Panel& p) {
     if (p.vfoBActive == 1 && p.shiftSelection == 0) p.io.screen->Print("B   ");
     p.io.screen->Print(p.shiftSelection == 1 ? "R   " : Blanks(4));
     if (p.vfoBActive == 0) p.io.screen->Print(Blanks(4));
-}
-
-void Connect(Panel& p) {
-    IdentifyRadio(p);
-    SayFrequency(p);
-    SayMode(p);
-    TogglePreamp(p);
-    Say(p, "connected");
-    p.connected = 1;
 }
 
 void AnnounceRecall(Panel& p) {
@@ -85,7 +74,7 @@ void EndPendingQuit(Panel& p) {
 
 void OnFrequencyAnswer(Panel& p) {
     if (p.connected == 0) {
-        Connect(p);
+        if (p.connectRadio) p.connectRadio(p);
         return;
     }
     if (Find(p.replyText, ";") != 12) return;

@@ -5,7 +5,8 @@ struct Panel;
 
 // Prints the one-line status list of active functions and the tone at y = 250.
 void PrintStatusList(Panel& p);
-// Handles a frequency answer in replyText: the first one connects the panel;
+// Handles a frequency answer in replyText: the first one connects the panel
+// through connectRadio;
 // later ones of the right length update frequencyHz, the band record and the
 // display, count down a pending quit and announce a recalled channel.
 void OnFrequencyAnswer(Panel& p);

@@ -1,6 +1,7 @@
 #include "speech/say.h"
 
 #include "panel/panel.h"
+#include "panel/problems.h"
 
 namespace {
 bool HasWavExtension(const std::string& name) {
@@ -9,21 +10,32 @@ bool HasWavExtension(const std::string& name) {
     for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     return tail == ".wav";
 }
+
+bool EndsWithSlash(const std::string& folder) { return !folder.empty() && folder.back() == '/'; }
+
+// Plays a recording, telling once per name a recording that is missing and
+// once that there is no sound device.
+void PlayRecording(Panel& p, const std::string& name, bool wait) {
+    if (p.speechMuted == 1) return;
+    const std::string path = RecordingPath(p.recordingsFolder, name);
+    const bool played = p.io.sound->Play(path, wait);
+    // A folder name without "/" ("xx") names no folder: it silences on purpose.
+    if (!played && EndsWithSlash(p.recordingsFolder))
+        ReportProblemOnce(p, "recording missing or unreadable: " + path);
+    if (played) {
+        const std::string noDevice = p.io.sound->DeviceFailure();
+        if (!noDevice.empty()) ReportProblemOnce(p, "no sound device, speech is silent: " + noDevice);
+    }
+}
 }  // namespace
 
 std::string RecordingPath(const std::string& folder, const std::string& name) {
     return folder + name + (HasWavExtension(name) ? "" : ".wav");
 }
 
-void Say(Panel& p, const std::string& name) {
-    if (p.speechMuted == 1) return;
-    p.io.sound->Play(RecordingPath(p.recordingsFolder, name), true);
-}
+void Say(Panel& p, const std::string& name) { PlayRecording(p, name, true); }
 
-void SayAsync(Panel& p, const std::string& name) {
-    if (p.speechMuted == 1) return;
-    p.io.sound->Play(RecordingPath(p.recordingsFolder, name), false);
-}
+void SayAsync(Panel& p, const std::string& name) { PlayRecording(p, name, false); }
 
 void SayCharacters(Panel& p, const std::string& text) {
     for (char c : text)

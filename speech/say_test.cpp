@@ -34,6 +34,7 @@ TEST_F(SayTest, TheEmptyFolderIsSilent) {
     Say(p, "s.wav");
     SayCharacters(p, "123");
     EXPECT_TRUE(sound.plays.empty());
+    EXPECT_TRUE(messages.lines.empty());  // silent on purpose, not a missing file
 }
 
 TEST_F(SayTest, MutedSpeechAsksTheSoundServiceNothing) {

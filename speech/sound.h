@@ -9,4 +9,7 @@ public:
     // one that is still sounding. Returns false at once when the file is missing
     // or cannot be played.
     virtual bool Play(const std::string& path, bool wait) = 0;
+    // Why no sound is heard although files play (no sound device); "" while
+    // there is a device or none has been needed yet.
+    virtual std::string DeviceFailure() = 0;
 };

@@ -46,6 +46,7 @@ int FakeSerialPorts::PortOpen(int port, int speed) {
     ++ports_[port].openAttempts;
     if (!existing_.empty() && !existing_.count(port)) return 0;
     if (unplugged_.count(port)) return 0;
+    if (failures_.count(port)) return 0;
     Port& p = ports_[port];
     p.open = true;
     p.lost = false;
@@ -134,6 +135,12 @@ int FakeSerialPorts::PortOpenPseudoTerminal(int port) {
     p.open = p.pseudoTerminal = true;
     ++p.pseudoTerminalOpens;
     return 1;
+}
+
+std::string FakeSerialPorts::OpenFailure(int port) {
+    if (ports_.count(port) && ports_[port].open) return "";
+    if (failures_.count(port)) return failures_[port];
+    return "cannot open port " + std::to_string(port) + ": no such device";
 }
 
 bool FakeSound::Play(const std::string& path, bool wait) {

@@ -9,6 +9,7 @@
 
 #include "panel/clock.h"
 #include "panel/files.h"
+#include "panel/messages.h"
 #include "link/serial_ports.h"
 #include "speech/screen.h"
 #include "speech/sound.h"
@@ -47,6 +48,8 @@ public:
     void AddFolderEntry(int port) { folderEntries_.insert(port); }
     // PortOpenPseudoTerminal fails (the system has no pseudo-terminals to give).
     bool pseudoTerminalsFail = false;
+    // Opening this port fails with this reason.
+    void FailOpening(int port, std::string reason) { failures_[port] = std::move(reason); }
     void Attach(int port, Peer peer) { peers_[port] = std::move(peer); }
     void Deliver(int port, const std::string& bytes) { ports_[port].incoming += bytes; }
     // Bytes that arrive `ms` from now.
@@ -71,6 +74,7 @@ public:
     bool PortLost(int port) override { return IsOpen(port) && ports_[port].lost; }
     bool PortHasFolderEntry(int port) override { return folderEntries_.count(port) > 0; }
     int PortOpenPseudoTerminal(int port) override;
+    std::string OpenFailure(int port) override;
 
 private:
     bool IsOpen(int port) { return IsPortNumber(port) && ports_[port].open; }
@@ -83,6 +87,13 @@ private:
     std::set<int> existing_;
     std::set<int> unplugged_;
     std::set<int> folderEntries_;
+    std::map<int, std::string> failures_;
+};
+
+class FakeMessages : public Messages {
+public:
+    std::vector<std::string> lines;
+    void Tell(const std::string& line) override { lines.push_back(line); }
 };
 
 class FakeSound : public Sound {
@@ -104,7 +115,11 @@ public:
     std::map<std::string, int> lengthMs;
     FakeClock* clock = nullptr;
 
+    // What DeviceFailure says: "" is a working device.
+    std::string deviceFailure;
+
     bool Play(const std::string& path, bool wait) override;
+    std::string DeviceFailure() override { return deviceFailure; }
     // The names heard, without the folder and without ".wav": "7", "point", "lsb".
     std::vector<std::string> Heard() const;
     void Clear() {

@@ -14,7 +14,8 @@ protected:
     FakeScreen screen;
     FakeFiles files;
     FakeClock clock;
-    Panel p{Services{&ports, &sound, &screen, &files, &clock}};
+    FakeMessages messages;
+    Panel p{Services{&ports, &sound, &screen, &files, &clock, &messages}};
 
     PanelFixture() {
         ports.clock = &clock;
@@ -28,5 +29,5 @@ protected:
         ports.PortOpen(3, 38400);
     }
     // A fresh panel with the same fakes (a second start of the program).
-    void Restart() { p.~Panel(), new (&p) Panel(Services{&ports, &sound, &screen, &files, &clock}); }
+    void Restart() { p.~Panel(), new (&p) Panel(Services{&ports, &sound, &screen, &files, &clock, &messages}); }
 };

@@ -1,0 +1,26 @@
+# The recordings keldar and rigseek speak from, made from scripts/recordings.tsv
+# with espeak-ng and sox. They go where an installed program looks for them
+# (share/keldar/wave beside bin/), so the programs of the build tree find them too.
+set(KELDAR_RECORDINGS_SUBDIR ${CMAKE_INSTALL_DATADIR}/keldar/wave)
+set(KELDAR_BUILD_RECORDINGS ${CMAKE_BINARY_DIR}/${KELDAR_RECORDINGS_SUBDIR})
+
+find_program(ESPEAK_NG espeak-ng)
+find_program(SOX sox)
+if(NOT ESPEAK_NG OR NOT SOX)
+  message(STATUS "Recordings: skipped, espeak-ng and sox are needed to make them")
+else()
+  set(make_recordings ${CMAKE_SOURCE_DIR}/scripts/make-recordings)
+  set(recordings_list ${CMAKE_SOURCE_DIR}/scripts/recordings.tsv)
+  set(recordings_stamp ${CMAKE_BINARY_DIR}/recordings.stamp)
+  add_custom_command(
+    OUTPUT ${recordings_stamp}
+    COMMAND ${make_recordings} ${KELDAR_BUILD_RECORDINGS}
+    COMMAND ${CMAKE_COMMAND} -E touch ${recordings_stamp}
+    DEPENDS ${make_recordings} ${recordings_list}
+    COMMENT "Making the recordings in ${KELDAR_BUILD_RECORDINGS}"
+    VERBATIM)
+  add_custom_target(recordings ALL DEPENDS ${recordings_stamp})
+
+  install(DIRECTORY ${KELDAR_BUILD_RECORDINGS}/ DESTINATION ${KELDAR_RECORDINGS_SUBDIR}
+    FILES_MATCHING PATTERN "*.wav")
+endif()

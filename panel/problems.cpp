@@ -1,0 +1,17 @@
+#include "panel/problems.h"
+
+#include <algorithm>
+
+#include "panel/panel.h"
+
+void ReportProblem(Panel& p, const std::string& line) {
+    if (p.io.messages) p.io.messages->Tell(line);
+    if (p.traceFile) p.traceFile->WriteLine(CutText(line));
+}
+
+void ReportProblemOnce(Panel& p, const std::string& line) {
+    auto& told = p.problemsTold;
+    if (std::find(told.begin(), told.end(), line) != told.end()) return;
+    told.push_back(line);
+    ReportProblem(p, line);
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+struct Panel;
+
+// Tells a problem the operator cannot hear: to the messages, and to the trace
+// when it is open.
+void ReportProblem(Panel& p, const std::string& line);
+// The same, but a line already told is not told again: a port retried every
+// second or a recording played a thousand times is said once. A trace started
+// later begins with the lines told so far.
+void ReportProblemOnce(Panel& p, const std::string& line);

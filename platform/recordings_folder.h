@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+// The folder keldar and rigseek speak from, ending in "/": wave/ in the current
+// folder when there is one (any letter case), so that one's own recordings win;
+// else the recordings installed with the program, share/keldar/wave/ beside the
+// bin/ folder that holds `programFile`.
+std::string RecordingsFolderFor(const std::string& programFile);
+// The same for the running program (found through /proc/self/exe).
+std::string RecordingsFolder();
