@@ -1,5 +1,6 @@
-// keldar: the speaking front panel, run in the folder that holds keldar.cfg,
-// the recordings folder wave/ and the saved memories.
+// keldar: the speaking front panel, run in the folder that holds keldar.cfg
+// and the saved memories. It speaks from wave/ there when there is one, else
+// from the recordings installed with it.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -11,6 +12,9 @@
 #include "platform/clock_system.h"
 #include "platform/exit_signals.h"
 #include "platform/files_std.h"
+#include "platform/messages_stream.h"
+#include "platform/quiet_libraries.h"
+#include "platform/recordings_folder.h"
 #include "platform/screen_sdl.h"
 #include "platform/serial_termios.h"
 #include "platform/sound_sdl.h"
@@ -23,6 +27,7 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    QuietLibraryChatter();
     CatchExitSignals();
     int status = 1;
     try {
@@ -31,7 +36,9 @@ int main(int argc, char** argv) {
         SystemClock clock;
         SdlScreen screen;
         SdlSound sound;
-        Panel panel(Services{&ports, &sound, &screen, &files, &clock});
+        StreamMessages messages(stderr, "keldar");
+        Panel panel(Services{&ports, &sound, &screen, &files, &clock, &messages});
+        panel.recordingsFolder = RecordingsFolder();
         status = RunPanel(panel);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "keldar: %s\n", failure.what());

@@ -161,10 +161,30 @@ SdlScreen::~SdlScreen() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
 }
 
+namespace {
+int FitAxis(int at, int length, int areaStart, int areaLength) {
+    return std::max(areaStart, std::min(at, areaStart + areaLength - length));
+}
+
+// The window's place on the first display, or where it was asked for when the
+// display's size is unknown.
+Placement PlaceOnDisplay(Placement wanted) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return wanted;
+    return FitOnScreen(wanted, {usable.x, usable.y, usable.w, usable.h});
+}
+}  // namespace
+
+Placement FitOnScreen(Placement wanted, Placement usable) {
+    return {FitAxis(wanted.x, wanted.width, usable.x, usable.width),
+            FitAxis(wanted.y, wanted.height, usable.y, usable.height), wanted.width, wanted.height};
+}
+
 void SdlScreen::OpenWindow(const std::string& title, int x, int y, int width, int height) {
     CloseWindow();
+    const Placement place = PlaceOnDisplay({x, y, width, height});
     // Resizable, so that window managers give it a maximise box next to the minimise box.
-    window_ = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, width, height, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         std::fprintf(stderr, "keldar: cannot open the window: %s\n", SDL_GetError());
         return;

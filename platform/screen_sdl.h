@@ -21,6 +21,14 @@ std::string CorrectedFace(const std::string& face);
 // The font file fontconfig offers for a face, upright, bold or regular; "" when none.
 std::string FindFontFile(const std::string& face, bool bold);
 
+struct Placement {
+    int x, y, width, height;
+};
+// Where a window asked for at `wanted` goes on a screen whose usable area is
+// `usable`: moved left and up as far as needed to fit (never past the area's
+// top left corner), its size unchanged.
+Placement FitOnScreen(Placement wanted, Placement usable);
+
 // The panel's window on SDL2: a white canvas with black text, key, timer and close events.
 class SdlScreen : public Screen {
 public:

@@ -137,6 +137,25 @@ TEST_F(SdlScreenTest, OpensAWhiteCanvasOfTheWindowsSize) {
     EXPECT_EQ(InkAll(), 0);
 }
 
+TEST(FitOnScreen, MovesTheWindowOnlyAsFarAsTheScreenNeeds) {
+    struct Case { Placement screen; Placement expected; };
+    const Placement wanted{250, 100, 950, 500};
+    for (const Case& c : {
+             Case{{0, 0, 1920, 1080}, {250, 100, 950, 500}},  // room enough: where asked
+             Case{{0, 0, 1024, 768}, {74, 100, 950, 500}},    // the right edge at the screen's
+             Case{{0, 0, 1024, 550}, {74, 50, 950, 500}},     // and the bottom edge too
+             Case{{0, 0, 800, 400}, {0, 0, 950, 500}},        // too big: from the top left corner
+             Case{{0, 30, 1024, 738}, {74, 100, 950, 500}},   // a panel at the top leaves y alone
+             Case{{1920, 0, 1024, 768}, {1920, 100, 950, 500}},  // a second screen's area
+         }) {
+        Placement got = FitOnScreen(wanted, c.screen);
+        EXPECT_EQ(got.x, c.expected.x) << c.screen.width << "x" << c.screen.height;
+        EXPECT_EQ(got.y, c.expected.y) << c.screen.width << "x" << c.screen.height;
+        EXPECT_EQ(got.width, 950);
+        EXPECT_EQ(got.height, 500);
+    }
+}
+
 TEST(VirtualKeyOf, MapsEachKeyToItsWindowsCode) {
     for (const KeyCase& key : kKeyCases)
         EXPECT_EQ(VirtualKeyOf(key.keycode, key.scancode), key.vk) << key.name;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "link/port_names.h"
@@ -86,19 +87,46 @@ bool ApplyOpenSettings(int fd, speed_t speed) {
 }
 
 // An open, locked, configured descriptor for `device`, or -1.
-int OpenExclusive(const std::string& device, speed_t speed) {
+// The descriptor, or -1 with the errno of what failed in `error`.
+int OpenExclusive(const std::string& device, speed_t speed, int& error) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
     // TIOCEXCL does not stop root, so the lock is what keeps a second user out.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = EBUSY;
         close(fd);  // busy: the exclusive flag belongs to whoever holds the device
         return -1;
     }
     if (ioctl(fd, TIOCEXCL) != 0 || !ApplyOpenSettings(fd, speed)) {
+        error = errno;
         CloseDevice(fd);
         return -1;
     }
     return fd;
+}
+
+}  // namespace
+
+std::string OpenFailureText(const std::string& device, int error) {
+    std::string text = "cannot open " + device + ": ";
+    if (error == EBUSY) return text + "in use by another program";
+    text += std::strerror(error);
+    if (error == EACCES || error == EPERM)
+        text += "; your user needs to be in the dialout group (sudo adduser $USER dialout, then log in again)";
+    return text;
+}
+
+namespace {
+
+// A comN link named with what it leads to, so that a wrong link shows as such.
+std::string DeviceWithTarget(const std::string& device) {
+    char target[PATH_MAX];
+    ssize_t length = readlink(device.c_str(), target, sizeof target - 1);
+    if (length <= 0) return device;
+    return device + " (a link to " + std::string(target, static_cast<std::size_t>(length)) + ")";
 }
 
 enum class ReadOutcome { kData, kNothing, kEnded };
@@ -197,15 +225,31 @@ int TermiosSerialPorts::DescriptorOf(int port) const {
 
 int TermiosSerialPorts::PortOpen(int port, int speed) {
     if (!IsPortNumber(port)) return 0;
+    std::string& failure = openFailures_[port];
     std::optional<speed_t> code = SpeedCodeOf(speed);
-    if (!code) return 0;
+    if (!code) {
+        failure = "cannot use " + std::to_string(speed) + " bit/s, a speed serial lines do not have";
+        return 0;
+    }
     std::string device = DeviceForPort(port, DirectoryEntries("."));
-    if (device.empty()) return 0;
-    int fd = OpenExclusive(device, *code);
-    if (fd < 0) return 0;
+    if (device.empty()) {
+        failure = "no device: make a link com" + std::to_string(port) + " in this folder to it";
+        return 0;
+    }
+    int error = 0;
+    int fd = OpenExclusive(device, *code, error);
+    if (fd < 0) {
+        failure = OpenFailureText(DeviceWithTarget(device), error);
+        return 0;
+    }
+    failure.clear();
     PortClose(port);
     slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, ""};
     return 1;
+}
+
+std::string TermiosSerialPorts::OpenFailure(int port) {
+    return IsPortNumber(port) ? openFailures_[port] : "no such port: " + std::to_string(port);
 }
 
 void TermiosSerialPorts::PortSetFormat(int port, int dataBits, int parity, int stopBits) {

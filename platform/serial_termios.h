@@ -17,6 +17,10 @@ class PseudoTerminal;
 // for a data-bit count or parity code no line has.
 bool SetLineFormat(termios& tio, int dataBits, int parity, int stopBits);
 
+// What opening `device` failed of, for a person: the device, the reason (errno
+// `error`), and for a permission error that the user needs the dialout group.
+std::string OpenFailureText(const std::string& device, int error);
+
 // The port table over Linux terminal devices. A port number names the device of
 // DeviceForPort (a comN link in the current directory, else /dev/ttyS*, ttyUSB*,
 // ttyACM*). Ports are opened exclusively, raw, without flow control; reads follow
@@ -49,6 +53,7 @@ public:
     // The link is "comN" in lower case, made only where no entry for the port
     // exists (a dangling link into /dev/pts/ left by a killed run is replaced).
     int PortOpenPseudoTerminal(int port) override;
+    std::string OpenFailure(int port) override;
 
     // The file descriptor of an open slot, -1 otherwise; for inspecting line settings.
     int DescriptorOf(int port) const;
@@ -75,4 +80,5 @@ private:
     std::string ReadWithTimeouts(Slot& slot, int maxCount);
 
     std::array<Slot, kLastPort + 1> slots_{};
+    std::array<std::string, kLastPort + 1> openFailures_{};
 };

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -156,6 +157,29 @@ TEST_F(TermiosSerialTest, SecondOpenOfAnOpenDeviceFailsUntilItIsClosed) {
 
     ports_.PortClose(3);
     EXPECT_EQ(otherProgram.PortOpen(3, 38400), 1);
+}
+
+TEST_F(TermiosSerialTest, AFailedOpenSaysWhichDeviceAndWhy) {
+    ASSERT_EQ(symlink("/dev/keldar-no-such-device", "com5"), 0);
+    EXPECT_EQ(ports_.PortOpen(5, 38400), 0);
+    EXPECT_EQ(ports_.OpenFailure(5), "cannot open com5 (a link to /dev/keldar-no-such-device): No such file or directory");
+    EXPECT_EQ(ports_.PortOpen(97, 38400), 0);
+    EXPECT_EQ(ports_.OpenFailure(97), "no device: make a link com97 in this folder to it");
+    EXPECT_EQ(ports_.PortOpen(3, 12345), 0);
+    EXPECT_EQ(ports_.OpenFailure(3), "cannot use 12345 bit/s, a speed serial lines do not have");
+
+    ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
+    EXPECT_EQ(ports_.OpenFailure(3), "");
+    TermiosSerialPorts otherProgram;
+    EXPECT_EQ(otherProgram.PortOpen(3, 38400), 0);
+    EXPECT_EQ(otherProgram.OpenFailure(3), "cannot open com3 (a link to " + pty_.SlaveName() + "): in use by another program");
+}
+
+TEST(OpenFailureTextTest, APermissionErrorNamesTheDialoutGroup) {
+    EXPECT_EQ(OpenFailureText("/dev/ttyUSB0", EACCES),
+              "cannot open /dev/ttyUSB0: Permission denied; your user needs to be in the dialout group "
+              "(sudo adduser $USER dialout, then log in again)");
+    EXPECT_EQ(OpenFailureText("/dev/ttyS0", EIO), "cannot open /dev/ttyS0: Input/output error");
 }
 
 TEST_F(TermiosSerialTest, AfterCloseEveryOperationReturnsZero) {

@@ -84,7 +84,10 @@ SdlSound::~SdlSound() {
 void SdlSound::OpenDeviceOnce() {
     if (triedDevice_) return;
     triedDevice_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        deviceFailure_ = SDL_GetError();
+        return;
+    }
     audioInitialised_ = true;
     SDL_AudioSpec want{};
     want.freq = kDeviceRate;
@@ -93,7 +96,12 @@ void SdlSound::OpenDeviceOnce() {
     want.samples = kDeviceSamples;
     // No changes allowed: SDL converts to the hardware, we convert each file to this.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &deviceSpec_, 0);
-    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+    if (device_ == 0) {
+        deviceFailure_ = SDL_GetError();
+        if (deviceFailure_.empty()) deviceFailure_ = "no audio output found";
+        return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 int SdlSound::QueuedMilliseconds() const {

@@ -23,6 +23,8 @@ public:
     // events (leaving them queued) until the recording's length has passed.
     bool Play(const std::string& path, bool wait) override;
 
+    // Set when the first play found no device to open, with SDL's reason.
+    std::string DeviceFailure() override { return deviceFailure_; }
     // Whether an audio device is open (after the first play).
     bool HasDevice() const { return device_ != 0; }
     // Milliseconds of sound queued on the device and not yet handed to it.
@@ -39,4 +41,5 @@ private:
     bool logSpeech_ = false;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec deviceSpec_{};
+    std::string deviceFailure_;
 };

@@ -63,6 +63,7 @@ TEST_F(SdlSoundTest, WaitingPlayLastsTheRecordingsLength) {
     auto took = TimeOf([&] { played = sound.Play("wave/delay.wav", true); });
     EXPECT_TRUE(played);
     EXPECT_TRUE(sound.HasDevice());
+    EXPECT_EQ(sound.DeviceFailure(), "");
     EXPECT_GE(took, 290ms);
     EXPECT_LE(took, 700ms);
 }
@@ -74,6 +75,7 @@ TEST_F(SdlSoundTest, WaitingPlayLastsTheRecordingsLengthWithoutADevice) {
     auto took = TimeOf([&] { played = sound.Play("wave/delay.wav", true); });
     EXPECT_TRUE(played);
     EXPECT_FALSE(sound.HasDevice());
+    EXPECT_NE(sound.DeviceFailure(), "");  // SDL's reason, for the one line the panel writes
     EXPECT_GE(took, 290ms);
     EXPECT_LE(took, 700ms);
     EXPECT_LT(TimeOf([&] { sound.Play("wave/delay.wav", false); }), 100ms);
