@@ -115,7 +115,10 @@ cp "$maker" "$list" "$work/copy/"
 copy_maker=$work/copy/make-recordings
 bash "$copy_maker" "$work/copy/wave" > /dev/null
 snapshot() { (cd "$1" && stat -c '%n %.9Y %s' ./*.wav); }
-written() { sed -n 's/^make-recordings: \([0-9]*\) of [0-9]* recordings written.*/\1/p'; }
+written() {
+  sed -n -e 's/^make-recordings: \([0-9]*\) of [0-9]* recordings written.*/\1/p' \
+    -e 's/^make-recordings: all [0-9]* recordings in .* up to date$/0/p'
+}
 
 before=$(snapshot "$work/copy/wave")
 [[ $(bash "$copy_maker" "$work/copy/wave" | written) == 0 ]] || fail "a second run wrote files again"
