@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary prefix, then the installed keldar run from a
+# folder holding only keldar.cfg (and the com3 link to an installed radiosim):
+# it connects, speaks from the installed recordings, and writes one plain line
+# for what cannot be heard. Without keldar.cfg it exits 1 and says why.
+#
+# Environment: BUILD_DIR (the build tree), SOURCE_DIR (the sources). Exit 77
+# (skipped) when there is no Xvfb or xdotool, or the build made no recordings
+# (espeak-ng or sox missing when it was configured).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
+BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
+readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
+readonly recordings_count=$(grep -c . "$SOURCE_DIR/scripts/recordings.tsv")
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+if [ ! -d "$BUILD_DIR/share/keldar/wave" ]; then
+    echo "SKIP: this build made no recordings (espeak-ng and sox were not found)"
+    exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-install.XXXXXX")
+children=()
+cleanup() {
+    local status=$? pid
+    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    for log in install.log keldar.err radiosim.log; do
+        [ -s "$work/$log" ] && { echo "--- $log"; tail -n 20 "$work/$log"; }
+    done
+    exit 1
+}
+pass() { echo "ok: $*"; }
+
+wait_for() {
+    local tries=$1
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+has_content() { [ -s "$1" ]; }
+has_ended() { ! kill -0 "$1" 2>/dev/null; }
+trace_has() { [ -f "$run/debug.dat" ] && tr -d '\r' < "$run/debug.dat" | grep -qF -- "$1"; }
+find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
+
+prefix=$work/prefix
+cmake --install "$BUILD_DIR" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install failed"
+for file in bin/keldar bin/radiosim; do
+    [ -x "$prefix/$file" ] || fail "$file was not installed"
+done
+if [ -x "$BUILD_DIR/platform/rigseek" ] && [ ! -x "$prefix/bin/rigseek" ]; then fail "bin/rigseek was not installed"; fi
+[ -f "$prefix/share/doc/keldar/README.md" ] || fail "the README was not installed to share/doc/keldar"
+installed=$(find "$prefix/share/keldar/wave" -name '*.wav' | wc -l)
+[ "$installed" -eq "$recordings_count" ] || fail "$installed recordings installed, $recordings_count expected"
+pass "installed: programs in bin/, $installed recordings in share/keldar/wave/, README in share/doc/keldar/"
+
+# One recording taken away: the line naming it shows which folder keldar speaks from.
+readonly probe=$prefix/share/keldar/wave/connected.wav
+rm "$probe"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+children+=($!)
+wait_for 100 has_content "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
+
+run=$work/run
+mkdir "$run"
+(cd "$run" && SDL_AUDIODRIVER=no-such-driver exec "$prefix/bin/keldar" 2>"$work/keldar.err" >/dev/null) || status=$?
+[ "${status:-0}" -eq 1 ] || fail "without keldar.cfg keldar ended with exit code ${status:-0}, not 1"
+grep -qx "keldar: keldar.cfg not found in this folder (rigseek writes one)" "$work/keldar.err" ||
+    fail "without keldar.cfg keldar did not say so on stderr"
+pass "without keldar.cfg: exit code 1 and the reason on stderr"
+
+mkdir "$work/sim"
+(cd "$work/sim" && exec "$prefix/bin/radiosim" --model 670 --link "$run/com3" </dev/null >"$work/radiosim.log" 2>&1) &
+children+=($!)
+wait_for 100 test -e "$run/com3" || fail "radiosim made no com3 link"
+printf '%s\r\n' com=3 speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1 \
+    sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 relay=0 trace=1 > "$run/keldar.cfg"
+
+(cd "$run" && SDL_AUDIODRIVER=no-such-driver exec "$prefix/bin/keldar" 2>"$work/keldar.err" >/dev/null) &
+keldar=$!
+children+=("$keldar")
+wait_for 300 trace_has "RX=ID0670;" || fail "the installed keldar did not identify the radio"
+wait_for 100 find_window >/dev/null || fail "no keldar window"
+pass "the installed keldar connected to radiosim"
+
+# 250 + 950 would end past a 1024-pixel screen: the window moves left, its size stays.
+geometry=$(xdotool getwindowgeometry --shell "$(find_window)")
+grep -qx "X=74" <<<"$geometry" && grep -qx "Y=100" <<<"$geometry" &&
+    grep -qx "WIDTH=950" <<<"$geometry" && grep -qx "HEIGHT=500" <<<"$geometry" ||
+    fail "the window is not at (74, 100), 950 x 500 on a 1024 x 768 screen: $(tr '\n' ' ' <<<"$geometry")"
+pass "the window fits the 1024 x 768 screen at (74, 100)"
+
+xdotool windowfocus --sync "$(find_window)" key q
+wait_for 150 has_ended "$keldar" || fail "keldar did not end after Q"
+status=0
+wait "$keldar" || status=$?
+[ "$status" -eq 0 ] || fail "keldar ended with exit code $status after Q"
+[ ! -e "$run/wave" ] || fail "keldar made a wave folder in the current folder"
+
+expected=(
+    "keldar: no sound device, speech is silent: "
+    "keldar: recording missing or unreadable: $probe"
+)
+[ "$(wc -l < "$work/keldar.err")" -eq 2 ] || fail "stderr holds other lines than the two expected"
+grep -q "^${expected[0]}" "$work/keldar.err" || fail "no line about the missing sound device"
+grep -qxF "${expected[1]}" "$work/keldar.err" || fail "the missing recording is not named with its installed path"
+trace_has "recording missing or unreadable: $probe" || fail "the missing recording is not in the trace"
+pass "speech came from $prefix/share/keldar/wave/; stderr holds one line per problem and no library chatter"
