@@ -22,7 +22,7 @@ ensure_packages() {
 }
 
 # What building and testing the panel needs.
-KELDAR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
+KELDAR_BUILD_PACKAGES=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev
     libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-liberation)
 # What the recordings, the simulated radio's peers and the window tests need.
 KELDAR_TOOL_PACKAGES=(espeak-ng sox socat libhamlib-utils xvfb xdotool x11-utils imagemagick)
