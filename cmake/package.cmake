@@ -5,7 +5,10 @@ set(CPACK_PACKAGE_VERSION 3.5d)
 set(CPACK_PACKAGE_CONTACT "keldar developers <keldar@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "speaking front panel for Yaesu CAT transceivers")
 set(CPACK_PACKAGE_DESCRIPTION
-  "keldar is a keyboard-driven front panel for Yaesu CAT transceivers that\n confirms every key press with recorded words, for blind and low-vision\n operators. Also holds rigseek, which finds the radio's serial port and\n speed, and radiosim, a simulated transceiver.")
+  "keldar is a keyboard-driven front panel for Yaesu CAT transceivers that
+confirms every key press with recorded words, for blind and low-vision
+operators. Also holds rigseek, which finds the radio's serial port and
+speed, and radiosim, a simulated transceiver.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/exit_signals.h"
@@ -143,6 +144,11 @@ SdlScreen::SdlScreen() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
         throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+    if (FellBackToNoDisplay(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+        throw std::runtime_error("no display to open the window on: start keldar in a desktop session "
+                                 "(DISPLAY or WAYLAND_DISPLAY set)");
+    }
     if (TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
         throw std::runtime_error(std::string("cannot start font rendering: ") + TTF_GetError());
@@ -174,6 +180,12 @@ Placement PlaceOnDisplay(Placement wanted) {
     return FitOnScreen(wanted, {usable.x, usable.y, usable.w, usable.h});
 }
 }  // namespace
+
+bool FellBackToNoDisplay(const char* driver, const char* driverAsked) {
+    if (driverAsked && *driverAsked) return false;
+    const std::string name = driver ? driver : "";
+    return name == "offscreen" || name == "dummy";
+}
 
 Placement FitOnScreen(Placement wanted, Placement usable) {
     return {FitAxis(wanted.x, wanted.width, usable.x, usable.width),

@@ -21,6 +21,10 @@ std::string CorrectedFace(const std::string& face);
 // The font file fontconfig offers for a face, upright, bold or regular; "" when none.
 std::string FindFontFile(const std::string& face, bool bold);
 
+// Whether SDL, asked for no driver in particular, found no real display and fell
+// back to one that shows nothing (a window no one can see or type into).
+bool FellBackToNoDisplay(const char* driver, const char* driverAsked);
+
 struct Placement {
     int x, y, width, height;
 };
@@ -32,7 +36,8 @@ Placement FitOnScreen(Placement wanted, Placement usable);
 // The panel's window on SDL2: a white canvas with black text, key, timer and close events.
 class SdlScreen : public Screen {
 public:
-    // Starts SDL's video and timer and SDL_ttf; throws std::runtime_error when they fail.
+    // Starts SDL's video and timer and SDL_ttf; throws std::runtime_error when they
+    // fail, or when there is no display (unless SDL_VIDEODRIVER chose one that shows nothing).
     SdlScreen();
     ~SdlScreen() override;
     SdlScreen(const SdlScreen&) = delete;

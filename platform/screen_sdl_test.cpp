@@ -8,7 +8,13 @@
 #include <string>
 #include <thread>
 
+#include <stdlib.h>
+
 namespace {
+
+// The window tests draw into memory. Asked for by name: a display SDL falls back
+// to on its own is refused, as no one could see or type into it.
+[[maybe_unused]] const bool kDrawsOffscreen = setenv("SDL_VIDEODRIVER", "offscreen", 1) == 0;
 
 struct KeyCase {
     const char* name;
@@ -135,6 +141,14 @@ TEST_F(SdlScreenTest, OpensAWhiteCanvasOfTheWindowsSize) {
     EXPECT_EQ(screen.Canvas()->w, kWidth);
     EXPECT_EQ(screen.Canvas()->h, kHeight);
     EXPECT_EQ(InkAll(), 0);
+}
+
+TEST(FellBackToNoDisplay, OnlyAnInvisibleDriverNobodyAskedFor) {
+    EXPECT_TRUE(FellBackToNoDisplay("offscreen", nullptr));
+    EXPECT_TRUE(FellBackToNoDisplay("dummy", ""));
+    EXPECT_FALSE(FellBackToNoDisplay("offscreen", "offscreen"));  // tests ask for it
+    EXPECT_FALSE(FellBackToNoDisplay("x11", nullptr));
+    EXPECT_FALSE(FellBackToNoDisplay("wayland", nullptr));
 }
 
 TEST(FitOnScreen, MovesTheWindowOnlyAsFarAsTheScreenNeeds) {
