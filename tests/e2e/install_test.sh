@@ -82,7 +82,10 @@ mkdir "$run"
 [ "${status:-0}" -eq 1 ] || fail "without keldar.cfg keldar ended with exit code ${status:-0}, not 1"
 grep -qx "keldar: keldar.cfg not found in this folder (rigseek writes one)" "$work/keldar.err" ||
     fail "without keldar.cfg keldar did not say so on stderr"
-pass "without keldar.cfg: exit code 1 and the reason on stderr"
+[ "$(grep -c '^keldar: no sound device, speech is silent: ' "$work/keldar.err")" -eq 1 ] ||
+    fail "the missing sound device was not told exactly once"
+[ "$(wc -l < "$work/keldar.err")" -eq 2 ] || fail "stderr holds more than the two lines expected"
+pass "without keldar.cfg and a sound device: exit code 1 and one line for each on stderr"
 
 mkdir "$work/sim"
 (cd "$work/sim" && exec "$prefix/bin/radiosim" --model 670 --link "$run/com3" </dev/null >"$work/radiosim.log" 2>&1) &
@@ -91,7 +94,9 @@ wait_for 100 test -e "$run/com3" || fail "radiosim made no com3 link"
 printf '%s\r\n' com=3 speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1 \
     sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 relay=0 trace=1 > "$run/keldar.cfg"
 
-(cd "$run" && SDL_AUDIODRIVER=no-such-driver exec "$prefix/bin/keldar" 2>"$work/keldar.err" >/dev/null) &
+# The sound device SDL finds by itself: on a machine without one, ALSA's own
+# complaints must stay out of stderr.
+(cd "$run" && unset SDL_AUDIODRIVER KELDAR_DEBUG && exec "$prefix/bin/keldar" 2>"$work/keldar.err" >/dev/null) &
 keldar=$!
 children+=("$keldar")
 wait_for 300 trace_has "RX=ID0670;" || fail "the installed keldar did not identify the radio"
@@ -112,12 +117,10 @@ wait "$keldar" || status=$?
 [ "$status" -eq 0 ] || fail "keldar ended with exit code $status after Q"
 [ ! -e "$run/wave" ] || fail "keldar made a wave folder in the current folder"
 
-expected=(
-    "keldar: no sound device, speech is silent: "
-    "keldar: recording missing or unreadable: $probe"
-)
-[ "$(wc -l < "$work/keldar.err")" -eq 2 ] || fail "stderr holds other lines than the two expected"
-grep -q "^${expected[0]}" "$work/keldar.err" || fail "no line about the missing sound device"
-grep -qxF "${expected[1]}" "$work/keldar.err" || fail "the missing recording is not named with its installed path"
+if grep -v '^keldar: ' "$work/keldar.err"; then fail "stderr holds lines that are not keldar's own"; fi
+[ "$(grep -c '^keldar: no sound device' "$work/keldar.err")" -le 1 ] || fail "no sound device was told twice"
+[ "$(grep -c '^keldar: recording missing' "$work/keldar.err")" -eq 1 ] || fail "not exactly one missing recording told"
+grep -qxF "keldar: recording missing or unreadable: $probe" "$work/keldar.err" ||
+    fail "the missing recording is not named with its installed path"
 trace_has "recording missing or unreadable: $probe" || fail "the missing recording is not in the trace"
 pass "speech came from $prefix/share/keldar/wave/; stderr holds one line per problem and no library chatter"
