@@ -198,7 +198,7 @@ void ChangeBand(Panel& p) {
     const std::string record = p.bandStack[p.bandIndex];
     p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
     ApplyMode(p);
-    SendRadio(p, "F" + Mid(record, 3, 10));
+    SendRadio(p, TuningCommandOf(record));
     p.displayFrequency = MhzText(Mid(record, 4, 9));
     if (Mid(record, 1, 1) == "5") {
         p.shiftSelection = 0;
@@ -237,7 +237,7 @@ void SplitToggle(Panel& p) {
     }
     p.vfoBActive = 1;
     Say(p, "split");
-    p.vfoAText = "A" + ZeroPadded(p.frequencyHz, 9);
+    p.vfoAText = ZeroPadded(p.frequencyHz, 9).insert(0, 1, 'A');  // not "A" + ...: GCC 12 -Wrestrict
     SendRadio(p, ModelOf(p).splitOnCommand);
     SendRadio(p, "F" + p.vfoAText);  // goes out as "FB": VFO B starts on the current frequency
     MarkSplitInRecord(p);

@@ -44,7 +44,7 @@ void TakeFrequencyDigit(Panel& p, int digit) {
 }
 
 void TakeToneDigit(Panel& p, int digit) {
-    if (p.toneText.empty() && digit < 5) p.toneText = "0";
+    if (p.toneText.empty() && digit < 5) p.toneText.push_back('0');
     p.toneText = CutText(p.toneText + static_cast<char>('0' + digit));
     Say(p, std::to_string(digit));
 }

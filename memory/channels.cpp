@@ -51,7 +51,9 @@ std::string VfoBDigits(const Panel& p, const std::string& vfoA) {
 std::string FrequencyFields(const Panel& p) {
     if (p.shiftSelection == 1) {
         const BandShift shift = ShiftOfBand(p, p.bandIndex);
-        return "A" + VfoADigits(p) + "B" + (shift.minus == 1 ? "-" : "+") + Right(std::string(8, '0') + shift.text, 8);
+        // Built front to back: "A" + a temporary makes GCC 12 at -O3 warn of an overlapping copy.
+        std::string fields = "A";
+        return fields.append(VfoADigits(p)).append(shift.minus == 1 ? "B-" : "B+").append(Right(std::string(8, '0') + shift.text, 8));
     }
     if (p.bandIndex == kBandCount) {
         const std::string heard = ZeroPadded(p.frequencyHz, 9);
