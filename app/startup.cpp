@@ -99,7 +99,7 @@ bool StartPanel(Panel& p) {
     Announce(p);
     if (ReadConfiguration(p) != 0) {
         Say(p, "cfgnf");
-        ReportProblem(p, "keldar.cfg not found in this folder (rigseek writes one)");
+        ReportProblem(p, "keldar.cfg is missing or unreadable in this folder (rigseek writes one)");
         return false;
     }
     InitPanel(p);

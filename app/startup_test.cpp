@@ -75,7 +75,7 @@ TEST_F(StartupTest, MissingConfigurationSaysSoAndEnds) {
     WithRadio(670);
     EXPECT_EQ(RunPanel(p), 1);
     EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5", "cfgnf"}));
-    EXPECT_EQ(messages.lines, Lines{"keldar.cfg not found in this folder (rigseek writes one)"});
+    EXPECT_EQ(messages.lines, Lines{"keldar.cfg is missing or unreadable in this folder (rigseek writes one)"});
     EXPECT_TRUE(ports.At(kRadioPort).written.empty());
     EXPECT_FALSE(ports.At(kRadioPort).open);
     EXPECT_FALSE(files.ReadAll("savmem.dat").has_value());

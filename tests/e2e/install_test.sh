@@ -80,7 +80,7 @@ run=$work/run
 mkdir "$run"
 (cd "$run" && SDL_AUDIODRIVER=no-such-driver exec "$prefix/bin/keldar" 2>"$work/keldar.err" >/dev/null) || status=$?
 [ "${status:-0}" -eq 1 ] || fail "without keldar.cfg keldar ended with exit code ${status:-0}, not 1"
-grep -qx "keldar: keldar.cfg not found in this folder (rigseek writes one)" "$work/keldar.err" ||
+grep -qx "keldar: keldar.cfg is missing or unreadable in this folder (rigseek writes one)" "$work/keldar.err" ||
     fail "without keldar.cfg keldar did not say so on stderr"
 [ "$(grep -c '^keldar: no sound device, speech is silent: ' "$work/keldar.err")" -eq 1 ] ||
     fail "the missing sound device was not told exactly once"
