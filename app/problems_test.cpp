@@ -30,11 +30,22 @@ TEST_F(ProblemsTest, ARadioPortThatWillNotOpenIsNamedWithItsReasonOnce) {
 TEST_F(ProblemsTest, ARelayPortThatWillNotOpenIsNamedToo) {
     WithRadio(670);
     config.lines[12] = "relay=5";
-    ports.FailOpening(5, "cannot open /dev/ttyS4: No such file or directory");
+    ports.AddFolderEntry(5);
+    ports.FailOpening(5, "cannot open com5 (a link to /dev/ttyUSB4): No such file or directory");
     Start();
     Connect();
-    EXPECT_EQ(messages.lines, Lines{"relay port 5: cannot open /dev/ttyS4: No such file or directory"});
+    EXPECT_EQ(messages.lines, Lines{"relay port 5: cannot open com5 (a link to /dev/ttyUSB4): No such file or directory"});
     EXPECT_TRUE(Traced(messages.lines[0]));
+}
+
+TEST_F(ProblemsTest, ARelayPseudoTerminalThatCannotBeMadeIsNamed) {
+    WithRadio(670);
+    config.lines[12] = "relay=5";
+    ports.pseudoTerminalsFail = true;
+    Start();
+    Connect();
+    EXPECT_EQ(messages.lines,
+              Lines{"relay port 5: cannot make a pseudo-terminal and its link com5 in this folder for the other program"});
 }
 
 TEST_F(ProblemsTest, NoSoundDeviceIsToldOnceHoweverMuchIsSaid) {

@@ -49,6 +49,7 @@ public:
     // Only the radio's port exists here: no comN entries, no pseudo-terminal to make for a relay.
     bool PortHasFolderEntry(int) override { return false; }
     int PortOpenPseudoTerminal(int) override { return 0; }
+    std::string OpenFailure(int port) override { return IsPortNumber(port) ? "" : "no such port"; }
 
 private:
     sim::Radio radio_;

@@ -47,8 +47,10 @@ int OpenCatPort(Panel& p, int port) {
     SerialPorts& ports = *p.io.ports;
     ports.PortClose(port);
     if (ports.PortOpen(port, p.baudRate) != 1) {
+        // A lost radio has been told already, with its reopening every second.
+        const bool lossTold = port == p.comPort && p.linkOutage == 1;
         const std::string role = port == p.comPort ? "radio port " : "relay port ";
-        ReportProblemOnce(p, role + std::to_string(port) + ": " + ports.OpenFailure(port));
+        if (!lossTold) ReportProblemOnce(p, role + std::to_string(port) + ": " + ports.OpenFailure(port));
         return 0;
     }
     ports.PortSetReadTimeout(port, -1);

@@ -153,9 +153,9 @@ TEST_F(CatTest, QueryNobodyAnswersEndsByTheReadDeadline) {
 
 TEST_F(CatTest, AWriteThePortCannotFinishLosesTheLink) {
     ports.At(3).acceptsWrites = false;
-    testing::internal::CaptureStderr();
+    messages.lines.clear();
     SendRadio(p, "FA");
-    std::string errors = testing::internal::GetCapturedStderr();
+    std::string errors = Told();
     EXPECT_EQ(p.linkDown, 1);
     EXPECT_FALSE(ports.At(3).open);
     EXPECT_NE(errors.find("could not be written"), std::string::npos) << errors;

@@ -1,11 +1,10 @@
 #include "link/radio_link.h"
 
-#include <cstdio>
-
 #include "keys/tuning.h"
 #include "link/cat.h"
 #include "link/trace.h"
 #include "panel/panel.h"
+#include "panel/problems.h"
 #include "speech/display.h"
 #include "speech/say.h"
 
@@ -24,8 +23,7 @@ void ReportNoContact(Panel& p, const std::string& line) {
     if (p.linkOutage == 1) return;
     p.linkOutage = 1;
     Say(p, "nc");
-    std::fprintf(stderr, "keldar: %s\n", line.c_str());
-    if (p.traceEnabled == 1) WriteTraceLine(p, line);
+    ReportProblem(p, line);
 }
 
 void ScheduleReopen(Panel& p) { p.nextReopenMs = p.io.clock->SteadyMs() + kReopenEveryMs; }

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(RadioLinkTest, UnpluggedRadioIsSaidOnceAndItsPortTriedEverySecondUntilItIsBack) {
-    testing::internal::CaptureStderr();
+    messages.lines.clear();
     ports.Unplug(kRadioPort);
     Tick();
     EXPECT_EQ(sound.Heard(), Lines{"nc"});
@@ -46,7 +46,7 @@ TEST_F(RadioLinkTest, UnpluggedRadioIsSaidOnceAndItsPortTriedEverySecondUntilItI
 
     ports.Replug(kRadioPort);
     TickUntilConnected();
-    std::string errors = testing::internal::GetCapturedStderr();
+    std::string errors = Told();
     ASSERT_EQ(p.connected, 1);
     EXPECT_TRUE(ports.At(kRadioPort).open);
     EXPECT_EQ(ports.At(kRadioPort).stopBits, 2);  // reopened with the radio port's settings
@@ -59,9 +59,8 @@ TEST_F(RadioLinkTest, UnpluggedRadioIsSaidOnceAndItsPortTriedEverySecondUntilItI
 
 TEST_F(RadioLinkTest, HungUpLineIsClosedAndReopenedAtTheSameName) {
     ports.HangUp(kRadioPort);
-    testing::internal::CaptureStderr();
+    messages.lines.clear();
     Tick();
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(sound.Heard(), Lines{"nc"});
     EXPECT_FALSE(ports.At(kRadioPort).open);
     TickUntilConnected();
@@ -71,10 +70,9 @@ TEST_F(RadioLinkTest, HungUpLineIsClosedAndReopenedAtTheSameName) {
 }
 
 TEST_F(RadioLinkTest, WhileTheRadioIsGoneKeysSayNcAndQQuitsAtOnce) {
-    testing::internal::CaptureStderr();
+    messages.lines.clear();
     ports.Unplug(kRadioPort);
     Tick();
-    testing::internal::GetCapturedStderr();
     sound.Clear();
     Press('F');
     Press('B');
@@ -85,11 +83,11 @@ TEST_F(RadioLinkTest, WhileTheRadioIsGoneKeysSayNcAndQQuitsAtOnce) {
 
 TEST_F(RadioLinkTest, RadioSilentForFiveSecondsIsSaidOnceAndConnectsWhenItAnswersAgain) {
     ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });  // switched off
-    testing::internal::CaptureStderr();
+    messages.lines.clear();
     Tick(95);
     EXPECT_EQ(Heard("nc"), 0);
     Tick(200);
-    std::string errors = testing::internal::GetCapturedStderr();
+    std::string errors = Told();
     EXPECT_EQ(Heard("nc"), 1);
     EXPECT_EQ(LinesIn(errors), 1) << errors;
     EXPECT_EQ(p.connected, 0);
@@ -105,11 +103,10 @@ TEST_F(RadioLinkTest, RadioSilentForFiveSecondsIsSaidOnceAndConnectsWhenItAnswer
 
 TEST_F(RadioLinkTest, LinkThatStopsTakingBytesEndsAQuitByTheWriteDeadline) {
     ports.At(kRadioPort).acceptsWrites = false;
-    testing::internal::CaptureStderr();
+    messages.lines.clear();
     const long long before = clock.steadyMs;
     Press('Q');
     Tick();
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(p.runFlag, 0);
     EXPECT_LE(clock.steadyMs - before, 1100);
     EXPECT_EQ(Heard("nc"), 1);
@@ -133,10 +130,9 @@ TEST_F(RadioLinkTest, RadioKeyedWhenItsLineWasLostIsUnkeyedFirstWhenItIsBack) {
     Press(vk::Space);
     ASSERT_TRUE(WasSent("TX1;"));
     ASSERT_TRUE(radio->transmitting());
-    testing::internal::CaptureStderr();
+    messages.lines.clear();
     ports.Unplug(kRadioPort);
     Tick();
-    testing::internal::GetCapturedStderr();
     ClearRecords();
     ports.Replug(kRadioPort);
     Tick(20);

@@ -2,6 +2,7 @@
 
 #include "panel/models.h"
 #include "panel/panel.h"
+#include "panel/problems.h"
 #include "panel/tables.h"
 #include "panel/text.h"
 #include "link/cat.h"
@@ -135,7 +136,12 @@ int OpenRelayPort(Panel& p) {
     if (!RelayConfigured(p)) return 0;
     SerialPorts& ports = *p.io.ports;
     if (ports.PortHasFolderEntry(p.relayPort)) return OpenCatPort(p, p.relayPort);
-    if (ports.PortOpenPseudoTerminal(p.relayPort) != 1) return 0;
+    if (ports.PortOpenPseudoTerminal(p.relayPort) != 1) {
+        const std::string port = std::to_string(p.relayPort);
+        ReportProblemOnce(p, "relay port " + port + ": cannot make a pseudo-terminal and its link com" + port +
+                                 " in this folder for the other program");
+        return 0;
+    }
     ports.PortSetReadTimeout(p.relayPort, -1);
     ports.PortSetFormat(p.relayPort, 8, 0, 2);  // as the radio port runs
     return 1;

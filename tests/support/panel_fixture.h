@@ -28,6 +28,12 @@ protected:
         p.comPort = 3;
         ports.PortOpen(3, 38400);
     }
+    // The lines told to the messages so far, each ended by a newline.
+    std::string Told() const {
+        std::string text;
+        for (const auto& line : messages.lines) text += line + "\n";
+        return text;
+    }
     // A fresh panel with the same fakes (a second start of the program).
     void Restart() { p.~Panel(), new (&p) Panel(Services{&ports, &sound, &screen, &files, &clock, &messages}); }
 };
