@@ -81,7 +81,8 @@ std::string FrequencyAnswerIn(const Panel& p, const std::string& reply) {
     const int end = Find(answer, ";");
     if (end == 0) return "";
     answer.resize(static_cast<std::size_t>(end));
-    if (ModelOf(p).eightDigitFrequency && answer.size() == 11) answer.insert(2, "0");
+    // A char, not insert(2, "0"), which GCC 12 at -O3 takes for an overlapping copy (-Wrestrict).
+    if (ModelOf(p).eightDigitFrequency && answer.size() == 11) answer.insert(answer.begin() + 2, '0');
     return answer;
 }
 
