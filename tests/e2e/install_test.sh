@@ -76,6 +76,9 @@ children+=($!)
 wait_for 100 has_content "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
 
+# A sanitized build's leak checker lists the suppressions it used on stderr.
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0
+
 run=$work/run
 mkdir "$run"
 (cd "$run" && SDL_AUDIODRIVER=no-such-driver exec "$prefix/bin/keldar" 2>"$work/keldar.err" >/dev/null) || status=$?
