@@ -91,7 +91,8 @@ int ProbeRadio(Finder& f) {
 }
 
 void StartFinder(Finder& f) {
-    f.voice.recordingsFolder = "wave/";
+    // The front end may have chosen the folder already (wave/ here, else the installed one).
+    if (f.voice.recordingsFolder.empty()) f.voice.recordingsFolder = "wave/";
     f.console.Print("*** Rigseek V1.0d ***\n");
     for (const char* name : {"fmrv", "1", "point", "0", "fmrs"}) Say(f.voice, name);
 }

@@ -6,12 +6,17 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "finder/finder.h"
-#include "platform/case_insensitive.h"
 #include "platform/clock_system.h"
 #include "platform/console_termios.h"
 #include "platform/files_std.h"
+#include "platform/messages_stream.h"
+#include "platform/quiet_libraries.h"
+#include "platform/recordings_folder.h"
 #include "platform/serial_termios.h"
 #include "platform/sound_sdl.h"
 
@@ -32,8 +37,12 @@ int main(int argc, char** argv) {
     // A console piped into a program that ends must not end the scan (and leave
     // the terminal without echo): a write that fails is simply lost.
     std::signal(SIGPIPE, SIG_IGN);
-    if (!ResolvePathIgnoringCase("wave"))
-        std::fprintf(stderr, "rigseek: no recordings folder wave/ here, so nothing will be heard\n");
+    QuietLibraryChatter();
+    const std::string recordings = RecordingsFolder();
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(recordings, ignored))
+        std::fprintf(stderr, "rigseek: no recordings (no wave/ here, nor %s), so nothing will be heard\n",
+                     recordings.c_str());
     int status = 1;
     try {
         TermiosConsole console;
@@ -41,7 +50,10 @@ int main(int argc, char** argv) {
         RealFiles files;
         SdlSound sound;
         SystemClock clock;
+        StreamMessages messages(stderr, "rigseek");
         Finder finder(ports, sound, files, clock, console);
+        finder.voice.recordingsFolder = recordings;
+        finder.voice.io.messages = &messages;
         status = RunFinder(finder);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "rigseek: %s\n", failure.what());
