@@ -186,6 +186,9 @@ wait_for 50 key_taken "$lines_before" || fail "the key 7 did not reach keldar"
 wait_for 50 has_content "$work/savmem.dat" || fail "no savmem.dat"
 channel_37_saved() { sed -n 53p "$work/savmem.dat" | tr -d '\r' | grep -qE '^0104A007100000B007100000999[01]$'; }
 wait_for 50 channel_37_saved || fail "savmem.dat line 53 is not channel 37 at 7.1 MHz LSB: $(sed -n 53p "$work/savmem.dat")"
+# The listing is written right after savmem.dat: the kill comes once both are there.
+listing_has_bank3() { tr -d '\r' < "$work/memory.txt" 2>/dev/null | grep -qx "Bank3"; }
+wait_for 50 listing_has_bank3 || fail "memory.txt has no Bank3 line"
 kill -9 "$keldar_pid"
 wait "$keldar_pid" 2>/dev/null || true
 record=$(sed -n 53p "$work/savmem.dat" | tr -d '\r')
