@@ -112,26 +112,29 @@ void RunEventLoop(Panel& p) {
     while (p.runFlag != 0) OnWindowEvent(p, p.io.screen->WaitEvent());
 }
 
-void StopPanel(Panel& p) {
+bool StopPanel(Panel& p) {
     // Whatever ended the loop (Q, the close box, a signal), nothing stays on the air.
     if (TransmitterKeyed(p)) Unkey(p);
     UnkeyRelayedTransmit(p);
     p.io.screen->StopTimer(kPollTimer);
-    SaveMemories(p);
+    const bool saved = SaveMemories(p);
     p.io.screen->CloseWindow();
     if (p.powerControl == 1) {
         SendRadio(p, "PS0");
         Pause(p);
     }
     p.io.ports->PortClose(p.comPort);
+    return saved;
 }
 
 int RunPanel(Panel& p) {
+    bool saved = true;
     const bool started = StartPanel(p);
     if (started) {
         RunEventLoop(p);
-        StopPanel(p);
+        saved = StopPanel(p);
     }
     CloseTrace(p);
-    return started ? 0 : 1;
+    // A missing configuration, or the channels of this run lost to a failed save.
+    return started && saved ? 0 : 1;
 }

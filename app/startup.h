@@ -8,6 +8,8 @@ bool StartPanel(Panel& p);
 // Takes events from the screen and hands them to OnWindowEvent while runFlag is set.
 void RunEventLoop(Panel& p);
 // Shut-down after the loop: timer, memories, window, power off, port, trace.
-void StopPanel(Panel& p);
-// The whole program; its exit code: 0, or 1 when the configuration is missing.
+// false when the memories could not be saved.
+bool StopPanel(Panel& p);
+// The whole program; its exit code: 0, or 1 when the configuration is missing or
+// the memories could not be saved at quit.
 int RunPanel(Panel& p);

@@ -4,6 +4,7 @@
 
 #include "panel/config.h"
 #include "panel/panel.h"
+#include "panel/problems.h"
 #include "panel/tables.h"
 #include "panel/text.h"
 
@@ -17,6 +18,11 @@ constexpr int kHeaderLines = 1;
 constexpr int kOldBandLines = 13;
 constexpr std::size_t kBandRecordLength = 26;
 constexpr std::size_t kChannelRecordLength = 28;
+constexpr std::size_t kFileLines = 1 + kBandCount + kChannelCount;
+// Room for every line of the file even when some are overlong; nothing beyond is read.
+constexpr std::size_t kReadLimit = 64 * 1024;
+constexpr int kFrequencyDigits = 9;
+constexpr int kBackupNameTries = 10;
 
 bool IsFilled(const std::string& record) { return !record.empty() && record[0] != '9'; }
 
@@ -32,10 +38,18 @@ std::string Header(const Panel& p) {
 
 std::string LineAt(const std::vector<std::string>& lines, std::size_t i) { return i < lines.size() ? lines[i] : ""; }
 
-// A band record that does not have the record's shape keeps the one it had.
+bool AllDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A band record that does not have the record's shape keeps the one it had; its
+// frequencies go to the radio as they stand, so both must be nine digits.
 void TakeBandRecord(std::string& slot, const std::string& line) {
     const bool knownMode = line.size() > 1 && line[1] >= '1' && line[1] <= '7';
-    if (line.size() == kBandRecordLength && knownMode && Mid(line, 3, 1) == "A" && Mid(line, 13, 1) == "B") slot = line;
+    const bool frequencies = AllDigits(Mid(line, 4, kFrequencyDigits)) && AllDigits(Mid(line, 14, kFrequencyDigits));
+    if (line.size() == kBandRecordLength && knownMode && Mid(line, 3, 1) == "A" && Mid(line, 13, 1) == "B" &&
+        frequencies)
+        slot = line;
 }
 
 // A channel that is neither empty nor a whole record is read as empty.
@@ -96,6 +110,42 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+std::string BackupName(const LocalTime& t, int attempt) {
+    std::string name = std::string(kMemoryFile) + ".bad-" + ZeroPadded(t.year, 4) + ZeroPadded(t.month, 2) +
+                       ZeroPadded(t.day, 2) + "-" + ZeroPadded(t.hour, 2) + ZeroPadded(t.minute, 2) +
+                       ZeroPadded(t.second, 2);
+    return attempt == 0 ? name : name + "-" + std::to_string(attempt + 1);
+}
+
+// Keeps a file whose header is not ours beside it before it is replaced; false
+// when no copy could be made, and then it must not be replaced.
+bool KeepForeignFile(Panel& p) {
+    const LocalTime now = p.io.clock->Now();
+    for (int attempt = 0; attempt < kBackupNameTries; ++attempt) {
+        const std::string copy = BackupName(now, attempt);
+        if (!p.io.files->KeepCopy(kMemoryFile, copy)) continue;
+        ReportProblem(p, std::string(kMemoryFile) + " has a first line keldar does not know; it is kept as " +
+                             copy + " and replaced by the initial channels");
+        return true;
+    }
+    ReportProblem(p, std::string(kMemoryFile) + " has a first line keldar does not know and no copy of it could " +
+                         "be made; it is left as it is and this run starts from the initial channels");
+    return false;
+}
+
+void LeaveUnreadableFile(Panel& p, FileHead::Status status) {
+    p.memoryFileUnreadable = 1;
+    const char* why = status == FileHead::Status::NotAFile ? "is not a regular file" : "cannot be read";
+    ReportProblem(p, std::string(kMemoryFile) + " " + why +
+                         "; it is left as it is, never saved over in this run, and the channels start empty");
+}
+
+bool Save(Panel& p, const char* name, const std::string& content) {
+    if (p.io.files->WriteWhole(name, content)) return true;
+    ReportProblem(p, std::string("could not save ") + name + ": " + p.io.files->LastWriteError());
+    return false;
+}
+
 }  // namespace
 
 std::string MemoryListing(const Panel& p) {
@@ -115,32 +165,46 @@ std::string MemoryListing(const Panel& p) {
     return JoinLines(lines);
 }
 
-void SaveMemories(Panel& p) {
+bool SaveMemories(Panel& p) {
+    if (p.memoryFileUnreadable != 0) {
+        ReportProblem(p, std::string("channels not saved: ") + kMemoryFile +
+                             " could not be read at start and is left as it was");
+        return false;
+    }
     std::vector<std::string> lines = {Header(p)};
     for (int b = 1; b <= kBandCount; ++b) lines.push_back(p.bandStack[b]);
     for (const auto& channel : p.memoryChannels) lines.push_back(channel);
-    p.io.files->WriteWhole(kMemoryFile, JoinLines(lines));
-    p.io.files->WriteWhole(kListingFile, MemoryListing(p));
+    const bool saved = Save(p, kMemoryFile, JoinLines(lines));
+    const bool listed = Save(p, kListingFile, MemoryListing(p));
+    return saved && listed;
 }
 
 void LoadMemories(Panel& p) {
+    bool foreignKept = false;
     // A file that cannot be rewritten is read as far as it goes; the loop never spins.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        auto content = p.io.files->ReadAll(kMemoryFile);
-        if (!content) {
+        FileHead file = p.io.files->ReadHead(kMemoryFile, kReadLimit);
+        if (file.status == FileHead::Status::Missing) {
             p.io.files->Remove("memory.dat");
-            p.io.files->Remove(kMemoryFile);
-            SaveMemories(p);
+            if (!SaveMemories(p)) return;
             continue;
         }
-        std::vector<std::string> lines = SplitLines(*content);
+        if (file.status != FileHead::Status::Read) return LeaveUnreadableFile(p, file.status);
+        std::vector<std::string> lines = SplitLines(file.bytes, kFileLines);
         const std::string mark = Mid(LineAt(lines, 0), 1, 12);
         if (mark == kCurrentMark) {
             ReadCurrentLayout(p, lines);
             if (IsComplete(lines)) return;
         } else if (mark == kOldMark) {
             ConvertOldLayout(p, lines);
+        } else if (!file.bytes.empty() && !foreignKept) {
+            if (!KeepForeignFile(p)) {
+                p.memoryFileUnreadable = 1;
+                return;
+            }
+            foreignKept = true;
         }
-        SaveMemories(p);  // a converted, foreign or short file is replaced by the state now held
+        // A converted, foreign or short file is replaced by the state now held.
+        if (!SaveMemories(p)) return;
     }
 }

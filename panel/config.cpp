@@ -1,20 +1,47 @@
 #include "panel/config.h"
 
+#include <string_view>
+
 #include "panel/panel.h"
+#include "panel/problems.h"
 #include "panel/text.h"
 
 namespace {
 
 constexpr std::size_t kLineLimit = 255;
+constexpr std::size_t kConfigLines = 14;
+// Enough for fourteen full lines with room for overlong ones; nothing beyond is read.
+constexpr std::size_t kConfigReadLimit = 64 * 1024;
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+// The speeds the Linux serial driver can be set to.
+constexpr int kSerialSpeeds[] = {300,    600,     1200,    1800,    2400,    4800,    9600,    19200,
+                                 38400,  57600,   115200,  230400,  460800,  500000,  576000,  921600,
+                                 1000000, 1152000, 1500000, 2000000, 2500000, 3000000, 3500000, 4000000};
+
+bool IsSerialSpeed(int speed) {
+    for (int offered : kSerialSpeeds)
+        if (offered == speed) return true;
+    return false;
+}
+
+// Editors leave blanks and tabs after a value; the rules that count characters
+// from the end of a line see the line without them.
+std::string WithoutTrailingBlanks(const std::string& line) {
+    std::size_t end = line.find_last_not_of(" \t");
+    return end == std::string::npos ? std::string() : line.substr(0, end + 1);
+}
 
 // All the digits at the end of the line, so that "com=100" is port 100 and not 0.
-int TrailingNumber(const std::string& line) {
+int TrailingNumber(const std::string& rawLine) {
+    const std::string line = WithoutTrailingBlanks(rawLine);
     std::size_t start = line.size();
     while (start > 0 && line[start - 1] >= '0' && line[start - 1] <= '9') --start;
     return WholeNumberOf(std::string_view(line).substr(start));
 }
 
-int PowerFromLine(const std::string& line) {
+int PowerFromLine(const std::string& rawLine) {
+    const std::string line = WithoutTrailingBlanks(rawLine);
     int watts = 0;
     if (line.size() >= 7 && line.size() <= 9) watts = WholeNumberOf(Right(line, static_cast<int>(line.size()) - 6));
     return watts < 5 ? 5 : watts;
@@ -29,13 +56,15 @@ int DigitAt(const std::string& line, int at) { return WholeNumberOf(Mid(line, at
 
 }  // namespace
 
-std::vector<std::string> SplitLines(const std::string& text) {
+std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLines) {
     std::vector<std::string> lines;
     std::string line;
     bool open = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size() && lines.size() < maxLines; ++i) {
         char c = text[i];
         if (c == '\r' || c == '\n') {
+            // CR CR LF is what a file gets from passing twice through a line-end converter.
+            if (c == '\r' && text.compare(i + 1, 2, "\r\n") == 0) ++i;
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             lines.push_back(line);
             line.clear();
@@ -45,15 +74,20 @@ std::vector<std::string> SplitLines(const std::string& text) {
         open = true;
         if (line.size() < kLineLimit) line += c;
     }
-    if (open) lines.push_back(line);
+    if (open && lines.size() < maxLines) lines.push_back(line);
     return lines;
 }
 
 int ReadConfiguration(Panel& p) {
-    auto content = p.io.files->ReadAll("keldar.cfg");
-    if (!content) return 1;
-    std::vector<std::string> lines = SplitLines(*content);
-    lines.resize(14);  // missing lines read as empty
+    FileHead file = p.io.files->ReadHead("keldar.cfg", kConfigReadLimit);
+    if (file.status == FileHead::Status::NotAFile) {
+        ReportProblem(p, "keldar.cfg is not a regular file (a FIFO, a device or a folder); it is not read");
+    }
+    if (file.status != FileHead::Status::Read) return 1;
+    std::string_view text = file.bytes;
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    std::vector<std::string> lines = SplitLines(std::string(text), kConfigLines);
+    lines.resize(kConfigLines);  // missing lines read as empty
     int n = 0;
     auto next = [&]() -> const std::string& {
         p.commandText = CutText(lines[n]);
@@ -61,6 +95,10 @@ int ReadConfiguration(Panel& p) {
     };
     p.comPort = TrailingNumber(next());
     p.baudRate = WholeNumberOf(Mid(next(), 7));
+    if (!IsSerialSpeed(p.baudRate)) {
+        ReportProblem(p, "keldar.cfg line 2: speed " + std::to_string(p.baudRate) +
+                             " is not a speed the serial port offers");
+    }
     p.txPower = PowerFromLine(next());
     p.txPowerConfigured = p.txPower;
     p.meterSelection = DigitAt(next(), 5);

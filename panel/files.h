@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,15 +12,37 @@ public:
     virtual void WriteLine(const std::string& text) = 0;
 };
 
+// The beginning of a file, and whether it could be read at all.
+struct FileHead {
+    enum class Status {
+        Read,        // bytes holds the file's first bytes (all of them when it is short)
+        Missing,     // no such file
+        Unreadable,  // it exists but could not be opened or read (permissions, I/O error)
+        NotAFile,    // a folder, FIFO, device or socket: never opened for reading
+    };
+    Status status = Status::Missing;
+    std::string bytes;
+};
+
 // Files of the current directory; names are matched without regard to letter case.
+// Only regular files are ever read: a FIFO or a device under a file's name is
+// refused without waiting on it.
 class Files {
 public:
     virtual ~Files() = default;
     // The whole content, or nothing when the file cannot be opened.
     virtual std::optional<std::string> ReadAll(const std::string& name) = 0;
+    // At most maxBytes from the start of the file, never more held in memory.
+    virtual FileHead ReadHead(const std::string& name, std::size_t maxBytes) = 0;
     // Replaces the file as a whole (under the name it already has, if any), so a
-    // failure leaves the old file intact. true on success.
+    // failure leaves the old file intact. A file without any write permission bit
+    // is not replaced. true on success.
     virtual bool WriteWhole(const std::string& name, const std::string& content) = 0;
+    // Why the last WriteWhole failed, in a few plain words.
+    virtual std::string LastWriteError() const { return "it could not be written"; }
+    // Keeps the existing file `name` also under `copyName`, byte for byte; false
+    // when that copy could not be made (nothing is changed then).
+    virtual bool KeepCopy(const std::string& name, const std::string& copyName) = 0;
     // Deletes the file if it exists; true when it existed and is gone.
     virtual bool Remove(const std::string& name) = 0;
     // Creates the file anew (empty) for line writing; nothing when it cannot be created.

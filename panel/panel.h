@@ -188,6 +188,8 @@ struct Panel {
 
     // Problems already told (see panel/problems.h)
     std::vector<std::string> problemsTold;
+    // savmem.dat exists but could not be read: it is never saved over this run.
+    int memoryFileUnreadable = 0;
 };
 
 // Cuts a text to the length an assigned text may have.

@@ -6,8 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/case_insensitive.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -63,43 +67,152 @@ private:
     int fd_;
 };
 
-}  // namespace
+constexpr char kTempPrefix[] = ".keldar-write-";
+constexpr std::size_t kTempRandomLength = 6;  // the XXXXXX of mkostemp
 
-std::optional<std::string> RealFiles::ReadAll(const std::string& name) {
+bool IsOwnTemporary(const std::string& entry) {
+    const std::size_t prefix = sizeof kTempPrefix - 1;
+    return entry.size() == prefix + kTempRandomLength && entry.compare(0, prefix, kTempPrefix) == 0;
+}
+
+// Opens a regular file for reading. A FIFO or a device is refused before it is
+// opened (opening a FIFO waits for a writer; a device may be a radio's port),
+// and checked again after, in case the name changed in between.
+FileHead::Status OpenRegular(const std::string& name, int& fd) {
+    fd = -1;
     auto path = ResolvePathIgnoringCase(name);
-    if (!path) return std::nullopt;
-    int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string content;
+    struct stat info {};
+    if (!path || stat(path->c_str(), &info) != 0) {
+        return path && errno != ENOENT ? FileHead::Status::Unreadable : FileHead::Status::Missing;
+    }
+    if (!S_ISREG(info.st_mode)) return FileHead::Status::NotAFile;
+    fd = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return FileHead::Status::Unreadable;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        fd = -1;
+        return FileHead::Status::NotAFile;
+    }
+    return FileHead::Status::Read;
+}
+
+// Reads up to maxBytes; false on a read error.
+bool ReadUpTo(int fd, std::size_t maxBytes, std::string& content) {
     char buffer[65536];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+    while (content.size() < maxBytes) {
+        std::size_t want = std::min(sizeof buffer, maxBytes - content.size());
+        ssize_t n = read(fd, buffer, want);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            return std::nullopt;
-        }
+        if (n < 0) return false;
         if (n == 0) break;
         content.append(buffer, static_cast<std::size_t>(n));
     }
+    return true;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// A copy made byte by byte, for folders where a second link cannot be made.
+bool CopyBytes(const std::string& from, const std::string& to) {
+    int in = -1;
+    if (OpenRegular(from, in) != FileHead::Status::Read) return false;
+    struct stat info {};
+    fstat(in, &info);
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    bool ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = WriteFully(out, std::string(buffer, static_cast<std::size_t>(n)));
+    }
+    ok = ok && fsync(out) == 0;
+    if (out >= 0 && close(out) != 0) ok = false;
+    close(in);
+    if (!ok && out >= 0) unlink(to.c_str());
+    return ok;
+}
+
+}  // namespace
+
+std::optional<std::string> RealFiles::ReadAll(const std::string& name) {
+    int fd = -1;
+    if (OpenRegular(name, fd) != FileHead::Status::Read) return std::nullopt;
+    std::string content;
+    bool ok = ReadUpTo(fd, SIZE_MAX, content);
     close(fd);
+    if (!ok) return std::nullopt;
     return content;
+}
+
+FileHead RealFiles::ReadHead(const std::string& name, std::size_t maxBytes) {
+    FileHead head;
+    int fd = -1;
+    head.status = OpenRegular(name, fd);
+    if (head.status != FileHead::Status::Read) return head;
+    if (!ReadUpTo(fd, maxBytes, head.bytes)) {
+        head.status = FileHead::Status::Unreadable;
+        head.bytes.clear();
+    }
+    close(fd);
+    return head;
 }
 
 bool RealFiles::WriteWhole(const std::string& name, const std::string& content) {
     const std::string target = PathForWriting(name);
+    if (IsReadOnlyFile(target)) {
+        lastWriteError_ = target + " is read-only, so it is left as it is";
+        return false;
+    }
     const std::string folder = FolderOf(target);
-    std::string temp = (folder == "." ? std::string() : folder + "/") + ".keldar-write-XXXXXX";
+    std::string temp = (folder == "." ? std::string() : folder + "/") + kTempPrefix + "XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        lastWriteError_ = "the folder cannot be written to (" + std::string(std::strerror(errno)) + ")";
+        return false;
+    }
     bool written = WriteAndSync(fd, content, ModeForReplacement(target));
+    int writeErrno = errno;
     bool closed = close(fd) == 0;
     if (!written || !closed || rename(temp.c_str(), target.c_str()) != 0) {
+        lastWriteError_ = std::strerror(written && closed ? errno : writeErrno);
         unlink(temp.c_str());
         return false;
     }
     SyncFolder(folder);
     return true;
+}
+
+bool RealFiles::KeepCopy(const std::string& name, const std::string& copyName) {
+    auto source = ResolvePathIgnoringCase(name);
+    const std::string copy = PathForWriting(copyName);
+    if (!source || Exists(copy)) return false;
+    if (link(source->c_str(), copy.c_str()) != 0 && !CopyBytes(*source, copy)) return false;
+    SyncFolder(FolderOf(copy));
+    return true;
+}
+
+int RealFiles::RemoveStaleTemporaries(const std::string& folder) {
+    int removed = 0;
+    for (const std::string& entry : DirectoryEntries(folder)) {
+        if (!IsOwnTemporary(entry)) continue;
+        const std::string path = folder + "/" + entry;
+        struct stat info {};
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool RealFiles::Remove(const std::string& name) {

@@ -12,6 +12,7 @@
 #include "platform/clock_system.h"
 #include "platform/exit_signals.h"
 #include "platform/files_std.h"
+#include "platform/folder_lock.h"
 #include "platform/messages_stream.h"
 #include "platform/quiet_libraries.h"
 #include "platform/recordings_folder.h"
@@ -27,6 +28,17 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    // Two panels in one folder would each save their own channels over the other's.
+    FolderLock folder(".keldar.lock");
+    if (folder.state() == FolderLock::State::HeldElsewhere) {
+        std::fprintf(stderr, "keldar: another keldar is already running in this folder; this one stops\n");
+        return 1;
+    }
+    if (folder.state() == FolderLock::State::NotPossible) {
+        std::fprintf(stderr, "keldar: the lock file .keldar.lock cannot be made here; a second keldar in this "
+                             "folder would not be stopped\n");
+    }
+    RealFiles::RemoveStaleTemporaries();
     QuietLibraryChatter();
     CatchExitSignals();
     int status = 1;

@@ -234,16 +234,41 @@ std::string FakeFiles::Match(const std::string& name) const {
 std::optional<std::string> FakeFiles::ReadAll(const std::string& name) {
     requested.push_back(name);
     std::string found = Match(name);
-    if (found.empty()) return std::nullopt;
+    if (found.empty() || unreadable.count(found) || notFiles.count(found)) return std::nullopt;
     return files[found];
+}
+
+FileHead FakeFiles::ReadHead(const std::string& name, std::size_t maxBytes) {
+    requested.push_back(name);
+    headReads.emplace_back(name, maxBytes);
+    std::string found = Match(name);
+    if (found.empty()) return {FileHead::Status::Missing, ""};
+    if (notFiles.count(found)) return {FileHead::Status::NotAFile, ""};
+    if (unreadable.count(found)) return {FileHead::Status::Unreadable, ""};
+    return {FileHead::Status::Read, files[found].substr(0, maxBytes)};
 }
 
 bool FakeFiles::WriteWhole(const std::string& name, const std::string& content) {
     requested.push_back(name);
     std::string found = Match(name);
     std::string target = found.empty() ? name : found;
-    if (failingWrites.count(Folded(name)) || failingWrites.count(name)) return false;
+    if (failingWrites.count(Folded(name)) || failingWrites.count(name)) {
+        lastWriteError_ = "the disk is full";
+        return false;
+    }
+    if (readOnly.count(target)) {
+        lastWriteError_ = "the file is read-only";
+        return false;
+    }
     files[target] = content;
+    return true;
+}
+
+bool FakeFiles::KeepCopy(const std::string& name, const std::string& copyName) {
+    requested.push_back(name);
+    std::string found = Match(name);
+    if (found.empty() || unreadable.count(found) || !Match(copyName).empty()) return false;
+    files[copyName] = files[found];
     return true;
 }
 

@@ -170,16 +170,30 @@ public:
     std::set<std::string> failingWrites;
     // Every name asked for by the panel, by any call, in order.
     std::vector<std::string> requested;
+    // Stored files that exist but cannot be read, and names that are not regular files.
+    std::set<std::string> unreadable;
+    std::set<std::string> notFiles;
+    // Stored files without any write permission bit: never replaced.
+    std::set<std::string> readOnly;
+    // Every ReadHead asked for: name and byte limit.
+    std::vector<std::pair<std::string, std::size_t>> headReads;
 
     std::optional<std::string> ReadAll(const std::string& name) override;
+    FileHead ReadHead(const std::string& name, std::size_t maxBytes) override;
     bool WriteWhole(const std::string& name, const std::string& content) override;
+    std::string LastWriteError() const override { return lastWriteError_; }
+    bool KeepCopy(const std::string& name, const std::string& copyName) override;
     bool Remove(const std::string& name) override;
     std::unique_ptr<LineFile> CreateLineFile(const std::string& name) override;
     // The stored name that matches without regard to case, or "".
     std::string Match(const std::string& name) const;
     // The content split into lines at CR LF.
     std::vector<std::string> Lines(const std::string& name) const;
+
+private:
+    std::string lastWriteError_;
 };
+
 
 // Time stands still unless something waits: sleeps, waiting reads, stalled
 // writes, recordings with a length and the test itself move it on.
