@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <algorithm>
+#include <set>
 
 #include "functions/mode_band.h"
 #include "tests/support/radio_fixture.h"
@@ -68,6 +69,34 @@ TEST_F(StartupTest, WithoutPowerControlNothingIsSentAtExit) {
     EXPECT_FALSE(screen.windowOpen);
     EXPECT_TRUE(screen.timers.empty());
     EXPECT_TRUE(files.ReadAll("savmem.dat").has_value());
+}
+
+TEST_F(StartupTest, QuitSaveThatFailsSaysSoAndGivesExitCodeOne) {
+    struct Case {
+        std::set<std::string> readOnly, failing;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{}, {}, 0},
+        {{"savmem.dat"}, {}, 1},
+        {{"memory.txt"}, {}, 1},
+        {{}, {"savmem.dat"}, 1},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        files.files.clear();
+        messages.lines.clear();
+        WithRadio(670);
+        files.files["keldar.cfg"] = config.Text();
+        files.readOnly = c.readOnly;
+        files.failingWrites = c.failing;
+        files.files["savmem.dat"] = "";  // replaced at start unless it cannot be
+        files.files["memory.txt"] = "";
+        screen.events.push_back({EventKind::Close, 0});
+        EXPECT_EQ(RunPanel(p), c.exitCode);
+        EXPECT_EQ(messages.lines.empty(), c.exitCode == 0);
+        for (const std::string& line : messages.lines) EXPECT_EQ(line.rfind("could not save ", 0), 0u) << line;
+    }
 }
 
 // A missing configuration is a failure: it is heard, written, and the exit code says so.

@@ -1,5 +1,9 @@
 #include "memory/memory_files.h"
 
+#include <algorithm>
+#include <set>
+
+#include "link/trace.h"
 #include "panel/tables.h"
 #include "tests/support/panel_fixture.h"
 
@@ -161,6 +165,150 @@ TEST_F(MemoryFilesTest, Listing) {
         "Slot 5 A=439.0  FMW  Repeater  +5000Khz          CTCSS=008",
     };
     EXPECT_EQ(MemoryListing(p), Join(expected));
+}
+
+}  // namespace
+
+namespace {
+
+class DamagedMemoryFileTest : public MemoryFilesTest {
+protected:
+    const std::string kChannel = "0212A014074000B0140740009991";
+    const std::string kBackup = "savmem.dat.bad-20261218-201500";
+    std::string Damaged() { return Join(CurrentFile("keldar v3.2a 3.5d 60", {{3, kChannel}, {77, kChannel}})); }
+};
+
+TEST_F(DamagedMemoryFileTest, UnknownHeaderIsKeptBesideByteForByteBeforeTheFileIsReplaced) {
+    p.traceEnabled = 1;
+    StartTrace(p);
+    const std::string damaged = Damaged();
+    files.files["savmem.dat"] = damaged;
+    LoadMemories(p);
+    ASSERT_TRUE(files.files.count(kBackup));
+    EXPECT_EQ(files.files[kBackup], damaged);
+    EXPECT_EQ(files.Lines("savmem.dat")[0], "KELDAR v3.2a 3.5d 40");  // the replacement is still made
+    EXPECT_EQ(p.memoryChannels[3], "9");
+    const std::string said =
+        "savmem.dat has a first line keldar does not know; it is kept as " + kBackup +
+        " and replaced by the initial channels";
+    EXPECT_EQ(messages.lines, Lines{said});
+    Lines trace = files.Lines("debug.dat");
+    EXPECT_NE(std::find(trace.begin(), trace.end(), said), trace.end());
+}
+
+TEST_F(DamagedMemoryFileTest, AnEarlierCopyIsNeverOverwritten) {
+    files.files[kBackup] = "earlier";
+    files.files[kBackup + "-2"] = "earlier too";
+    files.files["savmem.dat"] = Damaged();
+    LoadMemories(p);
+    EXPECT_EQ(files.files[kBackup], "earlier");
+    EXPECT_EQ(files.files[kBackup + "-2"], "earlier too");
+    EXPECT_EQ(files.files[kBackup + "-3"], Damaged());
+}
+
+TEST_F(DamagedMemoryFileTest, WithoutACopyTheFileIsLeftAloneAllRun) {
+    files.files[kBackup] = "taken";
+    for (int n = 2; n <= 10; ++n) files.files[kBackup + "-" + std::to_string(n)] = "taken";
+    files.files["savmem.dat"] = Damaged();
+    LoadMemories(p);
+    EXPECT_EQ(files.files["savmem.dat"], Damaged());
+    p.memoryChannels[5] = kChannel;
+    EXPECT_FALSE(SaveMemories(p));
+    EXPECT_EQ(files.files["savmem.dat"], Damaged());
+    EXPECT_FALSE(files.files.count("memory.txt"));
+}
+
+TEST_F(DamagedMemoryFileTest, EmptyFileIsReplacedWithoutACopy) {
+    files.files["savmem.dat"] = "";
+    LoadMemories(p);
+    EXPECT_EQ(files.Lines("savmem.dat").size(), 115u);
+    EXPECT_FALSE(files.files.count(kBackup));
+}
+
+TEST_F(DamagedMemoryFileTest, UnreadableOrNonFileIsLeftAloneAndNeverSavedOver) {
+    for (bool notAFile : {false, true}) {
+        Restart();
+        Fresh();
+        files.files.clear();
+        messages.lines.clear();
+        files.files["savmem.dat"] = Damaged();
+        files.files["memory.txt"] = "the operator's listing";
+        (notAFile ? files.notFiles : files.unreadable) = {"savmem.dat"};
+        LoadMemories(p);
+        EXPECT_EQ(p.bandStack[4], InitialBandRecord(4));
+        EXPECT_EQ(p.memoryChannels[3], "9");
+        ASSERT_EQ(messages.lines.size(), 1u);
+        EXPECT_EQ(messages.lines[0], std::string("savmem.dat ") + (notAFile ? "is not a regular file" : "cannot be read") +
+                                       "; it is left as it is, never saved over in this run, and the channels "
+                                       "start empty");
+        p.memoryChannels[5] = kChannel;
+        EXPECT_FALSE(SaveMemories(p));
+        EXPECT_EQ(files.files["savmem.dat"], Damaged());
+        EXPECT_EQ(files.files["memory.txt"], "the operator's listing");
+        EXPECT_EQ(messages.lines.back(),
+                  "channels not saved: savmem.dat could not be read at start and is left as it was");
+        EXPECT_FALSE(files.files.count(kBackup));
+        files.notFiles.clear();
+        files.unreadable.clear();
+    }
+}
+
+TEST_F(MemoryFilesTest, BandRecordsNeedNineDigitsInBothFrequencies) {
+    struct Case {
+        const char* record;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"02A014074000B0142000009991", true},
+        {"02A00x1y0000B0142000009991", false},
+        {"02A014074000B01420000x9991", false},
+        {"02A 14074000B0142000009991", false},
+        {"02A014074000B-142000009991", false},
+        {"02A01407400.B0142000009991", false},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        files.files["savmem.dat"] = Join(CurrentFile("KELDAR v3.2a 3.5d 60", {}));
+        Lines lines = files.Lines("savmem.dat");
+        lines[6] = c.record;
+        files.files["savmem.dat"] = Join(lines);
+        LoadMemories(p);
+        EXPECT_EQ(p.bandStack[6], c.taken ? std::string(c.record) : InitialBandRecord(6)) << c.record;
+    }
+}
+
+TEST_F(MemoryFilesTest, OnlyTheHeadOfTheFileIsReadAndOnly115LinesCount) {
+    Lines lines = CurrentFile("KELDAR v3.2a 3.5d 60", {{99, "0212A014074000B0140740009991"}});
+    lines.push_back("0212A007100000B0071000009990");  // a 116th line is not a channel
+    files.files["savmem.dat"] = Join(lines) + std::string(10 << 20, '\n');
+    LoadMemories(p);
+    ASSERT_FALSE(files.headReads.empty());
+    for (const auto& [name, limit] : files.headReads) EXPECT_LE(limit, 64u * 1024) << name;
+    EXPECT_EQ(p.memoryChannels[99], "0212A014074000B0140740009991");
+    EXPECT_EQ(p.bandIndex, 6);
+}
+
+TEST_F(MemoryFilesTest, FailedSavesSaySoAndWhy) {
+    struct Case {
+        std::set<std::string> failing, readOnly;
+        Lines said;
+    };
+    const Case cases[] = {
+        {{"savmem.dat"}, {}, {"could not save savmem.dat: the disk is full"}},
+        {{}, {"savmem.dat"}, {"could not save savmem.dat: the file is read-only"}},
+        {{}, {"memory.txt"}, {"could not save memory.txt: the file is read-only"}},
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        files.files = {{"savmem.dat", "before"}, {"memory.txt", "before"}};
+        files.failingWrites = c.failing;
+        files.readOnly = c.readOnly;
+        messages.lines.clear();
+        EXPECT_EQ(SaveMemories(p), c.said.empty());
+        EXPECT_EQ(messages.lines, c.said);
+        for (const std::string& name : {std::string("savmem.dat"), std::string("memory.txt")})
+            EXPECT_EQ(files.files[name] == "before", c.failing.count(name) + c.readOnly.count(name) > 0) << name;
+    }
 }
 
 }  // namespace

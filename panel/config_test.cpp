@@ -133,10 +133,114 @@ TEST_F(ConfigTest, BinaryJunkAndOverlongLinesNeverCrash) {
     EXPECT_EQ(p.txPower, 100);  // the rest of the overlong line did not become line 3
 }
 
+// Files as Windows editors and line-end converters leave them read as the clean file does.
+TEST_F(ConfigTest, EditorMadeFilesReadAsTheCleanFile) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    auto edited = [](const std::string& bom, const std::string& tail, const std::string& eol) {
+        std::string text = bom;
+        for (const char* line : {"com=12", "speed=38400", "power=100", "metr1", "tune1", "bandcov=7", "powerct1",
+                                 "dcs=1", "10m=  -100", "6m=  +500", "2m=  -600", "70cm= +5000", "relay= 15",
+                                 "trace=1"})
+            text += line + tail + eol;
+        return text;
+    };
+    const Case cases[] = {
+        {"byte-order mark", edited("\xEF\xBB\xBF", "", "\r\n")},
+        {"trailing blank", edited("", " ", "\r\n")},
+        {"trailing tab", edited("", "\t", "\r\n")},
+        {"trailing blanks and tabs", edited("", " \t  \t", "\n")},
+        {"CR CR LF", edited("", "", "\r\r\n")},
+        {"all at once", edited("\xEF\xBB\xBF", " \t", "\r\r\n")},
+    };
+    ASSERT_EQ(Read(kFullFile), 0);
+    const Panel clean = std::move(p);
+    for (const Case& c : cases) {
+        Restart();
+        ASSERT_EQ(Read(c.text), 0) << c.what;
+        EXPECT_EQ(p.comPort, clean.comPort) << c.what;
+        EXPECT_EQ(p.baudRate, clean.baudRate) << c.what;
+        EXPECT_EQ(p.txPower, clean.txPower) << c.what;
+        EXPECT_EQ(p.meterSelection, clean.meterSelection) << c.what;
+        EXPECT_EQ(p.tunerState, clean.tunerState) << c.what;
+        EXPECT_EQ(p.bandCoverage, clean.bandCoverage) << c.what;
+        EXPECT_EQ(p.powerControl, clean.powerControl) << c.what;
+        EXPECT_EQ(p.dcsAllowed, clean.dcsAllowed) << c.what;
+        EXPECT_EQ(p.shift10m, clean.shift10m) << c.what;
+        EXPECT_EQ(p.shift70cm, clean.shift70cm) << c.what;
+        EXPECT_EQ(p.shift2mMinus, clean.shift2mMinus) << c.what;
+        EXPECT_EQ(p.relayPort, clean.relayPort) << c.what;
+        EXPECT_EQ(p.traceEnabled, clean.traceEnabled) << c.what;
+    }
+    EXPECT_EQ(clean.comPort, 12);
+    EXPECT_EQ(clean.txPower, 100);
+    EXPECT_EQ(clean.relayPort, 15);
+}
+
+TEST_F(ConfigTest, ByteOrderMarkCountsOnlyAtTheStart) {
+    ASSERT_EQ(Read("com=4\r\n\xEF\xBB\xBFspeed=38400\r\n"), 0);
+    EXPECT_EQ(p.comPort, 4);
+    EXPECT_EQ(p.baudRate, 0);  // the mark stands where the value's characters are
+}
+
+TEST_F(ConfigTest, TrailingBlanksAreKeptWhereTheyArePartOfAValue) {
+    ASSERT_EQ(Read("com=3\r\nspeed=38400\r\npower=50\r\nmetr1\r\ntune1\r\nbandcov=7\r\npowerct0\r\n"
+                   "dcs=1\r\n10m=  -10 \r\n6m=  +5  \r\n"),
+              0);
+    EXPECT_EQ(p.shift10m, "10 ");  // shift texts are used as they stand
+    EXPECT_EQ(p.shift6m, "5  ");
+}
+
+TEST_F(ConfigTest, SpeedTheSerialPortDoesNotOfferIsNamedOnTheErrorOutput) {
+    struct Case {
+        const char* line;
+        const char* error;  // "" for none
+    };
+    const Case cases[] = {
+        {"speed=38400", ""},
+        {"speed=4800", ""},
+        {"speed=115200", ""},
+        {"speed=38401", "keldar.cfg line 2: speed 38401 is not a speed the serial port offers"},
+        {"speed=", "keldar.cfg line 2: speed 0 is not a speed the serial port offers"},
+        {"speed=14400", "keldar.cfg line 2: speed 14400 is not a speed the serial port offers"},
+    };
+    for (const Case& c : cases) {
+        messages.lines.clear();
+        ASSERT_EQ(Read(std::string("com=3\r\n") + c.line + "\r\n"), 0);
+        EXPECT_EQ(messages.lines, (c.error[0] ? std::vector<std::string>{c.error} : std::vector<std::string>{}))
+            << c.line;
+    }
+}
+
+TEST_F(ConfigTest, OnlyTheHeadOfTheFileIsReadAndOnlyFourteenLinesCount) {
+    std::string text = kFullFile;
+    text += "com=9\r\n" + std::string(1 << 20, '\n');
+    ASSERT_EQ(Read(text), 0);
+    ASSERT_EQ(files.headReads.size(), 1u);
+    EXPECT_LE(files.headReads[0].second, 64u * 1024);
+    EXPECT_EQ(p.comPort, 12);
+    EXPECT_EQ(p.traceEnabled, 1);
+}
+
+TEST_F(ConfigTest, ANonFileUnderTheNameIsRefusedWithAMessage) {
+    files.files["keldar.cfg"] = "";
+    files.notFiles = {"keldar.cfg"};
+    p.comPort = 9;
+    EXPECT_EQ(ReadConfiguration(p), 1);
+    EXPECT_EQ(p.comPort, 9);
+    ASSERT_EQ(messages.lines.size(), 1u);
+    EXPECT_NE(messages.lines[0].find("keldar.cfg is not a regular file"), std::string::npos);
+}
+
 TEST(SplitLines, HandlesEveryLineEndAndKeepsEmptyLines) {
     EXPECT_EQ(SplitLines("a\r\n\r\nb\rc\nd"), (std::vector<std::string>{"a", "", "b", "c", "d"}));
     EXPECT_EQ(SplitLines("a\n"), (std::vector<std::string>{"a"}));
     EXPECT_EQ(SplitLines(""), std::vector<std::string>{});
+    EXPECT_EQ(SplitLines("a\r\r\nb\r\r\n\r\r\nc"), (std::vector<std::string>{"a", "b", "", "c"}));
+    EXPECT_EQ(SplitLines("a\r\rb"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(SplitLines("a\nb\nc\nd", 2), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(SplitLines(std::string(300, 'x') + "\ny")[0].size(), 255u);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -127,6 +128,82 @@ TEST_F(RealFilesTest, LineFileEmptiesTheFileAndEachLineIsOnDiskAtOnce) {
 
 TEST_F(RealFilesTest, LineFileThatCannotBeCreatedIsNothing) {
     EXPECT_EQ(files_.CreateLineFile("nofolder/debug.dat"), nullptr);
+}
+
+bool IsRoot() { return geteuid() == 0; }
+
+TEST_F(RealFilesTest, HeadIsReadUpToTheLimitAndNoFurther) {
+    Put("savmem.dat", std::string(100000, '\n') + "end");
+    FileHead head = files_.ReadHead("SAVMEM.dat", 4096);
+    EXPECT_EQ(head.status, FileHead::Status::Read);
+    EXPECT_EQ(head.bytes, std::string(4096, '\n'));
+    Put("short", "abc");
+    EXPECT_EQ(files_.ReadHead("short", 4096).bytes, "abc");
+    EXPECT_EQ(files_.ReadHead("absent", 4096).status, FileHead::Status::Missing);
+}
+
+// Each must be refused at once: a FIFO without a writer would wait for ever, a
+// link to /dev/zero would never end.
+TEST_F(RealFilesTest, FifosDevicesAndFoldersAreRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo("keldar.cfg", 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", "savmem.dat"), 0);
+    ASSERT_EQ(mkdir("memory.txt", 0755), 0);
+    ASSERT_EQ(symlink("/dev/null", "DEBUG.DAT"), 0);
+    for (const char* name : {"keldar.cfg", "savmem.dat", "memory.txt", "debug.dat"}) {
+        EXPECT_EQ(files_.ReadHead(name, 4096).status, FileHead::Status::NotAFile) << name;
+        EXPECT_EQ(files_.ReadAll(name), std::nullopt) << name;
+    }
+}
+
+TEST_F(RealFilesTest, FileThatCannotBeOpenedIsUnreadableNotMissing) {
+    if (IsRoot()) GTEST_SKIP() << "root reads a file of mode 000";
+    Put("savmem.dat", "channels");
+    chmod("savmem.dat", 0);
+    EXPECT_EQ(files_.ReadHead("savmem.dat", 4096).status, FileHead::Status::Unreadable);
+}
+
+TEST_F(RealFilesTest, ReadOnlyFileIsNotReplacedAndTheReasonIsGiven) {
+    Put("memory.txt", "the operator's own");
+    chmod("memory.txt", 0444);
+    EXPECT_FALSE(files_.WriteWhole("MEMORY.TXT", "new"));
+    EXPECT_NE(files_.LastWriteError().find("read-only"), std::string::npos) << files_.LastWriteError();
+    EXPECT_EQ(Get("memory.txt"), "the operator's own");
+    EXPECT_EQ(SortedEntries(), std::vector<std::string>{"memory.txt"});
+}
+
+TEST_F(RealFilesTest, ReadOnlyFolderFailsTheWriteWithAReason) {
+    if (IsRoot()) GTEST_SKIP() << "root writes into a folder of mode 555";
+    Put("savmem.dat", "old");
+    chmod(".", 0555);
+    EXPECT_FALSE(files_.WriteWhole("savmem.dat", "new"));
+    chmod(".", 0755);
+    EXPECT_NE(files_.LastWriteError().find("folder"), std::string::npos) << files_.LastWriteError();
+    EXPECT_EQ(Get("savmem.dat"), "old");
+}
+
+TEST_F(RealFilesTest, KeptCopyHoldsTheBytesAndSurvivesTheReplacement) {
+    std::string old = "keldar v3.2a\r\n" + std::string(5000, 'x') + std::string("\0\xff", 2);
+    Put("SAVMEM.DAT", old);
+    chmod("SAVMEM.DAT", 0600);
+    ASSERT_TRUE(files_.KeepCopy("savmem.dat", "savmem.dat.bad-20261218-201500"));
+    ASSERT_TRUE(files_.WriteWhole("savmem.dat", "new"));
+    EXPECT_EQ(Get("savmem.dat.bad-20261218-201500"), old);
+    EXPECT_EQ(Get("SAVMEM.DAT"), "new");
+    EXPECT_FALSE(files_.KeepCopy("savmem.dat", "savmem.dat.bad-20261218-201500"));  // never over another
+    EXPECT_EQ(Get("savmem.dat.bad-20261218-201500"), old);
+    EXPECT_FALSE(files_.KeepCopy("absent", "absent.bad"));
+}
+
+TEST_F(RealFilesTest, StaleTemporariesOfOurOwnPatternAreRemoved) {
+    for (const char* name : {".keldar-write-a1B2c3", ".keldar-write-zzzzzz", ".keldar-write-toolong7", "keldar-write-abcdef",
+                             ".keldar-write-", "savmem.dat"})
+        Put(name, "x");
+    ASSERT_EQ(mkdir(".keldar-write-folder", 0755), 0);
+    ASSERT_EQ(mkdir(".keldar-write-dir123", 0755), 0);
+    EXPECT_EQ(RealFiles::RemoveStaleTemporaries(), 2);
+    EXPECT_EQ(SortedEntries(), (std::vector<std::string>{".keldar-write-", ".keldar-write-dir123",
+                                                         ".keldar-write-folder", ".keldar-write-toolong7",
+                                                         "keldar-write-abcdef", "savmem.dat"}));
 }
 
 class CaseInsensitivePathTest : public ::testing::Test {

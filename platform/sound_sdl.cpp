@@ -1,15 +1,19 @@
 #include "platform/sound_sdl.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 
@@ -55,6 +59,56 @@ struct WavFree {
     void operator()(Uint8* samples) const { SDL_FreeWAV(samples); }
 };
 
+// No recording of the panel comes near this; a larger file is not a recording.
+constexpr std::size_t kMaxWavBytes = 64 * 1024 * 1024;
+constexpr std::size_t kChunkHeader = 8;
+
+std::uint32_t LittleEndian32(const std::vector<Uint8>& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Whether every chunk of a RIFF WAVE file lies within the file, with a format
+// chunk and a data chunk among them. The loader trusts the sizes it reads and
+// allocates what a chunk claims.
+bool ChunksFitTheFile(const std::vector<Uint8>& bytes) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVE", 4) != 0)
+        return false;
+    bool format = false, data = false;
+    std::size_t at = 12;
+    while (at + kChunkHeader <= bytes.size()) {
+        const std::uint64_t size = LittleEndian32(bytes, at + 4);
+        if (size > bytes.size() - at - kChunkHeader) return false;
+        format = format || std::memcmp(&bytes[at], "fmt ", 4) == 0;
+        data = data || std::memcmp(&bytes[at], "data", 4) == 0;
+        at += kChunkHeader + static_cast<std::size_t>(size) + (size & 1);  // chunks are padded to even sizes
+    }
+    return format && data;
+}
+
+// The bytes of a regular file of a recording's size; nothing for a FIFO, a device
+// or anything that does not fit.
+std::optional<std::vector<Uint8>> ReadRecordingFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::vector<Uint8>> bytes;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= kMaxWavBytes) {
+        bytes.emplace(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < bytes->size()) {
+            ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        bytes->resize(done);  // a file cut short while read is judged as it is
+    }
+    close(fd);
+    return bytes;
+}
+
 }  // namespace
 
 namespace {
@@ -74,7 +128,7 @@ void LogSpoken(const std::string& path) {
 
 }  // namespace
 
-SdlSound::SdlSound() : logSpeech_(SpeechLogWanted()) {}
+SdlSound::SdlSound(std::chrono::milliseconds maxWait) : logSpeech_(SpeechLogWanted()), maxWait_(maxWait) {}
 
 SdlSound::~SdlSound() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
@@ -129,16 +183,22 @@ bool SdlSound::Queue(const SDL_AudioSpec& spec, Uint8* samples, Uint32 length) {
 bool SdlSound::Play(const std::string& path, bool wait) {
     auto file = finder_.Find(path);
     if (!file) return false;
+    auto bytes = ReadRecordingFile(*file);
+    if (!bytes || !ChunksFitTheFile(*bytes)) return false;
     OpenDeviceOnce();
     SDL_AudioSpec spec{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(file->c_str(), &spec, &raw, &length) == nullptr) return false;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &spec, &raw, &length) == nullptr) return false;
     std::unique_ptr<Uint8, WavFree> samples(raw);
     if (device_ != 0 && !Queue(spec, samples.get(), length)) return false;
     if (logSpeech_) LogSpoken(path);
-    lastPlayWaited_ = wait;
     LogPlay(path);
-    if (wait) WaitPumpingEvents(LengthOf(spec, length));
+    const auto recording = LengthOf(spec, length);
+    // A recording longer than the wait allowed goes on sounding like one played
+    // without waiting, and the next play cuts it off.
+    lastPlayWaited_ = wait && recording <= maxWait_;
+    if (wait) WaitPumpingEvents(std::min(recording, maxWait_));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL_audio.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/recording_finder.h"
@@ -12,15 +13,18 @@
 class SdlSound : public Sound {
 public:
     // Names each recording played on stderr when KELDAR_SPEECH_LOG is set (not "0").
-    SdlSound();
+    // A waiting play holds the panel at most maxWait, however long the recording.
+    explicit SdlSound(std::chrono::milliseconds maxWait = kMaxWait);
+    static constexpr std::chrono::milliseconds kMaxWait{10000};
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
     // Finds the file without regard to letter case (through listings of the folder
-    // kept between plays), cuts off a recording started
-    // without waiting that still sounds, and queues this one; with wait, pumps SDL
-    // events (leaving them queued) until the recording's length has passed.
+    // kept between plays; only a regular file whose WAV chunks all lie within it is
+    // played), cuts off a recording started without waiting that still sounds, and
+    // queues this one; with wait, pumps SDL events (leaving them queued) until the
+    // recording's length, or the wait limit, has passed.
     bool Play(const std::string& path, bool wait) override;
 
     // Set when the first play found no device to open, with SDL's reason.
@@ -39,6 +43,7 @@ private:
     bool audioInitialised_ = false;
     bool lastPlayWaited_ = true;
     bool logSpeech_ = false;
+    std::chrono::milliseconds maxWait_;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec deviceSpec_{};
     std::string deviceFailure_;

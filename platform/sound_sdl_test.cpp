@@ -1,6 +1,8 @@
 #include "platform/sound_sdl.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -14,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
+void PutLittleEndian(std::ostream& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
@@ -89,6 +91,42 @@ TEST_F(SdlSoundTest, MissingOrUnplayableFileReturnsFalseAtOnce) {
         EXPECT_LT(TimeOf([&] { played = sound.Play(path, true); }), 100ms) << path;
         EXPECT_FALSE(played) << path;
     }
+}
+
+// Files that would make the loader allocate what they claim, or wait on a writer.
+TEST_F(SdlSoundTest, WavThatDoesNotFitItsFileOrIsNoFileIsRefusedAtOnce) {
+    WriteSilentWav("wave/claims.wav", 100);
+    {
+        std::fstream claims("wave/claims.wav", std::ios::in | std::ios::out | std::ios::binary);
+        claims.seekp(40);  // the data chunk's size
+        PutLittleEndian(claims, 0xfffffff0u, 4);
+    }
+    WriteSilentWav("wave/riff.wav", 100);
+    {
+        std::fstream riff("wave/riff.wav", std::ios::in | std::ios::out | std::ios::binary);
+        riff.seekp(16);  // the format chunk's size
+        PutLittleEndian(riff, 0x7fffffffu, 4);
+    }
+    ASSERT_EQ(mkfifo("wave/fifo.wav", 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", "wave/zero.wav"), 0);
+    SdlSound sound;
+    for (const char* path : {"wave/claims.wav", "wave/riff.wav", "wave/fifo.wav", "wave/zero.wav"}) {
+        bool played = true;
+        EXPECT_LT(TimeOf([&] { played = sound.Play(path, true); }), 100ms) << path;
+        EXPECT_FALSE(played) << path;
+    }
+    EXPECT_TRUE(sound.Play("wave/delay.wav", false));
+}
+
+TEST_F(SdlSoundTest, WaitingPlayHoldsThePanelNoLongerThanItsLimit) {
+    EXPECT_EQ(SdlSound::kMaxWait, 10000ms);
+    SdlSound sound(400ms);
+    auto took = TimeOf([&] { EXPECT_TRUE(sound.Play("wave/help.wav", true)); });
+    EXPECT_GE(took, 390ms);
+    EXPECT_LT(took, 1500ms);  // the recording is 3 s
+    // What is left of it is cut off by the next recording, as one played without waiting.
+    EXPECT_TRUE(sound.Play("wave/delay.wav", false));
+    EXPECT_LE(sound.QueuedMilliseconds(), 300);
 }
 
 TEST_F(SdlSoundTest, PathIsFoundWhateverItsLetterCase) {
