@@ -26,3 +26,5 @@ KELDAR_BUILD_PACKAGES=(cmake ninja-build g++ clang pkg-config libgtest-dev libgm
     libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-liberation)
 # What the recordings, the simulated radio's peers and the window tests need.
 KELDAR_TOOL_PACKAGES=(espeak-ng sox socat libhamlib-utils xvfb xdotool x11-utils imagemagick)
+# What the fuzz targets need: clang with libFuzzer and the sanitizer runtimes.
+KELDAR_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

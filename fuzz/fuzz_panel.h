@@ -1,0 +1,53 @@
+#pragma once
+// What every fuzz target shares: a panel wired to the recording fakes, and the
+// panel's invariants, which no input may break.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "panel/panel.h"
+#include "tests/support/fakes.h"
+
+struct FuzzPanel {
+    FakeSerialPorts ports;
+    FakeSound sound;
+    FakeScreen screen;
+    FakeFiles files;
+    FakeClock clock;
+    FakeErrorOutput errors;
+    Panel p{Services{&ports, &sound, &screen, &files, &clock, &errors}};
+};
+
+[[noreturn]] inline void BrokenInvariant(const char* what, const std::string& value) {
+    std::fprintf(stderr, "invariant broken: %s (%s)\n", what, value.c_str());
+    std::abort();
+}
+
+inline bool IsInputState(int state) {
+    switch (state) {
+        case 0: case 1: case 2: case 3: case 4: case 7: case 8: case 9: case 10: case 11: case 12: case 14:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Band records of 26 characters, channels "9" or 28 characters.
+inline void CheckRecords(const Panel& p) {
+    for (int b = 1; b <= kBandCount; ++b)
+        if (p.bandStack[b].size() != 26) BrokenInvariant("band record length", p.bandStack[b]);
+    for (const std::string& channel : p.memoryChannels)
+        if (channel != "9" && channel.size() != 28) BrokenInvariant("channel record", channel);
+}
+
+// What holds for a running panel after every event.
+inline void CheckRunningPanel(const Panel& p) {
+    CheckRecords(p);
+    if (p.bandIndex < 1 || p.bandIndex > kBandCount) BrokenInvariant("bandIndex", std::to_string(p.bandIndex));
+    if (!IsInputState(p.inputState)) BrokenInvariant("inputState", std::to_string(p.inputState));
+}
+
+inline std::string StandardConfig() {
+    return "com=3\r\nspeed=38400\r\npower=100\r\nmetr1\r\ntune1\r\nbandcov=7\r\npowerct0\r\ndcs=1\r\n"
+           "10m=  -100\r\n6m=  +500\r\n2m=  -600\r\n70cm= +5000\r\nrelay=0\r\ntrace=1\r\n";
+}
