@@ -222,7 +222,14 @@ bool RealFiles::Remove(const std::string& name) {
 
 std::unique_ptr<LineFile> RealFiles::CreateLineFile(const std::string& name) {
     const std::string target = PathForWriting(name);
-    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A FIFO would hold the open until someone reads it; a device is no trace file.
+    struct stat info {};
+    if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return nullptr;
+    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) return nullptr;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
     return std::make_unique<UnbufferedLineFile>(fd);
 }

@@ -128,6 +128,11 @@ TEST_F(RealFilesTest, LineFileEmptiesTheFileAndEachLineIsOnDiskAtOnce) {
 
 TEST_F(RealFilesTest, LineFileThatCannotBeCreatedIsNothing) {
     EXPECT_EQ(files_.CreateLineFile("nofolder/debug.dat"), nullptr);
+    // Neither a FIFO without a reader (it would wait) nor a device becomes a trace.
+    ASSERT_EQ(mkfifo("debug.dat", 0644), 0);
+    EXPECT_EQ(files_.CreateLineFile("debug.dat"), nullptr);
+    ASSERT_EQ(symlink("/dev/null", "trace.dat"), 0);
+    EXPECT_EQ(files_.CreateLineFile("trace.dat"), nullptr);
 }
 
 bool IsRoot() { return geteuid() == 0; }
