@@ -27,4 +27,4 @@ KELDAR_BUILD_PACKAGES=(cmake ninja-build g++ clang pkg-config libgtest-dev libgm
 # What the recordings, the simulated radio's peers and the window tests need.
 KELDAR_TOOL_PACKAGES=(espeak-ng sox socat libhamlib-utils xvfb xdotool x11-utils imagemagick)
 # What the fuzz targets need: clang with libFuzzer and the sanitizer runtimes.
-KELDAR_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+KELDAR_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
