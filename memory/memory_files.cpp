@@ -134,7 +134,7 @@ bool KeepForeignFile(Panel& p) {
 }
 
 void LeaveUnreadableFile(Panel& p, FileHead::Status status) {
-    p.memoryFileUnreadable = 1;
+    p.memoryFileLeftAlone = 1;
     const char* why = status == FileHead::Status::NotAFile ? "is not a regular file" : "cannot be read";
     ReportProblem(p, std::string(kMemoryFile) + " " + why +
                          "; it is left as it is, never saved over in this run, and the channels start empty");
@@ -166,9 +166,8 @@ std::string MemoryListing(const Panel& p) {
 }
 
 bool SaveMemories(Panel& p) {
-    if (p.memoryFileUnreadable != 0) {
-        ReportProblem(p, std::string("channels not saved: ") + kMemoryFile +
-                             " could not be read at start and is left as it was");
+    if (p.memoryFileLeftAlone != 0) {
+        ReportProblem(p, std::string("channels not saved: ") + kMemoryFile + " is left as it was found at start");
         return false;
     }
     std::vector<std::string> lines = {Header(p)};
@@ -199,7 +198,7 @@ void LoadMemories(Panel& p) {
             ConvertOldLayout(p, lines);
         } else if (!file.bytes.empty() && !foreignKept) {
             if (!KeepForeignFile(p)) {
-                p.memoryFileUnreadable = 1;
+                p.memoryFileLeftAlone = 1;
                 return;
             }
             foreignKept = true;

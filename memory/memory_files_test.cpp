@@ -246,7 +246,7 @@ TEST_F(DamagedMemoryFileTest, UnreadableOrNonFileIsLeftAloneAndNeverSavedOver) {
         EXPECT_EQ(files.files["savmem.dat"], Damaged());
         EXPECT_EQ(files.files["memory.txt"], "the operator's listing");
         EXPECT_EQ(messages.lines.back(),
-                  "channels not saved: savmem.dat could not be read at start and is left as it was");
+                  "channels not saved: savmem.dat is left as it was found at start");
         EXPECT_FALSE(files.files.count(kBackup));
         files.notFiles.clear();
         files.unreadable.clear();

@@ -188,8 +188,9 @@ struct Panel {
 
     // Problems already told (see panel/problems.h)
     std::vector<std::string> problemsTold;
-    // savmem.dat exists but could not be read: it is never saved over this run.
-    int memoryFileUnreadable = 0;
+    // savmem.dat is left as start-up found it (unreadable, or foreign without a copy):
+    // it is never saved over in this run.
+    int memoryFileLeftAlone = 0;
 };
 
 // Cuts a text to the length an assigned text may have.
