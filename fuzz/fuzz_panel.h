@@ -14,8 +14,8 @@ struct FuzzPanel {
     FakeScreen screen;
     FakeFiles files;
     FakeClock clock;
-    FakeErrorOutput errors;
-    Panel p{Services{&ports, &sound, &screen, &files, &clock, &errors}};
+    FakeMessages messages;
+    Panel p{Services{&ports, &sound, &screen, &files, &clock, &messages}};
 };
 
 [[noreturn]] inline void BrokenInvariant(const char* what, const std::string& value) {
