@@ -27,13 +27,12 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-relay.XXXXXX")
 children=()
+. "$here/lib/processes.sh"
 passed=0
 
 cleanup() {
     local status=$?
-    local pid
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_children
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
 }
 trap cleanup EXIT
@@ -54,7 +53,7 @@ pass() { echo "ok: $*"; passed=$((passed + 1)); }
 # Runs the command (the arguments after the first) every tenth of a second until
 # it succeeds, at most the first argument's number of times.
 wait_for() {
-    local tries=$1
+    local tries=$(($1 * slowdown))
     shift
     until "$@"; do
         tries=$((tries - 1))
@@ -67,7 +66,6 @@ trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
 trace_has() { trace | grep -qF -- "$1"; }
 trace_count() { trace | grep -cF -- "$1" || true; }
 has_content() { [ -s "$1" ]; }
-has_ended() { ! kill -0 "$1" 2>/dev/null; }
 find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 count_above() { [ "$(trace_count "$1")" -gt "$2" ]; }
 
@@ -137,13 +135,25 @@ snapshot() {
 }
 differing_pixels() { compare -metric AE "$work/$1" "$work/$2" null: 2>&1 || true; }
 same_image() { [ "$(differing_pixels "$1" "$2")" = "0" ]; }
+differ() { ! same_image "$1" "$2"; }
+
+# Snapshots NAME until the command after it holds, for up to 5 s: the window shows a
+# polled value on its next frame, which a loaded machine draws late.
+snapshot_until() {
+    local name=$1 tries=$((50 * slowdown))
+    shift
+    until snapshot "$name" && "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
 
 # Waits until the radio's frequency has been polled twice more and the window has shown it.
 await_polled() {
     local answer="RX=FA$1;" before
     before=$(trace_count "$answer")
     wait_for 100 count_above "$answer" $((before + 1)) || fail "keldar did not poll $answer"
-    sleep 0.3
 }
 
 rig() { timeout 30 rigctl -m 1035 -r "$relay_end" -s "$relay_speed" "$@" 2>>"$work/rigctl.err"; }
@@ -191,11 +201,13 @@ await_polled 007100000
 snapshot before
 control "freq 14074000"
 await_polled 014074000
-snapshot reference   # the window's own rendering of a polled 14.074000
+# The window's own rendering of a polled 14.074000.
+snapshot_until reference differ before-frequency.png reference-frequency.png ||
+    fail "the window kept showing 7.1 MHz after radiosim went to 14.074 MHz"
 control "freq 7100000"
 await_polled 007100000
-snapshot before
-! same_image reference-frequency.png before-frequency.png || fail "the window shows 14.074 and 7.1 MHz alike"
+snapshot_until before differ reference-frequency.png before-frequency.png ||
+    fail "the window shows 14.074 and 7.1 MHz alike"
 
 relay_end="$work/com5" relay_speed=4800
 drive_through_relay "keldar's own pseudo-terminal"
@@ -206,10 +218,12 @@ expect_only_relayed_commands "keldar's own pseudo-terminal"
 pass "the trace shows the relayed traffic, and keldar sent nothing of its own but polls"
 
 await_polled 014074000
-snapshot relayed
-same_image reference-frequency.png relayed-frequency.png ||
-    fail "the window does not show 14.074000 ($(differing_pixels reference-frequency.png relayed-frequency.png) pixels differ)"
-! same_image before-mode.png relayed-mode.png || fail "the window still shows the mode it had before M USB"
+shows_relayed() { same_image reference-frequency.png relayed-frequency.png && differ before-mode.png relayed-mode.png; }
+if ! snapshot_until relayed shows_relayed; then
+    same_image reference-frequency.png relayed-frequency.png ||
+        fail "the window does not show 14.074000 ($(differing_pixels reference-frequency.png relayed-frequency.png) pixels differ)"
+    fail "the window still shows the mode it had before M USB"
+fi
 cp "$work/screen.png" "$BUILD_DIR/keldar_relay_test.png"
 pass "the window shows 14.074000 and a new mode word ($BUILD_DIR/keldar_relay_test.png)"
 

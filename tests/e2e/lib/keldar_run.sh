@@ -22,6 +22,7 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-e2e.XXXXXX")
 children=()
+. "$here/lib/processes.sh"
 passed=0
 radio_pid=""
 keldar_pid=""
@@ -29,10 +30,8 @@ window=""
 
 cleanup() {
     local status=$?
-    local pid
-    [ -n "$radio_pid" ] && kill -CONT "$radio_pid" 2>/dev/null
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    [ -n "$radio_pid" ] && still_running "$radio_pid" && kill -CONT "$radio_pid" 2>/dev/null
+    stop_children
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
 }
 trap cleanup EXIT
@@ -47,7 +46,7 @@ fail() {
 pass() { echo "ok: $*"; passed=$((passed + 1)); }
 
 wait_for() {
-    local tries=$1
+    local tries=$(($1 * slowdown))
     shift
     until "$@"; do
         tries=$((tries - 1))
@@ -57,7 +56,6 @@ wait_for() {
 }
 
 has_content() { [ -s "$1" ]; }
-has_ended() { ! kill -0 "$1" 2>/dev/null; }
 trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
 trace_has() { trace | grep -qF -- "$1"; }
 find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
