@@ -175,14 +175,25 @@ drive_through_relay() {
     pass "$how: rigctl f, F 14074000, f, m and M USB 2400 printed the right values; radiosim is on 14.074 MHz USB"
 }
 
+# True when the command is one of those on a relay line of the trace (VRX1: from the
+# other program, VTX1: written back to it); one line may hold several.
+in_relayed() {
+    trace | awk -v tag="***$1=" -v want="$2" 'index($0, tag) == 1 {
+        n = split(substr($0, length(tag) + 1), command, ";")
+        for (i = 1; i < n; i++) if (command[i] ";" == want) found = 1 }
+        END { exit !found }'
+}
+
 # Every command keldar sent after the relay began came from the other program,
 # apart from its own frequency and S-meter polls.
 expect_only_relayed_commands() {
     local own
+    # A VRX1 line shows what the other program has sent and keldar not yet passed on;
+    # several commands arrive in one read when the machine is busy, and go out one by one.
     own=$(trace | awk '/^\*\*\*VRX1=/ { started = 1; pending = substr($0, 9); next }
         started && /^TX=/ { sent = substr($0, 4)
-            if (sent != "FA;" && sent != "SM0;" && index(pending, sent) != 1) print sent
-            pending = "" }')
+            if (index(pending, sent) == 1) pending = substr(pending, length(sent) + 1)
+            else if (sent != "FA;" && sent != "SM0;") print sent }')
     [ -z "$own" ] || fail "$1: keldar sent commands of its own while relaying: $own"
 }
 
@@ -211,9 +222,9 @@ snapshot_until before differ reference-frequency.png before-frequency.png ||
 
 relay_end="$work/com5" relay_speed=4800
 drive_through_relay "keldar's own pseudo-terminal"
-trace_has "***VRX1=FA014074000;" || fail "the trace has no relayed FA014074000;"
-trace_has "***VTX1=FA014074000;" || fail "the trace has no FA014074000; written back"
-trace_has "***VRX1=MD02;" || fail "the trace has no relayed MD02;"
+in_relayed VRX1 "FA014074000;" || fail "the trace has no relayed FA014074000;"
+in_relayed VTX1 "FA014074000;" || fail "the trace has no FA014074000; written back"
+in_relayed VRX1 "MD02;" || fail "the trace has no relayed MD02;"
 expect_only_relayed_commands "keldar's own pseudo-terminal"
 pass "the trace shows the relayed traffic, and keldar sent nothing of its own but polls"
 

@@ -30,7 +30,7 @@ window=""
 
 cleanup() {
     local status=$?
-    [ -n "$radio_pid" ] && still_running "$radio_pid" && kill -CONT "$radio_pid" 2>/dev/null
+    if [ -n "$radio_pid" ] && still_running "$radio_pid"; then kill -CONT "$radio_pid" 2>/dev/null || true; fi
     stop_children
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
 }
@@ -58,6 +58,16 @@ wait_for() {
 has_content() { [ -s "$1" ]; }
 trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
 trace_has() { trace | grep -qF -- "$1"; }
+# Frequency answers in the trace so far; ANSWER (optional) narrows them to one frequency.
+frequency_answers() { trace | grep '^RX=' | grep -cF -- "${1:-FA}" || true; }
+answers_above() { [ "$(frequency_answers "$1")" -gt "$2" ]; }
+# Waits for a frequency answer after this moment (FA and the digits narrow it to one
+# frequency): from then on the panel shows and reads out what the radio has.
+await_frequency_answer() {
+    local answer=${1:+FA$1;} before
+    before=$(frequency_answers "$answer")
+    wait_for 100 answers_above "$answer" "$before" || fail "keldar received no new ${answer:-frequency} answer"
+}
 find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 
 # What the radio received, one command a line ("FA014074000;"), in order.
@@ -145,7 +155,7 @@ start_keldar() {
     window=$(find_window)
     wait_for 300 said_connected || fail "keldar did not say connected"
     # The first frequency answer connects; the next one shows the frequency.
-    sleep 1
+    await_frequency_answer
     xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 said_connected() { spoken | grep -qx connected; }

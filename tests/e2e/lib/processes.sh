@@ -18,9 +18,12 @@ has_ended() { ! still_running "$1"; }
 # Ends the children that still run and reaps them; never touches a pid bash has reaped.
 stop_children() {
     local pid
-    for pid in "${children[@]}"; do still_running "$pid" && kill "$pid" 2>/dev/null; done
-    for pid in "${children[@]}"; do still_running "$pid" && wait "$pid" 2>/dev/null; done
-    return 0
+    for pid in "${children[@]}"; do
+        if still_running "$pid"; then kill "$pid" 2>/dev/null || true; fi
+    done
+    for pid in "${children[@]}"; do
+        if still_running "$pid"; then wait "$pid" 2>/dev/null || true; fi
+    done
 }
 
 # Milliseconds since the epoch.
