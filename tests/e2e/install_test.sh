@@ -25,10 +25,10 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-install.XXXXXX")
 children=()
+. "$here/lib/processes.sh"
 cleanup() {
     local status=$? pid
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_children
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
 }
 trap cleanup EXIT
@@ -43,7 +43,7 @@ fail() {
 pass() { echo "ok: $*"; }
 
 wait_for() {
-    local tries=$1
+    local tries=$(($1 * slowdown))
     shift
     until "$@"; do
         tries=$((tries - 1))
@@ -52,7 +52,6 @@ wait_for() {
     done
 }
 has_content() { [ -s "$1" ]; }
-has_ended() { ! kill -0 "$1" 2>/dev/null; }
 trace_has() { [ -f "$run/debug.dat" ] && tr -d '\r' < "$run/debug.dat" | grep -qF -- "$1"; }
 find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 

@@ -28,13 +28,12 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-functions.XXXXXX")
 children=()
+. "$here/lib/processes.sh"
 passed=0
 
 cleanup() {
     local status=$?
-    local pid
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_children
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
 }
 trap cleanup EXIT
@@ -56,7 +55,7 @@ fail() {
 pass() { echo "ok: $*"; passed=$((passed + 1)); }
 
 wait_for() {
-    local tries=$1
+    local tries=$(($1 * slowdown))
     shift
     until "$@"; do
         tries=$((tries - 1))
@@ -72,7 +71,6 @@ trace_count() { trace | grep -cF -- "$1" || true; }
 # Trace lines from the last line that is exactly $1 on (a key line such as "*G").
 trace_since() { trace | awk -v mark="$1" '$0 == mark { n = NR; delete kept } { kept[NR] = $0 } END { for (i = n; i <= NR && n; i++) print kept[i] }'; }
 has_content() { [ -s "$1" ]; }
-has_ended() { ! kill -0 "$1" 2>/dev/null; }
 find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 answers_after() { [ "$(trace_count "RX=FA")" -ge "$1" ]; }
 

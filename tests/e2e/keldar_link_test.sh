@@ -34,13 +34,12 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-link.XXXXXX")
 children=()
+. "$here/lib/processes.sh"
 passed=0
 
 cleanup() {
     local status=$?
-    local pid
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_children
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
 }
 trap cleanup EXIT
@@ -59,7 +58,7 @@ fail() {
 pass() { echo "ok: $*"; passed=$((passed + 1)); }
 
 wait_for() {
-    local tries=$1
+    local tries=$(($1 * slowdown))
     shift
     until "$@"; do
         tries=$((tries - 1))
@@ -68,11 +67,9 @@ wait_for() {
     done
 }
 
-now_ms() { date +%s%3N; }
 trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
 trace_count() { trace | grep -cF -- "$1" || true; }
 has_content() { [ -s "$1" ]; }
-has_ended() { ! kill -0 "$1" 2>/dev/null; }
 find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 log_count() { grep -cF -- "$1" "$work/keldar.log" || true; }
 log_has() { [ "$(log_count "$1")" -ge "${2:-1}" ]; }
@@ -154,7 +151,7 @@ start_radio
 appeared=$(now_ms)
 wait_for 100 connected_times 2 || fail "keldar did not reconnect after radiosim was started again"
 took=$(( $(now_ms) - appeared ))
-[ "$took" -le 3000 ] || fail "keldar reconnected only ${took} ms after the new radio appeared"
+[ "$took" -le $((3000 * slowdown)) ] || fail "keldar reconnected only ${took} ms after the new radio appeared"
 [ "$(log_count "lost the radio")" -eq 1 ] || fail "more than one stderr line for one lost radio"
 pass "after radiosim was killed and restarted, keldar said connected within $took ms"
 
@@ -176,14 +173,16 @@ pass "a radio answering 300 ms late is connected without AG0080 written to it"
 control "reading off"
 sleep 1.5
 window=$(find_window)
+# Timed from the key press itself, not from the start of xdotool, which a loaded machine delays.
+xdotool keydown --window "$window" q 2>/dev/null || true
 pressed=$(now_ms)
-xdotool key --window "$window" q 2>/dev/null || true  # the window may be gone before the key is let go
-wait_for 60 has_ended "$keldar_pid" || fail "keldar still runs 3 s after Q while its radio takes no bytes"
+xdotool keyup --window "$window" q 2>/dev/null || true  # the window may be gone before the key is let go
+wait_for 100 has_ended "$keldar_pid" || fail "keldar still runs 5 s after Q while its radio takes no bytes"
 took=$(( $(now_ms) - pressed ))
 status=0
 wait "$keldar_pid" || status=$?
 [ "$status" -eq 0 ] || fail "keldar ended with exit code $status"
-[ "$took" -le 2000 ] || fail "Q took $took ms to end keldar while its radio took no bytes"
+[ "$took" -le $((2000 * slowdown)) ] || fail "Q took $took ms to end keldar while its radio took no bytes"
 pass "with the radio's port full, Q ended keldar in $took ms"
 
 echo "PASS: $passed checks"

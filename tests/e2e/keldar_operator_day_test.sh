@@ -39,7 +39,7 @@ pass "connected"
 
 step "EF 1 4 point 0 7 4 preamp on ok" e 1 4 period 0 7 4 Return
 expect_radio "FA014074000;" "typed 14.074"
-sleep 1.5  # the last word plays out, and a fresh frequency answer arrives
+await_frequency_answer 014074000
 step "1 4 point 0 7 4 mhz usb" f
 pass "typed 14.074 MHz and heard it back"
 
@@ -68,8 +68,8 @@ pass "B T to 2 m FM"
 
 mark_speech
 press Right Right Left
-sleep 1
-[ "$(radio_commands | grep -c '^SQ0[0-9][0-9][0-9];$')" -ge 3 ] || fail "the squelch arrows sent no squelch levels"
+squelch_levels_sent() { [ "$(radio_commands | grep -c '^SQ0[0-9][0-9][0-9];$')" -ge 3 ]; }
+wait_for 50 squelch_levels_sent || fail "the squelch arrows sent no squelch levels"
 squelch=$(radio_commands | grep '^SQ0[0-9][0-9][0-9];$' | tail -n 3 | tr '\n' ' ')
 pass "the squelch arrows: $squelch"
 
@@ -78,7 +78,7 @@ expect_radio "CN00012;" "tone 012"
 expect_radio "CT02;" "tone on"
 pass "I 1 2 Enter sets tone 012"
 
-sleep 1.5  # the last word plays out, and a fresh frequency answer arrives
+await_frequency_answer 145000000
 step "1 4 5 mhz fm nar ctcss 0 1 2" f
 pass "F reads the frequency, mode and tone back"
 
@@ -94,10 +94,9 @@ step_ending "tune off" t
 wait_for 50 last_tx_is "TX0;" || fail "the second T did not unkey"
 pass "T keys the tune carrier and unkeys it"
 
-started=$(date +%s%N)
+started=$(now_ms)
 press q
 expect_clean_end 30 "Q"
-ended=$(date +%s%N)
-pass "Q ends keldar with exit code 0 in $(( (ended - started) / 1000000 )) ms"
+pass "Q ends keldar with exit code 0 in $(( $(now_ms) - started )) ms"
 
 echo "PASS: $passed checks"

@@ -27,13 +27,12 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-relay.XXXXXX")
 children=()
+. "$here/lib/processes.sh"
 passed=0
 
 cleanup() {
     local status=$?
-    local pid
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_children
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
 }
 trap cleanup EXIT
@@ -54,7 +53,7 @@ pass() { echo "ok: $*"; passed=$((passed + 1)); }
 # Runs the command (the arguments after the first) every tenth of a second until
 # it succeeds, at most the first argument's number of times.
 wait_for() {
-    local tries=$1
+    local tries=$(($1 * slowdown))
     shift
     until "$@"; do
         tries=$((tries - 1))
@@ -67,7 +66,6 @@ trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
 trace_has() { trace | grep -qF -- "$1"; }
 trace_count() { trace | grep -cF -- "$1" || true; }
 has_content() { [ -s "$1" ]; }
-has_ended() { ! kill -0 "$1" 2>/dev/null; }
 find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 count_above() { [ "$(trace_count "$1")" -gt "$2" ]; }
 
@@ -137,13 +135,25 @@ snapshot() {
 }
 differing_pixels() { compare -metric AE "$work/$1" "$work/$2" null: 2>&1 || true; }
 same_image() { [ "$(differing_pixels "$1" "$2")" = "0" ]; }
+differ() { ! same_image "$1" "$2"; }
+
+# Snapshots NAME until the command after it holds, for up to 5 s: the window shows a
+# polled value on its next frame, which a loaded machine draws late.
+snapshot_until() {
+    local name=$1 tries=$((50 * slowdown))
+    shift
+    until snapshot "$name" && "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
 
 # Waits until the radio's frequency has been polled twice more and the window has shown it.
 await_polled() {
     local answer="RX=FA$1;" before
     before=$(trace_count "$answer")
     wait_for 100 count_above "$answer" $((before + 1)) || fail "keldar did not poll $answer"
-    sleep 0.3
 }
 
 rig() { timeout 30 rigctl -m 1035 -r "$relay_end" -s "$relay_speed" "$@" 2>>"$work/rigctl.err"; }
@@ -165,14 +175,25 @@ drive_through_relay() {
     pass "$how: rigctl f, F 14074000, f, m and M USB 2400 printed the right values; radiosim is on 14.074 MHz USB"
 }
 
+# True when the command is one of those on a relay line of the trace (VRX1: from the
+# other program, VTX1: written back to it); one line may hold several.
+in_relayed() {
+    trace | awk -v tag="***$1=" -v want="$2" 'index($0, tag) == 1 {
+        n = split(substr($0, length(tag) + 1), command, ";")
+        for (i = 1; i < n; i++) if (command[i] ";" == want) found = 1 }
+        END { exit !found }'
+}
+
 # Every command keldar sent after the relay began came from the other program,
 # apart from its own frequency and S-meter polls.
 expect_only_relayed_commands() {
     local own
+    # A VRX1 line shows what the other program has sent and keldar not yet passed on;
+    # several commands arrive in one read when the machine is busy, and go out one by one.
     own=$(trace | awk '/^\*\*\*VRX1=/ { started = 1; pending = substr($0, 9); next }
         started && /^TX=/ { sent = substr($0, 4)
-            if (sent != "FA;" && sent != "SM0;" && index(pending, sent) != 1) print sent
-            pending = "" }')
+            if (index(pending, sent) == 1) pending = substr(pending, length(sent) + 1)
+            else if (sent != "FA;" && sent != "SM0;") print sent }')
     [ -z "$own" ] || fail "$1: keldar sent commands of its own while relaying: $own"
 }
 
@@ -191,25 +212,29 @@ await_polled 007100000
 snapshot before
 control "freq 14074000"
 await_polled 014074000
-snapshot reference   # the window's own rendering of a polled 14.074000
+# The window's own rendering of a polled 14.074000.
+snapshot_until reference differ before-frequency.png reference-frequency.png ||
+    fail "the window kept showing 7.1 MHz after radiosim went to 14.074 MHz"
 control "freq 7100000"
 await_polled 007100000
-snapshot before
-! same_image reference-frequency.png before-frequency.png || fail "the window shows 14.074 and 7.1 MHz alike"
+snapshot_until before differ reference-frequency.png before-frequency.png ||
+    fail "the window shows 14.074 and 7.1 MHz alike"
 
 relay_end="$work/com5" relay_speed=4800
 drive_through_relay "keldar's own pseudo-terminal"
-trace_has "***VRX1=FA014074000;" || fail "the trace has no relayed FA014074000;"
-trace_has "***VTX1=FA014074000;" || fail "the trace has no FA014074000; written back"
-trace_has "***VRX1=MD02;" || fail "the trace has no relayed MD02;"
+in_relayed VRX1 "FA014074000;" || fail "the trace has no relayed FA014074000;"
+in_relayed VTX1 "FA014074000;" || fail "the trace has no FA014074000; written back"
+in_relayed VRX1 "MD02;" || fail "the trace has no relayed MD02;"
 expect_only_relayed_commands "keldar's own pseudo-terminal"
 pass "the trace shows the relayed traffic, and keldar sent nothing of its own but polls"
 
 await_polled 014074000
-snapshot relayed
-same_image reference-frequency.png relayed-frequency.png ||
-    fail "the window does not show 14.074000 ($(differing_pixels reference-frequency.png relayed-frequency.png) pixels differ)"
-! same_image before-mode.png relayed-mode.png || fail "the window still shows the mode it had before M USB"
+shows_relayed() { same_image reference-frequency.png relayed-frequency.png && differ before-mode.png relayed-mode.png; }
+if ! snapshot_until relayed shows_relayed; then
+    same_image reference-frequency.png relayed-frequency.png ||
+        fail "the window does not show 14.074000 ($(differing_pixels reference-frequency.png relayed-frequency.png) pixels differ)"
+    fail "the window still shows the mode it had before M USB"
+fi
 cp "$work/screen.png" "$BUILD_DIR/keldar_relay_test.png"
 pass "the window shows 14.074000 and a new mode word ($BUILD_DIR/keldar_relay_test.png)"
 

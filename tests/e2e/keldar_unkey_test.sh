@@ -39,14 +39,17 @@ done
 
 start_keldar
 kill -STOP "$radio_pid"
-started=$(date +%s%N)
-press q
-wait_for 20 has_ended "$keldar_pid" || fail "Q with the radio frozen: keldar still runs after 2 s"
-ended=$(date +%s%N)
+# Timed from the key press itself, not from the start of xdotool, which a loaded machine delays.
+xdotool keydown --window "$window" q 2>/dev/null || true
+started=$(now_ms)
+xdotool keyup --window "$window" q 2>/dev/null || true  # the window may be gone before the key is let go
+wait_for 50 has_ended "$keldar_pid" || fail "Q with the radio frozen: keldar still runs after 5 s"
+took=$(( $(now_ms) - started ))
 status=0
 wait "$keldar_pid" || status=$?
 kill -CONT "$radio_pid"
 [ "$status" -eq 0 ] || fail "Q with the radio frozen: exit code $status"
-pass "Q with radiosim stopped: keldar exited 0 after $(( (ended - started) / 1000000 )) ms"
+[ "$took" -le $((2000 * slowdown)) ] || fail "Q with the radio frozen: keldar ended only after $took ms"
+pass "Q with radiosim stopped: keldar exited 0 after $took ms"
 
 echo "PASS: $passed checks"

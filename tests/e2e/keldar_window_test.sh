@@ -26,13 +26,12 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-window.XXXXXX")
 children=()
+. "$here/lib/processes.sh"
 passed=0
 
 cleanup() {
     local status=$?
-    local pid
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_children
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
 }
 trap cleanup EXIT
@@ -53,7 +52,7 @@ pass() { echo "ok: $*"; passed=$((passed + 1)); }
 # Runs the command (the arguments after the first) every tenth of a second until
 # it succeeds, at most the first argument's number of times.
 wait_for() {
-    local tries=$1
+    local tries=$(($1 * slowdown))
     shift
     until "$@"; do
         tries=$((tries - 1))
@@ -66,7 +65,6 @@ trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
 trace_has() { trace | grep -qF -- "$1"; }
 trace_count() { trace | grep -cF -- "$1" || true; }
 has_content() { [ -s "$1" ]; }
-has_ended() { ! kill -0 "$1" 2>/dev/null; }
 find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 answers_after() { [ "$(trace_count "RX=FA")" -ge "$1" ]; }
 

@@ -34,9 +34,9 @@ fail() {
     exit 1
 }
 
-# Waits up to five seconds for a condition given as a command.
+# Waits up to five seconds (longer in the slower sanitizer build) for a condition given as a command.
 wait_for() {
-    for _ in $(seq 50); do
+    for _ in $(seq $((50 * ${KELDAR_E2E_SLOWDOWN:-1}))); do
         "$@" && return 0
         sleep 0.1
     done

@@ -31,13 +31,12 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/rigseek-e2e.XXXXXX")
 children=()
+. "$here/lib/processes.sh"
 passed=0
 
 cleanup() {
     local status=$?
-    local pid
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_children
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
 }
 trap cleanup EXIT
@@ -53,7 +52,7 @@ fail() {
 pass() { echo "ok: $*"; passed=$((passed + 1)); }
 
 wait_for() {
-    local tries=$1
+    local tries=$(($1 * slowdown))
     shift
     until "$@"; do
         tries=$((tries - 1))
@@ -156,7 +155,7 @@ for key in q '\x03'; do
     [ "$(result "$stop" restored)" = yes ] || fail "$name: the terminal was left without line mode or echo"
     [ "$(cat "$stop/keldar.cfg")" = "$before_cfg" ] || fail "$name: keldar.cfg changed"
     after=$(result "$stop" typed_to_end)
-    awk -v s="$after" 'BEGIN { exit !(s < 2.5) }' || fail "$name: rigseek ran on for $after s after the key"
+    awk -v s="$after" -v k="$slowdown" 'BEGIN { exit !(s < 2.5 * k) }' || fail "$name: rigseek ran on for $after s after the key"
     words=$(heard_words "$stop")
     if [ "$key" = q ]; then
         [ "$(result "$stop" exit)" = 0 ] || fail "q: rigseek ended with $(result "$stop" exit)"

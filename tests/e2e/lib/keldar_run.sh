@@ -22,6 +22,7 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-e2e.XXXXXX")
 children=()
+. "$here/lib/processes.sh"
 passed=0
 radio_pid=""
 keldar_pid=""
@@ -29,10 +30,8 @@ window=""
 
 cleanup() {
     local status=$?
-    local pid
-    [ -n "$radio_pid" ] && kill -CONT "$radio_pid" 2>/dev/null
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [ -n "$radio_pid" ] && still_running "$radio_pid"; then kill -CONT "$radio_pid" 2>/dev/null || true; fi
+    stop_children
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
 }
 trap cleanup EXIT
@@ -47,7 +46,7 @@ fail() {
 pass() { echo "ok: $*"; passed=$((passed + 1)); }
 
 wait_for() {
-    local tries=$1
+    local tries=$(($1 * slowdown))
     shift
     until "$@"; do
         tries=$((tries - 1))
@@ -57,9 +56,18 @@ wait_for() {
 }
 
 has_content() { [ -s "$1" ]; }
-has_ended() { ! kill -0 "$1" 2>/dev/null; }
 trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
 trace_has() { trace | grep -qF -- "$1"; }
+# Frequency answers in the trace so far; ANSWER (optional) narrows them to one frequency.
+frequency_answers() { trace | grep '^RX=' | grep -cF -- "${1:-FA}" || true; }
+answers_above() { [ "$(frequency_answers "$1")" -gt "$2" ]; }
+# Waits for a frequency answer after this moment (FA and the digits narrow it to one
+# frequency): from then on the panel shows and reads out what the radio has.
+await_frequency_answer() {
+    local answer=${1:+FA$1;} before
+    before=$(frequency_answers "$answer")
+    wait_for 100 answers_above "$answer" "$before" || fail "keldar received no new ${answer:-frequency} answer"
+}
 find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 
 # What the radio received, one command a line ("FA014074000;"), in order.
@@ -147,7 +155,7 @@ start_keldar() {
     window=$(find_window)
     wait_for 300 said_connected || fail "keldar did not say connected"
     # The first frequency answer connects; the next one shows the frequency.
-    sleep 1
+    await_frequency_answer
     xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 said_connected() { spoken | grep -qx connected; }
