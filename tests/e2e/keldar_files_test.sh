@@ -25,13 +25,12 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-files.XXXXXX")
 children=()
+. "$here/lib/processes.sh"
 passed=0
 
 cleanup() {
     local status=$?
-    local pid
-    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_children
     chmod -R u+w "$work" 2>/dev/null || true
     if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
 }
@@ -48,7 +47,7 @@ fail() {
 pass() { echo "ok: $*"; passed=$((passed + 1)); }
 
 wait_for() {
-    local tries=$1
+    local tries=$(($1 * slowdown))
     shift
     until "$@"; do
         tries=$((tries - 1))
@@ -57,7 +56,6 @@ wait_for() {
     done
 }
 has_content() { [ -s "$1" ]; }
-has_ended() { ! kill -0 "$1" 2>/dev/null; }
 window_of() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 starts_with() { head -c "${#2}" "$1" 2>/dev/null | grep -qxF -- "$2"; }
 
@@ -146,7 +144,7 @@ wait_end "$keldar_pid" 50 || fail "the second keldar in the same folder still ru
 [ "$ended_with" -eq 1 ] || fail "the second keldar ended with $ended_with, not 1"
 grep -qi "another keldar" "$panel/keldar-second.log" || fail "the second keldar did not say why it stops"
 cmp -s "$panel/savmem.dat" "$work/first-savmem" || fail "the second keldar changed the first one's savmem.dat"
-kill -0 "$first" || fail "the first keldar ended"
+still_running "$first" || fail "the first keldar ended"
 pass "second keldar in the folder exits 1 with a message; the first one's savmem.dat is intact"
 quit_with_q "$first"
 wait_end "$first" 150 || fail "Q did not end the first keldar"
