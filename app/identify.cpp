@@ -131,9 +131,14 @@ void IdentifyRadio(Panel& p) {
 
 void ConnectRadio(Panel& p) {
     IdentifyRadio(p);
+    // Back after an outage, the news the operator has been waiting for comes first,
+    // not after some four seconds of frequency, mode and preamp.
+    const bool reconnection = p.connectedBefore == 1;
+    if (reconnection) Say(p, "connected");
     SayFrequency(p);
     SayMode(p);
     TogglePreamp(p);
-    Say(p, "connected");
+    if (!reconnection) Say(p, "connected");
     p.connected = 1;
+    p.connectedBefore = 1;
 }

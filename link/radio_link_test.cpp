@@ -27,6 +27,14 @@ protected:
     void TickUntilConnected() {
         for (int i = 0; i < 60 && p.connected == 0; ++i) Tick();
     }
+    // The words said after the last "nc", without the pauses of the exchanges.
+    Lines WordsAfterTheOutage() {
+        Lines heard = sound.Heard();
+        auto nc = std::find(heard.rbegin(), heard.rend(), "nc");
+        Lines words(nc.base(), heard.end());
+        std::erase(words, "delay");
+        return words;
+    }
     static int LinesIn(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 };
 
@@ -52,7 +60,7 @@ TEST_F(RadioLinkTest, UnpluggedRadioIsSaidOnceAndItsPortTriedEverySecondUntilItI
     EXPECT_EQ(ports.At(kRadioPort).stopBits, 2);  // reopened with the radio port's settings
     EXPECT_EQ(ports.At(kRadioPort).speed, 38400);
     EXPECT_TRUE(WasSent("ID;"));
-    EXPECT_EQ(sound.Heard().back(), "connected");
+    EXPECT_EQ(WordsAfterTheOutage(), (Lines{"connected", "7", "point", "1", "mhz", "lsb", "preamp", "off"}));
     EXPECT_EQ(LinesIn(errors), 1) << errors;
     EXPECT_NE(errors.find("port 3"), std::string::npos) << errors;
 }
@@ -66,7 +74,7 @@ TEST_F(RadioLinkTest, HungUpLineIsClosedAndReopenedAtTheSameName) {
     TickUntilConnected();
     ASSERT_EQ(p.connected, 1);
     EXPECT_TRUE(WasSent("ID;"));
-    EXPECT_EQ(sound.Heard().back(), "connected");
+    EXPECT_EQ(WordsAfterTheOutage().front(), "connected");
 }
 
 TEST_F(RadioLinkTest, WhileTheRadioIsGoneKeysSayNcAndQQuitsAtOnce) {
@@ -98,7 +106,7 @@ TEST_F(RadioLinkTest, RadioSilentForFiveSecondsIsSaidOnceAndConnectsWhenItAnswer
     TickUntilConnected();
     ASSERT_EQ(p.connected, 1);
     EXPECT_TRUE(WasSent("ID;"));
-    EXPECT_EQ(sound.Heard().back(), "connected");
+    EXPECT_EQ(WordsAfterTheOutage().front(), "connected");
 }
 
 TEST_F(RadioLinkTest, LinkThatStopsTakingBytesEndsAQuitByTheWriteDeadline) {

@@ -44,6 +44,7 @@ struct Panel {
     int wideFmPreferred = 0;
     int savedModeNumber = 0;
     int connected = 0;
+    int connectedBefore = 0;  // 1 once the first connection was made: later ones are reconnections
     // What the first frequency answer runs to connect (start-up sets it): the
     // display that receives the answer lies below identification.
     void (*connectRadio)(Panel&) = nullptr;
