@@ -8,8 +8,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace sim {
 namespace {
@@ -52,18 +56,67 @@ bool PseudoTerminal::Open(std::string& error) {
     return true;
 }
 
+namespace {
+
+// Descriptors open on `path` in every process, found through /proc; `complete` is
+// false when some process could not be looked at (another user's, without root).
+int OpenersOf(const std::string& path, bool& complete) {
+    complete = true;
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) return complete = false, 0;
+    int count = 0;
+    while (dirent* process = readdir(processes)) {
+        const std::string pid = process->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string fdFolder = "/proc/" + pid + "/fd";
+        DIR* fds = opendir(fdFolder.c_str());
+        if (fds == nullptr) {
+            if (errno == EACCES) complete = false;
+            continue;
+        }
+        while (dirent* fd = readdir(fds)) {
+            char target[256];
+            const std::string link = fdFolder + "/" + fd->d_name;
+            ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+            if (length > 0 && path.compare(0, std::string::npos, target, static_cast<std::size_t>(length)) == 0)
+                ++count;
+        }
+        closedir(fds);
+    }
+    closedir(processes);
+    return count;
+}
+
+}  // namespace
+
+// The kernel merges identical events that are not read yet, so two quick opens (or
+// closes) arrive as one and a running count drifts: missing a last close would leave
+// a client's exclusive mode set, and the next client could not open the port. The
+// events only say that something changed; who holds the port is asked of /proc.
 void PseudoTerminal::TakeClientEvents() {
     alignas(inotify_event) char buffer[4096];
     ssize_t length;
+    int counted = clients_;
+    bool changed = false;
+    bool closed = false;
     while ((length = read(watch_, buffer, sizeof buffer)) > 0) {
         for (char* at = buffer; at < buffer + length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(at);
-            if (event->mask & IN_OPEN) ++clients_;
-            if ((event->mask & IN_CLOSE) && clients_ > 0 && --clients_ == 0) OnLastClientClosed();
-            if (event->mask & IN_Q_OVERFLOW) clients_ = 1;  // lost count: assume someone is there
+            if (event->mask & IN_OPEN) ++counted;
+            if (event->mask & IN_CLOSE) {
+                closed = true;
+                if (counted > 0) --counted;
+            }
+            if (event->mask & IN_Q_OVERFLOW) counted = 1;
+            changed = true;
             at += sizeof(inotify_event) + event->len;
         }
     }
+    if (!changed) return;
+    bool complete = false;
+    const int openers = std::max(OpenersOf(clientPath_, complete) - 1, 0);  // less our own end
+    clients_ = complete ? openers : std::max(openers, counted);
+    if (closed && clients_ == 0) OnLastClientClosed();
 }
 
 bool PseudoTerminal::HoldClientOutput(bool hold) {
