@@ -9,51 +9,19 @@
 # (espeak-ng or sox missing when it was configured).
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
-BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
-readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 readonly recordings_count=$(grep -c . "$SOURCE_DIR/scripts/recordings.tsv")
+fail_logs=(install.log keldar.err radiosim.log)
 
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools Xvfb xdotool
 if [ ! -d "$BUILD_DIR/share/keldar/wave" ]; then
     echo "SKIP: this build made no recordings (espeak-ng and sox were not found)"
     exit 77
 fi
+make_work keldar-install
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-install.XXXXXX")
-children=()
-. "$here/lib/processes.sh"
-cleanup() {
-    local status=$? pid
-    stop_children
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    for log in install.log keldar.err radiosim.log; do
-        [ -s "$work/$log" ] && { echo "--- $log"; tail -n 20 "$work/$log"; }
-    done
-    exit 1
-}
-pass() { echo "ok: $*"; }
-
-wait_for() {
-    local tries=$(($1 * slowdown))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-has_content() { [ -s "$1" ]; }
+# The installed keldar runs in $run.
 trace_has() { [ -f "$run/debug.dat" ] && tr -d '\r' < "$run/debug.dat" | grep -qF -- "$1"; }
-find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 
 prefix=$work/prefix
 cmake --install "$BUILD_DIR" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install failed"
@@ -99,8 +67,8 @@ printf '%s\r\n' com=3 speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1 
 # The sound device SDL finds by itself: on a machine without one, ALSA's own
 # complaints must stay out of stderr.
 (cd "$run" && unset SDL_AUDIODRIVER KELDAR_DEBUG && exec "$prefix/bin/keldar" 2>"$work/keldar.err" >/dev/null) &
-keldar=$!
-children+=("$keldar")
+keldar_pid=$!
+children+=("$keldar_pid")
 wait_for 300 trace_has "RX=ID0670;" || fail "the installed keldar did not identify the radio"
 wait_for 100 find_window >/dev/null || fail "no keldar window"
 pass "the installed keldar connected to radiosim"
@@ -113,9 +81,9 @@ grep -qx "X=74" <<<"$geometry" && grep -qx "Y=100" <<<"$geometry" &&
 pass "the window fits the 1024 x 768 screen at (74, 100)"
 
 xdotool windowfocus --sync "$(find_window)" key q
-wait_for 150 has_ended "$keldar" || fail "keldar did not end after Q"
+wait_for 150 has_ended "$keldar_pid" || fail "keldar did not end after Q"
 status=0
-wait "$keldar" || status=$?
+wait "$keldar_pid" || status=$?
 [ "$status" -eq 0 ] || fail "keldar ended with exit code $status after Q"
 [ ! -e "$run/wave" ] || fail "keldar made a wave folder in the current folder"
 

@@ -9,32 +9,14 @@
 # Environment: BUILD_DIR, SOURCE_DIR. Exit 77 (skipped) without Xvfb or xdotool.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
-BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
-readonly keldar="$BUILD_DIR/platform/keldar"
-readonly radiosim="$BUILD_DIR/sim/radiosim"
-readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-for program in "$keldar" "$radiosim"; do
-    [ -x "$program" ] || { echo "FAIL: $program has not been built"; exit 1; }
-done
+require_tools Xvfb xdotool
+require_built "$keldar" "$radiosim"
+make_work keldar-files
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-files.XXXXXX")
-children=()
-. "$here/lib/processes.sh"
-passed=0
-
-cleanup() {
-    local status=$?
-    stop_children
-    chmod -R u+w "$work" 2>/dev/null || true
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
-}
-trap cleanup EXIT
+# The read-only case leaves folders the cleanup could not remove.
+after_stop_children() { chmod -R u+w "$work" 2>/dev/null || true; }
 
 fail() {
     echo "FAIL: $*"
@@ -44,28 +26,8 @@ fail() {
     done
     exit 1
 }
-pass() { echo "ok: $*"; passed=$((passed + 1)); }
-
-wait_for() {
-    local tries=$(($1 * slowdown))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-has_content() { [ -s "$1" ]; }
-window_of() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
+window_of() { find_window; }
 starts_with() { head -c "${#2}" "$1" 2>/dev/null | grep -qxF -- "$2"; }
-
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    children+=($!)
-    wait_for 100 has_content "$work/display" || fail "Xvfb did not start"
-    DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
-    export DISPLAY
-}
 
 # A panel folder: configuration (port 3) and the recordings.
 make_folder() {

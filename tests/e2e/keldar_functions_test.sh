@@ -11,67 +11,22 @@
 # (skipped) when there is no Xvfb or xdotool.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
-BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
-readonly keldar="$BUILD_DIR/platform/keldar"
-readonly radiosim="$BUILD_DIR/sim/radiosim"
-readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 readonly port=3
 
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-for program in "$keldar" "$radiosim"; do
-    [ -x "$program" ] || { echo "FAIL: $program has not been built"; exit 1; }
-done
+require_tools Xvfb xdotool
+require_built "$keldar" "$radiosim"
+make_work keldar-functions
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-functions.XXXXXX")
-children=()
-. "$here/lib/processes.sh"
-passed=0
-
-cleanup() {
-    local status=$?
-    stop_children
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    if [ -f "$work/debug.dat" ]; then
-        echo "--- debug.dat (last lines)"
-        tr -d '\r' < "$work/debug.dat" | tail -n 25
-    fi
+show_on_failure() {
     echo "--- words (last ones)"
     words | tail -n 25 | tr '\n' ' '
     echo
-    for log in keldar.log radiosim.log; do
-        [ -s "$work/$log" ] && { echo "--- $log"; tail -n 20 "$work/$log"; }
-    done
-    exit 1
-}
-pass() { echo "ok: $*"; passed=$((passed + 1)); }
-
-wait_for() {
-    local tries=$(($1 * slowdown))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
 }
 
-trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
-trace_has() { trace | grep -qF -- "$1"; }
 trace_matches() { trace | grep -qE -- "$1"; }
-trace_count() { trace | grep -cF -- "$1" || true; }
 # Trace lines from the last line that is exactly $1 on (a key line such as "*G").
 trace_since() { trace | awk -v mark="$1" '$0 == mark { n = NR; delete kept } { kept[NR] = $0 } END { for (i = n; i <= NR && n; i++) print kept[i] }'; }
-has_content() { [ -s "$1" ]; }
-find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 answers_after() { [ "$(trace_count "RX=FA")" -ge "$1" ]; }
 
 # The words keldar said in this run, in order, without the pauses of the link.
@@ -83,32 +38,10 @@ words_count() { words | wc -l; }
 # True when the words said from the $1-th on, joined by blanks, contain $2.
 said_since() { words | tail -n +"$(($1 + 1))" | tr '\n' ' ' | grep -qF -- "$2 "; }
 
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    children+=($!)
-    wait_for 100 has_content "$work/display" || fail "Xvfb did not start"
-    DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
-    export DISPLAY
-}
-
 start_radio() {
     (cd "$work" && exec "$radiosim" --model 670 --link "com$port" </dev/null >radiosim.log 2>&1) &
     children+=($!)
     wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
-}
-
-# A configured power of 50 W: the level keys must stop there.
-write_configuration() {
-    local lines=("com=$port" speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1
-                 sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 relay=0 trace=1)
-    printf '%s\r\n' "${lines[@]}" > "$work/keldar.cfg"
-}
-
-provide_recordings() {
-    local store="$BUILD_DIR/e2e-recordings"
-    "$SOURCE_DIR/scripts/make-recordings" "$store" >"$work/recordings.log" 2>&1 ||
-        fail "make-recordings failed: $(tail -n 3 "$work/recordings.log")"
-    ln -s "$store" "$work/wave"
 }
 
 keldar_pid=""

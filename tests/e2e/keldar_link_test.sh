@@ -17,60 +17,14 @@
 # Environment: BUILD_DIR, SOURCE_DIR. Exit 77 (skipped) without Xvfb, xdotool or sox.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
-BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
-readonly keldar="$BUILD_DIR/platform/keldar"
-readonly radiosim="$BUILD_DIR/sim/radiosim"
-readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 readonly port=3
+wait_step=0.05
 
-for tool in Xvfb xdotool sox; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-for program in "$keldar" "$radiosim"; do
-    [ -x "$program" ] || { echo "FAIL: $program has not been built"; exit 1; }
-done
+require_tools Xvfb xdotool sox
+require_built "$keldar" "$radiosim"
+make_work keldar-link
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-link.XXXXXX")
-children=()
-. "$here/lib/processes.sh"
-passed=0
-
-cleanup() {
-    local status=$?
-    stop_children
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    if [ -f "$work/debug.dat" ]; then
-        echo "--- debug.dat (last lines)"
-        tr -d '\r' < "$work/debug.dat" | tail -n 25
-    fi
-    for log in keldar.log radiosim.log; do
-        [ -s "$work/$log" ] && { echo "--- $log"; tail -n 20 "$work/$log"; }
-    done
-    exit 1
-}
-pass() { echo "ok: $*"; passed=$((passed + 1)); }
-
-wait_for() {
-    local tries=$(($1 * slowdown))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.05
-    done
-}
-
-trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
-trace_count() { trace | grep -cF -- "$1" || true; }
-has_content() { [ -s "$1" ]; }
-find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 log_count() { grep -cF -- "$1" "$work/keldar.log" || true; }
 log_has() { [ "$(log_count "$1")" -ge "${2:-1}" ]; }
 
@@ -79,14 +33,6 @@ connections() {
     trace | awk '/^TX=PA0/ { ended = 1 } /^TX=FA;$/ && ended { count++; ended = 0 } END { print count + 0 }'
 }
 connected_times() { [ "$(connections)" -ge "$1" ]; }
-
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    children+=($!)
-    wait_for 200 has_content "$work/display" || fail "Xvfb did not start"
-    DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
-    export DISPLAY
-}
 
 radio_pid=""
 # Starts radiosim with the options given; waits until its link leads to its pty.
@@ -100,17 +46,6 @@ start_radio() {
 }
 control() { printf '%s\n' "$1" > "$work/radio.ctl"; }
 
-write_configuration() {
-    local lines=("com=$port" speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1
-                 sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 relay=0 trace=1)
-    printf '%s\r\n' "${lines[@]}" > "$work/keldar.cfg"
-}
-
-provide_recordings() {
-    mkdir -p "$work/wave"
-    sox -n -r 22050 -c 1 -b 16 "$work/wave/delay.wav" trim 0 0.06 || fail "sox cannot make delay.wav"
-}
-
 keldar_pid=""
 start_keldar() {
     rm -f "$work/debug.dat"
@@ -122,9 +57,9 @@ start_keldar() {
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-start_display
+start_display 200
 write_configuration
-provide_recordings
+provide_pause_recording
 
 # An unplugged radio: the panel waits for it without using the processor.
 ln -s /dev/nonexistent-radio "$work/com$port"

@@ -11,71 +11,16 @@
 # ImageMagick, xdotool, rigctl, socat or sox.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
-BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
-readonly keldar="$BUILD_DIR/platform/keldar"
-readonly radiosim="$BUILD_DIR/sim/radiosim"
-readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+readonly port=3
+fail_logs=(keldar.log radiosim.out radio.log rigctl.err)
+fail_trace_lines=30
 
-for tool in Xvfb xdotool import convert compare rigctl socat sox; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-for program in "$keldar" "$radiosim"; do
-    [ -x "$program" ] || { echo "FAIL: $program has not been built"; exit 1; }
-done
+require_tools Xvfb xdotool import convert compare rigctl socat sox
+require_built "$keldar" "$radiosim"
+make_work keldar-relay
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-relay.XXXXXX")
-children=()
-. "$here/lib/processes.sh"
-passed=0
-
-cleanup() {
-    local status=$?
-    stop_children
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    if [ -f "$work/debug.dat" ]; then
-        echo "--- debug.dat (last lines)"
-        tr -d '\r' < "$work/debug.dat" | tail -n 30
-    fi
-    for log in keldar.log radiosim.out radio.log rigctl.err; do
-        [ -s "$work/$log" ] && { echo "--- $log"; tail -n 20 "$work/$log"; }
-    done
-    exit 1
-}
-pass() { echo "ok: $*"; passed=$((passed + 1)); }
-
-# Runs the command (the arguments after the first) every tenth of a second until
-# it succeeds, at most the first argument's number of times.
-wait_for() {
-    local tries=$(($1 * slowdown))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
-trace_has() { trace | grep -qF -- "$1"; }
-trace_count() { trace | grep -cF -- "$1" || true; }
-has_content() { [ -s "$1" ]; }
-find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 count_above() { [ "$(trace_count "$1")" -gt "$2" ]; }
-
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    children+=($!)
-    wait_for 100 has_content "$work/display" || fail "Xvfb did not start"
-    DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
-    export DISPLAY
-}
 
 start_radio() {
     mkfifo "$work/radio.ctl"
@@ -94,18 +39,6 @@ radio_status() {
     wait_for 50 eval '[ "$(grep -c "^model " "$work/radiosim.out" || true)" -gt '"$before"' ]' ||
         fail "radiosim did not answer status"
     grep '^model ' "$work/radiosim.out" | tail -n 1
-}
-
-write_configuration() {
-    local lines=(com=3 speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1
-                 sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 "relay=$1" trace=1)
-    printf '%s\r\n' "${lines[@]}" > "$work/keldar.cfg"
-}
-
-# Only the pause between a command and its answer matters here: 60 ms of silence.
-provide_recordings() {
-    mkdir -p "$work/wave"
-    sox -n -r 22050 -c 1 -b 16 "$work/wave/delay.wav" trim 0 0.06
 }
 
 keldar_pid=""
@@ -199,7 +132,7 @@ expect_only_relayed_commands() {
 
 start_display
 start_radio
-provide_recordings
+provide_pause_recording
 
 # First run: keldar makes com5 itself.
 write_configuration 5

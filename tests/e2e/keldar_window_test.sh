@@ -8,64 +8,14 @@
 # (skipped) when there is no Xvfb, xdotool or ImageMagick to drive the display.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
-BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
-readonly keldar="$BUILD_DIR/platform/keldar"
-readonly radiosim="$BUILD_DIR/sim/radiosim"
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 readonly title='*** Yaesu Keldar Panel v3.5d ***'
-readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
 readonly port=3
 
-for tool in Xvfb xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-for program in "$keldar" "$radiosim"; do
-    [ -x "$program" ] || { echo "FAIL: $program has not been built"; exit 1; }
-done
+require_tools Xvfb xdotool import convert
+require_built "$keldar" "$radiosim"
+make_work keldar-window
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-window.XXXXXX")
-children=()
-. "$here/lib/processes.sh"
-passed=0
-
-cleanup() {
-    local status=$?
-    stop_children
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    if [ -f "$work/debug.dat" ]; then
-        echo "--- debug.dat (last lines)"
-        tr -d '\r' < "$work/debug.dat" | tail -n 25
-    fi
-    for log in keldar.log radiosim.log; do
-        [ -s "$work/$log" ] && { echo "--- $log"; tail -n 20 "$work/$log"; }
-    done
-    exit 1
-}
-pass() { echo "ok: $*"; passed=$((passed + 1)); }
-
-# Runs the command (the arguments after the first) every tenth of a second until
-# it succeeds, at most the first argument's number of times.
-wait_for() {
-    local tries=$(($1 * slowdown))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
-trace_has() { trace | grep -qF -- "$1"; }
-trace_count() { trace | grep -cF -- "$1" || true; }
-has_content() { [ -s "$1" ]; }
-find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 answers_after() { [ "$(trace_count "RX=FA")" -ge "$1" ]; }
 
 # Dark pixels of the screenshot in a rectangle WIDTHxHEIGHT+X+Y.
@@ -78,55 +28,10 @@ bright_percent() {
     convert "$1" -crop "$2" +repage -colorspace Gray -threshold 50% -format '%[fx:round(mean*100)]' info:
 }
 
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    children+=($!)
-    wait_for 100 has_content "$work/display" || fail "Xvfb did not start"
-    DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
-    export DISPLAY
-}
-
 start_radio() {
     (cd "$work" && exec "$radiosim" --model 670 --link "com$port" </dev/null >radiosim.log 2>&1) &
     children+=($!)
     wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
-}
-
-write_configuration() {
-    local lines=("com=$port" speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1
-                 sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 relay=0 trace=1)
-    printf '%s\r\n' "${lines[@]}" > "$work/keldar.cfg"
-}
-
-# Recordings are made once per build tree; later runs find them up to date.
-provide_recordings() {
-    local store="$BUILD_DIR/e2e-recordings"
-    "$SOURCE_DIR/scripts/make-recordings" "$store" >"$work/recordings.log" 2>&1 ||
-        fail "make-recordings failed: $(tail -n 3 "$work/recordings.log")"
-    ln -s "$store" "$work/wave"
-}
-
-# A window manager closes a window by sending it WM_DELETE_WINDOW; so does this.
-build_close_sender() {
-    cc -x c -o "$work/send-close" - -lX11 <<'EOF' || fail "cannot build the close sender (cc, libx11-dev)"
-#include <X11/Xlib.h>
-#include <stdlib.h>
-int main(int argc, char** argv) {
-    Display* display = XOpenDisplay(NULL);
-    if (argc != 2 || !display) return 1;
-    Window window = (Window)strtoul(argv[1], NULL, 0);
-    XEvent event = {0};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XCloseDisplay(display);
-    return 0;
-}
-EOF
 }
 
 keldar_pid=""

@@ -14,32 +14,13 @@
 # python3 or Xvfb.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
-BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 readonly rigseek="$BUILD_DIR/platform/rigseek"
-readonly keldar="$BUILD_DIR/platform/keldar"
-readonly radiosim="$BUILD_DIR/sim/radiosim"
 readonly on_pty="$here/run_on_pty.py"
 
-for tool in python3 Xvfb; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-for program in "$rigseek" "$keldar" "$radiosim"; do
-    [ -x "$program" ] || { echo "FAIL: $program has not been built"; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/rigseek-e2e.XXXXXX")
-children=()
-. "$here/lib/processes.sh"
-passed=0
-
-cleanup() {
-    local status=$?
-    stop_children
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
-}
-trap cleanup EXIT
+require_tools python3 Xvfb
+require_built "$rigseek" "$keldar" "$radiosim"
+make_work rigseek-e2e
 
 fail() {
     echo "FAIL: $*"
@@ -49,26 +30,9 @@ fail() {
     done
     exit 1
 }
-pass() { echo "ok: $*"; passed=$((passed + 1)); }
 
-wait_for() {
-    local tries=$(($1 * slowdown))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-provide_recordings() {
-    local store="$BUILD_DIR/e2e-recordings"
-    "$SOURCE_DIR/scripts/make-recordings" "$store" >"$work/recordings.log" 2>&1 ||
-        fail "make-recordings failed: $(tail -n 3 "$work/recordings.log")"
-    ln -s "$store" "$1/wave"
-}
-
-write_configuration() {
+# keldar.cfg as it is before rigseek ran: com1 at 4800 baud.
+write_unfound_configuration() {
     # Line 5 is left empty on purpose: every later line must stay on its number.
     printf '%s\r\n' com=1 speed=4800 power=50 met=1 '' bandtop=7 powctl=0 dcs=1 \
         sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 relay=0 trace=1 > "$1/keldar.cfg"
@@ -79,7 +43,7 @@ new_folder() {
     local dir="$work/$1"
     mkdir "$dir"
     provide_recordings "$dir"
-    write_configuration "$dir"
+    write_unfound_configuration "$dir"
     echo "$dir"
 }
 
@@ -131,10 +95,7 @@ pass "keldar.cfg rewritten: com=3, speed=38400, lines 3 to 14 where they were (t
 seconds_to_cfuep=$(result "$found" mark)
 
 # keldar with the file rigseek wrote, against the same radio.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-children+=($!)
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
+start_display
 (cd "$found" && SDL_AUDIODRIVER=dummy exec "$keldar" >keldar.log 2>&1) &
 keldar_pid=$!
 children+=("$keldar_pid")

@@ -5,36 +5,20 @@
 # Speech: keldar runs with KELDAR_SPEECH_LOG=1, so its stderr (keldar.log) names every
 # recording played ("said: 7"); radiosim's --log shows every command it received.
 
-here=$(cd "$(dirname "${BASH_SOURCE[1]}")" && pwd)
-SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
-BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
-readonly keldar="$BUILD_DIR/platform/keldar"
-readonly radiosim="$BUILD_DIR/sim/radiosim"
-readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 readonly port=3
 
-for tool in Xvfb xdotool cc; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-for program in "$keldar" "$radiosim"; do
-    [ -x "$program" ] || { echo "FAIL: $program has not been built"; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/keldar-e2e.XXXXXX")
-children=()
-. "$here/lib/processes.sh"
-passed=0
+require_tools Xvfb xdotool cc
+require_built "$keldar" "$radiosim"
+make_work keldar-e2e
 radio_pid=""
 keldar_pid=""
 window=""
 
-cleanup() {
-    local status=$?
+# A radiosim left stopped (SIGSTOP) by a test would not end on SIGTERM.
+before_stop_children() {
     if [ -n "$radio_pid" ] && still_running "$radio_pid"; then kill -CONT "$radio_pid" 2>/dev/null || true; fi
-    stop_children
-    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
 }
-trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*"
@@ -43,21 +27,7 @@ fail() {
     done
     exit 1
 }
-pass() { echo "ok: $*"; passed=$((passed + 1)); }
 
-wait_for() {
-    local tries=$(($1 * slowdown))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-has_content() { [ -s "$1" ]; }
-trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
-trace_has() { trace | grep -qF -- "$1"; }
 # Frequency answers in the trace so far; ANSWER (optional) narrows them to one frequency.
 frequency_answers() { trace | grep '^RX=' | grep -cF -- "${1:-FA}" || true; }
 answers_above() { [ "$(frequency_answers "$1")" -gt "$2" ]; }
@@ -68,7 +38,6 @@ await_frequency_answer() {
     before=$(frequency_answers "$answer")
     wait_for 100 answers_above "$answer" "$before" || fail "keldar received no new ${answer:-frequency} answer"
 }
-find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 
 # What the radio received, one command a line ("FA014074000;"), in order.
 radio_commands() { sed -n 's/^[^ ]* [^ ]* \([^ ]*;\).*/\1/p' "$work/radiosim.log"; }
@@ -93,56 +62,12 @@ quiet_for_a_second() {
 said_since_mark() { [ "$(spoken_since_mark)" = "$1" ]; }
 said_since_mark_ends() { case "$(spoken_since_mark)" in *"$1") return 0 ;; *) return 1 ;; esac; }
 
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    children+=($!)
-    wait_for 100 has_content "$work/display" || fail "Xvfb did not start"
-    DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
-    export DISPLAY
-}
-
 start_radio() {
     (cd "$work" && exec "$radiosim" --model 670 --no-drift --link "com$port" --log radiosim.log \
         </dev/null >radiosim.out 2>&1) &
     radio_pid=$!
     children+=("$radio_pid")
     wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
-}
-
-# Lines as the finder writes them; "tun=1": an external tuner, keyed with a carrier.
-write_configuration() {
-    local lines=("com=$port" speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1
-                 sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 relay=0 trace=1)
-    printf '%s\r\n' "${lines[@]}" > "$work/keldar.cfg"
-}
-
-provide_recordings() {
-    local store="$BUILD_DIR/e2e-recordings"
-    "$SOURCE_DIR/scripts/make-recordings" "$store" >"$work/recordings.log" 2>&1 ||
-        fail "make-recordings failed: $(tail -n 3 "$work/recordings.log")"
-    ln -s "$store" "$work/wave"
-}
-
-build_close_sender() {
-    cc -x c -o "$work/send-close" - -lX11 <<'CEOF' || fail "cannot build the close sender (cc, libx11-dev)"
-#include <X11/Xlib.h>
-#include <stdlib.h>
-int main(int argc, char** argv) {
-    Display* display = XOpenDisplay(NULL);
-    if (argc != 2 || !display) return 1;
-    Window window = (Window)strtoul(argv[1], NULL, 0);
-    XEvent event = {0};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XCloseDisplay(display);
-    return 0;
-}
-CEOF
 }
 
 start_keldar() {

@@ -1,0 +1,146 @@
+# What every end-to-end test needs: where the programs are, the skip when a tool is
+# missing, a work folder removed at exit (kept when the test failed), fail/pass, waits
+# stretched by `slowdown`, the trace, the virtual display and the keldar window.
+# Sourced first by a *_test.sh; the test then keeps only what it checks.
+#
+# A test may set, after sourcing:
+#   fail_logs          files of the work folder whose last lines `fail` shows
+#   fail_trace_lines   how many trace lines `fail` shows (25)
+#   wait_step          the pause between two tries of `wait_for`, in seconds (0.1)
+# and may define show_on_failure (more to show, between the trace and the logs),
+# before_stop_children and after_stop_children (more to do at exit).
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
+BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
+readonly keldar="$BUILD_DIR/platform/keldar"
+readonly radiosim="$BUILD_DIR/sim/radiosim"
+readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
+
+children=()
+. "$here/lib/processes.sh"
+passed=0
+work=""
+fail_logs=(keldar.log radiosim.log)
+fail_trace_lines=25
+wait_step=0.1
+
+# Exit 77 (skipped) unless every tool named is installed.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+}
+
+# A program under test that is missing is a failure, not a skip.
+require_built() {
+    local program
+    for program in "$@"; do
+        [ -x "$program" ] || { echo "FAIL: $program has not been built"; exit 1; }
+    done
+}
+
+# Makes the work folder ($work, named after the first argument) and cleans up at exit.
+make_work() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+    trap cleanup EXIT
+}
+
+cleanup() {
+    local status=$?
+    if declare -F before_stop_children >/dev/null; then before_stop_children; fi
+    stop_children
+    if declare -F after_stop_children >/dev/null; then after_stop_children; fi
+    if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept for inspection: $work"; fi
+}
+
+fail() {
+    echo "FAIL: $*"
+    if [ -f "$work/debug.dat" ]; then
+        echo "--- debug.dat (last lines)"
+        tr -d '\r' < "$work/debug.dat" | tail -n "$fail_trace_lines"
+    fi
+    if declare -F show_on_failure >/dev/null; then show_on_failure; fi
+    local log
+    for log in "${fail_logs[@]}"; do
+        [ -s "$work/$log" ] && { echo "--- $log"; tail -n 20 "$work/$log"; }
+    done
+    exit 1
+}
+pass() { echo "ok: $*"; passed=$((passed + 1)); }
+
+# Runs the command (the arguments after the first) every `wait_step` seconds until it
+# succeeds, at most the first argument's number of times (stretched by `slowdown`).
+wait_for() {
+    local tries=$(($1 * slowdown))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep "$wait_step"
+    done
+}
+
+has_content() { [ -s "$1" ]; }
+trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
+trace_has() { trace | grep -qF -- "$1"; }
+trace_count() { trace | grep -cF -- "$1" || true; }
+find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
+
+# Starts Xvfb on a free display and exports DISPLAY; waits the tenths given (100).
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    children+=($!)
+    wait_for "${1:-100}" has_content "$work/display" || fail "Xvfb did not start"
+    DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
+    export DISPLAY
+}
+
+# keldar.cfg as the finder writes it for com$port; the argument is the relay port (0: none).
+# "tun=1": an external tuner, keyed with a carrier. A configured power of 50 W.
+write_configuration() {
+    local lines=("com=$port" speed=38400 power=50 met=1 tun=1 bandtop=7 powctl=0 dcs=1
+                 sh10m=-100 sh6m=-500 sh2m=-600 sh70c=+5000 "relay=${1:-0}" trace=1)
+    printf '%s\r\n' "${lines[@]}" > "$work/keldar.cfg"
+}
+
+# Links the recordings into the folder given (the work folder). They are made once per
+# build tree; later runs find them up to date.
+provide_recordings() {
+    local store="$BUILD_DIR/e2e-recordings"
+    "$SOURCE_DIR/scripts/make-recordings" "$store" >"$work/recordings.log" 2>&1 ||
+        fail "make-recordings failed: $(tail -n 3 "$work/recordings.log")"
+    ln -s "$store" "${1:-$work}/wave"
+}
+
+# Recordings of 60 ms of silence only: for tests of the link's timing, which the
+# words of real recordings would hide.
+provide_pause_recording() {
+    mkdir -p "$work/wave"
+    sox -n -r 22050 -c 1 -b 16 "$work/wave/delay.wav" trim 0 0.06 || fail "sox cannot make delay.wav"
+}
+
+# A window manager closes a window by sending it WM_DELETE_WINDOW; so does
+# $work/send-close WINDOW.
+build_close_sender() {
+    cc -x c -o "$work/send-close" - -lX11 <<'CEOF' || fail "cannot build the close sender (cc, libx11-dev)"
+#include <X11/Xlib.h>
+#include <stdlib.h>
+int main(int argc, char** argv) {
+    Display* display = XOpenDisplay(NULL);
+    if (argc != 2 || !display) return 1;
+    Window window = (Window)strtoul(argv[1], NULL, 0);
+    XEvent event = {0};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+    return 0;
+}
+CEOF
+}
