@@ -18,11 +18,6 @@ protected:
         Connect();
         ClearRecords();
     }
-    Lines Words() {
-        Lines words = sound.Heard();
-        words.erase(std::remove(words.begin(), words.end(), "delay"), words.end());
-        return words;
-    }
 };
 
 struct LevelCase {

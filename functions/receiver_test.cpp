@@ -20,12 +20,6 @@ protected:
         Connect();
         ClearRecords();
     }
-    // The words heard, without the "delay" recording that times each answer.
-    Lines Words() {
-        Lines words = sound.Heard();
-        words.erase(std::remove(words.begin(), words.end(), "delay"), words.end());
-        return words;
-    }
     // What the status list last showed at column x.
     std::string StatusAt(int x) {
         Lines printed = screen.PrintedAt(x, 250);

@@ -29,11 +29,9 @@ protected:
     }
     // The words said after the last "nc", without the pauses of the exchanges.
     Lines WordsAfterTheOutage() {
-        Lines heard = sound.Heard();
-        auto nc = std::find(heard.rbegin(), heard.rend(), "nc");
-        Lines words(nc.base(), heard.end());
-        std::erase(words, "delay");
-        return words;
+        Lines words = Words();
+        auto nc = std::find(words.rbegin(), words.rend(), "nc");
+        return Lines(nc.base(), words.end());
     }
     static int LinesIn(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 };

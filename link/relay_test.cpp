@@ -42,13 +42,6 @@ protected:
         return out;
     }
     static bool IsPoll(const std::string& c) { return c == "FA;" || c == "FB;" || c == "SM0;"; }
-    // Words spoken: the relay's waits for an answer are the "delay" recording, not speech.
-    Lines Spoken() {
-        Lines out;
-        for (const std::string& name : sound.Heard())
-            if (name != "delay") out.push_back(name);
-        return out;
-    }
 };
 
 TEST_F(RelayTest, FrequencyQueryIsForwardedAndItsAnswerWrittenBackAndShown) {
@@ -186,7 +179,7 @@ TEST_F(RelayTest, EveryRadioModeCodeShowsItsPanelModeAndThePanelSendsNothing) {
         EXPECT_EQ(shown.substr(0, shown.find(' ')), c.word) << c.code;
         EXPECT_EQ(RelayedToRadio(), (Lines{command})) << c.code;
         EXPECT_TRUE(Answers().empty()) << c.code;
-        EXPECT_TRUE(Spoken().empty()) << c.code;
+        EXPECT_TRUE(Words().empty()) << c.code;
     }
 }
 

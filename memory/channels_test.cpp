@@ -27,11 +27,6 @@ protected:
         Tick(4);
         ClearRecords();
     }
-    Lines Words() {
-        Lines words = sound.Heard();
-        words.erase(std::remove(words.begin(), words.end(), "delay"), words.end());
-        return words;
-    }
     // Position of the last sending of a command; -1 when absent.
     int LastSentAt(const std::string& command) {
         Lines sent = Sent();

@@ -36,11 +36,6 @@ protected:
         }
     }
     // What was said, without the pauses of the link.
-    Lines Words() {
-        Lines words = sound.Heard();
-        words.erase(std::remove(words.begin(), words.end(), "delay"), words.end());
-        return words;
-    }
     // The commands sent that begin with `prefix`.
     Lines SentStarting(const std::string& prefix) {
         Lines out;

@@ -69,4 +69,10 @@ protected:
         screen.Clear();
     }
     std::vector<std::string> Trace() { return files.Lines("debug.dat"); }
+    // What was said, without the "delay" recording that times each exchange with the radio.
+    std::vector<std::string> Words() {
+        std::vector<std::string> words = sound.Heard();
+        std::erase(words, "delay");
+        return words;
+    }
 };
