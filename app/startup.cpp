@@ -95,7 +95,8 @@ bool StartPanel(Panel& p) {
     // The front end may have chosen the folder already (wave/ here, else the installed one).
     if (p.recordingsFolder.empty()) p.recordingsFolder = "wave/";
     p.connectRadio = ConnectRadio;
-    p.io.screen->OpenWindow("*** Yaesu Keldar Panel v3.5d ***", 250, 100, 950, 500);
+    // The title is what a screen reader says for the window: words, no decoration.
+    p.io.screen->OpenWindow("Keldar, Yaesu panel, version " + p.programVersion, 250, 100, 950, 500);
     Announce(p);
     if (ReadConfiguration(p) != 0) {
         Say(p, "cfgnf");

@@ -24,7 +24,7 @@ TEST_F(StartupTest, FirstStartTunesFortyMetresLsbAndAnnouncesOnlyTheProgram) {
     EXPECT_EQ(p.modeNumber, 1);
     EXPECT_EQ(p.bandIndex, 4);
     EXPECT_EQ(radio->frequencyA(), 7100000);
-    EXPECT_EQ(screen.title, "*** Yaesu Keldar Panel v3.5d ***");
+    EXPECT_EQ(screen.title, "Keldar, Yaesu panel, version 3.5d");
     EXPECT_EQ(screen.windowX, 250);
     EXPECT_EQ(screen.windowY, 100);
     EXPECT_EQ(screen.width, 950);

@@ -102,7 +102,7 @@ TEST_F(FunctionKeysTest, PowerDownToTheMinimum) {
     ClearRecords();
     Keys({vk::Down, vk::Down});
     EXPECT_EQ(SentStarting("PC"), (Lines{"PC005;", "PC005;"}));
-    EXPECT_EQ(Words(), (Lines{"min", "min"}));
+    EXPECT_EQ(Words(), (Lines{"5", "watts", "min", "5", "watts", "min"}));
 }
 
 TEST_F(FunctionKeysTest, GainsAndWidthOnTheArrows) {
@@ -136,7 +136,7 @@ TEST_F(FunctionKeysTest, LevelKeyAdjustsTheLastFunction) {
     EXPECT_EQ(Sent().back(), "FA007101000;");
     ClearRecords();
     Press('L');
-    EXPECT_EQ(Words(), (Lines{"nb", "lev"}));
+    EXPECT_EQ(Words(), (Lines{"nb", "lev", "5"}));
     ClearRecords();
     Keys({vk::Up, vk::Up});
     EXPECT_EQ(SentStarting("NL"), (Lines{"NL0006;", "NL0007;"}));

@@ -8,19 +8,24 @@
 #include "functions/mode_band.h"
 #include "functions/receiver.h"
 #include "link/cat.h"
+#include "speech/numbers.h"
 #include "speech/say.h"
 
 void SendTxPower(Panel& p) { SendRadio(p, "PC" + ZeroPadded(p.txPower, 3)); }
 
+void HoldWidthInMode(Panel& p) {
+    if (p.modeNumber < 3) p.widthSetting = std::clamp(p.widthSetting, 9, 21);
+    if (p.modeNumber == 3) p.widthSetting = std::clamp(p.widthSetting, 1, 12);
+}
+
 void SendWidth(Panel& p) {
     const bool announce = p.widthWordsMuted != 1;
+    HoldWidthInMode(p);
     if (p.modeNumber < 3) {
-        p.widthSetting = std::clamp(p.widthSetting, 9, 21);
         p.ssbWidth = p.widthSetting;
         if (announce && p.widthSetting == 21) Say(p, "max");
         if (announce && p.widthSetting == 9) Say(p, "min");
     } else if (p.modeNumber == 3) {
-        p.widthSetting = std::clamp(p.widthSetting, 1, 12);
         p.cwWidth = p.widthSetting;
         if (announce && p.widthSetting > 11) Say(p, "max");
     }
@@ -60,11 +65,17 @@ constexpr int kPeakOffsetMax = 50;
 bool IsSideband(const Panel& p) { return p.modeNumber < 3; }
 bool IsCw(const Panel& p) { return p.modeNumber == 3; }
 
-// Holds `value` at `limit` when it went past it; says `word` when it had to.
-void HoldAt(Panel& p, int& value, bool past, int limit, const char* word) {
-    if (!past) return;
-    value = limit;
-    Say(p, word);
+// Holds `value` at `limit` when it went past it; true when it had to.
+bool HoldAt(int& value, bool past, int limit) {
+    if (past) value = limit;
+    return past;
+}
+
+// What a step says: the new value, then `limitWord` ("max", "min") when the step
+// reached an end.
+void SayStep(Panel& p, int value, bool atLimit, const char* limitWord) {
+    SayLevelValue(p, value);
+    if (atLimit) Say(p, limitWord);
 }
 
 void SendAfGain(Panel& p) { SendRadio(p, "AG0" + ZeroPadded(p.afGain, 3)); }
@@ -85,18 +96,19 @@ void ContourUp(Panel& p) {
     if (AdjustsPeakOffset(p)) {
         p.peakOffset = std::min(p.peakOffset + kPeakOffsetStep, kPeakOffsetMax);
         SendContour(p);
-        if (p.peakOffset == kPeakOffsetMax) Say(p, "max");
+        SayStep(p, p.peakOffset, p.peakOffset == kPeakOffsetMax, "max");
         return;
     }
     p.contourFrequency = std::min(p.contourFrequency + 100, 3200);
     SendContour(p);
+    SayContourFrequency(p);
     if (p.contourFrequency == 3200) Say(p, "max");
 }
 void ContourDown(Panel& p) {
     if (AdjustsPeakOffset(p)) {
         p.peakOffset = std::max(p.peakOffset - kPeakOffsetStep, 0);
         SendContour(p);
-        if (p.peakOffset == 0) Say(p, "min");
+        SayStep(p, p.peakOffset, p.peakOffset == 0, "min");
         return;
     }
     // The lowest contour is 10 Hz where the radio counts in Hz; in 100 Hz steps it is 100.
@@ -104,6 +116,7 @@ void ContourDown(Panel& p) {
     p.contourFrequency -= 100;
     if (p.contourFrequency < 100) p.contourFrequency = hundreds ? 100 : 10;
     SendContour(p);
+    SayContourFrequency(p);
 }
 
 // The configured power is the operator's limit: one key never takes it past that.
@@ -113,10 +126,10 @@ void PowerUp(Panel& p) {
     p.txPower += 10;
     if (p.txPower == 15) p.txPower = 10;  // from the minimum of 5 the steps are whole tens
     const int ceiling = PowerCeiling(p);
-    if (p.txPower >= ceiling) {
-        p.txPower = ceiling;
-        Say(p, "max");
-    }
+    const bool atCeiling = p.txPower >= ceiling;
+    if (atCeiling) p.txPower = ceiling;
+    SayPower(p);
+    if (atCeiling) Say(p, "max");
     SendTxPower(p);
 }
 
@@ -124,6 +137,7 @@ void PowerDown(Panel& p) {
     p.txPower -= 10;
     if (p.txPower < 1) p.txPower = 5;
     SendTxPower(p);
+    SayPower(p);
     if (p.txPower == 5) Say(p, "min");
 }
 
@@ -155,6 +169,8 @@ void WidthUp(Panel& p) {
     p.widthSetting += 1;
     // Widths from 11 up need the wide filter. "NA0" alone would ask, not switch.
     if (IsCw(p) && p.widthSetting == 11) SendRadio(p, "NA00");
+    HoldWidthInMode(p);
+    SayWidthValue(p);
     SendWidth(p);
 }
 
@@ -164,6 +180,8 @@ void WidthDown(Panel& p) {
     if (IsCw(p) && p.widthSetting < 1) p.widthSetting = 0;
     p.widthSetting -= 1;
     if (IsCw(p) && p.widthSetting == 10) SendRadio(p, "NA01");
+    HoldWidthInMode(p);
+    SayWidthValue(p);
     SendWidth(p);
 }
 
@@ -171,24 +189,26 @@ void RfGainUp(Panel& p) {
     p.rfGain += 20;
     if (p.rfGain > 240) p.rfGain = 255;
     SendRfGain(p);
-    if (p.rfGain == 255) Say(p, "max");
+    SayStep(p, p.rfGain, p.rfGain == 255, "max");
 }
 
 void RfGainDown(Panel& p) {
     p.rfGain -= 20;
     if (p.rfGain < 20) p.rfGain = 0;
-    SendRfGain(p);
+    SayLevelValue(p, p.rfGain);
+    SendRfGain(p);  // says "min" at the bottom
 }
 
 void AfGainUp(Panel& p) {
     p.afGain = std::min(p.afGain + 10, 250);
     SendAfGain(p);
-    if (p.afGain == 250) Say(p, "max");
+    SayStep(p, p.afGain, p.afGain == 250, "max");
 }
 
 void AfGainDown(Panel& p) {
     p.afGain = std::max(p.afGain - 10, 0);
     SendAfGain(p);
+    SayLevelValue(p, p.afGain);
 }
 
 void PreampStage(Panel& p, const char* word, int stage) {
@@ -196,52 +216,60 @@ void PreampStage(Panel& p, const char* word, int stage) {
     p.preampLevel = std::min(stage, ModelOf(p).preampStages);
     p.preampOn = 0;  // so that the toggle switches it on at that stage
     TogglePreamp(p);
+    SayLevelValue(p, p.preampLevel);
 }
 
 void FunctionLevelUp(Panel& p) {
     const RadioModel& model = ModelOf(p);
+    bool held = false;
     switch (p.lastFunction) {
         case 1: PreampStage(p, "max", 2); break;
         case 2:
             p.noiseBlankerLevel += 1;
-            HoldAt(p, p.noiseBlankerLevel, p.noiseBlankerLevel > 10, 10, "max");
+            held = HoldAt(p.noiseBlankerLevel, p.noiseBlankerLevel > 10, 10);
             SendNoiseBlankerLevel(p);
+            SayStep(p, p.noiseBlankerLevel, held, "max");
             break;
         case 3:
             p.noiseReductionLevel += 1;
-            HoldAt(p, p.noiseReductionLevel, p.noiseReductionLevel > model.noiseReductionLevelAbove,
-                   model.noiseReductionLevelMax, "max");
+            held = HoldAt(p.noiseReductionLevel, p.noiseReductionLevel > model.noiseReductionLevelAbove,
+                          model.noiseReductionLevelMax);
             SendNoiseReductionLevel(p);
+            SayStep(p, p.noiseReductionLevel, held, "max");
             break;
         case 4: ContourUp(p); break;
         case 5:
             p.processorLevel += 10;
-            HoldAt(p, p.processorLevel, p.processorLevel > model.processorLevelAbove, model.processorLevelMax,
-                   "max");
+            held = HoldAt(p.processorLevel, p.processorLevel > model.processorLevelAbove, model.processorLevelMax);
             SendProcessorLevel(p);
+            SayStep(p, p.processorLevel, held, "max");
             break;
         default: break;
     }
 }
 
 void FunctionLevelDown(Panel& p) {
+    bool held = false;
     switch (p.lastFunction) {
         case 1: PreampStage(p, "min", 1); break;
         case 2:
             p.noiseBlankerLevel -= 1;
-            HoldAt(p, p.noiseBlankerLevel, p.noiseBlankerLevel < 1, 0, "min");
+            held = HoldAt(p.noiseBlankerLevel, p.noiseBlankerLevel < 1, 0);
             SendNoiseBlankerLevel(p);
+            SayStep(p, p.noiseBlankerLevel, held, "min");
             break;
         case 3:
             p.noiseReductionLevel -= 1;
-            HoldAt(p, p.noiseReductionLevel, p.noiseReductionLevel < 1, 1, "min");
+            held = HoldAt(p.noiseReductionLevel, p.noiseReductionLevel < 1, 1);
             SendNoiseReductionLevel(p);
+            SayStep(p, p.noiseReductionLevel, held, "min");
             break;
         case 4: ContourDown(p); break;
         case 5:
             p.processorLevel -= 10;
-            HoldAt(p, p.processorLevel, p.processorLevel < 1, 0, "min");
+            held = HoldAt(p.processorLevel, p.processorLevel < 1, 0);
             SendProcessorLevel(p);
+            SayStep(p, p.processorLevel, held, "min");
             break;
         default: break;
     }
@@ -249,30 +277,57 @@ void FunctionLevelDown(Panel& p) {
 
 void KeyerSpeedUp(Panel& p) {
     p.keyerSpeed = std::min(p.keyerSpeed + 1, 60);
+    SayKeyerSpeed(p);
     if (p.keyerSpeed == 60) Say(p, "max");
     SendKeyerSpeed(p);
 }
 
 void KeyerSpeedDown(Panel& p) {
     p.keyerSpeed = std::max(p.keyerSpeed - 1, 4);
+    SayKeyerSpeed(p);
     if (p.keyerSpeed == 4) Say(p, "min");
     SendKeyerSpeed(p);
 }
 
 void MicGainUp(Panel& p) {
     p.micGain += 1;
-    HoldAt(p, p.micGain, p.micGain > 100, 100, "max");
+    const bool held = HoldAt(p.micGain, p.micGain > 100, 100);
     p.alcPeak = 0;  // a new gain starts a new ALC peak
     SendMicGain(p);
+    SayStep(p, p.micGain, held, "max");
 }
 
 void MicGainDown(Panel& p) {
     p.micGain -= 1;
-    HoldAt(p, p.micGain, p.micGain < 0, 0, "min");
+    const bool held = HoldAt(p.micGain, p.micGain < 0, 0);
     SendMicGain(p);
+    SayStep(p, p.micGain, held, "min");
 }
 
 }  // namespace
+
+void SayLevelValue(Panel& p, int value) { SayNumber(p, value); }
+
+void SayContourFrequency(Panel& p) {
+    SayLevelValue(p, p.contourFrequency);
+    Say(p, "hz");
+}
+
+void SayFunctionLevel(Panel& p) {
+    switch (p.lastFunction) {
+        case 1: SayLevelValue(p, p.preampLevel); break;
+        case 2: SayLevelValue(p, p.noiseBlankerLevel); break;
+        case 3: SayLevelValue(p, p.noiseReductionLevel); break;
+        case 4:
+            if (AdjustsPeakOffset(p))
+                SayLevelValue(p, p.peakOffset);
+            else
+                SayContourFrequency(p);
+            break;
+        case 5: SayLevelValue(p, p.processorLevel); break;
+        default: break;
+    }
+}
 
 void LevelUp(Panel& p) {
     switch (p.inputState) {

@@ -2,6 +2,8 @@
 
 struct Panel;
 
+// Holds widthSetting within the limits of the mode (LSB/USB 9-21, CW 1-12).
+void HoldWidthInMode(Panel& p);
 // Sends txPower as "PC" and three digits.
 void SendTxPower(Panel& p);
 // Holds widthSetting within the mode's limits, remembers it for the mode, says
@@ -15,6 +17,13 @@ void SendKeyerSpeed(Panel& p);
 void SendMicGain(Panel& p);
 // Says keyerSpeed in words.
 void SayKeyerSpeed(Panel& p);
+// Says a level (gain, function level, squelch) as the radio holds it: its digits.
+void SayLevelValue(Panel& p, int value);
+// Says contourFrequency and "hz".
+void SayContourFrequency(Panel& p);
+// Says the level of lastFunction that the arrows change in the function-level state;
+// nothing when no function was used.
+void SayFunctionLevel(Panel& p);
 // The up arrow: raises whatever inputState (and lastFunction in state 10) selects.
 void LevelUp(Panel& p);
 // The down arrow: lowers whatever inputState (and lastFunction in state 10) selects.

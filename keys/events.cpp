@@ -1,6 +1,10 @@
 #include "keys/events.h"
 
+#include <utility>
+#include <vector>
+
 #include "panel/panel.h"
+#include "keys/key_help.h"
 #include "keys/key_table.h"
 #include "keys/timer.h"
 #include "keys/tuning.h"
@@ -11,6 +15,9 @@
 namespace {
 
 constexpr int kQuitKey = 'Q';
+constexpr int kHelpKey = 'H';
+// A key the key table leaves free: it says the last answer again.
+constexpr int kRepeatKey = vk::F10;
 
 bool IsMainRowDigit(int key) { return key >= vk::Digit(0) && key <= vk::Digit(9); }
 bool IsKeypadDigit(int key) { return key >= vk::Numpad0 && key <= vk::Numpad9; }
@@ -50,19 +57,18 @@ void OnKeyUp(Panel& p, int key) {
     if (key == p.heldKey || key == 0) p.keyIsDown = 0;
 }
 
-}  // namespace
+// The key after H: what it does, or the whole key list after H again.
+void ExplainKey(Panel& p, int key) {
+    p.helpKeyPending = 0;
+    SayAsync(p, key == kHelpKey ? "help.wav" : KeyHelpRecording(key));
+}
 
-void OnKeyDown(Panel& p, int key) {
-    if (IsRepeatOfHeldKey(p, key)) return;
-    p.currentKey = key;
-    p.heldKey = key;
-    p.keyIsDown = 1;
-    p.relayActive = 0;
-    if (p.traceEnabled == 1) WriteTraceLine(p, KeyTraceLine(key));
+void HandleKey(Panel& p, int key) {
     if (p.tuneMetering == 1 && key != 'S' && key != 'T') {
         Say(p, "ton");
         return;
     }
+    if (p.helpKeyPending == 1) return ExplainKey(p, key);
     EndEmptyToneEntry(p, key);
     if (key == kQuitKey) return Quit(p);
     if (p.frequencyHz == 0) {
@@ -75,6 +81,32 @@ void OnKeyDown(Panel& p, int key) {
     if (EndMicGainMetering(p)) return;
     RewriteKeypadKey(p);
     RunKeyTable(p);
+}
+
+// Handles the key and keeps what it said for the repeat key; a key that says
+// nothing leaves the last answer as it was.
+void AnswerKey(Panel& p, int key) {
+    p.keyAnswer.clear();
+    p.keyBeingAnswered = true;
+    HandleKey(p, key);
+    p.keyBeingAnswered = false;
+    // The wait for the radio's answer is a recording too, but no part of what was said.
+    std::erase_if(p.keyAnswer, [](const SaidRecording& r) { return r.name == "delay"; });
+    if (!p.keyAnswer.empty()) p.lastAnswer = std::move(p.keyAnswer);
+    p.keyAnswer.clear();
+}
+
+}  // namespace
+
+void OnKeyDown(Panel& p, int key) {
+    if (IsRepeatOfHeldKey(p, key)) return;
+    p.currentKey = key;
+    p.heldKey = key;
+    p.keyIsDown = 1;
+    p.relayActive = 0;
+    if (p.traceEnabled == 1) WriteTraceLine(p, KeyTraceLine(key));
+    if (key == kRepeatKey && p.helpKeyPending == 0) return SayAgain(p, p.lastAnswer);
+    AnswerKey(p, key);
 }
 
 void OnWindowEvent(Panel& p, const WindowEvent& event) {

@@ -35,8 +35,8 @@ TEST_F(KeyChainTest, KeyTableRows) {
         {"tuner", {F(12), F(12), F(12)}, {"tuner", "on", "tuner", "both", "tuner", "off"},
          {"AC001;", "AC001;", "AC000;"}, 0},
         {"power", {'P'}, {"Power", "1", "0", "0", "watts"}, {}, 3},
-        {"rf gain", {'R'}, {"rf"}, {}, 4},
-        {"af gain", {'A'}, {"af"}, {}, 7},
+        {"rf gain", {'R'}, {"rf", "2", "5", "0"}, {}, 4},
+        {"af gain", {'A'}, {"af", "8", "0"}, {}, 7},
         {"width", {'W'}, {"bw", "2", "point", "4", "khz"}, {}, 2},
         {"extended on and off", {'X', 'X'}, {"extcm", "on", "extcm", "off"}, {}, 0},
         {"extended: other keys leave it", {'X', 'J'}, {"extcm", "on"}, {}, 0},
@@ -85,12 +85,101 @@ TEST_F(KeyChainTest, ZeroInByModel) {
     }
 }
 
-TEST_F(KeyChainTest, HelpPlaysWithoutWaiting) {
+TEST_F(KeyChainTest, HelpTwicePlaysTheWholeKeyListWithoutWaiting) {
     StartConnected();
-    Press('H');
-    ASSERT_EQ(sound.plays.size(), 1u);
-    EXPECT_EQ(sound.plays[0].path, "wave/help.wav");
-    EXPECT_FALSE(sound.plays[0].wait);
+    PressAll({'H', 'H'});
+    ASSERT_EQ(sound.plays.size(), 2u);
+    EXPECT_EQ(sound.plays[0].path, "wave/helpkey.wav");
+    EXPECT_EQ(sound.plays[1].path, "wave/help.wav");
+    EXPECT_FALSE(sound.plays[1].wait);
+    EXPECT_EQ(p.helpKeyPending, 0);
+}
+
+// H, then a key: what that key does, and the key itself does nothing.
+TEST_F(KeyChainTest, HelpThenAKeySaysWhatItDoes) {
+    struct Case { int key; const char* heard; };
+    const Case cases[] = {
+        {'Q', "keyQ"},           {vk::Space, "keyspace"},  {'P', "keyP"},        {F(1), "keyF1"},
+        {F(10), "keyF10"},       {F(12), "keyF12"},        {vk::Digit(7), "keydigits"},
+        {vk::Numpad0 + 3, "keydigits"}, {vk::Escape, "keyescape"}, {vk::Up, "keyupdown"},
+        {vk::Left, "keyleftright"}, {vk::PageDown, "keypage"}, {vk::Minus, "keyplusminus"},
+        {vk::Enter, "keyenter"}, {vk::FullStop, "keypoint"}, {vk::Ctrl, "keyignored"},
+        {'J', "keyother"},       {'Y', "keyother"},        {36, "keyother"},  // Home
+    };
+    for (const Case& c : cases) {
+        StartConnected();
+        PressAll({'H', c.key});
+        EXPECT_EQ(Words(), (Lines{"helpkey", c.heard})) << c.key;
+        EXPECT_FALSE(sound.plays.back().wait) << c.key;  // the next key cuts it off
+        EXPECT_EQ(Sent(), Lines{}) << c.key;
+        EXPECT_EQ(p.inputState, 0) << c.key;
+        EXPECT_EQ(p.runFlag, 1) << c.key;
+        Restart();
+    }
+}
+
+// Escape leaves every state and entry and says so; the next key is an ordinary one.
+TEST_F(KeyChainTest, EscapeLeavesAnyState) {
+    struct Case { const char* name; std::vector<int> keys; int mode; };
+    const std::vector<Case> cases = {
+        {"power", {'P'}, 2},          {"rf gain", {'R'}, 2},     {"af gain", {'A'}, 2},
+        {"width", {'W'}, 2},          {"band", {'B'}, 2},        {"menu number", {'N', '0'}, 2},
+        {"menu value", {'N', '0', '3', '1', vk::Enter}, 2},     {"extended", {'X'}, 2},
+        {"function level", {F(3), 'L'}, 2}, {"keyer", {'K'}, 2}, {"mic gain", {F(11)}, 2},
+        {"frequency entry", {'E', '1', '4'}, 2}, {"channel", {'C', 'B'}, 2}, {"tone", {'I'}, 7},
+    };
+    for (const Case& c : cases) {
+        StartConnected();
+        p.modeNumber = c.mode;
+        PressAll(c.keys);
+        ClearRecords();
+        Press(vk::Escape);
+        EXPECT_EQ(Words().back(), "cancel") << c.name;
+        EXPECT_EQ(p.inputState, 0) << c.name;
+        EXPECT_EQ(p.frequencyEntryActive, 0) << c.name;
+        EXPECT_EQ(p.channelAction, 0) << c.name;
+        EXPECT_EQ(p.toneEntryPending, 0) << c.name;
+        // Escape tunes nothing; the keyer's way out sets the mode before it back.
+        if (std::string(c.name) != "keyer") {
+            EXPECT_EQ(SentStarting("FA"), Lines{}) << c.name;
+        }
+        ClearRecords();
+        Press(vk::Enter);  // no entry is waiting for it
+        EXPECT_EQ(Words(), Lines{}) << c.name;
+        Restart();
+    }
+}
+
+TEST_F(KeyChainTest, EscapeOutOfTheKeyerGivesTheModeBack) {
+    StartConnected();
+    p.modeNumber = 2;
+    PressAll({'K', vk::Escape});
+    EXPECT_EQ(p.modeNumber, 2);
+    EXPECT_EQ(RadioAnswer("MD0;"), "MD02;");
+}
+
+// F10, a key the table leaves free, says the last answer again, as often as asked;
+// a key that says nothing leaves it.
+TEST_F(KeyChainTest, RepeatKeySaysTheLastAnswerAgain) {
+    StartConnected();
+    p.txPower = 50;
+    PressAll({'P', vk::Up});
+    ClearRecords();
+    PressAll({F(10), 'J', F(10)});
+    EXPECT_EQ(Words(), (Lines{"6", "0", "watts", "6", "0", "watts"}));
+    EXPECT_EQ(SentStarting("PC"), Lines{});  // the power is not sent again
+    ClearRecords();
+    PressAll({'M', F(10)});
+    EXPECT_EQ(Words(), (Lines{"usb", "usb"}));
+}
+
+TEST_F(KeyChainTest, RepeatKeyLeavesOutTheWaitForTheRadio) {
+    StartConnected();
+    Press('K');  // reads the keyer speed from the radio
+    const Lines answer = Words();
+    ClearRecords();
+    Press(F(10));
+    EXPECT_EQ(sound.Heard(), answer);
 }
 
 TEST_F(KeyChainTest, AgcAnswersOfTheRadiosAutoSettingsStepOnToFast) {

@@ -170,6 +170,7 @@ void LevelKey(Panel& p) {
         Say(p, kNames[p.lastFunction]);
     }
     Say(p, "lev");
+    if (p.inputState == kFunctionLevel) SayFunctionLevel(p);
 }
 
 // Key K: CW with the keyer speed on the arrows; again, back to the mode before.
@@ -342,6 +343,26 @@ void DecimalPoint(Panel& p) {
     Say(p, "point");
 }
 
+// Escape: out of every state and entry, back to tuning. The keyer and the
+// microphone-gain metering have already been left by the rows every key passes.
+void LeaveInputStates(Panel& p) {
+    p.inputState = kIdle;
+    p.frequencyEntryActive = 0;
+    p.enteredNumber = 999;
+    p.enteredDigits.clear();
+    p.pointTyped = 0;
+    p.channelAction = 0;
+    p.channelBank = 0;
+    p.menuNumberText.clear();
+    p.menuValueText.clear();
+    if (ToneEntryActive(p)) {
+        p.toneActive = 0;
+        p.toneEntryPending = 0;
+        p.toneText = "999";
+    }
+    Say(p, "cancel");
+}
+
 // --- receiver keys ----------------------------------------------------------------------
 
 void ZeroIn(Panel& p) {
@@ -502,7 +523,11 @@ bool FinalRows(Panel& p) {
 // Rows from I to the digits: the entry keys, the split and zero-in keys, F1 to F4.
 bool EntryRows(Panel& p) {
     if (IsLetter(p, 'I')) return ToneKey(p), true;
-    if (IsLetter(p, 'H')) return SayAsync(p, "help.wav"), true;
+    if (IsLetter(p, 'H')) {
+        p.helpKeyPending = 1;  // the next key is explained
+        Say(p, "helpkey");
+        return true;
+    }
     if (IsLetter(p, 'N') && !ToneEntryActive(p)) {
         p.inputState = kMenuNumber;
         p.menuNumberText.clear();
@@ -525,6 +550,7 @@ bool EntryRows(Panel& p) {
     if (IsLetter(p, 'A')) {
         p.inputState = kAfGain;
         Say(p, "af");
+        SayLevelValue(p, p.afGain);
         return true;
     }
     if (IsLetter(p, 'E')) StartFrequencyEntry(p);
@@ -595,7 +621,7 @@ bool ExtendedCommandRows(Panel& p) {
         SwapVfos(p);
         return true;
     }
-    if (IsLetter(p, 'M') || IsLetter(p, 'F') || IsLetter(p, 'X')) return false;
+    if (IsLetter(p, 'M') || IsLetter(p, 'F') || IsLetter(p, 'X') || Is(p, vk::Escape)) return false;
     p.inputState = kIdle;
     return true;
 }
@@ -633,6 +659,7 @@ void RunKeyTable(Panel& p) {
         LeaveKeyer(p);
         RestoreBreakIn(p);
     }
+    if (Is(p, vk::Escape)) return LeaveInputStates(p);
     if (BandSelectionRows(p)) return;
     if (IsLetter(p, 'U')) return NextChannel(p);
     p.nextChannelStep = 0;
@@ -644,6 +671,7 @@ void RunKeyTable(Panel& p) {
     if (FinalRows(p)) return;
     if (IsLetter(p, 'R')) {
         Say(p, "rf");
+        SayLevelValue(p, p.rfGain);
         p.inputState = kRfGain;
     }
     if (IsLetter(p, 'S')) MeterReadout(p);

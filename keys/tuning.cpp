@@ -103,11 +103,11 @@ void SendSquelch(Panel& p) { SendRadio(p, "SQ0" + ZeroPadded(p.squelchLevel, 3))
 // 1, 2 … 19, 20, 30 … 250, 255.
 void RaiseSquelch(Panel& p) {
     p.squelchLevel += p.squelchLevel < 20 ? 1 : 10;
-    if (p.squelchLevel > kSquelchTop) {
-        p.squelchLevel = kSquelchTop;
-        Say(p, "max");
-    }
+    const bool atTop = p.squelchLevel > kSquelchTop;
+    if (atTop) p.squelchLevel = kSquelchTop;
     SendSquelch(p);
+    SayLevelValue(p, p.squelchLevel);
+    if (atTop) Say(p, "max");
 }
 
 // The mirror of RaiseSquelch: 255, 250, 240 … 30, 20, 19 … 1, 0; a level off the
@@ -118,11 +118,9 @@ void LowerSquelch(Panel& p) {
         level -= level % 10 != 0 ? level % 10 : 10;
     else
         level -= 1;
-    if (level < 1) {
-        level = 0;
-        Say(p, "0");
-    }
+    if (level < 1) level = 0;
     SendSquelch(p);
+    SayLevelValue(p, level);
 }
 
 bool ChannelStepsApply(const Panel& p) {

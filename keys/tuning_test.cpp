@@ -99,9 +99,10 @@ TEST_F(TuningTest, SquelchStepsUpAndDownMirrorEachOther) {
 
 TEST_F(TuningTest, SquelchEnds) {
     struct Case { int from; int key; const char* sent; Lines words; };
-    for (const Case& c : {Case{255, vk::Right, "SQ0255;", {"max"}}, Case{250, vk::Right, "SQ0255;", {"max"}},
-                          Case{3, vk::Left, "SQ0002;", {}}, Case{1, vk::Left, "SQ0000;", {"0"}},
-                          Case{0, vk::Left, "SQ0000;", {"0"}}, Case{25, vk::Left, "SQ0020;", {}}}) {
+    for (const Case& c : {Case{255, vk::Right, "SQ0255;", {"2", "5", "5", "max"}},
+                          Case{250, vk::Right, "SQ0255;", {"2", "5", "5", "max"}},
+                          Case{3, vk::Left, "SQ0002;", {"2"}}, Case{1, vk::Left, "SQ0000;", {"0"}},
+                          Case{0, vk::Left, "SQ0000;", {"0"}}, Case{25, vk::Left, "SQ0020;", {"2", "0"}}}) {
         StartConnected();
         OnTwoMetres();
         p.squelchLevel = c.from;

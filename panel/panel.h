@@ -27,6 +27,12 @@ constexpr std::size_t kReplyLimit = 255;
 constexpr int kBandCount = 14;
 constexpr int kChannelCount = 100;
 
+// One recording as it was said: waiting for its end, or started to run on.
+struct SaidRecording {
+    std::string name;
+    bool wait = true;
+};
+
 // All state of the panel. A fresh Panel is a fresh program.
 struct Panel {
     explicit Panel(Services s) : io(s) {}
@@ -39,6 +45,11 @@ struct Panel {
     // 1 while a value is shown without being spoken: Say and SayAsync then ask
     // nothing of the sound or file services.
     int speechMuted = 0;
+    // What was said for the key being handled, and for the last key that said
+    // anything: the repeat key says that again.
+    bool keyBeingAnswered = false;
+    std::vector<SaidRecording> keyAnswer;
+    std::vector<SaidRecording> lastAnswer;
     int runFlag = 0;
     std::string displayFrequency;
     int wideFmPreferred = 0;
@@ -136,6 +147,7 @@ struct Panel {
     int tickCounterRestarted = 0;  // tickCounter was set back by an operation, not by its wrap
     std::string keptToneText;      // the FM tone kept while the D key is in C4FM
     int toneEntryPending = 0;      // digits of a tone are being typed; records keep "999" meanwhile
+    int helpKeyPending = 0;        // after H: the next key is explained, not done
 
     // Polling timer and meters
     int awaitingAnswer = 0;

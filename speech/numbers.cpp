@@ -1,6 +1,7 @@
 #include "speech/numbers.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "panel/panel.h"
@@ -83,11 +84,17 @@ void SayMode(Panel& p) {
 
 void SayWidth(Panel& p) {
     Say(p, "bw");
+    SayWidthValue(p);
+}
+
+void SayWidthValue(Panel& p) {
     if (p.modeNumber == 1 || p.modeNumber == 2)
         SaySsbWidth(p, p.widthSetting);
     else
         SayHzWidth(p, p.widthSetting);
 }
+
+void SayNumber(Panel& p, int value) { SayCharacters(p, std::to_string(value < 0 ? 0 : value)); }
 
 void SayPower(Panel& p) {
     SayCharacters(p, Mid(std::to_string(p.txPower), 1, 3));
@@ -99,5 +106,6 @@ void SayBand(Panel& p) {
         "", "160", "80", "60", "40", "30", "20", "17", "15", "12", "10", "6", "2", "70", "un"};
     if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
     Say(p, kBandWords[p.bandIndex]);
-    if (p.bandIndex < 14) Say(p, "metres");
+    if (p.bandIndex == 13) Say(p, "centimetres");
+    if (p.bandIndex < 13) Say(p, "metres");
 }

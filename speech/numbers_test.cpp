@@ -87,7 +87,7 @@ TEST_F(NumbersTest, PowerAndBands) {
     const char* bands[] = {"", "160", "80", "60", "40", "30", "20", "17", "15", "12", "10", "6", "2", "70"};
     for (int band = 1; band <= 13; ++band) {
         p.bandIndex = band;
-        EXPECT_EQ(Spoken([&] { SayBand(p); }), (Lines{bands[band], "metres"}));
+        EXPECT_EQ(Spoken([&] { SayBand(p); }), (Lines{bands[band], band == 13 ? "centimetres" : "metres"}));
     }
     p.bandIndex = 14;
     EXPECT_EQ(Spoken([&] { SayBand(p); }), Lines{"un"});

@@ -17,6 +17,7 @@ bool EndsWithSlash(const std::string& folder) { return !folder.empty() && folder
 // once that there is no sound device.
 void PlayRecording(Panel& p, const std::string& name, bool wait) {
     if (p.speechMuted == 1) return;
+    if (p.keyBeingAnswered) p.keyAnswer.push_back({name, wait});
     const std::string path = RecordingPath(p.recordingsFolder, name);
     const bool played = p.io.sound->Play(path, wait);
     // A folder name without "/" ("xx") names no folder: it silences on purpose.
@@ -36,6 +37,10 @@ std::string RecordingPath(const std::string& folder, const std::string& name) {
 void Say(Panel& p, const std::string& name) { PlayRecording(p, name, true); }
 
 void SayAsync(Panel& p, const std::string& name) { PlayRecording(p, name, false); }
+
+void SayAgain(Panel& p, const std::vector<SaidRecording>& said) {
+    for (const SaidRecording& r : said) PlayRecording(p, r.name, r.wait);
+}
 
 void SayCharacters(Panel& p, const std::string& text) {
     for (char c : text)

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
+#include <vector>
 
 struct Panel;
+struct SaidRecording;
 
 // The file of a recording: the folder, the name, and ".wav" unless the name has it.
 std::string RecordingPath(const std::string& folder, const std::string& name);
@@ -12,3 +14,5 @@ void Say(Panel& p, const std::string& name);
 void SayAsync(Panel& p, const std::string& name);
 // Says each character of a text as a recording of its own ("1", "4", ...).
 void SayCharacters(Panel& p, const std::string& text);
+// Says recordings again as they were said the first time.
+void SayAgain(Panel& p, const std::vector<SaidRecording>& said);

@@ -9,7 +9,7 @@
 set -euo pipefail
 
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
-readonly title='*** Yaesu Keldar Panel v3.5d ***'
+readonly title='Keldar, Yaesu panel, version 3.5d'
 readonly port=3
 
 require_tools Xvfb xdotool import convert

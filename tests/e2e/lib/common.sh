@@ -15,7 +15,7 @@ SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
 BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
 readonly keldar="$BUILD_DIR/platform/keldar"
 readonly radiosim="$BUILD_DIR/sim/radiosim"
-readonly title_pattern='^\*\*\* Yaesu Keldar Panel v3\.5d \*\*\*$'
+readonly title_pattern='^Keldar, Yaesu panel, version 3\.5d$'
 
 children=()
 . "$here/lib/processes.sh"
