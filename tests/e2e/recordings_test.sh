@@ -2,7 +2,8 @@
 # Generates the recordings folder with scripts/make-recordings and checks that
 # it is complete and fit to play: every name the programs say, each a 16-bit
 # mono PCM WAV at 22050 Hz, speech clipped and evenly loud, "delay" a short
-# silence; and that the script skips what is up to date and rebuilds the rest.
+# silence; that the script skips what is up to date and rebuilds the rest; and
+# that --rate makes a faster folder (prints how long "14.074 MHz" lasts).
 # Exit 77 (skipped) only when espeak-ng or sox are missing and cannot be installed.
 set -euo pipefail
 
@@ -15,7 +16,7 @@ list=$SOURCE_DIR/scripts/recordings.tsv
 expected_names=(
   0 1 2 3 4 5 6 7 8 9
   10 12 15 17 20 30 40 60 70 80 160 21 point
-  mhz khz hz watts metres wpm bw s 5db 10db 15db 20db 30db 40db 60db SWR gt5 alc
+  mhz khz hz watts metres centimetres wpm bw s 5db 10db 15db 20db 30db 40db 60db SWR gt5 alc
   lsb usb cw am fm nar c4fm
   preamp at nb nr notch cod cop co spc bkin vox mon micgain lev ks agc
   tuner tune atu beep af rf Power
@@ -24,6 +25,11 @@ expected_names=(
   vfoa vfob dcs ctcss ec ecd extcm ton nc
   keldar cfgnf connected quit help delay ftx
   fmrv fmrs fcps radiofound rnf speed baud cfuep
+  cancel helpkey
+  keyA keyB keyC keyD keyE keyF keyG keyH keyI keyK keyL keyM keyN keyO keyP keyQ keyR keyS keyT
+  keyU keyV keyW keyX keyZ keydigits keypoint keyenter keyspace keyupdown keyleftright keypage
+  keyplusminus keyescape keyignored keyother
+  keyF1 keyF2 keyF3 keyF4 keyF5 keyF6 keyF7 keyF8 keyF9 keyF10 keyF11 keyF12
 )
 
 have_tools() { command -v espeak-ng >/dev/null && command -v sox >/dev/null && command -v soxi >/dev/null; }
@@ -67,6 +73,7 @@ expected_header=$(printf ' 16 65537 22050\n 1 1\n 16')
 
 within() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
 peaks=()
+loudness=()
 for name in "${expected_names[@]}"; do
   file=$work/wave/$name.wav
   [[ -s $file ]] || { fail "$name.wav was not written"; continue; }
@@ -86,21 +93,27 @@ for name in "${expected_names[@]}"; do
       [[ $peak == -inf ]] || fail "delay.wav is not silent (peak $peak dB)"
       continue ;;
     help) within "$duration" 10 120 || fail "help.wav lasts $duration s" ;;
+    key*|helpkey) within "$duration" 0.5 20 || fail "$name.wav lasts $duration s" ;;
     *) within "$duration" 0.1 3.0 || fail "$name.wav lasts $duration s" ;;
   esac
-  # Trimming again at a low threshold may shorten a clipped file by its few ms of padding only.
-  trimmed=$(sox "$file" -n silence 1 0.001 0.5% reverse silence 1 0.001 0.5% reverse stat 2>&1 |
+  # Trimming again at the script's silence level (0.3 % of full scale: the soft
+  # tail of an "f" made quieter by the loudness match stays above it) may shorten
+  # a clipped file by its few ms of padding only.
+  trimmed=$(sox "$file" -n silence 1 0.001 0.3% reverse silence 1 0.001 0.3% reverse stat 2>&1 |
             awk '/^Length/ { print $3 }')
   within "$(awk -v a="$duration" -v b="${trimmed:-0}" 'BEGIN { print a - b }')" 0 0.040 ||
     fail "$name.wav carries $duration - ${trimmed:-0} s of silence at its ends"
   peaks+=("$peak")
+  loudness+=("$(sox "$file" -n stats 2>&1 | awk '/^RMS lev dB/ { print $4 }')")
 done
 
-lowest=$(printf '%s\n' "${peaks[@]}" | sort -g | head -n 1)
 highest=$(printf '%s\n' "${peaks[@]}" | sort -g | tail -n 1)
-within "$highest" -6 -0.1 || fail "loudest peak $highest dB is clipped or too quiet"
-within "$(awk -v a="$highest" -v b="$lowest" 'BEGIN { print a - b }')" 0 2 ||
-  fail "peaks range from $lowest to $highest dB, more than 2 dB apart"
+within "$highest" -12 -0.1 || fail "loudest peak $highest dB is clipped or too quiet"
+quietest=$(printf '%s\n' "${loudness[@]}" | sort -g | head -n 1)
+loudest=$(printf '%s\n' "${loudness[@]}" | sort -g | tail -n 1)
+within "$(awk -v a="$loudest" -v b="$quietest" 'BEGIN { print a - b }')" 0 2 ||
+  fail "RMS loudness ranges from $quietest to $loudest dB, more than 2 dB apart"
+echo "loudness: RMS from $quietest to $loudest dB, peaks up to $highest dB"
 
 # Different words must give different files (catches one sound copied everywhere).
 distinct_texts=$(cut -f2 "$list" | sort -u | wc -l)
@@ -138,7 +151,29 @@ touch "$work/copy/recordings.tsv"
   fail "a changed list did not remake every file"
 [[ -z $(find "$work/copy/wave" -name '.*' -type f) ]] || fail "temporary files were left in the folder"
 
+# --- the speaking rate --------------------------------------------------------
+sentence_length() {
+  local total=0 word
+  for word in 1 4 point 0 7 4 mhz; do total=$(awk -v a="$total" -v b="$(soxi -D "$1/$word.wav")" 'BEGIN { print a + b }'); done
+  echo "$total"
+}
+(cd "$work" && bash "$maker" --rate 300 > /dev/null) || fail "make-recordings --rate 300 failed"
+[[ $(cat "$work/wave/make-recordings.settings" 2>/dev/null) == "rate=300 voice=en-us" ]] ||
+  fail "the folder does not keep its rate and voice"
+slow=$(sentence_length "$work/copy/wave")
+fast=$(sentence_length "$work/wave")
+echo "\"14.074 MHz\" lasts $slow s at 175 words a minute, $fast s at 300"
+within "$fast" 0 1.9 || fail "\"14.074 MHz\" lasts $fast s at --rate 300, not under 1.9 s"
+[[ $(cd "$work" && bash "$maker" --rate 300 | written) == 0 ]] || fail "a second run at the same rate wrote files again"
+[[ $(bash "$maker" --rate=450 --voice en-gb "$work/wave" | written) == "${#expected_names[@]}" ]] ||
+  fail "another rate and voice did not remake every file"
+
 # --- refusals ---------------------------------------------------------------
+for option in "--rate 20" "--rate fast" "--rate" "--voice zzvoice" "--voice ../x"; do
+  # shellcheck disable=SC2086  # the option and its value are two words
+  bash "$maker" $option "$work/refused" > /dev/null 2>&1 && fail "make-recordings $option was accepted"
+done
+[[ ! -e $work/refused ]] || fail "a refused option still created its folder"
 printf 'broken line without a tab\n' >> "$work/copy/recordings.tsv"
 bash "$copy_maker" "$work/copy/bad" > /dev/null 2>&1 && fail "a malformed list line was accepted"
 sed -i '$d' "$work/copy/recordings.tsv"
