@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         StreamMessages messages(stderr, "keldar");
         Panel panel(Services{&ports, &sound, &screen, &files, &clock, &messages});
         panel.recordingsFolder = RecordingsFolder();
+        sound.FallBackTo(panel.recordingsFolder, InstalledRecordingsFolder());
         status = RunPanel(panel);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "keldar: %s\n", failure.what());

@@ -48,9 +48,20 @@ std::optional<std::string> RecordingFinder::Lookup(const Known& known, const std
     return known.folder + found->second;
 }
 
+void RecordingFinder::FallBackTo(const std::string& folder, const std::string& fallback) {
+    fallenBackFolder_ = folder;
+    fallbackFolder_ = fallback;
+}
+
 std::optional<std::string> RecordingFinder::Find(const std::string& path) {
     auto [folder, name] = SplitFolder(path);
     if (name.empty()) return std::nullopt;
+    if (auto found = FindIn(folder, name)) return found;
+    if (folder != fallenBackFolder_ || fallbackFolder_.empty() || fallbackFolder_ == folder) return std::nullopt;
+    return FindIn(fallbackFolder_, name);
+}
+
+std::optional<std::string> RecordingFinder::FindIn(const std::string& folder, const std::string& name) {
     auto [entry, isNew] = folders_.try_emplace(folder);
     Known& known = entry->second;
     if (isNew) Relist(folder, known);

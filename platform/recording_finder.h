@@ -29,8 +29,13 @@ public:
     explicit RecordingFinder(Lister lister = ListFolder, Now now = std::chrono::steady_clock::now);
 
     // The path to open for `path`, its folder and name as they are spelt on disk;
-    // nothing when the name is not in the folder.
+    // for a name missing from the fallen-back folder, the one of the fallback;
+    // nothing when the name is in neither.
     std::optional<std::string> Find(const std::string& path);
+
+    // A name missing from `folder` ("wave/") is looked for in `fallback`, word by
+    // word: one's own folder may hold only the recordings one has replaced.
+    void FallBackTo(const std::string& folder, const std::string& fallback);
 
     // The entries of `folder` ("" is the current one), the folder found without
     // regard to letter case.
@@ -45,8 +50,11 @@ private:
     };
     void Relist(const std::string& folder, Known& known);
     static std::optional<std::string> Lookup(const Known& known, const std::string& name);
+    std::optional<std::string> FindIn(const std::string& folder, const std::string& name);
 
     Lister lister_;
     Now now_;
     std::map<std::string, Known> folders_;
+    std::string fallenBackFolder_;
+    std::string fallbackFolder_;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/test_temp_dir.h"
 
@@ -22,6 +24,40 @@ protected:
                            },
                            [this] { return now; }};
 };
+
+// One's own wave/ holding only the words one has remade: each of the others
+// comes from the installed folder, word by word.
+TEST(RecordingFinderFallbackTest, AWordMissingHereComesFromTheInstalledFolder) {
+    const std::map<std::string, std::vector<std::string>> folders = {
+        {"wave/", {"point.wav", "MHZ.wav"}},
+        {"/usr/share/keldar/wave/", {"point.wav", "mhz.wav", "5.wav"}},
+    };
+    RecordingFinder finder{[&](const std::string& folder) {
+        auto found = folders.find(folder);
+        return found == folders.end() ? RecordingFinder::Listing{} : RecordingFinder::Listing{folder, found->second};
+    }};
+    finder.FallBackTo("wave/", "/usr/share/keldar/wave/");
+    EXPECT_EQ(finder.Find("wave/point.wav"), "wave/point.wav");  // one's own wins
+    EXPECT_EQ(finder.Find("wave/mhz.wav"), "wave/MHZ.wav");
+    EXPECT_EQ(finder.Find("wave/5.wav"), "/usr/share/keldar/wave/5.wav");
+    EXPECT_EQ(finder.Find("wave/9.wav"), std::nullopt);  // in neither
+    EXPECT_EQ(finder.Find("other/5.wav"), std::nullopt);  // only the folder named falls back
+}
+
+TEST(RecordingFinderFallbackTest, RealFoldersFallBackWordByWord) {
+    TempWorkingDir dir;
+    ASSERT_TRUE(dir.Ok());
+    std::filesystem::create_directories("wave");
+    std::filesystem::create_directories("installed/wave");
+    { std::ofstream("wave/Point.wav") << "mine"; }
+    { std::ofstream("installed/wave/point.wav") << "installed"; }
+    { std::ofstream("installed/wave/7.wav") << "installed"; }
+    RecordingFinder finder;
+    finder.FallBackTo("wave/", "installed/wave/");
+    EXPECT_EQ(finder.Find("wave/point.wav"), "wave/Point.wav");
+    EXPECT_EQ(finder.Find("wave/7.wav"), "installed/wave/7.wav");
+    EXPECT_EQ(finder.Find("wave/8.wav"), std::nullopt);
+}
 
 TEST_F(RecordingFinderTest, OneListingServesEveryNameInTheFolder) {
     EXPECT_EQ(finder.Find("wave/5.wav"), "wave/5.WAV");

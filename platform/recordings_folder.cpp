@@ -15,18 +15,27 @@ std::optional<std::string> LocalRecordings() {
     if (local && fs::is_directory(*local, ignored)) return *local + "/";
     return std::nullopt;
 }
+
+std::string ProgramFile() {
+    std::error_code failed;
+    fs::path self = fs::read_symlink("/proc/self/exe", failed);
+    return failed ? std::string() : self.string();
+}
 }  // namespace
+
+std::string InstalledRecordingsFolderFor(const std::string& programFile) {
+    if (programFile.empty()) return "";
+    fs::path installed = fs::path(programFile).parent_path() / KELDAR_RECORDINGS_FROM_BIN;
+    return installed.lexically_normal().string() + "/";
+}
 
 std::string RecordingsFolderFor(const std::string& programFile) {
     if (auto local = LocalRecordings()) return *local;
     // Not knowing where the program lies, the current folder is the only guess.
     if (programFile.empty()) return "wave/";
-    fs::path installed = fs::path(programFile).parent_path() / KELDAR_RECORDINGS_FROM_BIN;
-    return installed.lexically_normal().string() + "/";
+    return InstalledRecordingsFolderFor(programFile);
 }
 
-std::string RecordingsFolder() {
-    std::error_code failed;
-    fs::path self = fs::read_symlink("/proc/self/exe", failed);
-    return RecordingsFolderFor(failed ? std::string() : self.string());
-}
+std::string RecordingsFolder() { return RecordingsFolderFor(ProgramFile()); }
+
+std::string InstalledRecordingsFolder() { return InstalledRecordingsFolderFor(ProgramFile()); }

@@ -8,3 +8,8 @@
 std::string RecordingsFolderFor(const std::string& programFile);
 // The same for the running program (found through /proc/self/exe).
 std::string RecordingsFolder();
+// The recordings installed with the program, share/keldar/wave/ beside the bin/
+// folder that holds `programFile` ("" when that is unknown), ending in "/".
+std::string InstalledRecordingsFolderFor(const std::string& programFile);
+// The same for the running program.
+std::string InstalledRecordingsFolder();

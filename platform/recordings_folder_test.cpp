@@ -16,6 +16,14 @@ TEST(RecordingsFolderTest, InstalledRecordingsLieBesideTheProgramsFolder) {
     EXPECT_EQ(RecordingsFolderFor("/usr/bin/rigseek"), "/usr/share/keldar/wave/");
 }
 
+TEST(RecordingsFolderTest, TheInstalledFolderWhateverIsHere) {
+    TempWorkingDir dir;
+    ASSERT_TRUE(dir.Ok());
+    std::filesystem::create_directory("wave");
+    EXPECT_EQ(InstalledRecordingsFolderFor("/opt/radio/bin/keldar"), "/opt/radio/share/keldar/wave/");
+    EXPECT_EQ(InstalledRecordingsFolderFor(""), "");
+}
+
 TEST(RecordingsFolderTest, AWaveFolderHereWinsInAnyLetterCase) {
     for (const char* name : {"wave", "Wave", "WAVE"}) {
         TempWorkingDir dir;

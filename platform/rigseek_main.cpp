@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         StreamMessages messages(stderr, "rigseek");
         Finder finder(ports, sound, files, clock, console);
         finder.voice.recordingsFolder = recordings;
+        sound.FallBackTo(recordings, InstalledRecordingsFolder());
         finder.voice.io.messages = &messages;
         status = RunFinder(finder);
     } catch (const std::exception& failure) {

@@ -26,6 +26,8 @@ public:
     // queues this one; with wait, pumps SDL events (leaving them queued) until the
     // recording's length, or the wait limit, has passed.
     bool Play(const std::string& path, bool wait) override;
+    // A recording missing from `folder` is played from `fallback` (see RecordingFinder).
+    void FallBackTo(const std::string& folder, const std::string& fallback) { finder_.FallBackTo(folder, fallback); }
 
     // Set when the first play found no device to open, with SDL's reason.
     std::string DeviceFailure() override { return deviceFailure_; }
