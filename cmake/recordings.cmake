@@ -2,6 +2,14 @@
 # with espeak-ng and sox. They go where an installed program looks for them
 # (share/keldar/wave beside bin/), so the programs of the build tree find them too.
 set(KELDAR_RECORDINGS_SUBDIR ${CMAKE_INSTALL_DATADIR}/keldar/wave)
+
+# The script and its word list go with the program, so that an operator can
+# remake the recordings at another rate or in another voice into a folder of
+# their own: keldar-make-recordings --rate 300 wave. The script finds the list
+# in share/keldar/ beside bin/.
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/make-recordings DESTINATION ${CMAKE_INSTALL_BINDIR}
+  RENAME keldar-make-recordings)
+install(FILES ${CMAKE_SOURCE_DIR}/scripts/recordings.tsv DESTINATION ${CMAKE_INSTALL_DATADIR}/keldar)
 set(KELDAR_BUILD_RECORDINGS ${CMAKE_BINARY_DIR}/${KELDAR_RECORDINGS_SUBDIR})
 
 find_program(ESPEAK_NG espeak-ng)

@@ -11,7 +11,7 @@ set -euo pipefail
 
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 readonly recordings_count=$(grep -c . "$SOURCE_DIR/scripts/recordings.tsv")
-fail_logs=(install.log keldar.err radiosim.log)
+fail_logs=(install.log keldar.err radiosim.log own.log)
 
 require_tools Xvfb xdotool
 if [ ! -d "$BUILD_DIR/share/keldar/wave" ]; then
@@ -33,6 +33,15 @@ if [ -x "$BUILD_DIR/platform/rigseek" ] && [ ! -x "$prefix/bin/rigseek" ]; then 
 installed=$(find "$prefix/share/keldar/wave" -name '*.wav' | wc -l)
 [ "$installed" -eq "$recordings_count" ] || fail "$installed recordings installed, $recordings_count expected"
 pass "installed: programs in bin/, $installed recordings in share/keldar/wave/, README in share/doc/keldar/"
+
+# The operator's own recordings at another rate, from the installed script and word list.
+[ -x "$prefix/bin/keldar-make-recordings" ] || fail "bin/keldar-make-recordings was not installed"
+cmp -s "$SOURCE_DIR/scripts/recordings.tsv" "$prefix/share/keldar/recordings.tsv" ||
+    fail "the word list was not installed to share/keldar/recordings.tsv"
+"$prefix/bin/keldar-make-recordings" --rate 300 "$work/own" >"$work/own.log" 2>&1 || fail "keldar-make-recordings failed"
+own=$(find "$work/own" -name '*.wav' | wc -l)
+[ "$own" -eq "$recordings_count" ] || fail "the installed keldar-make-recordings made $own recordings, not $recordings_count"
+pass "the installed keldar-make-recordings makes all $own recordings at 300 words a minute"
 
 # One recording taken away: the line naming it shows which folder keldar speaks from.
 readonly probe=$prefix/share/keldar/wave/connected.wav
