@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real keldar in a virtual X display against radiosim on a pseudo-terminal,
 # driven by real key presses: F4 twice switches noise reduction on (with its level
-# read back) and off; P and Up stop at the configured power and say "max"; C B 3 7
+# read back) and off; P and Up stop at the configured power and say it, "max";
+# F10 says that again, Escape leaves the state, R and Down say the RF gain, and
+# H then a key says what the key does without doing it; C B 3 7
 # stores channel 37, and savmem.dat and memory.txt hold it at once, even when keldar
 # is killed right after; G B 3 7 recalls it; G B 3 8 says "invalid" and U then "ncs".
 #
@@ -100,13 +102,34 @@ pass "F4 twice: NR01, the RL0 read-back, NR00, with \"nr on\" and \"nr off\""
 power_sent() { [ "$(trace_since "*P" | grep -c '^TX=PC' || true)" -ge "$1" ]; }
 mark=$(words_count)
 press p Up
-expect_words "$mark" "max"
+expect_words "$mark" "5 0 watts max"
 wait_for 100 power_sent 1 || fail "Up in the power state sent no power"
 press Up
 wait_for 100 power_sent 2 || fail "the second Up sent no power"
 sent=$(trace_since "*P" | grep '^TX=PC' | sort -u | tr '\n' ' ')
 [ "$sent" = "TX=PC050; " ] || fail "Up at the configured 50 W sent $sent"
-pass "P and Up stop at the configured 50 W and say \"max\""
+pass "P and Up stop at the configured 50 W and say \"5 0 watts max\""
+
+# --- The last answer again, Escape, the RF gain's steps, help by key.
+mark=$(words_count)
+press F10
+expect_words "$mark" "5 0 watts max"
+mark=$(words_count)
+press Escape
+expect_words "$mark" "cancel"
+mark=$(words_count)
+press r Down
+expect_words "$mark" "rf 2 5 0 2 3 0"
+expect_trace "TX=RG0230;" "Down in the RF gain state did not send 230"
+mark=$(words_count)
+press Escape h p
+expect_words "$mark" "cancel helpkey keyP"
+mark=$(words_count)
+press Up
+[ "$(trace_since "*P" | grep -c '^TX=PC' || true)" -eq 0 ] || fail "P after H changed the state"
+expect_trace "TX=FA007101000;" "Up after H P did not tune (the power state was entered)"
+press Down
+pass "F10 repeats, Escape says \"cancel\", R Down says \"rf 2 5 0 2 3 0\", H P says what P does"
 
 # --- Store channel 37 and kill keldar right after.
 press c b 3
