@@ -115,10 +115,17 @@ provide_recordings() {
 }
 
 # Recordings of 60 ms of silence only: for tests of the link's timing, which the
-# words of real recordings would hide.
+# words of real recordings would hide. Every word is there as 1 ms of silence,
+# so that none is played from the installed recordings instead.
 provide_pause_recording() {
     mkdir -p "$work/wave"
     sox -n -r 22050 -c 1 -b 16 "$work/wave/delay.wav" trim 0 0.06 || fail "sox cannot make delay.wav"
+    sox -n -r 22050 -c 1 -b 16 "$work/wave/.word.wav" trim 0 0.001 || fail "sox cannot make a short recording"
+    local name
+    for name in $(cut -f1 "$SOURCE_DIR/scripts/recordings.tsv"); do
+        [ "$name" = delay.wav ] || cp "$work/wave/.word.wav" "$work/wave/$name"
+    done
+    rm "$work/wave/.word.wav"
 }
 
 # A window manager closes a window by sending it WM_DELETE_WINDOW; so does
