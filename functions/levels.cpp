@@ -18,31 +18,39 @@ void HoldWidthInMode(Panel& p) {
     if (p.modeNumber == 3) p.widthSetting = std::clamp(p.widthSetting, 1, 12);
 }
 
-void SendWidth(Panel& p) {
-    const bool announce = p.widthWordsMuted != 1;
+namespace {
+
+// Holds the width in the mode's limits, remembers it for the mode and sends it.
+void HoldAndSendWidth(Panel& p) {
     HoldWidthInMode(p);
-    if (p.modeNumber < 3) {
-        p.ssbWidth = p.widthSetting;
-        if (announce && p.widthSetting == 21) Say(p, "max");
-        if (announce && p.widthSetting == 9) Say(p, "min");
-    } else if (p.modeNumber == 3) {
-        p.cwWidth = p.widthSetting;
-        if (announce && p.widthSetting > 11) Say(p, "max");
-    }
-    if (announce && p.widthSetting == 1) Say(p, "min");
+    if (p.modeNumber < 3) p.ssbWidth = p.widthSetting;
+    if (p.modeNumber == 3) p.cwWidth = p.widthSetting;
     // The width command differs by model: until the radio has said which it is,
     // the width waits for identification to send it.
     if (p.radioId != 0 || p.connected == 1) SendRadio(p, WidthCommand(ModelOf(p), p.widthSetting));
+}
+
+void SayWidthLimit(Panel& p) {
+    if (p.modeNumber < 3 && p.widthSetting == 21) Say(p, "max");
+    if (p.modeNumber < 3 && p.widthSetting == 9) Say(p, "min");
+    if (p.modeNumber == 3 && p.widthSetting > 11) Say(p, "max");
+    if (p.widthSetting == 1) Say(p, "min");
+}
+
+// A value below 20 goes to the radio as 0.
+void SendRfGainValue(Panel& p) { SendRadio(p, "RG0" + ZeroPadded(p.rfGain < 20 ? 0 : p.rfGain, 3)); }
+
+}  // namespace
+
+void SendWidth(Panel& p) {
+    HoldAndSendWidth(p);
+    if (p.widthWordsMuted != 1) SayWidthLimit(p);
     p.widthWordsMuted = 0;
 }
 
 void SendRfGain(Panel& p) {
-    if (p.rfGain < 20) {
-        SendRadio(p, "RG0000");
-        Say(p, "min");
-        return;
-    }
-    SendRadio(p, "RG0" + ZeroPadded(p.rfGain, 3));
+    SendRfGainValue(p);
+    if (p.rfGain < 20) Say(p, "min");
 }
 
 void SendKeyerSpeed(Panel& p) { SendRadio(p, "KS0" + ZeroPadded(p.keyerSpeed, 2)); }
@@ -128,9 +136,9 @@ void PowerUp(Panel& p) {
     const int ceiling = PowerCeiling(p);
     const bool atCeiling = p.txPower >= ceiling;
     if (atCeiling) p.txPower = ceiling;
+    SendTxPower(p);
     SayPower(p);
     if (atCeiling) Say(p, "max");
-    SendTxPower(p);
 }
 
 void PowerDown(Panel& p) {
@@ -162,6 +170,13 @@ void BandDown(Panel& p) {
     ChangeBand(p);
 }
 
+// Sends a width step, then says the new width and, at the ends, "max" or "min".
+void SendWidthStep(Panel& p) {
+    HoldAndSendWidth(p);
+    SayWidthValue(p);
+    SayWidthLimit(p);
+}
+
 void WidthUp(Panel& p) {
     p.widthWordsMuted = 0;
     if (IsSideband(p) && p.widthSetting == 21) p.widthSetting = 20;
@@ -169,9 +184,7 @@ void WidthUp(Panel& p) {
     p.widthSetting += 1;
     // Widths from 11 up need the wide filter. "NA0" alone would ask, not switch.
     if (IsCw(p) && p.widthSetting == 11) SendRadio(p, "NA00");
-    HoldWidthInMode(p);
-    SayWidthValue(p);
-    SendWidth(p);
+    SendWidthStep(p);
 }
 
 void WidthDown(Panel& p) {
@@ -180,23 +193,21 @@ void WidthDown(Panel& p) {
     if (IsCw(p) && p.widthSetting < 1) p.widthSetting = 0;
     p.widthSetting -= 1;
     if (IsCw(p) && p.widthSetting == 10) SendRadio(p, "NA01");
-    HoldWidthInMode(p);
-    SayWidthValue(p);
-    SendWidth(p);
+    SendWidthStep(p);
 }
 
 void RfGainUp(Panel& p) {
     p.rfGain += 20;
     if (p.rfGain > 240) p.rfGain = 255;
-    SendRfGain(p);
+    SendRfGainValue(p);
     SayStep(p, p.rfGain, p.rfGain == 255, "max");
 }
 
 void RfGainDown(Panel& p) {
     p.rfGain -= 20;
     if (p.rfGain < 20) p.rfGain = 0;
-    SayLevelValue(p, p.rfGain);
-    SendRfGain(p);  // says "min" at the bottom
+    SendRfGainValue(p);
+    SayStep(p, p.rfGain, p.rfGain == 0, "min");
 }
 
 void AfGainUp(Panel& p) {
@@ -277,16 +288,16 @@ void FunctionLevelDown(Panel& p) {
 
 void KeyerSpeedUp(Panel& p) {
     p.keyerSpeed = std::min(p.keyerSpeed + 1, 60);
+    SendKeyerSpeed(p);
     SayKeyerSpeed(p);
     if (p.keyerSpeed == 60) Say(p, "max");
-    SendKeyerSpeed(p);
 }
 
 void KeyerSpeedDown(Panel& p) {
     p.keyerSpeed = std::max(p.keyerSpeed - 1, 4);
+    SendKeyerSpeed(p);
     SayKeyerSpeed(p);
     if (p.keyerSpeed == 4) Say(p, "min");
-    SendKeyerSpeed(p);
 }
 
 void MicGainUp(Panel& p) {

@@ -90,6 +90,36 @@ TEST_F(LevelsTest, EachLevelWithItsLimits) {
 }
 
 // The configured power is the operator's limit; no step goes past it, nor past 200 W.
+// The radio gets the new value first; the words follow it, so that speech never
+// holds the radio back.
+TEST_F(LevelsTest, EveryStepSendsBeforeItSpeaks) {
+    struct Case { int state; int function; bool up; const char* prefix; };
+    const Case cases[] = {
+        {3, 0, true, "PC"}, {3, 0, false, "PC"}, {2, 0, true, "SH"}, {2, 0, false, "SH"}, {4, 0, true, "RG"},
+        {4, 0, false, "RG"}, {7, 0, true, "AG"}, {11, 0, true, "KS"}, {11, 0, false, "KS"}, {12, 0, true, "MG"},
+        {10, 2, true, "NL"}, {10, 3, false, "RL"}, {10, 4, true, "CO"}, {10, 5, true, "PL"},
+    };
+    for (const Case& c : cases) {
+        StartConnected();
+        p.inputState = c.state;
+        p.lastFunction = c.function;
+        p.contourState = 1;
+        p.modeNumber = 2;
+        p.keyerSpeed = 20;
+        std::size_t sentBeforeSpeech = 0;
+        bool spoke = false;
+        sound.onPlay = [&](const std::string&) {
+            if (!spoke) sentBeforeSpeech = Sent().size();
+            spoke = true;
+        };
+        c.up ? LevelUp(p) : LevelDown(p);
+        sound.onPlay = nullptr;
+        EXPECT_TRUE(spoke) << c.prefix;
+        ASSERT_GE(sentBeforeSpeech, 1u) << c.prefix;
+        EXPECT_EQ(Sent()[sentBeforeSpeech - 1].rfind(c.prefix, 0), 0u) << c.prefix;
+    }
+}
+
 TEST_F(LevelsTest, PowerStopsAtTheConfiguredPower) {
     struct Case { int model, configured, from, to; bool max; };
     const Case cases[] = {
