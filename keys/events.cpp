@@ -57,9 +57,10 @@ void OnKeyUp(Panel& p, int key) {
     if (key == p.heldKey || key == 0) p.keyIsDown = 0;
 }
 
-// The key after H: what it does, or the whole key list after H again.
+// The key after H: what it does, or the whole key list after H again. Shift and
+// the other keys that do nothing leave the help waiting: "+" is Shift, then "=".
 void ExplainKey(Panel& p, int key) {
-    p.helpKeyPending = 0;
+    if (!IsIgnoredModifier(key)) p.helpKeyPending = 0;
     SayAsync(p, key == kHelpKey ? "help.wav" : KeyHelpRecording(key));
 }
 

@@ -118,6 +118,22 @@ TEST_F(KeyChainTest, HelpThenAKeySaysWhatItDoes) {
     }
 }
 
+// "+" on the main row is Shift held with "=": H then "+" explains the plus key
+// and tunes nothing, as H then the keypad's "+" does.
+TEST_F(KeyChainTest, HelpThenAShiftedKeyExplainsTheKeyNotTheShift) {
+    StartConnected();
+    const auto frequency = radio->frequencyA();
+    Press('H');
+    OnWindowEvent(p, {EventKind::KeyDown, vk::Shift});
+    OnWindowEvent(p, {EventKind::KeyDown, vk::Plus});
+    OnWindowEvent(p, {EventKind::KeyUp, vk::Plus});
+    OnWindowEvent(p, {EventKind::KeyUp, vk::Shift});
+    EXPECT_EQ(Words().back(), "keyplusminus");
+    EXPECT_EQ(Sent(), Lines{});
+    EXPECT_EQ(radio->frequencyA(), frequency);
+    EXPECT_EQ(p.helpKeyPending, 0);
+}
+
 // Escape leaves every state and entry and says so; the next key is an ordinary one.
 TEST_F(KeyChainTest, EscapeLeavesAnyState) {
     struct Case { const char* name; std::vector<int> keys; int mode; };
