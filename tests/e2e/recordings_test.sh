@@ -168,6 +168,17 @@ within "$fast" 0 1.9 || fail "\"14.074 MHz\" lasts $fast s at --rate 300, not un
 [[ $(bash "$maker" --rate=450 --voice en-gb "$work/wave" | written) == "${#expected_names[@]}" ]] ||
   fail "another rate and voice did not remake every file"
 
+# A run at another rate that stops part way leaves no claim that the folder is
+# all at the old one: the next run at the old rate makes every file again. The
+# failing line stands in for an interrupted run, the list's time kept as it was.
+cp -p "$work/copy/recordings.tsv" "$work/copy/list.kept"
+printf 'unsayable.wav\t,\n' >> "$work/copy/recordings.tsv"
+bash "$copy_maker" --rate 300 "$work/copy/wave" > /dev/null 2>&1 && fail "a recording of silence was accepted"
+cp -p "$work/copy/list.kept" "$work/copy/recordings.tsv"
+rm -f "$work/copy/wave/unsayable.wav"
+[[ $(bash "$copy_maker" "$work/copy/wave" | written) == "${#expected_names[@]}" ]] ||
+  fail "after a failed run at another rate, the old rate did not remake every file"
+
 # --- refusals ---------------------------------------------------------------
 for option in "--rate 20" "--rate fast" "--rate" "--voice zzvoice" "--voice ../x"; do
   # shellcheck disable=SC2086  # the option and its value are two words
