@@ -69,7 +69,12 @@ void HandleKey(Panel& p, int key) {
         Say(p, "ton");
         return;
     }
-    if (p.helpKeyPending == 1) return ExplainKey(p, key);
+    if (p.helpKeyPending == 1) {
+        // On the air the next key acts: an operator reaching for Space to stop
+        // transmitting must never be told what Space does instead.
+        if (!TransmitterKeyed(p)) return ExplainKey(p, key);
+        p.helpKeyPending = 0;
+    }
     EndEmptyToneEntry(p, key);
     if (key == kQuitKey) return Quit(p);
     if (p.frequencyHz == 0) {

@@ -134,6 +134,17 @@ TEST_F(KeyChainTest, HelpThenAShiftedKeyExplainsTheKeyNotTheShift) {
     EXPECT_EQ(p.helpKeyPending, 0);
 }
 
+// Help never holds the transmitter on: Space after H while keyed unkeys.
+TEST_F(KeyChainTest, HelpWhileTransmittingLetsTheNextKeyUnkey) {
+    StartConnected();
+    Press(vk::Space);
+    ASSERT_TRUE(radio->transmitting());
+    Press('H');
+    Press(vk::Space);
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_EQ(p.helpKeyPending, 0);
+}
+
 // Escape leaves every state and entry and says so; the next key is an ordinary one.
 TEST_F(KeyChainTest, EscapeLeavesAnyState) {
     struct Case { const char* name; std::vector<int> keys; int mode; };
