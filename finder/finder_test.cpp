@@ -357,7 +357,8 @@ TEST_F(FinderTest, EveryOptionLineStaysOnItsLineEmptyOnesIncluded) {
     FakeSerialPorts unusedPorts;
     Panel keldar(Services{&unusedPorts, &sound, nullptr, &files, nullptr});
     ASSERT_EQ(ReadConfiguration(keldar), 0);
-    EXPECT_EQ(keldar.tunerState, 0);
+    EXPECT_EQ(keldar.tunerState, 1);  // the empty line takes the example's value
+    EXPECT_EQ(keldar.configLinesNotRead, (std::vector<int>{5, 8}));
     EXPECT_EQ(keldar.relayPort, 0);
     EXPECT_EQ(keldar.traceEnabled, 1) << "line 14 is still line 14";
     EXPECT_EQ(keldar.shift70cm, "5000");

@@ -94,9 +94,9 @@ TEST_F(LevelsTest, PowerStopsAtTheConfiguredPower) {
     struct Case { int model, configured, from, to; Lines heard; };
     const Case cases[] = {
         {670, 100, 100, 100, {"max"}}, {670, 100, 90, 100, {"max"}}, {670, 100, 80, 90, {}},
-        {681, 200, 100, 110, {}},      {681, 200, 190, 200, {"max"}}, {681, 200, 200, 200, {"max"}},
+        {682, 200, 100, 110, {}},      {682, 200, 190, 200, {"max"}}, {682, 200, 200, 200, {"max"}},
         {670, 50, 40, 50, {"max"}},    {670, 50, 50, 50, {"max"}},    {670, 55, 50, 55, {"max"}},
-        {681, 250, 190, 200, {"max"}}, {681, 250, 200, 200, {"max"}},
+        {682, 250, 190, 200, {"max"}}, {682, 250, 200, 200, {"max"}},
     };
     for (const Case& c : cases) {
         StartConnected(c.model);

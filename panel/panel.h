@@ -63,6 +63,8 @@ struct Panel {
     std::string shift10m, shift6m, shift2m, shift70cm;
     int relayPort = 0;
     int traceEnabled = 0;
+    // The lines of keldar.cfg that could not be read as written, for start-up to say.
+    std::vector<int> configLinesNotRead;
 
     // Identification
     int radioId = 0;
