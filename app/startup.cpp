@@ -87,6 +87,17 @@ void Announce(Panel& p) {
     for (const char* name : {"keldar.wav", "3.wav", "point", "5"}) Say(p, name);
 }
 
+// The lines of keldar.cfg that were not read as written, by number; the
+// messages say what was taken instead.
+void SayConfigurationProblems(Panel& p) {
+    constexpr std::size_t kLinesSaid = 3;  // more would hold up the start; the messages list them all
+    const std::vector<int>& lines = p.configLinesNotRead;
+    for (std::size_t i = 0; i < lines.size() && i < kLinesSaid; ++i) {
+        Say(p, "cfgline");
+        SayCharacters(p, std::to_string(lines[i]));
+    }
+}
+
 }  // namespace
 
 bool StartPanel(Panel& p) {
@@ -102,6 +113,7 @@ bool StartPanel(Panel& p) {
         ReportProblem(p, "keldar.cfg is missing or unreadable in this folder (rigseek writes one)");
         return false;
     }
+    SayConfigurationProblems(p);
     InitPanel(p);
     p.io.screen->StartTimer(kPollTimer, kPollMilliseconds);
     return true;
@@ -118,6 +130,7 @@ bool StopPanel(Panel& p) {
     UnkeyRelayedTransmit(p);
     p.io.screen->StopTimer(kPollTimer);
     const bool saved = SaveMemories(p);
+    if (!saved) Say(p, "notsaved");  // the messages say why
     p.io.screen->CloseWindow();
     if (p.powerControl == 1) {
         SendRadio(p, "PS0");

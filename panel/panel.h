@@ -92,6 +92,12 @@ struct Panel {
     int linkOutage = 0;           // 1 from a reported loss until the radio answers again
     long long nextReopenMs = 0;   // when the closed port is tried next
     int silentTicks = 0;          // timer ticks since the radio last answered
+    long long linkOpenedMs = 0;   // when the radio port last opened
+    std::size_t bytesSinceOpen = 0;
+    int onlyRefusalsSinceOpen = 1;  // 1 while every byte since then was part of "?;"
+    // 1 from the port's opening until the radio connects, or until 5 s without a
+    // readable answer have been told.
+    int firstAnswerAwaited = 0;
 
     // Debug trace
     std::unique_ptr<LineFile> traceFile;

@@ -24,6 +24,8 @@ expected_names=(
   vfoa vfob dcs ctcss ec ecd extcm ton nc
   keldar cfgnf connected quit help delay ftx
   fmrv fmrs fcps radiofound rnf speed baud cfuep
+  portnf portperm portbusy portfail relayfail noanswer unreadable cfgline
+  running nodisplay notsaved cfgfile created port
 )
 
 have_tools() { command -v espeak-ng >/dev/null && command -v sox >/dev/null && command -v soxi >/dev/null; }
