@@ -25,7 +25,7 @@ expected_names=(
   keldar cfgnf connected quit help delay ftx
   fmrv fmrs fcps radiofound rnf speed baud cfuep
   portnf portperm portbusy portfail relayfail noanswer unreadable cfgline
-  running nodisplay notsaved cfgfile created port
+  running nodisplay notsaved cfgfile created notwritten port
 )
 
 have_tools() { command -v espeak-ng >/dev/null && command -v sox >/dev/null && command -v soxi >/dev/null; }
