@@ -1,7 +1,9 @@
 #include "panel/config.h"
 
 #include <climits>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "panel/panel.h"
 #include "tests/support/panel_fixture.h"
@@ -247,6 +249,15 @@ TEST_F(ConfigTest, TwoLineFileTakesTheExampleValuesAndSaysSoOnce) {
     EXPECT_EQ(Told(), "keldar.cfg ends after line 2; lines 3 to 14 are taken as: power=100 metr1 tune1 bandcov=7 "
                       "powerct0 dcs=1 10m=  -100 6m=  -500 2m=  -600 70cm= +5000 relay=0 trace=0\n");
     EXPECT_EQ(p.configLinesNotRead, std::vector<int>{3});
+}
+
+TEST_F(ConfigTest, TheInstalledExampleIsWhatRigseekWritesForPort3At38400) {
+    std::ifstream file(KELDAR_EXAMPLE_CONFIG, std::ios::binary);
+    ASSERT_TRUE(file) << KELDAR_EXAMPLE_CONFIG;
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), ConfigurationWithDefaults(3, 38400));
+    EXPECT_EQ(SplitLines(text.str()).size(), 14u);
 }
 
 TEST_F(ConfigTest, TheDefaultFileIsTheExampleAndReadsWithoutAWord) {
