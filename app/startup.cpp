@@ -101,6 +101,7 @@ void SayConfigurationProblems(Panel& p) {
 }  // namespace
 
 bool StartPanel(Panel& p) {
+    p.startedMs = p.io.clock->SteadyMs();
     p.programVersion = "3.5d";
     p.titleLine = "*** Keldar V " + p.programVersion + " ***";
     // The front end may have chosen the folder already (wave/ here, else the installed one).

@@ -59,8 +59,8 @@ void TellWhenNoAnswerIsRead(Panel& p) {
     if (p.firstAnswerAwaited == 0 || p.linkOutage == 1) return;
     if (p.io.clock->SteadyMs() - p.linkOpenedMs < kFirstAnswerMs) return;
     p.firstAnswerAwaited = 0;
-    Say(p, p.bytesSinceOpen == 0 ? "noanswer" : "unreadable");
     ReportProblem(p, WhyNoAnswerIsRead(p));
+    Say(p, p.bytesSinceOpen == 0 ? "noanswer" : "unreadable");
 }
 
 bool ReopenWhenDue(Panel& p) {
@@ -78,6 +78,8 @@ bool ReopenWhenDue(Panel& p) {
 void StartRadioLink(Panel& p) {
     if (OpenCatPort(p, p.comPort) == 1) {
         TakeUpLink(p);
+        // The operator has been waiting since the program started, not since the port opened.
+        if (p.startedMs > 0) p.linkOpenedMs = p.startedMs;
         return;
     }
     p.linkDown = 1;
