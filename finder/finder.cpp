@@ -173,8 +173,9 @@ int AnnounceScanResult(Finder& f) {
     SayCharacters(f.voice, std::to_string(f.foundSpeed));
     Say(f.voice, "baud");
     Say(f.voice, "delay");
-    const bool existed = ReadConfigurationLines(f);
-    const int written = existed ? UpdateConfiguration(f) : CreateConfiguration(f);
+    int written = UpdateConfiguration(f);
+    const bool existed = f.configKind != 0;
+    if (!existed) written = CreateConfiguration(f);
     Say(f.voice, "delay");
     if (!written) {
         for (const char* name : {"cfgfile", "notwritten"}) Say(f.voice, name);

@@ -93,7 +93,19 @@ struct LineInput {
 // says how a value read but outside its range was brought into it.
 using LineReader = bool (*)(Panel& p, const LineInput& in, std::string& adjusted);
 
-// A value of one digit within 0..highest, from its fixed character or as the value.
+// "on", "yes" or "true" for 1, "off", "no" or "false" for 0, in any letter case.
+bool SwitchWord(std::string_view value, int& out) {
+    std::string word(value);
+    for (char& c : word) c = Lower(c);
+    for (const char* on : {"on", "yes", "true"})
+        if (word == on) return out = 1, true;
+    for (const char* off : {"off", "no", "false"})
+        if (word == off) return out = 0, true;
+    return false;
+}
+
+// A value of one digit within 0..highest, from its fixed character or as the value
+// (a switch, highest 1, also as a word: "trace=on").
 bool DigitFrom(const LineInput& in, int at, int highest, int& out) {
     auto take = [&](char c) {
         if (!IsDigit(c) || c - '0' > highest) return false;
@@ -103,6 +115,7 @@ bool DigitFrom(const LineInput& in, int at, int highest, int& out) {
     const std::string fixed = Mid(in.line, at, 1);
     if (!fixed.empty() && take(fixed[0])) return true;
     const std::string_view value = in.value;
+    if (highest == 1 && SwitchWord(value, out)) return true;
     if (value.empty() || (value.size() > 1 && value[1] != ' ' && value[1] != '\t')) return false;
     return take(value[0]);
 }
@@ -274,6 +287,7 @@ Placement PlaceLines(const std::vector<std::string>& lines) {
     Placement placed;
     placed.fileLine.fill(-1);
     int shift = 0;  // value line minus file line, as the latest word showed it
+    std::array<bool, kConfigLines> byWord{};
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const int word = WordOf(lines[i]);
         if (word >= 0 && word - i != shift) {
@@ -285,8 +299,16 @@ Placement PlaceLines(const std::vector<std::string>& lines) {
             shift = word - i;
         }
         const int valueLine = i + shift;
-        if (valueLine >= 0 && valueLine < static_cast<int>(kConfigLines) && placed.fileLine[valueLine] < 0)
+        if (valueLine < 0 || valueLine >= static_cast<int>(kConfigLines)) continue;
+        // A line with the value's own word wins over one without that came first.
+        if (placed.fileLine[valueLine] < 0 || (word == valueLine && !byWord[valueLine])) {
+            if (const int displaced = placed.fileLine[valueLine]; displaced >= 0)
+                placed.notes.push_back("keldar.cfg line " + std::to_string(displaced + 1) + " (" +
+                                       Quoted(lines[displaced]) + ") is not read: line " + std::to_string(i + 1) +
+                                       " holds that value with its word");
             placed.fileLine[valueLine] = i;
+            byWord[valueLine] = word == valueLine;
+        }
     }
     return placed;
 }

@@ -122,11 +122,11 @@ TEST_F(ConfigTest, ValuesOfTheWrongFormOrRangeAreNamedWithWhatIsTaken) {
         {"metr1", "metr7", 4, "\"metr1\"", [](const Panel& q) { return q.meterSelection == 1; }},
         {"tune1", "tuneX", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == 1; }},
         {"powerct1", "powerct2", 7, "\"powerct0\"", [](const Panel& q) { return q.powerControl == 0; }},
-        {"dcs=1", "dcs=yes", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed == 1; }},
+        {"dcs=1", "dcs=maybe", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed == 1; }},
         {"10m=  -100", "10m=  -1x0", 9, "\"10m=  -100\"", [](const Panel& q) { return q.shift10m == "100"; }},
         {"70cm= +5000", "70cm= ?5000", 12, "\"70cm= +5000\"",
          [](const Panel& q) { return q.shift70cm == "5000" && q.shift70cmMinus == 0; }},
-        {"trace=1", "trace=on", 14, "\"trace=0\"", [](const Panel& q) { return q.traceEnabled == 0; }},
+        {"trace=1", "trace=2", 14, "\"trace=0\"", [](const Panel& q) { return q.traceEnabled == 0; }},
         {"speed=38400", "speed=fast", 2, "\"speed=38400\"", [](const Panel& q) { return q.baudRate == 38400; }},
         {"com=12", "com=", 1, "no radio port is opened", [](const Panel& q) { return q.comPort == 0; }},
     };
@@ -149,8 +149,8 @@ TEST_F(ConfigTest, ValuesOfTheWrongFormOrRangeAreNamedWithWhatIsTaken) {
 
 // Values that the words around them make plain are read whatever the column.
 TEST_F(ConfigTest, ValuesAfterTheirWordAreReadWhereverTheyStand) {
-    ASSERT_EQ(Read("com=3\r\nspeed = 19200\r\npower=50\r\nmetr=2\r\ntune = 3\r\nbandcov 6\r\npowerct=1\r\n"
-                   "dcs 0\r\n10m=-100\r\n6m=+500\r\n2m=-600\r\n70cm=-7600\r\nrelay=4\r\ntrace: 1\r\n"),
+    ASSERT_EQ(Read("com=3\r\nspeed = 19200\r\npower=50\r\nmetr=2\r\ntune = 3\r\nbandcov 6\r\npowerct=yes\r\n"
+                   "dcs off\r\n10m=-100\r\n6m=+500\r\n2m=-600\r\n70cm=-7600\r\nrelay=4\r\ntrace: On\r\n"),
               0);
     EXPECT_EQ(Told(), "");
     EXPECT_EQ(p.baudRate, 19200);
@@ -188,15 +188,17 @@ TEST_F(ConfigTest, ALineMissingInTheMiddleIsFoundByTheWordsAndNamed) {
 
     messages.lines.clear();
     std::string added = kFullFile;
-    added.insert(added.find("tune1"), "my note\r\n");
+    added.replace(added.find("tune1"), 5, "my note\r\ntune3");
     ASSERT_EQ(Read(added), 0);
-    EXPECT_EQ(p.tunerState, 1);
+    EXPECT_EQ(p.tunerState, 3) << "the line with the word wins over the one without";
     EXPECT_EQ(p.traceEnabled, 1);
     EXPECT_EQ(p.relayPort, 15);
-    EXPECT_NE(Told().find("keldar.cfg line 6 holds what belongs on line 5 (\"tune1\"): a line is added above it"),
+    EXPECT_NE(Told().find("keldar.cfg line 6 holds what belongs on line 5 (\"tune3\"): a line is added above it"),
               std::string::npos)
         << Told();
-    EXPECT_NE(Told().find("keldar.cfg line 5: \"my note\" is not the tuner setting"), std::string::npos) << Told();
+    EXPECT_NE(Told().find("keldar.cfg line 5 (\"my note\") is not read: line 6 holds that value with its word"),
+              std::string::npos)
+        << Told();
 }
 
 // Without words, a lost line cannot be found; the line that looks wrong is named.
