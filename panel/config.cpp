@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -84,7 +85,6 @@ std::string Quoted(std::string_view line) {
 // One line of the file, with the value as its words leave it: the text after
 // the line's own word or after its "=", blanks and one "=" or ":" removed.
 struct LineInput {
-    int number = 0;
     std::string line;
     std::string value;
 };
@@ -152,7 +152,7 @@ bool ReadSpeed(Panel& p, const LineInput& in, std::string& adjusted) {
     const std::initializer_list<std::string_view> units = {"baud", "bd", "bps", "bit/s"};
     if (!NumberWithUnit(Mid(in.line, 7), units, speed) && !NumberWithUnit(in.value, units, speed)) return false;
     if (speed < 1 || speed > 1e7) return false;
-    p.baudRate = WholeNumberOf(std::to_string(speed));
+    p.baudRate = static_cast<int>(std::lround(speed));
     if (!IsSerialSpeed(p.baudRate)) {
         const int nearest = NearestSerialSpeed(p.baudRate);
         adjusted = "speed " + std::to_string(p.baudRate) + " is not a speed the serial port offers; " +
@@ -321,7 +321,7 @@ std::string TakeExample(Panel& p, std::size_t index) {
         return "no radio port is opened";
     }
     std::string unused;
-    rule.read(p, LineInput{static_cast<int>(index) + 1, rule.example, ValueAfter(rule.example, WordOf(rule.example))},
+    rule.read(p, LineInput{rule.example, ValueAfter(rule.example, WordOf(rule.example))},
               unused);
     return Quoted(rule.example) + " is used instead";
 }
@@ -341,7 +341,7 @@ void ReadLine(Panel& p, std::size_t index, const std::vector<std::string>& lines
     const std::string& line = lines[static_cast<std::size_t>(fileLine)];
     p.commandText = CutText(line);
     const int word = WordOf(line);
-    LineInput in{static_cast<int>(index) + 1, line, ValueAfter(line, word)};
+    LineInput in{line, ValueAfter(line, word)};
     std::string adjusted;
     if (!rule.read(p, in, adjusted)) {
         const std::string why = Trimmed(line).empty() ? std::string("the line is empty")
