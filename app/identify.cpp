@@ -1,6 +1,9 @@
 #include "app/identify.h"
 
+#include <algorithm>
+
 #include "panel/models.h"
+#include "panel/problems.h"
 #include "panel/panel.h"
 #include "panel/tables.h"
 #include "panel/text.h"
@@ -58,9 +61,21 @@ void SendModelForms(Panel& p) {
     if (p.modeNumber <= 3) SendRadio(p, WidthCommand(model, p.widthSetting));
 }
 
+// A configured power above what this radio takes is the radio's maximum.
+void LimitPowerToModel(Panel& p) {
+    const int most = ModelOf(p).maxPowerWatts;
+    if (p.txPowerConfigured <= most) return;
+    ReportProblemOnce(p, "keldar.cfg line 3: power " + std::to_string(p.txPowerConfigured) +
+                             " W is more than this radio takes; its maximum, " + std::to_string(most) +
+                             " W, is used instead");
+    p.txPowerConfigured = most;
+    p.txPower = std::min(p.txPower, most);
+}
+
 void ResetReceiverFunctions(Panel& p) {
     for (const char* command : {"RA00", "NB00"}) SendRadio(p, command);
     for (const std::string& command : ContourResetCommands(ModelOf(p))) SendRadio(p, command);
+    LimitPowerToModel(p);
     SendTxPower(p);
     p.tunerEnabled = 0;
     p.agcMode = 2;

@@ -240,3 +240,42 @@ TEST_F(IdentifyTest, ARadioAnswering300msLateWithoutDelayRecordingGetsTheSameCom
 }
 
 }  // namespace
+
+namespace {
+
+// A configured power above what the radio takes is its maximum: "PC" never carries
+// more, the P key reads it back and its steps stop there.
+TEST_F(IdentifyTest, PowerAboveTheRadiosMaximumIsItsMaximumAndSaidOnce) {
+    struct Case {
+        int model;
+        const char* line;
+        const char* sent;
+        int ceiling;
+        bool told;
+    };
+    const Case cases[] = {
+        {670, "power=999", "PC100;", 100, true},
+        {670, "power=150", "PC100;", 100, true},
+        {670, "power=100", "PC100;", 100, false},
+        {670, "power=50", "PC050;", 50, false},
+        {682, "power=999", "PC200;", 200, false},  // 200 W at reading, which this radio takes
+        {682, "power=150", "PC150;", 150, false},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        messages.lines.clear();
+        WithRadio(c.model);
+        config.lines[2] = c.line;
+        Start();
+        Connect();
+        EXPECT_TRUE(WasSent(c.sent)) << c.model << " " << c.line;
+        EXPECT_EQ(p.txPowerConfigured, c.ceiling) << c.line;
+        EXPECT_EQ(Told().find("is more than this radio takes") != std::string::npos, c.told) << Told();
+        for (const std::string& command : Sent()) {
+            if (command.rfind("PC", 0) != 0) continue;
+            EXPECT_LE(std::stoi(command.substr(2, 3)), c.ceiling) << command;
+        }
+    }
+}
+
+}  // namespace

@@ -87,9 +87,21 @@ void Announce(Panel& p) {
     for (const char* name : {"keldar.wav", "3.wav", "point", "5"}) Say(p, name);
 }
 
+// The lines of keldar.cfg that were not read as written, by number; the
+// messages say what was taken instead.
+void SayConfigurationProblems(Panel& p) {
+    constexpr std::size_t kLinesSaid = 3;  // more would hold up the start; the messages list them all
+    const std::vector<int>& lines = p.configLinesNotRead;
+    for (std::size_t i = 0; i < lines.size() && i < kLinesSaid; ++i) {
+        Say(p, "cfgline");
+        SayCharacters(p, std::to_string(lines[i]));
+    }
+}
+
 }  // namespace
 
 bool StartPanel(Panel& p) {
+    p.startedMs = p.io.clock->SteadyMs();
     p.programVersion = "3.5d";
     p.titleLine = "*** Keldar V " + p.programVersion + " ***";
     // The front end may have chosen the folder already (wave/ here, else the installed one).
@@ -103,6 +115,7 @@ bool StartPanel(Panel& p) {
         ReportProblem(p, "keldar.cfg is missing or unreadable in this folder (rigseek writes one)");
         return false;
     }
+    SayConfigurationProblems(p);
     InitPanel(p);
     p.io.screen->StartTimer(kPollTimer, kPollMilliseconds);
     return true;
@@ -119,6 +132,7 @@ bool StopPanel(Panel& p) {
     UnkeyRelayedTransmit(p);
     p.io.screen->StopTimer(kPollTimer);
     const bool saved = SaveMemories(p);
+    if (!saved) Say(p, "notsaved");  // the messages say why
     p.io.screen->CloseWindow();
     if (p.powerControl == 1) {
         SendRadio(p, "PS0");

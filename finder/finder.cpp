@@ -90,6 +90,11 @@ int ProbeRadio(Finder& f) {
     return Find(f.replyText, "FA") > 0 ? 1 : 0;
 }
 
+void SayTrialPort(Finder& f) {
+    Say(f.voice, "port");
+    SayCharacters(f.voice, std::to_string(f.trialPort));
+}
+
 void StartFinder(Finder& f) {
     // The front end may have chosen the folder already (wave/ here, else the installed one).
     if (f.voice.recordingsFolder.empty()) f.voice.recordingsFolder = "wave/";
@@ -106,6 +111,7 @@ void ScanPorts(Finder& f) {
         }
         if (!PortExists(f, f.trialPort)) continue;
         f.console.Print("Com: " + std::to_string(f.trialPort) + " \n");
+        SayTrialPort(f);
         for (int speed : kProbeSpeeds) {
             if (StopAsked(f)) {
                 f.scanResult = -1;
@@ -127,39 +133,62 @@ std::string RewrittenConfiguration(const std::vector<std::string>& oldLines, int
 }
 
 int UpdateConfiguration(Finder& f) {
-    if (!ReadConfigurationLines(f)) {
-        f.console.Complain("rigseek: no keldar.cfg, morvin.cfg or tasrel.cfg here, so none was updated");
-        return 0;
-    }
+    if (!ReadConfigurationLines(f)) return 0;
     const char* name = kConfigNames[static_cast<std::size_t>(f.configKind) - 1];
     if (!f.files.WriteWhole(name, RewrittenConfiguration(f.configLines, f.foundPort, f.foundSpeed))) {
-        f.console.Complain(std::string("rigseek: cannot rewrite ") + name + "; it is left as it was");
+        f.console.Complain(std::string("rigseek: cannot rewrite ") + name + " (" + f.files.LastWriteError() +
+                           "); it is left as it was");
         return 0;
     }
+    f.console.Print(std::string(name) + " updated: com=" + std::to_string(f.foundPort) +
+                    ", speed=" + std::to_string(f.foundSpeed) + ", every other line as it was\n");
     return 1;
 }
 
-void AnnounceScanResult(Finder& f) {
-    if (f.scanResult < 0) return;  // the operator stopped it and knows
-    if (f.scanResult == 0) {
-        Say(f.voice, "rnf");
-        return;
+int CreateConfiguration(Finder& f) {
+    const std::string text = ConfigurationWithDefaults(f.foundPort, f.foundSpeed);
+    if (!f.files.WriteWhole(kKeldarConfig, text)) {
+        f.console.Complain(std::string("rigseek: cannot create ") + kKeldarConfig + " (" + f.files.LastWriteError() +
+                           ")");
+        return 0;
     }
+    std::string shown;
+    for (const std::string& line : SplitLines(text)) shown += "    " + line + "\n";
+    f.console.Print(std::string(kKeldarConfig) + " created:\n" + shown);
+    return 1;
+}
+
+int AnnounceScanResult(Finder& f) {
+    if (f.scanResult < 0) return 0;  // the operator stopped it and knows
+    if (f.scanResult == 0) {
+        f.console.Print("no radio answered on any port at any speed\n");
+        Say(f.voice, "rnf");
+        return 0;
+    }
+    f.console.Print("radio found on port " + std::to_string(f.foundPort) + " at " + std::to_string(f.foundSpeed) +
+                    " bit/s\n");
     Say(f.voice, "radiofound");
     SayCharacters(f.voice, std::to_string(f.foundPort));
     Say(f.voice, "speed");
     SayCharacters(f.voice, std::to_string(f.foundSpeed));
     Say(f.voice, "baud");
     Say(f.voice, "delay");
-    int updated = UpdateConfiguration(f);
+    int written = UpdateConfiguration(f);
+    const bool existed = f.configKind != 0;
+    if (!existed) written = CreateConfiguration(f);
     Say(f.voice, "delay");
-    if (updated) Say(f.voice, "cfuep");
-    else if (f.configKind == 0) Say(f.voice, "cfgnf");
+    if (!written) {
+        for (const char* name : {"cfgfile", "notwritten"}) Say(f.voice, name);
+    } else if (existed) {
+        Say(f.voice, "cfuep");
+    } else {
+        for (const char* name : {"cfgfile", "created"}) Say(f.voice, name);
+    }
+    return written;
 }
 
 int RunFinder(Finder& f) {
     StartFinder(f);
     ScanPorts(f);
-    AnnounceScanResult(f);
-    return 0;
+    return AnnounceScanResult(f) ? 0 : 1;
 }

@@ -38,13 +38,17 @@ inline constexpr std::array<int, 8> kProbeSpeeds = {115200, 57600, 38400, 19200,
 // The configuration files the finder updates, in the order they are looked for;
 // the last one present is the one rewritten.
 inline constexpr std::array<const char*, 3> kConfigNames = {"morvin.cfg", "keldar.cfg", "tasrel.cfg"};
+// The file made when none of them is here.
+inline constexpr const char* kKeldarConfig = "keldar.cfg";
 
-// The whole program: banner, spoken start, scan, spoken result and update. Exit code 0.
+// The whole program: banner, spoken start, scan, spoken and printed result, the
+// file written. Exit code 0 when a radio was found and a file written, else 1.
 int RunFinder(Finder& f);
 // Prints the banner and says the tool's name, version and the start of the scan.
 void StartFinder(Finder& f);
-// Tries every port at every speed until a radio answers or the operator types "q";
-// sets scanResult, and foundPort / foundSpeed when found.
+// Tries every port at every speed until a radio answers or the operator types "q",
+// saying "port" and the number of each port as it is tried; sets scanResult, and
+// foundPort / foundSpeed when found.
 void ScanPorts(Finder& f);
 // Asks the radio on the open trialPort for its frequency; 1 when the answer holds "FA".
 int ProbeRadio(Finder& f);
@@ -52,11 +56,16 @@ int ProbeRadio(Finder& f);
 // 1000 ms after the latest byte), ending as soon as an "FA" answer and the ";"
 // after it have arrived.
 std::string ReadProbeAnswer(SerialPorts& ports, Clock& clock, int port);
-// Says what the scan found and, for a found radio, updates the configuration.
-void AnnounceScanResult(Finder& f);
+// Says and prints what the scan found and, for a found radio, updates the
+// configuration file here or, when there is none, creates keldar.cfg. 1 when a
+// file was written.
+int AnnounceScanResult(Finder& f);
 // Rewrites the configuration file found with foundPort and foundSpeed; 1 when a
 // file was written, 0 when none was found (configKind 0) or the write failed.
 int UpdateConfiguration(Finder& f);
+// Writes a new keldar.cfg: foundPort, foundSpeed and the example file's other
+// lines, and prints it; 1 when it was written.
+int CreateConfiguration(Finder& f);
 // The file's new text: "com=" and the port, "speed=" and the speed, then every
 // old line from the third on, where it was (empty ones too), each with CR LF.
 std::string RewrittenConfiguration(const std::vector<std::string>& oldLines, int port, int speed);

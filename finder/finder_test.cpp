@@ -93,8 +93,9 @@ TEST_F(FinderTest, FindsTheRadioOnPort3At38400AfterTheFasterProbes) {
     EXPECT_EQ(ports.At(3).opens, 4) << "one open to see the port exists, one per speed tried";
     EXPECT_FALSE(ports.At(3).open) << "the port is closed after the probe";
     EXPECT_EQ(ports.At(3).writes, Repeated({";;;", "FA;"}, 3));
-    EXPECT_EQ(console.printed, "*** Rigseek V1.0d ***\nCom: 3 \n");
-    EXPECT_EQ(sound.Heard(), Joined({kStartWords, Repeated(kProbeWords, 3),
+    EXPECT_EQ(console.printed, "*** Rigseek V1.0d ***\nCom: 3 \nradio found on port 3 at 38400 bit/s\n"
+                               "keldar.cfg updated: com=3, speed=38400, every other line as it was\n");
+    EXPECT_EQ(sound.Heard(), Joined({kStartWords, {"port", "3"}, Repeated(kProbeWords, 3),
                                      {"radiofound", "3", "speed", "3", "8", "4", "0", "0", "baud", "delay"},
                                      {"delay", "cfuep"}}));
     std::vector<std::string> expected = {"com=3", "speed=38400"};
@@ -110,12 +111,14 @@ TEST_F(FinderTest, TriesEveryPortThatExistsAtEverySpeedAndSaysNothingFound) {
     WithKeldarConfig();
     const std::string before = files.files.at("keldar.cfg");
 
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Run(), 1);
 
-    EXPECT_EQ(console.printed, "*** Rigseek V1.0d ***\nCom: 1 \nCom: 256 \n");
+    EXPECT_EQ(console.printed,
+              "*** Rigseek V1.0d ***\nCom: 1 \nCom: 256 \nno radio answered on any port at any speed\n");
     EXPECT_EQ(ports.At(1).opens, 9);
     EXPECT_EQ(ports.At(256).opens, 9);
-    EXPECT_EQ(sound.Heard(), Joined({kStartWords, Repeated(kProbeWords, 16), {"rnf"}}));
+    EXPECT_EQ(sound.Heard(), Joined({kStartWords, {"port", "1"}, Repeated(kProbeWords, 8), {"port", "2", "5", "6"},
+                                     Repeated(kProbeWords, 8), {"rnf"}}));
     EXPECT_EQ(files.files.at("keldar.cfg"), before);
     EXPECT_EQ(files.files.size(), 1u);
     EXPECT_EQ(f.scanResult, 0);
@@ -124,9 +127,9 @@ TEST_F(FinderTest, TriesEveryPortThatExistsAtEverySpeedAndSaysNothingFound) {
 
 TEST_F(FinderTest, NoPortAtAllSaysNothingFound) {
     ports.OnlyThesePortsExist({0});  // 0 is no port number, so none exists
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Run(), 1);
     EXPECT_EQ(sound.Heard(), Joined({kStartWords, {"rnf"}}));
-    EXPECT_EQ(console.printed, "*** Rigseek V1.0d ***\n");
+    EXPECT_EQ(console.printed, "*** Rigseek V1.0d ***\nno radio answered on any port at any speed\n");
 }
 
 // The sibling programs' files share the layout; the last present of
@@ -190,12 +193,13 @@ TEST_P(StopTest, QEndsTheScanSilentlyAndLeavesTheFilesAlone) {
         if (c.keyChecks == GetParam().atCheck) c.keys.push_back(GetParam().key);
     };
 
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Run(), 1) << "nothing was written";
 
     EXPECT_EQ(f.scanResult, -1);
     EXPECT_EQ(probeSpeeds, GetParam().speedsProbed);
     int probes = static_cast<int>(GetParam().speedsProbed.size());
-    EXPECT_EQ(sound.Heard(), Joined({kStartWords, Repeated(kProbeWords, probes)})) << "nothing said after q";
+    const Names portWords = GetParam().atCheck > 1 ? Names{"port", "3"} : Names{};
+    EXPECT_EQ(sound.Heard(), Joined({kStartWords, portWords, Repeated(kProbeWords, probes)})) << "nothing said after q";
     EXPECT_EQ(files.files, before);
     EXPECT_EQ(console.keyChecks, GetParam().atCheck) << "the scan ends at the key";
 }
@@ -307,34 +311,58 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeTimingCase{{{60, kNoise}}, kNoise.substr(0, 255), 60 + 60}, // 255 bytes at most
         ProbeTimingCase{{{500, "FA"}, {1400, "0;"}}, "FA", 60 + 60 + 1275}));  // "FA" alone still counts
 
-TEST_F(FinderTest, WithoutAConfigurationFileTheRadioIsStillAnnouncedAndNothingIsCreated) {
+// The first run of a new operator: no configuration here yet.
+TEST_F(FinderTest, WithoutAConfigurationFileKeldarCfgIsCreatedSaidAndPrinted) {
     ports.OnlyThesePortsExist({3});
     RadioOn(3, 38400);
 
-    Run();
+    EXPECT_EQ(Run(), 0);
 
-    EXPECT_TRUE(files.files.empty());
+    ASSERT_EQ(files.files.size(), 1u);
+    EXPECT_EQ(files.files.at("keldar.cfg"), ConfigurationWithDefaults(3, 38400));
     Names heard = sound.Heard();
-    EXPECT_EQ(Names(heard.end() - 4, heard.end()), (Names{"baud", "delay", "delay", "cfgnf"}));
-    EXPECT_EQ(std::count(heard.begin(), heard.end(), "cfuep"), 0);
-    ASSERT_EQ(console.complaints.size(), 1u);
-    EXPECT_NE(console.complaints[0].find("keldar.cfg"), std::string::npos);
+    EXPECT_EQ(Names(heard.end() - 5, heard.end()), (Names{"baud", "delay", "delay", "cfgfile", "created"}));
+    EXPECT_TRUE(console.complaints.empty());
+    const std::string printed = console.printed;
+    EXPECT_NE(printed.find("radio found on port 3 at 38400 bit/s\nkeldar.cfg created:\n    com=3\n    speed=38400\n"
+                           "    power=100\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("morvin"), std::string::npos);
+    EXPECT_EQ(printed.find("tasrel"), std::string::npos);
+
+    FakeSerialPorts unusedPorts;
+    FakeMessages messages;
+    Panel keldar(Services{&unusedPorts, &sound, nullptr, &files, nullptr, &messages});
+    ASSERT_EQ(ReadConfiguration(keldar), 0);
+    EXPECT_EQ(keldar.comPort, 3);
+    EXPECT_EQ(keldar.baudRate, 38400);
+    EXPECT_TRUE(messages.lines.empty()) << "every line of the new file reads as written";
 }
 
-TEST_F(FinderTest, AFailedRewriteLeavesTheFileAndDoesNotSayUpdated) {
-    ports.OnlyThesePortsExist({3});
-    RadioOn(3, 38400);
-    WithKeldarConfig();
-    const std::string before = files.files.at("keldar.cfg");
-    files.failingWrites = {"keldar.cfg"};
+TEST_F(FinderTest, AFailedWriteLeavesTheFileSaysNotWrittenAndExits1) {
+    struct Case {
+        bool present;
+        const char* complaint;
+    };
+    for (Case c : {Case{true, "rigseek: cannot rewrite keldar.cfg ("}, Case{false, "rigseek: cannot create keldar.cfg ("}}) {
+        files.files.clear();
+        sound.Clear();
+        console.complaints.clear();
+        ports.OnlyThesePortsExist({3});
+        RadioOn(3, 38400);
+        if (c.present) WithKeldarConfig();
+        const auto before = files.files;
+        files.failingWrites = {"keldar.cfg"};
 
-    Run();
+        EXPECT_EQ(RunFinder(f), 1);
 
-    EXPECT_EQ(files.files.at("keldar.cfg"), before);
-    Names heard = sound.Heard();
-    EXPECT_EQ(Names(heard.end() - 3, heard.end()), (Names{"baud", "delay", "delay"}));
-    ASSERT_EQ(console.complaints.size(), 1u);
-    EXPECT_NE(console.complaints[0].find("cannot rewrite keldar.cfg"), std::string::npos);
+        EXPECT_EQ(files.files, before);
+        Names heard = sound.Heard();
+        EXPECT_EQ(Names(heard.end() - 5, heard.end()), (Names{"baud", "delay", "delay", "cfgfile", "notwritten"}));
+        ASSERT_EQ(console.complaints.size(), 1u);
+        EXPECT_EQ(console.complaints[0].rfind(c.complaint, 0), 0u) << console.complaints[0];
+    }
 }
 
 TEST_F(FinderTest, EveryOptionLineStaysOnItsLineEmptyOnesIncluded) {
@@ -357,7 +385,8 @@ TEST_F(FinderTest, EveryOptionLineStaysOnItsLineEmptyOnesIncluded) {
     FakeSerialPorts unusedPorts;
     Panel keldar(Services{&unusedPorts, &sound, nullptr, &files, nullptr});
     ASSERT_EQ(ReadConfiguration(keldar), 0);
-    EXPECT_EQ(keldar.tunerState, 0);
+    EXPECT_EQ(keldar.tunerState, 1);  // the empty line takes the example's value
+    EXPECT_EQ(keldar.configLinesNotRead, (std::vector<int>{5, 8}));
     EXPECT_EQ(keldar.relayPort, 0);
     EXPECT_EQ(keldar.traceEnabled, 1) << "line 14 is still line 14";
     EXPECT_EQ(keldar.shift70cm, "5000");

@@ -76,14 +76,14 @@ TEST_F(FunctionKeysTest, PowerUpStopsAtTheConfiguredPower) {
     const Case cases[] = {
         {670, "power=100", 1, {"PC100;"}, true},
         {670, "power=50", 2, {"PC050;", "PC050;"}, true},
-        {681, "power=200", 1, {"PC110;"}, false},
+        {682, "power=200", 1, {"PC110;"}, false},
     };
     for (const Case& c : cases) {
         Restart();
         config.lines[2] = c.line;
         StartConnected(c.model);
         Press('P');
-        if (c.model == 681) {
+        if (c.model == 682) {
             Press(vk::Down);  // 200 W down to 190, then from 100 below
             p.txPower = 100;
         }

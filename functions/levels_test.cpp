@@ -124,9 +124,9 @@ TEST_F(LevelsTest, PowerStopsAtTheConfiguredPower) {
     struct Case { int model, configured, from, to; bool max; };
     const Case cases[] = {
         {670, 100, 100, 100, true}, {670, 100, 90, 100, true}, {670, 100, 80, 90, false},
-        {681, 200, 100, 110, false}, {681, 200, 190, 200, true}, {681, 200, 200, 200, true},
+        {682, 200, 100, 110, false}, {682, 200, 190, 200, true}, {682, 200, 200, 200, true},
         {670, 50, 40, 50, true},    {670, 50, 50, 50, true},   {670, 55, 50, 55, true},
-        {681, 250, 190, 200, true}, {681, 250, 200, 200, true},
+        {682, 250, 190, 200, true}, {682, 250, 200, 200, true},
     };
     for (const Case& c : cases) {
         StartConnected(c.model);

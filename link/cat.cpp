@@ -43,14 +43,32 @@ bool TakeAnswersInto(Panel& p, const std::string& letters) {
 
 }  // namespace
 
+namespace {
+
+// The words for a port that did not open: the radio's port by the reason, the
+// relay's as one phrase.
+const char* OpenFaultWords(bool radioPort, PortFault fault) {
+    if (!radioPort) return "relayfail";
+    switch (fault) {
+        case PortFault::Missing: return "portnf";
+        case PortFault::NoPermission: return "portperm";
+        case PortFault::InUse: return "portbusy";
+        default: return "portfail";
+    }
+}
+
+}  // namespace
+
 int OpenCatPort(Panel& p, int port) {
     SerialPorts& ports = *p.io.ports;
     ports.PortClose(port);
     if (ports.PortOpen(port, p.baudRate) != 1) {
         // A lost radio has been told already, with its reopening every second.
-        const bool lossTold = port == p.comPort && p.linkOutage == 1;
-        const std::string role = port == p.comPort ? "radio port " : "relay port ";
-        if (!lossTold) ReportProblemOnce(p, role + std::to_string(port) + ": " + ports.OpenFailure(port));
+        const bool radioPort = port == p.comPort;
+        const bool lossTold = radioPort && p.linkOutage == 1;
+        const std::string role = radioPort ? "radio port " : "relay port ";
+        if (!lossTold && ReportProblemOnce(p, role + std::to_string(port) + ": " + ports.OpenFailure(port)))
+            Say(p, OpenFaultWords(radioPort, ports.OpenFault(port)));
         return 0;
     }
     ports.PortSetReadTimeout(port, -1);
@@ -86,6 +104,8 @@ void ReceiveFromRadio(Panel& p) {
     if (bytes.empty()) return;
     if (p.traceEnabled == 1) WriteTraceLine(p, "RX=" + bytes);
     p.receivedText += bytes;
+    p.bytesSinceOpen += bytes.size();
+    if (bytes.find_first_not_of("?;") != std::string::npos) p.onlyRefusalsSinceOpen = 0;
     std::size_t framed = p.receivedText.rfind(';');
     framed = framed == std::string::npos ? 0 : framed + 1;
     if (p.receivedText.size() - framed > kReplyLimit) p.receivedText.erase(framed);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kReopenEveryMs = 1000;
 constexpr int kSilentTicksAllowed = 100;  // 5 s of 50 ms ticks; a tick held up by speech counts once
+constexpr long long kFirstAnswerMs = 5000;  // a radio at the right speed answers well within this
 
 std::string PortName(const Panel& p) { return "port " + std::to_string(p.comPort); }
 
@@ -30,11 +31,36 @@ void ScheduleReopen(Panel& p) { p.nextReopenMs = p.io.clock->SteadyMs() + kReope
 
 // A fresh start of the conversation on a port that has just opened.
 void TakeUpLink(Panel& p) {
+    p.linkOpenedMs = p.io.clock->SteadyMs();
+    p.bytesSinceOpen = 0;
+    p.onlyRefusalsSinceOpen = 1;
+    p.firstAnswerAwaited = 1;
     p.linkDown = 0;
     p.receivedText.clear();
     p.awaitingAnswer = 0;
     p.pollToggle = 0;
     p.silentTicks = 0;
+}
+
+// What stops a radio from connecting on a port that opened: nothing comes back,
+// or nothing that reads as an answer (another speed, or "?;" to every command).
+std::string WhyNoAnswerIsRead(const Panel& p) {
+    const std::string where = "the radio on " + PortName(p) + " at " + std::to_string(p.baudRate) + " bit/s";
+    if (p.bytesSinceOpen == 0)
+        return "no answer from " + where + " in 5 seconds: is the radio on, and is this its port?";
+    if (p.onlyRefusalsSinceOpen == 1)
+        return where + " answers only \"?;\" (commands it does not take) in 5 seconds: is it a Yaesu CAT radio?";
+    return "nothing readable from " + where + " in 5 seconds: check that line 2 of keldar.cfg is the radio's CAT speed";
+}
+
+// Once per opening of the port, a radio that has not connected 5 s after it is told.
+void TellWhenNoAnswerIsRead(Panel& p) {
+    if (p.connected == 1) p.firstAnswerAwaited = 0;
+    if (p.firstAnswerAwaited == 0 || p.linkOutage == 1) return;
+    if (p.io.clock->SteadyMs() - p.linkOpenedMs < kFirstAnswerMs) return;
+    p.firstAnswerAwaited = 0;
+    ReportProblem(p, WhyNoAnswerIsRead(p));
+    Say(p, p.bytesSinceOpen == 0 ? "noanswer" : "unreadable");
 }
 
 bool ReopenWhenDue(Panel& p) {
@@ -52,6 +78,8 @@ bool ReopenWhenDue(Panel& p) {
 void StartRadioLink(Panel& p) {
     if (OpenCatPort(p, p.comPort) == 1) {
         TakeUpLink(p);
+        // The operator has been waiting since the program started, not since the port opened.
+        if (p.startedMs > 0) p.linkOpenedMs = p.startedMs;
         return;
     }
     p.linkDown = 1;
@@ -70,6 +98,7 @@ bool KeepRadioLink(Panel& p) {
     }
     if (p.connected == 1 && ++p.silentTicks > kSilentTicksAllowed)
         ReportNoContact(p, "the radio on " + PortName(p) + " has not answered for 5 seconds");
+    TellWhenNoAnswerIsRead(p);
     return true;
 }
 

@@ -12,7 +12,9 @@ struct Panel;
 void StartRadioLink(Panel& p);
 // Run by the polling timer before each tick's work: notices a lost line, or a
 // connected radio silent for 5 s, and while the port is closed reopens it every
-// second. False when this tick has no port to talk to.
+// second. A port open for 5 s (at start: 5 s since the start) without a readable answer is told once ("noanswer"
+// when nothing came, "unreadable" for bytes that are no answer: another speed, or
+// only "?;"). False when this tick has no port to talk to.
 bool KeepRadioLink(Panel& p);
 // Closes the radio's port after its line was lost (`why` says how), says "nc" and
 // writes one line on stderr once per outage, and schedules the reopening.

@@ -126,7 +126,7 @@ TEST_F(RadioLinkTest, PortMissingAtStartIsOpenedWhenItAppears) {
     Start();
     Tick(30);
     EXPECT_EQ(p.connected, 0);
-    EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5"}));  // nothing to report yet
+    EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5", "portnf"}));  // once, not at every retry
     ports.Replug(kRadioPort);
     TickUntilConnected();
     EXPECT_EQ(p.connected, 1);

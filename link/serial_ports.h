@@ -1,6 +1,15 @@
 #pragma once
 #include <string>
 
+// Why a port did not open, in the kinds the operator is told by voice.
+enum class PortFault {
+    None,          // it opened
+    Missing,       // no device, or a serial port with no UART behind it
+    NoPermission,  // the user may not use the device
+    InUse,         // another program holds it
+    Other,         // anything else (a speed the line cannot take, a failing device)
+};
+
 // The port table: ports numbered 1..256, one open handle per number.
 // A number outside 1..256, or a slot that is not open, makes every
 // operation do nothing and return 0.
@@ -50,6 +59,8 @@ public:
     // Why the last PortOpen of `port` failed, naming the device and what the
     // user can do about it; "" when it opened.
     virtual std::string OpenFailure(int port) = 0;
+    // The kind of the last PortOpen failure of `port`; None when it opened.
+    virtual PortFault OpenFault(int port) { return OpenFailure(port).empty() ? PortFault::None : PortFault::Other; }
 
     static bool IsPortNumber(int port) { return port >= kFirstPort && port <= kLastPort; }
 };

@@ -1,5 +1,9 @@
 #include "panel/config.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "panel/panel.h"
@@ -10,9 +14,13 @@ namespace {
 
 constexpr std::size_t kLineLimit = 255;
 constexpr std::size_t kConfigLines = 14;
-// Enough for fourteen full lines with room for overlong ones; nothing beyond is read.
+// rigseek keeps up to 19 lines; a line added or lost above the last one still
+// leaves every value findable among them.
+constexpr std::size_t kLinesLookedAt = 19;
+// Enough for the lines looked at with room for overlong ones; nothing beyond is read.
 constexpr std::size_t kConfigReadLimit = 64 * 1024;
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
+constexpr int kLowestPower = 5;
 
 // The speeds the Linux serial driver can be set to.
 constexpr int kSerialSpeeds[] = {300,    600,     1200,    1800,    2400,    4800,    9600,    19200,
@@ -20,9 +28,33 @@ constexpr int kSerialSpeeds[] = {300,    600,     1200,    1800,    2400,    480
                                  1000000, 1152000, 1500000, 2000000, 2500000, 3000000, 3500000, 4000000};
 
 bool IsSerialSpeed(int speed) {
+    return std::find(std::begin(kSerialSpeeds), std::end(kSerialSpeeds), speed) != std::end(kSerialSpeeds);
+}
+
+int NearestSerialSpeed(int speed) {
+    int nearest = kSerialSpeeds[0];
     for (int offered : kSerialSpeeds)
-        if (offered == speed) return true;
-    return false;
+        if (std::llabs(static_cast<long long>(offered) - speed) < std::llabs(static_cast<long long>(nearest) - speed))
+            nearest = offered;
+    return nearest;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsLetter(char c) { return (Lower(c) >= 'a' && Lower(c) <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool StartsWithWord(std::string_view line, std::string_view word) {
+    if (line.size() < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (Lower(line[i]) != word[i]) return false;
+    return line.size() == word.size() || !IsLetter(line[word.size()]);
+}
+
+std::string_view Trimmed(std::string_view text) {
+    std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return {};
+    std::size_t end = text.find_last_not_of(" \t");
+    return text.substr(start, end - start + 1);
 }
 
 // Editors leave blanks and tabs after a value; the rules that count characters
@@ -32,27 +64,311 @@ std::string WithoutTrailingBlanks(const std::string& line) {
     return end == std::string::npos ? std::string() : line.substr(0, end + 1);
 }
 
-// All the digits at the end of the line, so that "com=100" is port 100 and not 0.
-int TrailingNumber(const std::string& rawLine) {
+// The digits at the end of the line ("" when it does not end in one).
+std::string TrailingDigits(const std::string& rawLine) {
     const std::string line = WithoutTrailingBlanks(rawLine);
     std::size_t start = line.size();
-    while (start > 0 && line[start - 1] >= '0' && line[start - 1] <= '9') --start;
-    return WholeNumberOf(std::string_view(line).substr(start));
+    while (start > 0 && IsDigit(line[start - 1])) --start;
+    return line.substr(start);
 }
 
-int PowerFromLine(const std::string& rawLine) {
-    const std::string line = WithoutTrailingBlanks(rawLine);
-    int watts = 0;
-    if (line.size() >= 7 && line.size() <= 9) watts = WholeNumberOf(Right(line, static_cast<int>(line.size()) - 6));
-    return watts < 5 ? 5 : watts;
+// A line in quotes for a message, cut to a length that fits one.
+std::string Quoted(std::string_view line) {
+    std::string quoted;
+    quoted.reserve(42);
+    quoted.push_back('"');
+    quoted.append(line.substr(0, 40));
+    quoted.push_back('"');
+    return quoted;
 }
 
-void ReadShift(const std::string& line, int signAt, int length, int& minus, std::string& shift) {
-    minus = Mid(line, signAt, 1) == "-" ? 1 : 0;
-    shift = Mid(line, signAt + 1, length);
+// One line of the file, with the value as its words leave it: the text after
+// the line's own word or after its "=", blanks and one "=" or ":" removed.
+struct LineInput {
+    std::string line;
+    std::string value;
+};
+
+// The reading of one line: false when its value cannot be read at all. `adjusted`
+// says how a value read but outside its range was brought into it.
+using LineReader = bool (*)(Panel& p, const LineInput& in, std::string& adjusted);
+
+// "on", "yes" or "true" for 1, "off", "no" or "false" for 0, in any letter case.
+bool SwitchWord(std::string_view value, int& out) {
+    std::string word(value);
+    for (char& c : word) c = Lower(c);
+    for (const char* on : {"on", "yes", "true"})
+        if (word == on) return out = 1, true;
+    for (const char* off : {"off", "no", "false"})
+        if (word == off) return out = 0, true;
+    return false;
 }
 
-int DigitAt(const std::string& line, int at) { return WholeNumberOf(Mid(line, at, 1)); }
+// A value of one digit within 0..highest, from its fixed character or as the value
+// (a switch, highest 1, also as a word: "trace=on").
+bool DigitFrom(const LineInput& in, int at, int highest, int& out) {
+    auto take = [&](char c) {
+        if (!IsDigit(c) || c - '0' > highest) return false;
+        out = c - '0';
+        return true;
+    };
+    const std::string fixed = Mid(in.line, at, 1);
+    if (!fixed.empty() && take(fixed[0])) return true;
+    const std::string_view value = in.value;
+    if (highest == 1 && SwitchWord(value, out)) return true;
+    if (value.empty() || (value.size() > 1 && value[1] != ' ' && value[1] != '\t')) return false;
+    return take(value[0]);
+}
+
+bool ReadPort(const LineInput& in, int lowest, int& out) {
+    std::string digits = TrailingDigits(in.line);
+    if (digits.empty()) return false;
+    int port = WholeNumberOf(digits);
+    if (port < lowest || port > 256) return false;
+    out = port;
+    return true;
+}
+
+bool ReadRadioPort(Panel& p, const LineInput& in, std::string&) { return ReadPort(in, 1, p.comPort); }
+bool ReadRelayPort(Panel& p, const LineInput& in, std::string&) { return ReadPort(in, 0, p.relayPort); }
+
+// A whole number followed by nothing but blanks and, optionally, one of `units`.
+bool NumberWithUnit(std::string_view text, std::initializer_list<std::string_view> units, double& out) {
+    text = Trimmed(text);
+    std::size_t end = 0;
+    if (end < text.size() && text[end] == '-') ++end;
+    const std::size_t digitsFrom = end;
+    while (end < text.size() && (IsDigit(text[end]) || text[end] == '.')) ++end;
+    if (end == digitsFrom || !IsDigit(text[digitsFrom])) return false;
+    std::string rest(Trimmed(text.substr(end)));
+    for (char& c : rest) c = Lower(c);
+    if (!rest.empty() && std::find(units.begin(), units.end(), rest) == units.end()) return false;
+    out = NumberOf(text.substr(0, end));
+    return true;
+}
+
+bool ReadSpeed(Panel& p, const LineInput& in, std::string& adjusted) {
+    double speed = 0;
+    const std::initializer_list<std::string_view> units = {"baud", "bd", "bps", "bit/s"};
+    if (!NumberWithUnit(Mid(in.line, 7), units, speed) && !NumberWithUnit(in.value, units, speed)) return false;
+    if (speed < 1 || speed > 1e7) return false;
+    p.baudRate = static_cast<int>(std::lround(speed));
+    if (!IsSerialSpeed(p.baudRate)) {
+        const int nearest = NearestSerialSpeed(p.baudRate);
+        adjusted = "speed " + std::to_string(p.baudRate) + " is not a speed the serial port offers; " +
+                   std::to_string(nearest) + " is used instead";
+        p.baudRate = nearest;
+    }
+    return true;
+}
+
+// The power as the operator wrote it ("100", "100W", "100 watts"); a value outside
+// what any radio here takes is the nearest one that is.
+bool ReadPower(Panel& p, const LineInput& in, std::string& adjusted) {
+    double watts = 0;
+    const std::initializer_list<std::string_view> units = {"w", "watt", "watts"};
+    // The value after the word; a line without one by its last three characters.
+    if (!NumberWithUnit(in.value, units, watts) && !NumberWithUnit(Right(WithoutTrailingBlanks(in.line), 3), units, watts))
+        return false;
+    const int asked = watts > 1e6 ? 1000000 : watts < -1e6 ? -1000000 : static_cast<int>(watts + (watts < 0 ? -0.5 : 0.5));
+    p.txPower = std::clamp(asked, kLowestPower, kHighestPower);
+    if (p.txPower != asked)
+        adjusted = "power " + std::to_string(asked) + " W is outside " + std::to_string(kLowestPower) + " to " +
+                   std::to_string(kHighestPower) + " W; " + std::to_string(p.txPower) + " W is used instead";
+    p.txPowerConfigured = p.txPower;
+    return true;
+}
+
+bool ReadMeter(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 5, 2, p.meterSelection); }
+bool ReadTuner(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 5, 3, p.tunerState); }
+bool ReadPowerControl(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 8, 1, p.powerControl); }
+bool ReadDcs(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 5, 1, p.dcsAllowed); }
+bool ReadTrace(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 7, 1, p.traceEnabled); }
+
+bool ReadBandCoverage(Panel& p, const LineInput& in, std::string&) {
+    auto known = [](std::string_view c) { return c.size() == 1 && std::string_view("1627").find(c) != std::string_view::npos; };
+    std::string coverage = Mid(in.line, 9, 1);
+    if (!known(coverage)) coverage = in.value;
+    if (!known(coverage)) return false;
+    p.bandCoverage = coverage;
+    return true;
+}
+
+// A shift in kHz: its direction at a fixed character, then its digits; or, as
+// the value, an optional sign and the digits.
+bool ReadShift(const LineInput& in, int signAt, int length, int& minus, std::string& shift) {
+    const std::string sign = Mid(in.line, signAt, 1);
+    const std::string fixed = Mid(in.line, signAt + 1, length);
+    if (sign.size() == 1 && std::string_view("-+= ").find(sign[0]) != std::string_view::npos &&
+        IsAllDigits(Trimmed(fixed))) {
+        minus = sign == "-" ? 1 : 0;
+        shift = fixed;  // used as it stands, blanks included
+        return true;
+    }
+    std::string_view value = in.value;
+    const bool down = !value.empty() && value[0] == '-';
+    if (!value.empty() && (value[0] == '-' || value[0] == '+')) value.remove_prefix(1);
+    if (!IsAllDigits(value) || value.size() > static_cast<std::size_t>(length)) return false;
+    minus = down ? 1 : 0;
+    shift = std::string(value);
+    return true;
+}
+
+bool Read10m(Panel& p, const LineInput& in, std::string&) { return ReadShift(in, 7, 3, p.shift10mMinus, p.shift10m); }
+bool Read6m(Panel& p, const LineInput& in, std::string&) { return ReadShift(in, 6, 3, p.shift6mMinus, p.shift6m); }
+bool Read2m(Panel& p, const LineInput& in, std::string&) { return ReadShift(in, 6, 3, p.shift2mMinus, p.shift2m); }
+bool Read70cm(Panel& p, const LineInput& in, std::string&) {
+    return ReadShift(in, 7, 4, p.shift70cmMinus, p.shift70cm);
+}
+
+struct LineRule {
+    const char* word;     // the word the example file gives the line
+    const char* what;     // the value, for messages
+    LineReader read;
+    const char* example;  // the example file's line, read instead of one that cannot be
+};
+
+const std::array<LineRule, kConfigLines> kRules = {{
+    {"com", "the radio's port, 1 to 256", ReadRadioPort, ""},
+    {"speed", "the serial speed", ReadSpeed, "speed=38400"},
+    {"power", "the power in watts", ReadPower, "power=100"},
+    {"metr", "the meter setting, 0 to 2", ReadMeter, "metr1"},
+    {"tune", "the tuner setting, 0 to 3", ReadTuner, "tune1"},
+    {"bandcov", "the top band, 1, 6, 2 or 7", ReadBandCoverage, "bandcov=7"},
+    {"powerct", "power control, 0 or 1", ReadPowerControl, "powerct0"},
+    {"dcs", "DCS allowed, 0 or 1", ReadDcs, "dcs=1"},
+    {"10m", "the 10 m shift in kHz", Read10m, "10m=  -100"},
+    {"6m", "the 6 m shift in kHz", Read6m, "6m=  -500"},
+    {"2m", "the 2 m shift in kHz", Read2m, "2m=  -600"},
+    {"70cm", "the 70 cm shift in kHz", Read70cm, "70cm= +5000"},
+    {"relay", "the relay port, 0 to 256", ReadRelayPort, "relay=0"},
+    {"trace", "the trace switch, 0 or 1", ReadTrace, "trace=0"},
+}};
+// Words of lines that follow the fourteen, known so that they are not taken for
+// one of them.
+constexpr std::array<const char*, 1> kLaterWords = {"rigctld"};
+
+// The index of the rule whose word the line begins with, or -1. Longer words
+// first: "powerct0" is power control, not power.
+int WordOf(const std::string& line) {
+    int found = -1;
+    std::size_t length = 0;
+    auto consider = [&](const char* word, int index) {
+        const std::size_t size = std::string_view(word).size();
+        if (size > length && StartsWithWord(line, word)) found = index, length = size;
+    };
+    for (std::size_t i = 0; i < kRules.size(); ++i) consider(kRules[i].word, static_cast<int>(i));
+    for (std::size_t i = 0; i < kLaterWords.size(); ++i) consider(kLaterWords[i], static_cast<int>(kRules.size() + i));
+    return found;
+}
+
+std::string ValueAfter(const std::string& line, int word) {
+    std::string_view rest;
+    if (word >= 0) {
+        const char* text = word < static_cast<int>(kRules.size()) ? kRules[word].word : kLaterWords[word - kRules.size()];
+        rest = std::string_view(line).substr(std::string_view(text).size());
+    } else if (std::size_t equals = line.find('='); equals != std::string::npos) {
+        rest = std::string_view(line).substr(equals);
+    }
+    rest = Trimmed(rest);
+    if (!rest.empty() && (rest[0] == '=' || rest[0] == ':')) rest = Trimmed(rest.substr(1));
+    return std::string(rest);
+}
+
+// Which file line holds each of the fourteen values. Lines carrying a word of
+// their own line number stay where they are; a line carrying another line's word
+// shows lines lost or added above it, and the lines after it follow it.
+struct Placement {
+    std::array<int, kConfigLines> fileLine{};  // 0-based index into the file's lines, -1 for none
+    std::vector<std::string> notes;            // how the file's lines were found moved
+};
+
+Placement PlaceLines(const std::vector<std::string>& lines) {
+    Placement placed;
+    placed.fileLine.fill(-1);
+    int shift = 0;  // value line minus file line, as the latest word showed it
+    std::array<bool, kConfigLines> byWord{};
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const int word = WordOf(lines[i]);
+        if (word >= 0 && word - i != shift) {
+            placed.notes.push_back("keldar.cfg line " + std::to_string(i + 1) + " holds what belongs on line " +
+                                   std::to_string(word + 1) + " (" + Quoted(lines[i]) + "): a line is " +
+                                   (word > i + shift ? "missing" : "added") +
+                                   " above it, so it and the lines after it are read as line " +
+                                   std::to_string(word + 1) + " on");
+            shift = word - i;
+        }
+        const int valueLine = i + shift;
+        if (valueLine < 0 || valueLine >= static_cast<int>(kConfigLines)) continue;
+        // A line with the value's own word wins over one without that came first.
+        if (placed.fileLine[valueLine] < 0 || (word == valueLine && !byWord[valueLine])) {
+            if (const int displaced = placed.fileLine[valueLine]; displaced >= 0)
+                placed.notes.push_back("keldar.cfg line " + std::to_string(displaced + 1) + " (" +
+                                       Quoted(lines[displaced]) + ") is not read: line " + std::to_string(i + 1) +
+                                       " holds that value with its word");
+            placed.fileLine[valueLine] = i;
+            byWord[valueLine] = word == valueLine;
+        }
+    }
+    return placed;
+}
+
+// Reads the example file's line in place of the file's; what was taken, for messages.
+std::string TakeExample(Panel& p, std::size_t index) {
+    const LineRule& rule = kRules[index];
+    if (index == 0) {
+        p.comPort = 0;
+        return "no radio port is opened";
+    }
+    std::string unused;
+    rule.read(p, LineInput{rule.example, ValueAfter(rule.example, WordOf(rule.example))},
+              unused);
+    return Quoted(rule.example) + " is used instead";
+}
+
+void TakeInstead(Panel& p, std::size_t index, int lineNumber, const std::string& why) {
+    const std::string taken = TakeExample(p, index);
+    ReportProblem(p, "keldar.cfg line " + std::to_string(lineNumber) + ": " + why + "; " + taken);
+    p.configLinesNotRead.push_back(static_cast<int>(index) + 1);
+}
+
+void ReadLine(Panel& p, std::size_t index, const std::vector<std::string>& lines, int fileLine) {
+    const LineRule& rule = kRules[index];
+    if (fileLine < 0) {
+        TakeInstead(p, index, static_cast<int>(index) + 1, std::string("no line holds ") + rule.what);
+        return;
+    }
+    const std::string& line = lines[static_cast<std::size_t>(fileLine)];
+    p.commandText = CutText(line);
+    const int word = WordOf(line);
+    LineInput in{line, ValueAfter(line, word)};
+    std::string adjusted;
+    if (!rule.read(p, in, adjusted)) {
+        const std::string why = Trimmed(line).empty() ? std::string("the line is empty")
+                                                      : Quoted(line) + " is not " + rule.what;
+        TakeInstead(p, index, fileLine + 1, why);
+        return;
+    }
+    if (adjusted.empty()) return;
+    ReportProblem(p, "keldar.cfg line " + std::to_string(fileLine + 1) + ": " + adjusted);
+    p.configLinesNotRead.push_back(static_cast<int>(index) + 1);
+}
+
+// The lines after the end of a short file take the example's values, told in one
+// message rather than one each.
+void ReadPastTheEnd(Panel& p, std::size_t firstMissing) {
+    std::string taken;
+    for (std::size_t i = firstMissing; i < kRules.size(); ++i) {
+        TakeExample(p, i);
+        if (i > 0) taken += std::string(taken.empty() ? "" : " ") + kRules[i].example;
+    }
+    std::string line = "keldar.cfg ends after line " + std::to_string(firstMissing) + "; lines " +
+                       std::to_string(firstMissing + 1) + " to " + std::to_string(kRules.size()) + " are taken as: " +
+                       taken;
+    if (firstMissing == 0) line += ", and no radio port is opened";
+    ReportProblem(p, line);
+    p.configLinesNotRead.push_back(static_cast<int>(firstMissing) + 1);
+}
 
 }  // namespace
 
@@ -86,31 +402,19 @@ int ReadConfiguration(Panel& p) {
     if (file.status != FileHead::Status::Read) return 1;
     std::string_view text = file.bytes;
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    std::vector<std::string> lines = SplitLines(std::string(text), kConfigLines);
-    lines.resize(kConfigLines);  // missing lines read as empty
-    int n = 0;
-    auto next = [&]() -> const std::string& {
-        p.commandText = CutText(lines[n]);
-        return lines[n++];
-    };
-    p.comPort = TrailingNumber(next());
-    p.baudRate = WholeNumberOf(Mid(next(), 7));
-    if (!IsSerialSpeed(p.baudRate)) {
-        ReportProblem(p, "keldar.cfg line 2: speed " + std::to_string(p.baudRate) +
-                             " is not a speed the serial port offers");
-    }
-    p.txPower = PowerFromLine(next());
-    p.txPowerConfigured = p.txPower;
-    p.meterSelection = DigitAt(next(), 5);
-    p.tunerState = DigitAt(next(), 5);
-    p.bandCoverage = Mid(next(), 9, 1);
-    p.powerControl = DigitAt(next(), 8);
-    p.dcsAllowed = DigitAt(next(), 5);
-    ReadShift(next(), 7, 3, p.shift10mMinus, p.shift10m);
-    ReadShift(next(), 6, 3, p.shift6mMinus, p.shift6m);
-    ReadShift(next(), 6, 3, p.shift2mMinus, p.shift2m);
-    ReadShift(next(), 7, 4, p.shift70cmMinus, p.shift70cm);
-    p.relayPort = TrailingNumber(next());
-    p.traceEnabled = DigitAt(next(), 7);
+    const std::vector<std::string> lines = SplitLines(std::string(text), kLinesLookedAt);
+    const Placement placed = PlaceLines(lines);
+    p.configLinesNotRead.clear();
+    for (const std::string& note : placed.notes) ReportProblem(p, note);
+    // A short file that lost nothing in the middle: what follows its end is the example's.
+    const std::size_t end = placed.notes.empty() ? std::min(lines.size(), kConfigLines) : kConfigLines;
+    for (std::size_t i = 0; i < end; ++i) ReadLine(p, i, lines, placed.fileLine[i]);
+    if (end < kConfigLines) ReadPastTheEnd(p, end);
     return 0;
+}
+
+std::string ConfigurationWithDefaults(int port, int speed) {
+    std::string text = "com=" + std::to_string(port) + "\r\n" + "speed=" + std::to_string(speed) + "\r\n";
+    for (std::size_t i = 2; i < kRules.size(); ++i) text += std::string(kRules[i].example) + "\r\n";
+    return text;
 }

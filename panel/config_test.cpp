@@ -1,6 +1,9 @@
 #include "panel/config.h"
 
 #include <climits>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "panel/panel.h"
 #include "tests/support/panel_fixture.h"
@@ -43,25 +46,178 @@ TEST_F(ConfigTest, ReadsEveryLineOfAFullFile) {
 }
 
 TEST_F(ConfigTest, PortAndRelayLinesTakeAllTheDigitsAtTheirEnd) {
-    struct Case { const char* line; int port; };
-    for (Case c : {Case{"com=7", 7}, Case{"com=12", 12}, Case{"com=100", 100}, Case{"com=123", 123},
-                   Case{"com=256", 256}, Case{"com=03", 3}, Case{"", 0}, Case{"port 3", 3}, Case{"xcom=x", 0},
-                   Case{"com=3x", 0}, Case{"com= 5", 5}, Case{"7", 7}}) {
-        Read(std::string(c.line) + "\r\nspeed=9600\r\n");
-        EXPECT_EQ(p.comPort, c.port) << c.line;
-        Read("com=1\r\nspeed=9600\r\n" + std::string(10, '\n') + c.line + "\r\n");
-        EXPECT_EQ(p.relayPort, c.port) << "relay line " << c.line;
+    struct Case { const char* value; int port; };  // 0: not a port, and said so
+    for (Case c : {Case{"=7", 7}, Case{"=12", 12}, Case{"=100", 100}, Case{"=123", 123}, Case{"=256", 256},
+                   Case{"=257", 0}, Case{"=03", 3}, Case{"=0", 0}, Case{" 3", 3}, Case{"=x", 0}, Case{"=3x", 0},
+                   Case{"= 5", 5}}) {
+        messages.lines.clear();
+        Read("com" + std::string(c.value) + "\r\nspeed=9600\r\n");
+        EXPECT_EQ(p.comPort, c.port) << c.value;
+        EXPECT_EQ(Told().find("keldar.cfg line 1: ") != std::string::npos, c.port == 0) << Told();
+        messages.lines.clear();
+        std::string file = kFullFile;
+        file.replace(file.find("relay= 15"), 9, "relay" + std::string(c.value));
+        Read(file);
+        const bool relayNone = c.port == 0 && std::string(c.value) != "=0";
+        EXPECT_EQ(p.relayPort, c.port) << "relay line " << c.value;
+        EXPECT_EQ(Told(), relayNone ? "keldar.cfg line 13: \"relay" + std::string(c.value) +
+                                           "\" is not the relay port, 0 to 256; \"relay=0\" is used instead\n"
+                                     : "")
+            << c.value;
     }
 }
 
-TEST_F(ConfigTest, PowerLineByLengthWithFiveWattsAtLeast) {
-    struct Case { const char* line; int watts; };
-    for (Case c : {Case{"power=0", 5}, Case{"power=7", 7}, Case{"power=50", 50}, Case{"power=100", 100},
-                   Case{"power=1000", 5}, Case{"pwr=100", 5}, Case{"", 5}, Case{"power=-10", 5}}) {
-        Read(std::string("com=3\r\nspeed=9600\r\n") + c.line + "\r\n");
+// Every power as written: a unit after the number is read, a value outside 5..200 W
+// is the nearest one inside, and nothing the operator wrote ever gives less power.
+TEST_F(ConfigTest, PowerIsReadAsWrittenAndBroughtIntoRange) {
+    struct Case {
+        const char* line;
+        int watts;
+        const char* told;  // "" when nothing is told
+    };
+    const Case cases[] = {
+        {"power=7", 7, ""},
+        {"power=50", 50, ""},
+        {"power=100", 100, ""},
+        {"power=200", 200, ""},
+        {"power=100W", 100, ""},
+        {"power=100 W", 100, ""},
+        {"power = 100 watts", 100, ""},
+        {"pwr=100", 100, ""},
+        {"power=0", 5, "keldar.cfg line 3: power 0 W is outside 5 to 200 W; 5 W is used instead"},
+        {"power=-10", 5, "keldar.cfg line 3: power -10 W is outside 5 to 200 W; 5 W is used instead"},
+        {"power=999", 200, "keldar.cfg line 3: power 999 W is outside 5 to 200 W; 200 W is used instead"},
+        {"power=1000", 200, "keldar.cfg line 3: power 1000 W is outside 5 to 200 W; 200 W is used instead"},
+        {"power=abc", 100,
+         "keldar.cfg line 3: \"power=abc\" is not the power in watts; \"power=100\" is used instead"},
+        {"power=1OO", 100,
+         "keldar.cfg line 3: \"power=1OO\" is not the power in watts; \"power=100\" is used instead"},
+        {"", 100, "keldar.cfg line 3: the line is empty; \"power=100\" is used instead"},
+    };
+    for (const Case& c : cases) {
+        messages.lines.clear();
+        std::string file = kFullFile;
+        file.replace(file.find("power=100"), 9, c.line);
+        ASSERT_EQ(Read(file), 0);
         EXPECT_EQ(p.txPower, c.watts) << c.line;
         EXPECT_EQ(p.txPowerConfigured, c.watts) << c.line;
+        EXPECT_EQ(Told(), c.told[0] ? std::string(c.told) + "\n" : "") << c.line;
+        EXPECT_EQ(p.configLinesNotRead, c.told[0] ? std::vector<int>{3} : std::vector<int>{}) << c.line;
     }
+}
+
+// Each line whose value has the wrong form or lies outside its range is named,
+// with what was taken instead; the other lines are read as written.
+TEST_F(ConfigTest, ValuesOfTheWrongFormOrRangeAreNamedWithWhatIsTaken) {
+    struct Case {
+        const char* from;
+        const char* to;
+        int line;
+        const char* taken;
+        std::function<bool(const Panel&)> holds;
+    };
+    const Case cases[] = {
+        {"bandcov=7", "bandcov=X", 6, "\"bandcov=7\"", [](const Panel& q) { return q.bandCoverage == "7"; }},
+        {"bandcov=7", "bandcov=3", 6, "\"bandcov=7\"", [](const Panel& q) { return q.bandCoverage == "7"; }},
+        {"metr1", "metr7", 4, "\"metr1\"", [](const Panel& q) { return q.meterSelection == 1; }},
+        {"tune1", "tuneX", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == 1; }},
+        {"powerct1", "powerct2", 7, "\"powerct0\"", [](const Panel& q) { return q.powerControl == 0; }},
+        {"dcs=1", "dcs=maybe", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed == 1; }},
+        {"10m=  -100", "10m=  -1x0", 9, "\"10m=  -100\"", [](const Panel& q) { return q.shift10m == "100"; }},
+        {"70cm= +5000", "70cm= ?5000", 12, "\"70cm= +5000\"",
+         [](const Panel& q) { return q.shift70cm == "5000" && q.shift70cmMinus == 0; }},
+        {"trace=1", "trace=2", 14, "\"trace=0\"", [](const Panel& q) { return q.traceEnabled == 0; }},
+        {"speed=38400", "speed=fast", 2, "\"speed=38400\"", [](const Panel& q) { return q.baudRate == 38400; }},
+        {"com=12", "com=", 1, "no radio port is opened", [](const Panel& q) { return q.comPort == 0; }},
+    };
+    for (const Case& c : cases) {
+        messages.lines.clear();
+        std::string file = kFullFile;
+        file.replace(file.find(c.from), std::string(c.from).size(), c.to);
+        ASSERT_EQ(Read(file), 0);
+        const std::string said = Told();
+        EXPECT_NE(said.find("keldar.cfg line " + std::to_string(c.line) + ": \"" + c.to + "\" is not "),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find(std::string(c.taken) + (c.line == 1 ? "" : " is used instead")), std::string::npos) << said;
+        EXPECT_EQ(messages.lines.size(), 1u) << said;
+        EXPECT_TRUE(c.holds(p)) << c.to;
+        EXPECT_EQ(p.configLinesNotRead, std::vector<int>{c.line}) << c.to;
+        EXPECT_EQ(p.relayPort, 15) << "the other lines are read as written";
+    }
+}
+
+// Values that the words around them make plain are read whatever the column.
+TEST_F(ConfigTest, ValuesAfterTheirWordAreReadWhereverTheyStand) {
+    ASSERT_EQ(Read("com=3\r\nspeed = 19200\r\npower=50\r\nmetr=2\r\ntune = 3\r\nbandcov 6\r\npowerct=yes\r\n"
+                   "dcs off\r\n10m=-100\r\n6m=+500\r\n2m=-600\r\n70cm=-7600\r\nrelay=4\r\ntrace: On\r\n"),
+              0);
+    EXPECT_EQ(Told(), "");
+    EXPECT_EQ(p.baudRate, 19200);
+    EXPECT_EQ(p.meterSelection, 2);
+    EXPECT_EQ(p.tunerState, 3);
+    EXPECT_EQ(p.bandCoverage, "6");
+    EXPECT_EQ(p.powerControl, 1);
+    EXPECT_EQ(p.dcsAllowed, 0);
+    EXPECT_EQ(p.shift10mMinus, 1);
+    EXPECT_EQ(p.shift10m, "100");
+    EXPECT_EQ(p.shift6mMinus, 0);
+    EXPECT_EQ(p.shift6m, "500");
+    EXPECT_EQ(p.shift70cmMinus, 1);
+    EXPECT_EQ(p.shift70cm, "7600");
+    EXPECT_EQ(p.traceEnabled, 1);
+}
+
+// A line lost or added in the middle does not move the values after it: their
+// words show where they belong.
+TEST_F(ConfigTest, ALineMissingInTheMiddleIsFoundByTheWordsAndNamed) {
+    std::string lost = kFullFile;
+    lost.erase(lost.find("metr1\r\n"), 7);
+    ASSERT_EQ(Read(lost), 0);
+    EXPECT_EQ(p.tunerState, 1);
+    EXPECT_EQ(p.bandCoverage, "7");
+    EXPECT_EQ(p.powerControl, 1);
+    EXPECT_EQ(p.relayPort, 15);
+    EXPECT_EQ(p.traceEnabled, 1);
+    EXPECT_EQ(p.meterSelection, 1);  // the example's
+    EXPECT_EQ(Told(),
+              "keldar.cfg line 4 holds what belongs on line 5 (\"tune1\"): a line is missing above it, so it and the "
+              "lines after it are read as line 5 on\n"
+              "keldar.cfg line 4: no line holds the meter setting, 0 to 2; \"metr1\" is used instead\n");
+    EXPECT_EQ(p.configLinesNotRead, std::vector<int>{4});
+
+    messages.lines.clear();
+    std::string added = kFullFile;
+    added.replace(added.find("tune1"), 5, "my note\r\ntune3");
+    ASSERT_EQ(Read(added), 0);
+    EXPECT_EQ(p.tunerState, 3) << "the line with the word wins over the one without";
+    EXPECT_EQ(p.traceEnabled, 1);
+    EXPECT_EQ(p.relayPort, 15);
+    EXPECT_NE(Told().find("keldar.cfg line 6 holds what belongs on line 5 (\"tune3\"): a line is added above it"),
+              std::string::npos)
+        << Told();
+    EXPECT_NE(Told().find("keldar.cfg line 5 (\"my note\") is not read: line 6 holds that value with its word"),
+              std::string::npos)
+        << Told();
+}
+
+// Without words, a lost line cannot be found; the line that looks wrong is named.
+TEST_F(ConfigTest, ALineMissingAmongLinesWithoutWordsNamesTheLineThatLooksWrong) {
+    ASSERT_EQ(Read("com=3\r\nspeed=38400\r\npower=100\r\nm  =1\r\nb      =7\r\n"), 0);
+    EXPECT_NE(Told().find("keldar.cfg line 5: \"b      =7\" is not the tuner setting"), std::string::npos) << Told();
+}
+
+// A fifteenth line for a later option is neither read as one of the fourteen nor
+// taken for a line out of place.
+TEST_F(ConfigTest, AFifteenthLineIsLeftForWhatReadsIt) {
+    ASSERT_EQ(Read(std::string(kFullFile) + "rigctld=4532\r\n"), 0);
+    EXPECT_EQ(Told(), "");
+    EXPECT_EQ(p.traceEnabled, 1);
+    std::string lost = kFullFile;
+    lost.erase(lost.find("trace=1\r\n"), 9);
+    ASSERT_EQ(Read(lost + "rigctld=4532\r\n"), 0);
+    EXPECT_EQ(p.traceEnabled, 0);
+    EXPECT_NE(Told().find("keldar.cfg line 14: no line holds the trace switch"), std::string::npos) << Told();
 }
 
 TEST_F(ConfigTest, ShiftDirectionsComeOnlyFromAMinusAtTheirPosition) {
@@ -73,25 +229,47 @@ TEST_F(ConfigTest, ShiftDirectionsComeOnlyFromAMinusAtTheirPosition) {
     EXPECT_EQ(p.shift2mMinus, 0);
     EXPECT_EQ(p.shift70cmMinus, 0);
     EXPECT_EQ(p.shift70cm, "5000");
-    // A second file without those lines clears the flags that the first one set.
+    // A second file without those lines takes the example's shifts, not the first file's.
     Read("com=3\r\nspeed=9600\r\n");
-    EXPECT_EQ(p.shift10mMinus, 0);
-    EXPECT_EQ(p.shift10m, "");
+    EXPECT_EQ(p.shift6mMinus, 1);
+    EXPECT_EQ(p.shift6m, "500");
 }
 
-TEST_F(ConfigTest, TwoLineFileLeavesEveryOptionOff) {
+TEST_F(ConfigTest, TwoLineFileTakesTheExampleValuesAndSaysSoOnce) {
     p.relayPort = 4;
     p.traceEnabled = 1;
     ASSERT_EQ(Read("com=3\nspeed=4800"), 0);
     EXPECT_EQ(p.comPort, 3);
     EXPECT_EQ(p.baudRate, 4800);
-    EXPECT_EQ(p.txPower, 5);
-    EXPECT_EQ(p.meterSelection, 0);
-    EXPECT_EQ(p.tunerState, 0);
-    EXPECT_EQ(p.bandCoverage, "");
+    EXPECT_EQ(p.txPower, 100);
+    EXPECT_EQ(p.meterSelection, 1);
+    EXPECT_EQ(p.tunerState, 1);
+    EXPECT_EQ(p.bandCoverage, "7");
     EXPECT_EQ(p.powerControl, 0);
     EXPECT_EQ(p.relayPort, 0);
     EXPECT_EQ(p.traceEnabled, 0);
+    EXPECT_EQ(Told(), "keldar.cfg ends after line 2; lines 3 to 14 are taken as: power=100 metr1 tune1 bandcov=7 "
+                      "powerct0 dcs=1 10m=  -100 6m=  -500 2m=  -600 70cm= +5000 relay=0 trace=0\n");
+    EXPECT_EQ(p.configLinesNotRead, std::vector<int>{3});
+}
+
+TEST_F(ConfigTest, TheInstalledExampleIsWhatRigseekWritesForPort3At38400) {
+    std::ifstream file(KELDAR_EXAMPLE_CONFIG, std::ios::binary);
+    ASSERT_TRUE(file) << KELDAR_EXAMPLE_CONFIG;
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), ConfigurationWithDefaults(3, 38400));
+    EXPECT_EQ(SplitLines(text.str()).size(), 14u);
+}
+
+TEST_F(ConfigTest, TheDefaultFileIsTheExampleAndReadsWithoutAWord) {
+    const std::string text = ConfigurationWithDefaults(7, 4800);
+    EXPECT_EQ(text, "com=7\r\nspeed=4800\r\npower=100\r\nmetr1\r\ntune1\r\nbandcov=7\r\npowerct0\r\ndcs=1\r\n"
+                    "10m=  -100\r\n6m=  -500\r\n2m=  -600\r\n70cm= +5000\r\nrelay=0\r\ntrace=0\r\n");
+    ASSERT_EQ(Read(text), 0);
+    EXPECT_EQ(Told(), "");
+    EXPECT_EQ(p.comPort, 7);
+    EXPECT_EQ(p.shift70cm, "5000");
 }
 
 TEST_F(ConfigTest, LineEndsOfEveryKindGiveTheSameValues) {
@@ -127,7 +305,7 @@ TEST_F(ConfigTest, BinaryJunkAndOverlongLinesNeverCrash) {
     EXPECT_EQ(Read(junk), 0);
     std::string overlong = "com=" + std::string(1000, '9') + "\r\nspeed=" + std::string(400, '9') + "\r\n";
     ASSERT_EQ(Read(overlong), 0);
-    EXPECT_EQ(p.comPort, INT_MAX);  // 251 digits are held at the largest integer, which names no port
+    EXPECT_EQ(p.comPort, 0);  // 251 digits name no port
     EXPECT_GT(p.baudRate, 0);  // a huge number is held at the largest integer, not wrapped
     Read("com=3\r\nspeed=" + std::string(300, '1') + "7\r\npower=100\r\n");
     EXPECT_EQ(p.txPower, 100);  // the rest of the overlong line did not become line 3
@@ -182,7 +360,8 @@ TEST_F(ConfigTest, EditorMadeFilesReadAsTheCleanFile) {
 TEST_F(ConfigTest, ByteOrderMarkCountsOnlyAtTheStart) {
     ASSERT_EQ(Read("com=4\r\n\xEF\xBB\xBFspeed=38400\r\n"), 0);
     EXPECT_EQ(p.comPort, 4);
-    EXPECT_EQ(p.baudRate, 0);  // the mark stands where the value's characters are
+    // The mark stands where the value's characters are; the value after "=" is read.
+    EXPECT_EQ(p.baudRate, 38400);
 }
 
 TEST_F(ConfigTest, TrailingBlanksAreKeptWhereTheyArePartOfAValue) {
@@ -202,13 +381,16 @@ TEST_F(ConfigTest, SpeedTheSerialPortDoesNotOfferIsNamedOnTheErrorOutput) {
         {"speed=38400", ""},
         {"speed=4800", ""},
         {"speed=115200", ""},
-        {"speed=38401", "keldar.cfg line 2: speed 38401 is not a speed the serial port offers"},
-        {"speed=", "keldar.cfg line 2: speed 0 is not a speed the serial port offers"},
-        {"speed=14400", "keldar.cfg line 2: speed 14400 is not a speed the serial port offers"},
+        {"speed=38400 baud", ""},
+        {"speed=38401", "keldar.cfg line 2: speed 38401 is not a speed the serial port offers; 38400 is used instead"},
+        {"speed=", "keldar.cfg line 2: \"speed=\" is not the serial speed; \"speed=38400\" is used instead"},
+        {"speed=14400", "keldar.cfg line 2: speed 14400 is not a speed the serial port offers; 9600 is used instead"},
     };
     for (const Case& c : cases) {
         messages.lines.clear();
-        ASSERT_EQ(Read(std::string("com=3\r\n") + c.line + "\r\n"), 0);
+        std::string file = kFullFile;
+        file.replace(file.find("speed=38400"), 11, c.line);
+        ASSERT_EQ(Read(file), 0);
         EXPECT_EQ(messages.lines, (c.error[0] ? std::vector<std::string>{c.error} : std::vector<std::string>{}))
             << c.line;
     }

@@ -25,7 +25,9 @@ std::vector<RadioModel> BuildTable() {
         m.menuValueOffset = 9;
         m.widthCommand = "SH00";
     };
-    auto ft991Family = [](RadioModel& m) {
+    auto hundredWatts = [](RadioModel& m) { m.maxPowerWatts = 100; };
+    auto ft991Family = [&](RadioModel& m) {
+        hundredWatts(m);
         m.shiftMenu = {{"EX0800", TenMetres, FirstThree},
                        {"EX0810", SixMetres, FirstThree},
                        {"EX0820", TwoMetres, FirstThree},
@@ -35,13 +37,14 @@ std::vector<RadioModel> BuildTable() {
         m.dcsMenu = true;
     };
     // The older HF radios: 2-digit tone numbers, no DCS, no zero-in.
-    auto olderHf = [](RadioModel& m) {
+    auto olderHf = [](RadioModel& m) {  // the 200 W ones among them keep the default
         m.toneForm = ToneForm::TwoDigit;
         m.hasZeroIn = false;
     };
     add(570, ft991Family);
     add(670, ft991Family);
-    add(650, [](RadioModel& m) {
+    add(650, [&](RadioModel& m) {
+        hundredWatts(m);
         m.shiftMenu = {{"EX09040", TenMetres, Whole}};
         m.menuNumberLength = 4;
         m.menuValueOffset = 7;
@@ -62,6 +65,7 @@ std::vector<RadioModel> BuildTable() {
     });
     add(800, [&](RadioModel& m) {
         sixDigitMenu(m);
+        hundredWatts(m);
         m.shiftMenu = {{"EX0103180", TenMetres, Whole}, {"EX0103190", SixMetres, Whole}};
         m.tunerStartCommand = "AC003";
         m.splitOnCommand = "FT1";
@@ -69,11 +73,13 @@ std::vector<RadioModel> BuildTable() {
     });
     add(761, [&](RadioModel& m) {
         sixDigitMenu(m);
+        hundredWatts(m);
         m.shiftMenu = {{"EX0103170", TenMetres, Whole}, {"EX0103180", SixMetres, Whole}};
     });
     for (int id : {681, 682})
         add(id, [&](RadioModel& m) {
             sixDigitMenu(m);
+            if (id == 681) hundredWatts(m);  // the 682 is the 200 W one
             m.ownVfoSwap = true;
             m.shiftMenu = {{"EX0103150", TenMetres, Whole}, {"EX0103160", SixMetres, Whole}};
         });
@@ -90,6 +96,7 @@ std::vector<RadioModel> BuildTable() {
     });
     add(462, [&](RadioModel& m) {
         olderHf(m);
+        hundredWatts(m);
         m.contourForm = ContourForm::TwoDigit;
         m.eightDigitFrequency = true;
         m.shiftMenu = {{"EX0860", TenMetres, Whole}, {"EX0870", SixMetres, Whole}};
@@ -105,6 +112,7 @@ std::vector<RadioModel> BuildTable() {
     });
     add(241, [&](RadioModel& m) {
         olderHf(m);
+        hundredWatts(m);
         m.splitOnCommand = "FT1";
         m.splitOffCommand = "FT0";
         m.preampStages = 1;

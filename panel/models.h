@@ -60,6 +60,7 @@ struct RadioModel {
     std::string splitOffCommand = "FT2";         // transmit on VFO A
     bool hasZeroIn = true;                       // "ZI" in CW
     int preampStages = 2;                        // "PA0" + 1 .. stages
+    int maxPowerWatts = 200;                     // the most "PC" sets; an unlisted radio may take 200 W
 };
 
 // The row of the table for a radio ID; unknown IDs get the default row.

@@ -74,6 +74,8 @@ struct Panel {
     std::string shift10m, shift6m, shift2m, shift70cm;
     int relayPort = 0;
     int traceEnabled = 0;
+    // The lines of keldar.cfg that could not be read as written, for start-up to say.
+    std::vector<int> configLinesNotRead;
 
     // Identification
     int radioId = 0;
@@ -101,6 +103,13 @@ struct Panel {
     int linkOutage = 0;           // 1 from a reported loss until the radio answers again
     long long nextReopenMs = 0;   // when the closed port is tried next
     int silentTicks = 0;          // timer ticks since the radio last answered
+    long long startedMs = 0;      // when start-up began: the operator's wait for the radio counts from it
+    long long linkOpenedMs = 0;   // when the radio port last opened (at start: startedMs)
+    std::size_t bytesSinceOpen = 0;
+    int onlyRefusalsSinceOpen = 1;  // 1 while every byte since then was part of "?;"
+    // 1 from the port's opening until the radio connects, or until 5 s without a
+    // readable answer have been told.
+    int firstAnswerAwaited = 0;
 
     // Debug trace
     std::unique_ptr<LineFile> traceFile;

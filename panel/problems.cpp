@@ -9,9 +9,10 @@ void ReportProblem(Panel& p, const std::string& line) {
     if (p.traceFile) p.traceFile->WriteLine(CutText(line));
 }
 
-void ReportProblemOnce(Panel& p, const std::string& line) {
+bool ReportProblemOnce(Panel& p, const std::string& line) {
     auto& told = p.problemsTold;
-    if (std::find(told.begin(), told.end(), line) != told.end()) return;
+    if (std::find(told.begin(), told.end(), line) != told.end()) return false;
     told.push_back(line);
     ReportProblem(p, line);
+    return true;
 }

@@ -8,5 +8,5 @@ struct Panel;
 void ReportProblem(Panel& p, const std::string& line);
 // The same, but a line already told is not told again: a port retried every
 // second or a recording played a thousand times is said once. A trace started
-// later begins with the lines told so far.
-void ReportProblemOnce(Panel& p, const std::string& line);
+// later begins with the lines told so far. true when the line was told now.
+bool ReportProblemOnce(Panel& p, const std::string& line);

@@ -9,6 +9,7 @@
 
 #include "panel/panel.h"
 #include "app/startup.h"
+#include "speech/say.h"
 #include "platform/clock_system.h"
 #include "platform/exit_signals.h"
 #include "platform/files_std.h"
@@ -20,6 +21,17 @@
 #include "platform/serial_termios.h"
 #include "platform/sound_sdl.h"
 
+namespace {
+
+// Says a recording to its end where there is no panel to say it: before the
+// window exists, or when it could not be made.
+void SayBeforeExit(const char* name) {
+    SdlSound sound;
+    sound.Play(RecordingPath(RecordingsFolder(), name), true);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc > 1) {
         std::fprintf(stderr,
@@ -30,8 +42,11 @@ int main(int argc, char** argv) {
     }
     // Two panels in one folder would each save their own channels over the other's.
     FolderLock folder(".keldar.lock");
+    QuietLibraryChatter();
     if (folder.state() == FolderLock::State::HeldElsewhere) {
         std::fprintf(stderr, "keldar: another keldar is already running in this folder; this one stops\n");
+        SayBeforeExit("running");
+        SDL_Quit();
         return 1;
     }
     if (folder.state() == FolderLock::State::NotPossible) {
@@ -39,7 +54,6 @@ int main(int argc, char** argv) {
                              "folder would not be stopped\n");
     }
     RealFiles::RemoveStaleTemporaries();
-    QuietLibraryChatter();
     CatchExitSignals();
     int status = 1;
     try {
@@ -53,6 +67,9 @@ int main(int argc, char** argv) {
         panel.recordingsFolder = RecordingsFolder();
         sound.FallBackTo(panel.recordingsFolder, InstalledRecordingsFolder());
         status = RunPanel(panel);
+    } catch (const NoDisplay& failure) {
+        std::fprintf(stderr, "keldar: %s\n", failure.what());
+        SayBeforeExit("nodisplay");  // the sound may work where no window can be shown
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "keldar: %s\n", failure.what());
     }

@@ -1,5 +1,6 @@
-// rigseek: finds the serial port and speed of the radio, says them, and writes
-// them into keldar.cfg (or a sibling program's file) in the current folder.
+// rigseek: finds the serial port and speed of the radio, says and prints them,
+// and writes them into keldar.cfg (or a sibling program's file) in the current
+// folder, making a keldar.cfg when there is none.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
                      "usage: %s\n"
                      "rigseek takes no arguments: it tries the serial ports 1 to 256 (comN links in the\n"
                      "current folder first) at every usual speed, says where the radio answered and\n"
-                     "writes that into keldar.cfg here. Press q to stop it.\n",
+                     "writes that into keldar.cfg here, creating it when there is none. Press q to stop it.\n"
+                     "Exit code 0 when a radio was found and the file written, else 1.\n",
                      argv[0]);
         return 2;
     }

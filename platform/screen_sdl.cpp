@@ -146,8 +146,8 @@ SdlScreen::SdlScreen() {
         throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
     if (FellBackToNoDisplay(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
-        throw std::runtime_error("no display to open the window on: start keldar in a desktop session "
-                                 "(DISPLAY or WAYLAND_DISPLAY set)");
+        throw NoDisplay("no display to open the window on: start keldar in a desktop session "
+                        "(DISPLAY or WAYLAND_DISPLAY set)");
     }
     if (TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ struct Placement {
 Placement FitOnScreen(Placement wanted, Placement usable);
 
 // The panel's window on SDL2: a white canvas with black text, key, timer and close events.
+// There is no display to show the window on (started outside a desktop session).
+class NoDisplay : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class SdlScreen : public Screen {
 public:
     // Starts SDL's video and timer and SDL_ttf; throws std::runtime_error when they

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <linux/serial.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -110,6 +111,15 @@ int OpenExclusive(const std::string& device, speed_t speed, int& error) {
 
 }  // namespace
 
+PortFault FaultOfError(int error) {
+    switch (error) {
+        case ENOENT: case ENODEV: case ENXIO: case ENOTDIR: return PortFault::Missing;
+        case EACCES: case EPERM: return PortFault::NoPermission;
+        case EBUSY: return PortFault::InUse;
+        default: return PortFault::Other;
+    }
+}
+
 std::string OpenFailureText(const std::string& device, int error) {
     std::string text = "cannot open " + device + ": ";
     if (error == EBUSY) return text + "in use by another program";
@@ -120,6 +130,15 @@ std::string OpenFailureText(const std::string& device, int error) {
 }
 
 namespace {
+
+// /dev/ttyS0..31 exist on most PCs whether or not a UART is behind them; the
+// driver says which have none. Other devices are not asked.
+bool IsSerialPortWithoutUart(const std::string& device, int fd) {
+    char resolved[PATH_MAX];
+    if (!realpath(device.c_str(), resolved) || std::string(resolved).rfind("/dev/ttyS", 0) != 0) return false;
+    serial_struct info{};
+    return ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type == PORT_UNKNOWN;
+}
 
 // A comN link named with what it leads to, so that a wrong link shows as such.
 std::string DeviceWithTarget(const std::string& device) {
@@ -226,23 +245,34 @@ int TermiosSerialPorts::DescriptorOf(int port) const {
 int TermiosSerialPorts::PortOpen(int port, int speed) {
     if (!IsPortNumber(port)) return 0;
     std::string& failure = openFailures_[port];
+    PortFault& fault = openFaults_[port];
     std::optional<speed_t> code = SpeedCodeOf(speed);
     if (!code) {
         failure = "cannot use " + std::to_string(speed) + " bit/s, a speed serial lines do not have";
+        fault = PortFault::Other;
         return 0;
     }
     std::string device = DeviceForPort(port, DirectoryEntries("."));
     if (device.empty()) {
         failure = "no device: make a link com" + std::to_string(port) + " in this folder to it";
+        fault = PortFault::Missing;
         return 0;
     }
     int error = 0;
     int fd = OpenExclusive(device, *code, error);
     if (fd < 0) {
         failure = OpenFailureText(DeviceWithTarget(device), error);
+        fault = FaultOfError(error);
+        return 0;
+    }
+    if (IsSerialPortWithoutUart(device, fd)) {
+        CloseDevice(fd);
+        failure = "cannot open " + DeviceWithTarget(device) + ": its driver reports no UART behind it";
+        fault = PortFault::Missing;
         return 0;
     }
     failure.clear();
+    fault = PortFault::None;
     PortClose(port);
     slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, ""};
     return 1;
@@ -250,6 +280,10 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
 
 std::string TermiosSerialPorts::OpenFailure(int port) {
     return IsPortNumber(port) ? openFailures_[port] : "no such port: " + std::to_string(port);
+}
+
+PortFault TermiosSerialPorts::OpenFault(int port) {
+    return IsPortNumber(port) ? openFaults_[port] : PortFault::Missing;
 }
 
 void TermiosSerialPorts::PortSetFormat(int port, int dataBits, int parity, int stopBits) {

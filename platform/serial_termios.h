@@ -20,6 +20,8 @@ bool SetLineFormat(termios& tio, int dataBits, int parity, int stopBits);
 // What opening `device` failed of, for a person: the device, the reason (errno
 // `error`), and for a permission error that the user needs the dialout group.
 std::string OpenFailureText(const std::string& device, int error);
+// The kind of an open() or lock failure's errno, as the operator is told it.
+PortFault FaultOfError(int error);
 
 // The port table over Linux terminal devices. A port number names the device of
 // DeviceForPort (a comN link in the current directory, else /dev/ttyS*, ttyUSB*,
@@ -54,6 +56,7 @@ public:
     // exists (a dangling link into /dev/pts/ left by a killed run is replaced).
     int PortOpenPseudoTerminal(int port) override;
     std::string OpenFailure(int port) override;
+    PortFault OpenFault(int port) override;
 
     // The file descriptor of an open slot, -1 otherwise; for inspecting line settings.
     int DescriptorOf(int port) const;
@@ -81,4 +84,5 @@ private:
 
     std::array<Slot, kLastPort + 1> slots_{};
     std::array<std::string, kLastPort + 1> openFailures_{};
+    std::array<PortFault, kLastPort + 1> openFaults_{};
 };

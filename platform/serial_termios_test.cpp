@@ -163,16 +163,29 @@ TEST_F(TermiosSerialTest, AFailedOpenSaysWhichDeviceAndWhy) {
     ASSERT_EQ(symlink("/dev/keldar-no-such-device", "com5"), 0);
     EXPECT_EQ(ports_.PortOpen(5, 38400), 0);
     EXPECT_EQ(ports_.OpenFailure(5), "cannot open com5 (a link to /dev/keldar-no-such-device): No such file or directory");
+    EXPECT_EQ(ports_.OpenFault(5), PortFault::Missing);
     EXPECT_EQ(ports_.PortOpen(97, 38400), 0);
     EXPECT_EQ(ports_.OpenFailure(97), "no device: make a link com97 in this folder to it");
+    EXPECT_EQ(ports_.OpenFault(97), PortFault::Missing);
     EXPECT_EQ(ports_.PortOpen(3, 12345), 0);
     EXPECT_EQ(ports_.OpenFailure(3), "cannot use 12345 bit/s, a speed serial lines do not have");
+    EXPECT_EQ(ports_.OpenFault(3), PortFault::Other);
 
     ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
     EXPECT_EQ(ports_.OpenFailure(3), "");
+    EXPECT_EQ(ports_.OpenFault(3), PortFault::None);
     TermiosSerialPorts otherProgram;
     EXPECT_EQ(otherProgram.PortOpen(3, 38400), 0);
     EXPECT_EQ(otherProgram.OpenFailure(3), "cannot open com3 (a link to " + pty_.SlaveName() + "): in use by another program");
+    EXPECT_EQ(otherProgram.OpenFault(3), PortFault::InUse);
+}
+
+TEST(OpenFailureTextTest, EachErrorHasTheKindTheOperatorIsTold) {
+    struct Case { int error; PortFault fault; };
+    for (Case c : {Case{ENOENT, PortFault::Missing}, Case{ENODEV, PortFault::Missing}, Case{ENXIO, PortFault::Missing},
+                   Case{EACCES, PortFault::NoPermission}, Case{EPERM, PortFault::NoPermission},
+                   Case{EBUSY, PortFault::InUse}, Case{EIO, PortFault::Other}})
+        EXPECT_EQ(FaultOfError(c.error), c.fault) << c.error;
 }
 
 TEST(OpenFailureTextTest, APermissionErrorNamesTheDialoutGroup) {

@@ -62,8 +62,8 @@ std::vector<ModelTraits> BuildModels() {
     ft891.preampStages = 1;
     rows.push_back(ft891);
 
-    rows.push_back(SixDigitMenuRow(681, 200));
-    rows.push_back(SixDigitMenuRow(682, 100));
+    rows.push_back(SixDigitMenuRow(681, 100));  // FTDX101D
+    rows.push_back(SixDigitMenuRow(682, 200));  // FTDX101MP
     rows.push_back(SixDigitMenuRow(761, 100));
     ModelTraits ft710 = SixDigitMenuRow(800, 100);
     ft710.split = SplitForm::Ft01;

@@ -30,9 +30,11 @@ for file in bin/keldar bin/radiosim; do
 done
 if [ -x "$BUILD_DIR/platform/rigseek" ] && [ ! -x "$prefix/bin/rigseek" ]; then fail "bin/rigseek was not installed"; fi
 [ -f "$prefix/share/doc/keldar/README.md" ] || fail "the README was not installed to share/doc/keldar"
+cmp -s "$prefix/share/doc/keldar/keldar.cfg" "$SOURCE_DIR/examples/keldar.cfg" ||
+    fail "the example keldar.cfg was not installed beside the README"
 installed=$(find "$prefix/share/keldar/wave" -name '*.wav' | wc -l)
 [ "$installed" -eq "$recordings_count" ] || fail "$installed recordings installed, $recordings_count expected"
-pass "installed: programs in bin/, $installed recordings in share/keldar/wave/, README in share/doc/keldar/"
+pass "installed: programs in bin/, $installed recordings in share/keldar/wave/, README and keldar.cfg in share/doc/keldar/"
 
 # The operator's own recordings at another rate, from the installed script and word list.
 [ -x "$prefix/bin/keldar-make-recordings" ] || fail "bin/keldar-make-recordings was not installed"

@@ -4,9 +4,9 @@
 #     38400 bit/s, it says the port and the speed, rewrites keldar.cfg (keeping
 #     its other lines where they were) and exits 0; keldar then connects with
 #     that file (in a virtual X display);
-#  2. "q" typed on the console stops it within a probe, silently, files unchanged,
+#  2. "q" typed on the console stops it within a probe, silently, files unchanged, exit 1,
 #     the terminal back in its usual mode; Ctrl-C does the same for the terminal;
-#  3. a folder with 256 dead links says "rnf" and writes nothing.
+#  3. a folder with 256 dead links says "rnf", writes nothing and exits 1.
 # Prints the seconds from the start to "cfuep" (configuration file updated).
 #
 # Speech is followed through KELDAR_SOUND_LOG, which names every recording played
@@ -84,7 +84,9 @@ expected_speech="radiofound 3 speed 3 8 4 0 0 baud delay delay cfuep"
 words=$(heard_words "$found")
 [[ "$words" == "fmrv 1 point 0 fmrs fcps "* ]] || fail "the start is not said: $words"
 [[ "$words" == *" $expected_speech" ]] || fail "the result is not said: $words"
-pass "rigseek says: $expected_speech; exit 0"
+[[ "$words" == "fmrv 1 point 0 fmrs fcps port 3 "* ]] || fail "the port tried is not said: $words"
+grep -qxF "radio found on port 3 at 38400 bit/s" <(tr -d '\r' < "$found/terminal.txt") || fail "the result is not printed"
+pass "rigseek says: port 3 ... $expected_speech; prints the result; exit 0"
 
 [ "$(cfg_line "$found" 1)" = com=3 ] && [ "$(cfg_line "$found" 2)" = speed=38400 ] ||
     fail "keldar.cfg starts with '$(cfg_line "$found" 1)' '$(cfg_line "$found" 2)'"
@@ -119,9 +121,9 @@ for key in q '\x03'; do
     awk -v s="$after" -v k="$slowdown" 'BEGIN { exit !(s < 2.5 * k) }' || fail "$name: rigseek ran on for $after s after the key"
     words=$(heard_words "$stop")
     if [ "$key" = q ]; then
-        [ "$(result "$stop" exit)" = 0 ] || fail "q: rigseek ended with $(result "$stop" exit)"
-        [[ "$words" =~ (rnf|radiofound|cfuep|cfgnf) ]] && fail "q: something was said after q: $words"
-        pass "q on the console ends rigseek ${after} s later (within a probe), silently, exit 0, terminal restored"
+        [ "$(result "$stop" exit)" = 1 ] || fail "q: rigseek ended with $(result "$stop" exit), not 1 (nothing written)"
+        [[ "$words" =~ (rnf|radiofound|cfuep|cfgnf|created) ]] && fail "q: something was said after q: $words"
+        pass "q on the console ends rigseek ${after} s later (within a probe), silently, exit 1, terminal restored"
     else
         [ "$(result "$stop" exit)" = -2 ] || fail "Ctrl-C: rigseek ended with $(result "$stop" exit), not by SIGINT"
         pass "Ctrl-C ends rigseek ${after} s later with the terminal restored"
@@ -135,7 +137,7 @@ before_cfg=$(cat "$dead/keldar.cfg")
 before_stamp=$(stat -c '%i %Y' "$dead/keldar.cfg")
 before_entries=$(ls -A "$dead")
 run_rigseek "$dead"
-[ "$(result "$dead" exit)" = 0 ] || fail "dead links: rigseek ended with $(result "$dead" exit)"
+[ "$(result "$dead" exit)" = 1 ] || fail "dead links: rigseek ended with $(result "$dead" exit), not 1"
 [ "$(heard_words "$dead")" = "fmrv 1 point 0 fmrs fcps rnf" ] || fail "dead links: said $(heard_words "$dead")"
 [ "$(cat "$dead/keldar.cfg")" = "$before_cfg" ] && [ "$(stat -c '%i %Y' "$dead/keldar.cfg")" = "$before_stamp" ] ||
     fail "dead links: keldar.cfg was written"
@@ -143,7 +145,9 @@ run_rigseek "$dead"
     fail "dead links: files were made or removed"
 
 ! grep -q '^Com:' "$dead/terminal.txt" || fail "dead links: a port was listed"
-pass "256 dead links: says rnf, lists no port and writes nothing"
+grep -qxF "no radio answered on any port at any speed" <(tr -d '\r' < "$dead/terminal.txt") ||
+    fail "dead links: the result is not printed"
+pass "256 dead links: says rnf, prints it, lists no port, writes nothing and exits 1"
 
 echo "figure: $seconds_to_cfuep s from the start of rigseek to \"cfuep\" (com1, com2 dead, com3 at 38400)"
 echo "PASS: $passed checks"

@@ -137,6 +137,12 @@ int FakeSerialPorts::PortOpenPseudoTerminal(int port) {
     return 1;
 }
 
+PortFault FakeSerialPorts::OpenFault(int port) {
+    if (ports_.count(port) && ports_[port].open) return PortFault::None;
+    if (failures_.count(port)) return faults_[port];
+    return PortFault::Missing;
+}
+
 std::string FakeSerialPorts::OpenFailure(int port) {
     if (ports_.count(port) && ports_[port].open) return "";
     if (failures_.count(port)) return failures_[port];

@@ -49,7 +49,10 @@ public:
     // PortOpenPseudoTerminal fails (the system has no pseudo-terminals to give).
     bool pseudoTerminalsFail = false;
     // Opening this port fails with this reason.
-    void FailOpening(int port, std::string reason) { failures_[port] = std::move(reason); }
+    void FailOpening(int port, std::string reason, PortFault fault = PortFault::Other) {
+        failures_[port] = std::move(reason);
+        faults_[port] = fault;
+    }
     void Attach(int port, Peer peer) { peers_[port] = std::move(peer); }
     void Deliver(int port, const std::string& bytes) { ports_[port].incoming += bytes; }
     // Bytes that arrive `ms` from now.
@@ -75,6 +78,7 @@ public:
     bool PortHasFolderEntry(int port) override { return folderEntries_.count(port) > 0; }
     int PortOpenPseudoTerminal(int port) override;
     std::string OpenFailure(int port) override;
+    PortFault OpenFault(int port) override;
 
 private:
     bool IsOpen(int port) { return IsPortNumber(port) && ports_[port].open; }
@@ -88,6 +92,7 @@ private:
     std::set<int> unplugged_;
     std::set<int> folderEntries_;
     std::map<int, std::string> failures_;
+    std::map<int, PortFault> faults_;
 };
 
 class FakeMessages : public Messages {
