@@ -32,13 +32,15 @@ void SendWidth(Panel& p) {
 }
 
 void SendRfGain(Panel& p) {
-    if (p.rfGain < 20) {
+    if (p.rfGain < RfGainStep(ModelOf(p))) {
         SendRadio(p, "RG0000");
         Say(p, "min");
         return;
     }
     SendRadio(p, "RG0" + ZeroPadded(p.rfGain, 3));
 }
+
+int RfGainStep(const RadioModel& model) { return std::max(1, (20 * model.rfGainMax + 127) / 255); }
 
 void SendKeyerSpeed(Panel& p) { SendRadio(p, "KS0" + ZeroPadded(p.keyerSpeed, 2)); }
 
@@ -65,6 +67,13 @@ void HoldAt(Panel& p, int& value, bool past, int limit, const char* word) {
     if (!past) return;
     value = limit;
     Say(p, word);
+}
+
+// A radio without a noise blanker level says so and is sent nothing.
+bool NoiseBlankerLevelAvailable(Panel& p) {
+    if (ModelOf(p).hasNoiseBlankerLevel) return true;
+    Say(p, "na");
+    return false;
 }
 
 void SendAfGain(Panel& p) { SendRadio(p, "AG0" + ZeroPadded(p.afGain, 3)); }
@@ -144,7 +153,7 @@ void BandDown(Panel& p) {
     StoreVfo(p);
     p.bandIndex -= 1;
     // Below band 1, and down from general coverage, comes the top band of the coverage.
-    if (p.bandIndex <= 0 || p.bandIndex == 13) p.bandIndex = TopBandOfCoverage(p.bandCoverage);
+    if (p.bandIndex <= 0 || p.bandIndex == 13) p.bandIndex = TopBand(p);
     ChangeBand(p);
 }
 
@@ -167,16 +176,19 @@ void WidthDown(Panel& p) {
     SendWidth(p);
 }
 
+// Steps of 20 in 255, to the top from 15 below it: scaled to the radio's own range.
 void RfGainUp(Panel& p) {
-    p.rfGain += 20;
-    if (p.rfGain > 240) p.rfGain = 255;
+    const int top = ModelOf(p).rfGainMax;
+    p.rfGain += RfGainStep(ModelOf(p));
+    if (p.rfGain > top - (15 * top + 127) / 255) p.rfGain = top;
     SendRfGain(p);
-    if (p.rfGain == 255) Say(p, "max");
+    if (p.rfGain == top) Say(p, "max");
 }
 
 void RfGainDown(Panel& p) {
-    p.rfGain -= 20;
-    if (p.rfGain < 20) p.rfGain = 0;
+    const int step = RfGainStep(ModelOf(p));
+    p.rfGain -= step;
+    if (p.rfGain < step) p.rfGain = 0;
     SendRfGain(p);
 }
 
@@ -203,6 +215,7 @@ void FunctionLevelUp(Panel& p) {
     switch (p.lastFunction) {
         case 1: PreampStage(p, "max", 2); break;
         case 2:
+            if (!NoiseBlankerLevelAvailable(p)) break;
             p.noiseBlankerLevel += 1;
             HoldAt(p, p.noiseBlankerLevel, p.noiseBlankerLevel > 10, 10, "max");
             SendNoiseBlankerLevel(p);
@@ -228,6 +241,7 @@ void FunctionLevelDown(Panel& p) {
     switch (p.lastFunction) {
         case 1: PreampStage(p, "min", 1); break;
         case 2:
+            if (!NoiseBlankerLevelAvailable(p)) break;
             p.noiseBlankerLevel -= 1;
             HoldAt(p, p.noiseBlankerLevel, p.noiseBlankerLevel < 1, 0, "min");
             SendNoiseBlankerLevel(p);

@@ -1,12 +1,15 @@
 #pragma once
 
 struct Panel;
+struct RadioModel;
 
 // Sends txPower as "PC" and three digits.
 void SendTxPower(Panel& p);
 // Holds widthSetting within the mode's limits, remembers it for the mode, says
 // "max"/"min" at the limits unless widthWordsMuted, and sends "SH0" and two digits.
 void SendWidth(Panel& p);
+// The RF gain key's step on this radio: 20 in a range of 255, scaled to its range.
+int RfGainStep(const RadioModel& model);
 // Sends rfGain.
 void SendRfGain(Panel& p);
 // Sends keyerSpeed.

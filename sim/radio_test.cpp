@@ -30,7 +30,7 @@ TEST_P(IdAnswer, NamesTheModel) {
 INSTANTIATE_TEST_SUITE_P(Models, IdAnswer,
                          testing::Values(IdCase{670, "ID0670;"}, IdCase{570, "ID0570;"},
                                          IdCase{650, "ID0650;"}, IdCase{800, "ID0800;"},
-                                         IdCase{241, "ID0310;"}, IdCase{362, "ID0362;"},
+                                         IdCase{241, "ID0241;"}, IdCase{310, "ID0310;"}, IdCase{583, "ID0583;"}, IdCase{362, "ID0362;"},
                                          IdCase{462, "ID0462;"}, IdCase{1234, "ID1234;"}));
 
 struct FrequencyCase {

@@ -176,7 +176,7 @@ TEST(RadiosimProgram, SimulatesTheModelAskedFor) {
     ASSERT_TRUE(radiosim.WaitForLink());
     int port = OpenPort(radiosim.link());
     ASSERT_GE(port, 0);
-    EXPECT_EQ(Ask(port, "ID;FA;", 2), "ID0310;FA07074000;");
+    EXPECT_EQ(Ask(port, "ID;FA;", 2), "ID0241;FA07074000;");
     close(port);
 }
 
