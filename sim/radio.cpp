@@ -472,7 +472,11 @@ void Radio::PowerOff() {
 
 void Radio::PowerOn() { poweredOn_ = true; }
 
-void Radio::SetFrequencyDigits(int digits) { traits_.frequencyDigits = digits; }
+// A field of 8 digits holds nothing from 100 MHz up: such a radio has no 2 m or 70 cm.
+void Radio::SetFrequencyDigits(int digits) {
+    traits_.frequencyDigits = digits;
+    if (digits < 9) traits_.maxHz = std::min<std::int64_t>(traits_.maxHz, 56000000);
+}
 
 void Radio::IgnoreQuery(std::string command) { ignoredQueries_.push_back(std::move(command)); }
 
