@@ -135,12 +135,13 @@ void ReadSplit(Panel& p, const std::string& record) {
 void TellModelSurprises(Panel& p) {
     const RadioModel& model = ModelOf(p);
     const std::string radio = "the radio (ID " + ZeroPadded(p.radioId, 4) + ")";
+    const std::string digits = std::to_string(p.frequencyDigits);
     if (!model.known)
-        ReportProblemOnce(p, radio + " is not in keldar's model table: it gets the common commands");
-    if (p.frequencyDigits > 0 && p.frequencyDigits != model.frequencyDigits)
-        ReportProblemOnce(p, radio + " answers frequencies in " + std::to_string(p.frequencyDigits) +
-                                 " digits where its model has " + std::to_string(model.frequencyDigits) +
-                                 "; keldar uses the radio's " + std::to_string(p.frequencyDigits));
+        ReportProblemOnce(p, radio + " is not in keldar's model table: it gets the common commands, with frequencies of " +
+                                 digits + " digits as it answers");
+    else if (p.frequencyDigits > 0 && p.frequencyDigits != model.frequencyDigits)
+        ReportProblemOnce(p, radio + " answers frequencies in " + digits + " digits where its model has " +
+                                 std::to_string(model.frequencyDigits) + "; keldar uses the radio's " + digits);
 }
 
 // Levels the panel holds from before it knew the radio, brought within the radio's range.
