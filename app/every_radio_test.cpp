@@ -135,6 +135,64 @@ TEST_F(EveryRadioTest, ARadioAnsweringOnlyFrequencyAndIdIsIdentifiedInUnderSixSe
     EXPECT_EQ(Words().back(), "connected");
 }
 
+// NULs before each answer and line noise after it are no part of any answer.
+TEST_F(EveryRadioTest, NulsAndLineNoiseAroundAnswersAreSkipped) {
+    unsigned seed = 7;
+    auto next = [&seed](unsigned below) { return (seed = seed * 1103515245u + 12345u) / 65536u % below; };
+    WithShapedRadio(462, [&](const std::string&, const std::string& answer) {
+        if (answer.empty()) return answer;
+        std::string noise;
+        for (unsigned i = next(21); i > 0; --i) noise += "\x01\x7f\xfe\r\nzq#"[next(9)];
+        return std::string(1 + next(5), '\0') + answer + noise;
+    });
+    Start();
+    Connect();
+    Tick(4);
+    EXPECT_EQ(p.radioId, 462);
+    EXPECT_EQ(p.frequencyHz, 7100000);
+    PressAll({Letter('B'), Digit(6)});
+    Tick(4);
+    EXPECT_EQ(p.frequencyHz, 14200000);
+    EXPECT_EQ(p.unreadableAnswers, 0);
+    Tick(200);
+    EXPECT_EQ(p.connected, 1);
+}
+
+// A frequency of 0 is no frequency: the panel keeps the one it had.
+TEST_F(EveryRadioTest, AFrequencyOfZeroIsNotTaken) {
+    bool zero = false;
+    WithShapedRadio(670, [&](const std::string& command, const std::string& answer) {
+        return zero && command == "FA;" ? std::string("FA000000000;") : answer;
+    });
+    Start();
+    Connect();
+    Tick(4);
+    zero = true;
+    Tick(20);
+    EXPECT_EQ(p.frequencyHz, 7100000);
+    sound.Clear();
+    Press(Letter('F'));
+    EXPECT_EQ(Words(), (Lines{"7", "point", "1", "mhz", "lsb"}));
+}
+
+// Answers that cannot be read are as good as none: after 5 s the radio is not there.
+TEST_F(EveryRadioTest, ARadioSendingOnlyUnreadableAnswersIsNotConnected) {
+    bool garbled = false;
+    WithShapedRadio(670, [&](const std::string&, const std::string& answer) {
+        return garbled && !answer.empty() ? std::string("F\x01Q\x02;") : answer;
+    });
+    Start();
+    Connect();
+    Tick(4);
+    garbled = true;
+    sound.Clear();
+    Tick(110);
+    EXPECT_EQ(p.connected, 0);
+    EXPECT_EQ(Words(), Lines{"nc"});
+    EXPECT_GT(p.unreadableAnswers, 40);
+    EXPECT_TRUE(WasTold("sends answers that cannot be read")) << Told();
+}
+
 TEST_F(EveryRadioTest, ARadioLeftInSplitIsReadAsSplitAtConnection) {
     struct Case {
         int model;
