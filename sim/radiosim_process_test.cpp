@@ -180,6 +180,15 @@ TEST(RadiosimProgram, SimulatesTheModelAskedFor) {
     close(port);
 }
 
+TEST(RadiosimProgram, PlaysAnUnknownIdWithTheOtherDigitCountIgnoredQueriesAndSplit) {
+    Radiosim radiosim({"--model", "4321", "--digits", "8", "--ignore", "GT0,VX", "--split"});
+    ASSERT_TRUE(radiosim.WaitForLink());
+    int port = OpenPort(radiosim.link());
+    ASSERT_GE(port, 0);
+    EXPECT_EQ(Ask(port, "ID;GT0;VX;FA;FT;", 3), "ID4321;FA07074000;FT1;");
+    close(port);
+}
+
 TEST(RadiosimProgram, ServesClientsOneAfterAnotherWithoutSpinning) {
     Radiosim radiosim({});
     ASSERT_TRUE(radiosim.WaitForLink());
