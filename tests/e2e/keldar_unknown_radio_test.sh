@@ -75,4 +75,20 @@ esac
 radio_got "FT;" || fail "identification did not ask the radio's transmit VFO"
 press q
 expect_clean_end 50 "Q"
+kill "$radio_pid" 2>/dev/null || true
+wait "$radio_pid" 2>/dev/null || true
+
+# A radio that answers only FA and ID: each read-back at identification gives up soon.
+rm -f "$work/radiosim.log"
+start_radio_with --model 670 --ignore GT0,AG0,ML0,ML1,PR0,NR0,VX,BI,FT
+start_keldar
+seconds_of() { awk -v command="$1" '$3 == command { split($2, t, ":"); print t[1] * 3600 + t[2] * 60 + t[3]; exit }' "$work/radiosim.log"; }
+# From "ID;" to the last read-back, "FT;", and the 0.46 s that one waits in vain (the
+# words of the connection follow, and take as long as their recordings).
+identified_in=$(awk -v from="$(seconds_of "ID;")" -v to="$(seconds_of "FT;")" 'BEGIN { printf "%.2f", to - from + 0.46 }')
+echo "figure: identification of a radio answering only FA and ID took ${identified_in} s (ID; to FT; and its wait)"
+awk -v s="$identified_in" 'BEGIN { exit !(s > 0 && s < 6) }' || fail "identification took ${identified_in} s"
+pass "a radio answering only FA and ID is identified in under 6 s"
+press q
+expect_clean_end 50 "Q"
 echo "$passed checks passed"
