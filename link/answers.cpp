@@ -8,7 +8,8 @@ constexpr std::size_t kMostFrequencyDigits = 11;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsParameterCharacter(char c) { return IsDigit(c) || IsCapital(c) || c == '+' || c == '-' || c == ' '; }
+// Menu texts may hold any printable character; control bytes and the high half are noise.
+bool IsParameterCharacter(char c) { return c >= ' ' && c <= '~'; }
 
 std::string Padded(long long value, int width) {
     std::string digits = std::to_string(value);

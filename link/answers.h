@@ -20,9 +20,8 @@ std::optional<FrequencyAnswer> ReadFrequencyAnswer(std::string_view answer);
 // `frame` (bytes up to and with a ";") without what came before its answer: every
 // byte before the first capital letter or "?".
 std::string WithoutLineNoise(std::string_view frame);
-// True when `answer` reads as one: "?;", or a capital letter, then capital letters,
-// digits, "+", "-" or blanks, then ";". A frequency answer must carry a frequency
-// above 0.
+// True when `answer` reads as one: "?;", or a capital letter, then printable
+// characters, then ";". A frequency answer must carry a frequency above 0.
 bool IsReadableAnswer(std::string_view answer);
 // The frequency command "FA"/"FB" + digits + ";" with its digits fitted to `digits`
 // (leading zeros added or taken off); any other command as it is.

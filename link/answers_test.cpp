@@ -45,9 +45,9 @@ TEST(WithoutLineNoiseTest, DropsEverythingBeforeTheAnswer) {
 }
 
 TEST(IsReadableAnswerTest, LettersParametersAndTheEnd) {
-    for (const char* yes : {"?;", "ID0583;", "SM0014;", "IF001014074000+000000200000;", "FA7100000;", "EX0103160-100;"})
+    for (const char* yes : {"?;", "ID0583;", "SM0014;", "IF001014074000+000000200000;", "FA7100000;", "EX0103160-100;", "EX040101AB/1.x;"})
         EXPECT_TRUE(IsReadableAnswer(yes)) << yes;
-    for (const char* no : {";", "FA000000000;", "FA;", "sm0014;", "SM0\x01" "14;", "ID0583", "", "FA0140q4000;"})
+    for (const char* no : {";", "FA000000000;", "FA;", "sm0014;", "SM0\x01" "14;", "SM0\xff" "14;", "ID0583", "", "FA0140q4000;"})
         EXPECT_FALSE(IsReadableAnswer(no)) << no;
 }
 
