@@ -322,4 +322,22 @@ TEST_F(EveryRadioTest, Ft450LacksAutoNotchNoiseBlankerLevelNarrowFmAndTheVhfBand
     EXPECT_EQ(Words(), (Lines{"extcm", "on", "na"}));
 }
 
+// A frequency the radio does not have is refused like a mistyped one; cut to the
+// 8 digits of an older radio it would have tuned another frequency.
+TEST_F(EveryRadioTest, AnEnteredFrequencyOutsideTheRadiosBandsIsInvalid) {
+    for (int model : {650, 462}) {
+        Restart();
+        WithRadio(model);
+        Start();
+        Connect();
+        Tick(4);
+        ClearRecords();
+        PressAll({Letter('E'), Digit(1), Digit(4), Digit(5), 190, Digit(5), 13});
+        EXPECT_EQ(Words().back(), "invalid") << model;
+        for (const std::string& command : FrequencyCommands())
+            EXPECT_EQ(command.find("45"), std::string::npos) << model << " " << command;
+        EXPECT_EQ(radio->frequencyA(), 7100000) << model;
+    }
+}
+
 }  // namespace

@@ -58,8 +58,9 @@ std::string WithFrequencyDigits(std::string_view command, int digits) {
     const bool whole = frequency && (command.starts_with("FA") || command.starts_with("FB")) &&
                        command.size() == static_cast<std::size_t>(frequency->digits) + 3;
     if (!whole || digits < 1) return std::string(command);
-    std::string fitted = Padded(frequency->hz, digits);
-    if (static_cast<int>(fitted.size()) > digits) fitted.erase(0, fitted.size() - static_cast<std::size_t>(digits));
+    const std::string fitted = Padded(frequency->hz, digits);
+    // Cut to fit, it would name another frequency: as it is, the radio refuses it.
+    if (static_cast<int>(fitted.size()) > digits) return std::string(command);
     return std::string(command.substr(0, 2)) + fitted + ";";
 }
 

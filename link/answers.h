@@ -24,7 +24,8 @@ std::string WithoutLineNoise(std::string_view frame);
 // characters, then ";". A frequency answer must carry a frequency above 0.
 bool IsReadableAnswer(std::string_view answer);
 // The frequency command "FA"/"FB" + digits + ";" with its digits fitted to `digits`
-// (leading zeros added or taken off); any other command as it is.
+// (leading zeros added or taken off); a frequency too large for them, and any
+// other command, as it is.
 std::string WithFrequencyDigits(std::string_view command, int digits);
 // The answer in the 9 digits the panel reads: "FA014074000;".
 std::string NineDigitAnswer(const FrequencyAnswer& answer);
