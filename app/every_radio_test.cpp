@@ -322,6 +322,24 @@ TEST_F(EveryRadioTest, Ft450LacksAutoNotchNoiseBlankerLevelNarrowFmAndTheVhfBand
     EXPECT_EQ(Words(), (Lines{"extcm", "on", "na"}));
 }
 
+// Another radio on the port after an outage is read by its own answers, not by the
+// bands and digits of the one before.
+TEST_F(EveryRadioTest, ARadioSwappedDuringAnOutageIsIdentifiedAfresh) {
+    WithRadio(462);
+    Start();
+    Connect();
+    Tick(4);
+    ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });
+    Tick(110);
+    ASSERT_EQ(p.connected, 0);
+    WithRadio(670);
+    radio->Receive("FA145000000;MD04;");
+    Connect();
+    Tick(4);
+    EXPECT_EQ(p.radioId, 670);
+    EXPECT_EQ(p.frequencyDigits, 9);
+}
+
 // A frequency the radio does not have is refused like a mistyped one; cut to the
 // 8 digits of an older radio it would have tuned another frequency.
 TEST_F(EveryRadioTest, AnEnteredFrequencyOutsideTheRadiosBandsIsInvalid) {

@@ -21,7 +21,9 @@ bool IsFrequencyLetters(const std::string& answer) { return StartsWith(answer, "
 bool TakeFrequencyAnswer(Panel& p, const std::string& answer) {
     if (!IsFrequencyLetters(answer)) return false;
     const auto frequency = ReadFrequencyAnswer(answer);
-    if (!frequency || !InCoverage(ModelOf(p), frequency->hz)) return false;
+    // Until it has connected, the radio on the port may be another than the last one.
+    const RadioModel& model = p.connected == 1 ? ModelOf(p) : ModelOfId(0);
+    if (!frequency || !InCoverage(model, frequency->hz)) return false;
     if (p.connected == 0) p.frequencyDigits = frequency->digits;
     p.replyText = NineDigitAnswer(*frequency);
     return true;
