@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::size_t kMostFrequencyDigits = 11;
+constexpr std::size_t kMostSignificantDigits = 11;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
@@ -25,12 +25,16 @@ std::optional<FrequencyAnswer> ReadFrequencyAnswer(std::string_view answer) {
     std::size_t start = body.size();
     while (start > 0 && IsDigit(body[start - 1])) --start;
     const std::size_t digits = body.size() - start;
-    if (digits == 0 || digits > kMostFrequencyDigits || start < 2) return std::nullopt;
+    if (digits == 0 || start < 2) return std::nullopt;
     if (body[start - 2] != 'F' || (body[start - 1] != 'A' && body[start - 1] != 'B')) return std::nullopt;
+    // Leading zeros are only width; a value of more digits than any frequency is none.
+    const std::string_view value = body.substr(start);
+    const std::size_t significant = value.size() - std::min(value.find_first_not_of('0'), value.size());
+    if (significant > kMostSignificantDigits) return std::nullopt;
     FrequencyAnswer read;
     read.vfo = body[start - 1];
     read.digits = static_cast<int>(digits);
-    for (char c : body.substr(start)) read.hz = read.hz * 10 + (c - '0');
+    for (char c : value) read.hz = read.hz * 10 + (c - '0');
     return read;
 }
 

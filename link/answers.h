@@ -14,8 +14,9 @@ struct FrequencyAnswer {
     int digits = 0;
 };
 
-// The frequency answer that `answer` ends with ("FA" or "FB", 1 to 11 digits, ";"),
-// whatever came before its letters; nothing when it ends with none.
+// The frequency answer that `answer` ends with ("FA" or "FB", digits, ";"), whatever
+// came before its letters and however many leading zeros it has; nothing when it
+// ends with none, or its value has more than 11 digits.
 std::optional<FrequencyAnswer> ReadFrequencyAnswer(std::string_view answer);
 // `frame` (bytes up to and with a ";") without what came before its answer: every
 // byte before the first capital letter or "?".

@@ -17,7 +17,8 @@ TEST(ReadFrequencyAnswerTest, AnyCountOfDigitsAfterWhateverCameFirst) {
     const Case cases[] = {
         {"FA014074000;", true, 'A', 14074000, 9},   {"FA14074000;", true, 'A', 14074000, 8},
         {"FB007100000;", true, 'B', 7100000, 9},    {"FA0;", true, 'A', 0, 1},
-        {"FA00000000000;", true, 'A', 0, 11},      {"FA000000000000;", false, 'A', 0, 0},
+        {"FA00000000000;", true, 'A', 0, 11},      {"FA000000000000;", true, 'A', 0, 12},
+        {"FA0000000014074000;", true, 'A', 14074000, 16}, {"FA100000000000;", false, 'A', 0, 0},
         {"\0\0FA07100000;"sv, true, 'A', 7100000, 8}, {"x#FA145000000;", true, 'A', 145000000, 9},
         {"FA;", false, 'A', 0, 0},                 {"FA01407400;x", false, 'A', 0, 0},
         {"FA0140X4000;", false, 'A', 0, 0},         {"SM0014;", false, 'A', 0, 0},
