@@ -5,6 +5,7 @@
 #include "panel/models.h"
 #include "panel/problems.h"
 #include "panel/panel.h"
+#include "panel/problems.h"
 #include "panel/tables.h"
 #include "panel/text.h"
 #include "functions/levels.h"
@@ -17,6 +18,13 @@
 #include "speech/say.h"
 
 namespace {
+
+// How long a read-back at identification waits for its answer. A radio answers
+// within tens of milliseconds; one that never answers a query must not make the
+// operator wait a second and more for each of them.
+constexpr int kIdentifyReplyMs = 400;
+
+void IdentifyQuery(Panel& p, const std::string& command) { QueryRadioWithin(p, command, kIdentifyReplyMs); }
 
 std::string ShiftParameter(const std::string& shift, ShiftForm form) {
     switch (form) {
@@ -82,25 +90,25 @@ void ResetReceiverFunctions(Panel& p) {
 }
 
 void ReadAgcGainAndMonitor(Panel& p) {
-    QueryRadio(p, "GT0");
+    IdentifyQuery(p, "GT0");
     if (Answered(p, "GT0")) p.agcMode = WholeNumberOf(AnswerAfter(p, "GT0", 1));
-    QueryRadio(p, "AG0");
+    IdentifyQuery(p, "AG0");
     if (!Answered(p, "AG")) {
         p.afGain = 80;
         SendRadio(p, "AG0080");
     } else {
         p.afGain = WholeNumberOf(Mid(p.replyText, Find(p.replyText, "AG") + 3, 3));
     }
-    QueryRadio(p, "ML0");
+    IdentifyQuery(p, "ML0");
     if (AnswerAfter(p, "ML0", 3) == "001") p.monitorOn = 1;
-    QueryRadio(p, "ML1");
+    IdentifyQuery(p, "ML1");
     if (Answered(p, "ML1")) p.monitorLevel = AnswerAfter(p, "ML1", 3);
 }
 
 void ReadProcessor(Panel& p) {
     const RadioModel& model = ModelOf(p);
     if (!model.hasProcessor) return;
-    QueryRadio(p, model.processorQuery);
+    IdentifyQuery(p, model.processorQuery);
     p.processorOn = 0;
     if (Answered(p, "PR") && AnswerAfter(p, model.processorQuery, 1) == "1") p.processorOn = 1;
 }
@@ -115,13 +123,48 @@ void ReadNoiseReductionVoxAndBreakIn(Panel& p) {
     // "NR0" alone is a query: its answer would arrive unasked and spoil the next replies.
     SendRadio(p, p.noiseReductionState == 1 ? "NR01" : "NR00");
     SendRadio(p, p.tunerState == 0 || p.tunerState == 2 ? "AC001" : "AC000");
-    QueryRadio(p, "NR0");
+    IdentifyQuery(p, "NR0");
     p.noiseReductionState = 9;
     if (Answered(p, "NR0")) p.noiseReductionState = WholeNumberOf(AnswerAfter(p, "NR0", 3));
-    QueryRadio(p, "VX");
+    IdentifyQuery(p, "VX");
     p.voxOn = FlagAfter(p, "VX", p.voxOn);
-    QueryRadio(p, "BI");
+    IdentifyQuery(p, "BI");
     p.breakInOn = FlagAfter(p, "BI", p.breakInOn);
+}
+
+// A radio left transmitting on VFO B stays in split, and the panel goes with it;
+// without an answer the panel keeps what it believed.
+void ReadSplit(Panel& p, const std::string& record) {
+    const std::string& query = ModelOf(p).splitQuery;
+    IdentifyQuery(p, query);
+    const std::string digit = AnswerAfter(p, query, 1);
+    if (digit.empty()) return;
+    p.vfoBActive = digit == "0" ? 0 : 1;
+    if (p.vfoBActive == 1) p.vfoAText = Mid(record, 3, 10);
+}
+
+// What the operator cannot hear: a radio the table does not know, or one whose
+// frequency answers have another count of digits than its row says.
+void TellModelSurprises(Panel& p) {
+    const RadioModel& model = ModelOf(p);
+    const std::string radio = "the radio (ID " + ZeroPadded(p.radioId, 4) + ")";
+    const std::string digits = std::to_string(p.frequencyDigits);
+    if (p.radioId == 0)
+        ReportProblemOnce(p, "the radio did not say its ID: it gets the common commands, with frequencies of " +
+                                 digits + " digits as it answers");
+    else if (!model.known)
+        ReportProblemOnce(p, radio + " is not in keldar's model table: it gets the common commands, with frequencies of " +
+                                 digits + " digits as it answers");
+    else if (p.frequencyDigits > 0 && p.frequencyDigits != model.frequencyDigits)
+        ReportProblemOnce(p, radio + " answers frequencies in " + digits + " digits where its model has " +
+                                 std::to_string(model.frequencyDigits) + "; keldar uses the radio's " + digits);
+}
+
+// Levels the panel holds from before it knew the radio, brought within the radio's range.
+void FitLevelsToModel(Panel& p) {
+    const RadioModel& model = ModelOf(p);
+    p.rfGain = std::min(p.rfGain, model.rfGainMax);
+    p.squelchLevel = std::min(p.squelchLevel, model.squelchMax);
 }
 
 }  // namespace
@@ -129,6 +172,8 @@ void ReadNoiseReductionVoxAndBreakIn(Panel& p) {
 void IdentifyRadio(Panel& p) {
     QueryRadio(p, "ID");
     p.radioId = RadioIdFromAnswer(p.replyText);
+    TellModelSurprises(p);
+    FitLevelsToModel(p);
     if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = 1;
     SendModelForms(p);
     ProgramShiftMenus(p);
@@ -139,6 +184,7 @@ void IdentifyRadio(Panel& p) {
     ReadAgcGainAndMonitor(p);
     ReadProcessor(p);
     ReadNoiseReductionVoxAndBreakIn(p);
+    ReadSplit(p, record);
     PrintStatusList(p);
     p.preampOn = Mid(record, 26, 1) == "0" ? 1 : 0;
     OpenRelayPort(p);
@@ -154,6 +200,7 @@ void ConnectRadio(Panel& p) {
     SayMode(p);
     TogglePreamp(p);
     if (!reconnection) Say(p, "connected");
+    if (p.vfoBActive == 1) Say(p, "split");
     p.connected = 1;
     p.connectedBefore = 1;
 }

@@ -85,13 +85,13 @@ TEST_F(IdentifyTest, The670IsBroughtIntoAKnownState) {
     Lines traffic = IdentificationTraffic();
     Lines expected = {"ID;", "SH014;", "EX0800100;", "EX0810500;", "EX0820600;", "EX0835000;", "FA007100000;",
                       "RA00;", "NB00;", "CO011200;", "CO000000;", "CO020000;", "PC100;", "GT0;", "AG0;", "ML0;", "ML1;",
-                      "PR0;", "NR00;", "AC000;", "NR0;", "VX;", "BI;", "PA00;"};
+                      "PR0;", "NR00;", "AC000;", "NR0;", "VX;", "BI;", "FT;", "PA00;"};
     EXPECT_EQ(traffic, expected);
     EXPECT_EQ(p.radioId, 670);
     EXPECT_EQ(p.radioOwnSwap, 0);
     EXPECT_EQ(p.preampOn, 0);
     EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5", "delay", "delay", "delay", "delay", "delay",
-                                    "delay", "delay", "delay", "delay", "7", "point", "1", "mhz", "lsb",
+                                    "delay", "delay", "delay", "delay", "delay", "7", "point", "1", "mhz", "lsb",
                                     "preamp", "off", "connected"}));
 }
 

@@ -62,9 +62,9 @@ void SwitchRadioOn(Panel& p) {
 void TuneStartBand(Panel& p) {
     if (p.bandIndex == 0) p.bandIndex = 4;
     const std::string& record = p.bandStack[p.bandIndex];
-    p.commandText = TuningCommandOf(record);
-    p.displayFrequency = MhzText(Mid(p.commandText, 3, 9));
-    SendCommand(p);
+    // The band is shown now but tuned by identification: how many digits the radio's
+    // frequencies have is known only once it has answered.
+    p.displayFrequency = MhzText(Mid(TuningCommandOf(record), 3, 9));
     p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
     if (p.modeNumber == 7) p.wideFmPreferred = 1;
     p.savedModeNumber = p.modeNumber;

@@ -17,12 +17,13 @@ TEST_F(StartupTest, FirstStartTunesFortyMetresLsbAndAnnouncesOnlyTheProgram) {
     Start();
     Lines sent = Sent();
     ASSERT_GE(sent.size(), 2u);
-    // VFO select and width wait for identification: their forms differ by model.
-    EXPECT_EQ(sent, (Lines{"FA007100000;", "MD01;", "NA00;"}));
+    // VFO select, width and frequency wait for identification: their forms differ by model.
+    EXPECT_EQ(sent, (Lines{"MD01;", "NA00;"}));
     EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5"}));
     EXPECT_EQ(p.displayFrequency, "7.100000");
     EXPECT_EQ(p.modeNumber, 1);
     EXPECT_EQ(p.bandIndex, 4);
+    Connect();
     EXPECT_EQ(radio->frequencyA(), 7100000);
     EXPECT_EQ(screen.title, "Keldar, Yaesu panel, version 3.5d");
     EXPECT_EQ(screen.windowX, 250);
@@ -52,7 +53,7 @@ TEST_F(StartupTest, PowerControlSwitchesTheRadioOnFirstAndOffLast) {
     ASSERT_GE(sent.size(), 3u);
     EXPECT_EQ(sent[0], "Power on;");
     EXPECT_EQ(sent[1], "PS1;");
-    EXPECT_EQ(sent[2], "FA007100000;");
+    EXPECT_EQ(sent[2], "MD01;");
     EXPECT_EQ(std::count_if(sound.plays.begin(), sound.plays.end(), [](const auto& play) { return play.path == "wave/delay.wav" && play.wait; }), 17);
     StopPanel(p);
     EXPECT_EQ(Sent().back(), "PS0;");
@@ -121,10 +122,11 @@ TEST_F(StartupTest, StartBandComesFromTheSavedMemories) {
     Restart();
     ClearRecords();
     Start();
-    EXPECT_EQ(Sent()[0], "FA145000000;");
     EXPECT_EQ(p.displayFrequency, "145.000000");
     EXPECT_EQ(p.modeNumber, 5);
-    EXPECT_EQ(Sent()[1], "MD0B;");
+    EXPECT_EQ(Sent()[0], "MD0B;");
+    Connect();
+    EXPECT_EQ(radio->frequencyA(), 145000000);
 }
 
 TEST(MhzText, AtMostTwoLeadingZerosGo) {
@@ -141,8 +143,8 @@ TEST_F(StartupTest, TraceRecordsTheStartAndEveryExchange) {
     ASSERT_GE(trace.size(), 4u);
     EXPECT_EQ(trace[0], "KELDAR 3.5d  18-12-2026   20:15:00");
     EXPECT_EQ(trace[1], "Comport= 3  Speed= 38400 Baud");
-    EXPECT_EQ(trace[2], "TX=FA007100000;");
-    EXPECT_EQ(trace[3], "TX=MD01;");
+    EXPECT_EQ(trace[2], "TX=MD01;");
+    EXPECT_EQ(trace[3], "TX=NA00;");
 }
 
 TEST_F(StartupTest, TracingOffLeavesAnExistingTraceAlone) {

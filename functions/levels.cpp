@@ -37,8 +37,10 @@ void SayWidthLimit(Panel& p) {
     if (p.widthSetting == 1) Say(p, "min");
 }
 
-// A value below 20 goes to the radio as 0.
-void SendRfGainValue(Panel& p) { SendRadio(p, "RG0" + ZeroPadded(p.rfGain < 20 ? 0 : p.rfGain, 3)); }
+// A value below one step goes to the radio as 0.
+void SendRfGainValue(Panel& p) {
+    SendRadio(p, "RG0" + ZeroPadded(p.rfGain < RfGainStep(ModelOf(p)) ? 0 : p.rfGain, 3));
+}
 
 }  // namespace
 
@@ -50,8 +52,10 @@ void SendWidth(Panel& p) {
 
 void SendRfGain(Panel& p) {
     SendRfGainValue(p);
-    if (p.rfGain < 20) Say(p, "min");
+    if (p.rfGain < RfGainStep(ModelOf(p))) Say(p, "min");
 }
+
+int RfGainStep(const RadioModel& model) { return std::max(1, (20 * model.rfGainMax + 127) / 255); }
 
 void SendKeyerSpeed(Panel& p) { SendRadio(p, "KS0" + ZeroPadded(p.keyerSpeed, 2)); }
 
@@ -84,6 +88,13 @@ bool HoldAt(int& value, bool past, int limit) {
 void SayStep(Panel& p, int value, bool atLimit, const char* limitWord) {
     SayLevelValue(p, value);
     if (atLimit) Say(p, limitWord);
+}
+
+// A radio without a noise blanker level says so and is sent nothing.
+bool NoiseBlankerLevelAvailable(Panel& p) {
+    if (ModelOf(p).hasNoiseBlankerLevel) return true;
+    Say(p, "na");
+    return false;
 }
 
 void SendAfGain(Panel& p) { SendRadio(p, "AG0" + ZeroPadded(p.afGain, 3)); }
@@ -166,7 +177,7 @@ void BandDown(Panel& p) {
     StoreVfo(p);
     p.bandIndex -= 1;
     // Below band 1, and down from general coverage, comes the top band of the coverage.
-    if (p.bandIndex <= 0 || p.bandIndex == 13) p.bandIndex = TopBandOfCoverage(p.bandCoverage);
+    if (p.bandIndex <= 0 || p.bandIndex == 13) p.bandIndex = TopBand(p);
     ChangeBand(p);
 }
 
@@ -196,16 +207,19 @@ void WidthDown(Panel& p) {
     SendWidthStep(p);
 }
 
+// Steps of 20 in 255, to the top from 15 below it: scaled to the radio's own range.
 void RfGainUp(Panel& p) {
-    p.rfGain += 20;
-    if (p.rfGain > 240) p.rfGain = 255;
+    const int top = ModelOf(p).rfGainMax;
+    p.rfGain += RfGainStep(ModelOf(p));
+    if (p.rfGain > top - (15 * top + 127) / 255) p.rfGain = top;
     SendRfGainValue(p);
-    SayStep(p, p.rfGain, p.rfGain == 255, "max");
+    SayStep(p, p.rfGain, p.rfGain == top, "max");
 }
 
 void RfGainDown(Panel& p) {
-    p.rfGain -= 20;
-    if (p.rfGain < 20) p.rfGain = 0;
+    const int step = RfGainStep(ModelOf(p));
+    p.rfGain -= step;
+    if (p.rfGain < step) p.rfGain = 0;
     SendRfGainValue(p);
     SayStep(p, p.rfGain, p.rfGain == 0, "min");
 }
@@ -236,6 +250,7 @@ void FunctionLevelUp(Panel& p) {
     switch (p.lastFunction) {
         case 1: PreampStage(p, "max", 2); break;
         case 2:
+            if (!NoiseBlankerLevelAvailable(p)) break;
             p.noiseBlankerLevel += 1;
             held = HoldAt(p.noiseBlankerLevel, p.noiseBlankerLevel > 10, 10);
             SendNoiseBlankerLevel(p);
@@ -264,6 +279,7 @@ void FunctionLevelDown(Panel& p) {
     switch (p.lastFunction) {
         case 1: PreampStage(p, "min", 1); break;
         case 2:
+            if (!NoiseBlankerLevelAvailable(p)) break;
             p.noiseBlankerLevel -= 1;
             held = HoldAt(p.noiseBlankerLevel, p.noiseBlankerLevel < 1, 0);
             SendNoiseBlankerLevel(p);

@@ -1,6 +1,7 @@
 #pragma once
 
 struct Panel;
+struct RadioModel;
 
 // Holds widthSetting within the limits of the mode (LSB/USB 9-21, CW 1-12).
 void HoldWidthInMode(Panel& p);
@@ -9,6 +10,8 @@ void SendTxPower(Panel& p);
 // Holds widthSetting within the mode's limits, remembers it for the mode, says
 // "max"/"min" at the limits unless widthWordsMuted, and sends "SH0" and two digits.
 void SendWidth(Panel& p);
+// The RF gain key's step on this radio: 20 in a range of 255, scaled to its range.
+int RfGainStep(const RadioModel& model);
 // Sends rfGain.
 void SendRfGain(Panel& p);
 // Sends keyerSpeed.

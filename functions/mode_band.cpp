@@ -1,5 +1,7 @@
 #include "functions/mode_band.h"
 
+#include <algorithm>
+
 #include "panel/panel.h"
 #include "panel/tables.h"
 #include "panel/text.h"
@@ -35,7 +37,7 @@ void ReadBackSquelch(Panel& p) {
 // Band up past the top comes round to band 1, band down below 1 to the top;
 // 15 is the general-coverage key's way of asking for band 14.
 void WrapBandIndex(Panel& p) {
-    const int top = TopBandOfCoverage(p.bandCoverage);
+    const int top = TopBand(p);
     int& band = p.bandIndex;
     if (band == 15)
         band = 14;
@@ -106,6 +108,8 @@ int TopBandOfCoverage(const std::string& coverage) {
     return 10;  // "1", and anything unknown: the HF bands only
 }
 
+int TopBand(const Panel& p) { return std::min(TopBandOfCoverage(p.bandCoverage), ModelOf(p).topBand); }
+
 std::string MhzText(const std::string& nineDigits) {
     std::string mhz = Mid(nineDigits, 1, 3);
     for (int i = 0; i < 2 && StartsWith(mhz, "0"); ++i) mhz.erase(0, 1);
@@ -122,6 +126,7 @@ void ApplyMode(Panel& p) {
         p.toneActive = 0;
     }
     const int vfoAHz = p.frequencyHz;
+    if (p.modeNumber == 5 && !ModelOf(p).hasNarrowFm) p.modeNumber = 7;  // its FM is wide only
     p.commandText = ModeOf(p.modeNumber).command;
     p.io.screen->Print(PaddedModeWord(p.modeNumber));
     if (p.modeNumber == 1 || p.modeNumber == 2) p.widthSetting = p.ssbWidth;

@@ -15,6 +15,8 @@ int BandOfFrequency(Panel& p);
 // The highest band index a band coverage reaches: 10 for "1" (and anything
 // unknown), 11 for "6", 12 for "2", 13 for "7".
 int TopBandOfCoverage(const std::string& coverage);
+// The top band the operator can reach: the configured coverage's, within the radio's bands.
+int TopBand(const Panel& p);
 // The band of a whole number of MHz (70 cm up to `top70cm`).
 int BandOfMhz(int mhz, int top70cm);
 // Puts the current mode digit into the current band record.

@@ -75,12 +75,14 @@ void ToggleNoiseBlanker(Panel& p) {
     }
     SendCommand(p);
     // The status list follows with the next frequency answer.
-    if (p.noiseBlankerOn == 1) ReadLevelBack(p, "NL0", 3, p.noiseBlankerLevel);
+    if (p.noiseBlankerOn == 1 && ModelOf(p).hasNoiseBlankerLevel) ReadLevelBack(p, "NL0", 3, p.noiseBlankerLevel);
 }
 
 void ToggleNoiseReduction(Panel& p) {
-    // States of 2 and more stand for "off, not yet told to the radio": switch off silently.
-    if (p.noiseReductionState < 2) Say(p, "nr");
+    // A state the radio did not report (2 and more) is no reason to refuse the
+    // operator: the key switches noise reduction on, as asked.
+    if (p.noiseReductionState >= 2) p.noiseReductionState = 0;
+    Say(p, "nr");
     if (p.noiseReductionState == 0) {
         p.commandText = "NR01";
         p.noiseReductionState = 1;
@@ -89,7 +91,7 @@ void ToggleNoiseReduction(Panel& p) {
     } else {
         p.commandText = "NR00";
         if (p.lastFunction == 3) p.lastFunction = 0;
-        if (p.noiseReductionState == 1) Say(p, "off");
+        Say(p, "off");
         p.noiseReductionState = 0;
     }
     SendCommand(p);

@@ -109,17 +109,19 @@ TEST_F(ReceiverTest, NoiseReductionTwice) {
     EXPECT_EQ(radio->Setting("NR0"), 0);
 }
 
-TEST_F(ReceiverTest, NoiseReductionOfUnknownStateIsSwitchedOffSilently) {
+// The radio did not say whether noise reduction was on: the operator's F4 asks for it on.
+TEST_F(ReceiverTest, NoiseReductionOfUnknownStateIsSwitchedOnAsAsked) {
     StartConnected();
     p.noiseReductionState = 9;
     ToggleNoiseReduction(p);
-    EXPECT_EQ(Sent(), Lines{"NR00;"});
-    EXPECT_EQ(Words(), Lines{});
-    EXPECT_EQ(p.noiseReductionState, 0);
-    ClearRecords();
-    ToggleNoiseReduction(p);
+    EXPECT_EQ(Sent(), (Lines{"NR01;", "RL0;"}));
     EXPECT_EQ(Words(), (Lines{"nr", "on"}));
     EXPECT_EQ(p.noiseReductionState, 1);
+    EXPECT_EQ(radio->Setting("NR0"), 1);
+    ClearRecords();
+    ToggleNoiseReduction(p);
+    EXPECT_EQ(Words(), (Lines{"nr", "off"}));
+    EXPECT_EQ(radio->Setting("NR0"), 0);
 }
 
 TEST_F(ReceiverTest, ProcessorInEachRadiosForm) {

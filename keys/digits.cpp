@@ -135,8 +135,9 @@ void CompleteFrequencyEntry(Panel& p) {
     const std::string command = TypedFrequencyCommand(p);
     const int mhz = TypedMhz(p);
     EndFrequencyEntryDigits(p);
-    // Refused before anything changes: a wrong entry leaves band and mode as they were.
-    if (command.empty()) {
+    // Refused before anything changes: a wrong entry, or a frequency the radio does
+    // not have, leaves band and mode as they were.
+    if (command.empty() || !InCoverage(ModelOf(p), WholeNumberOf(Mid(command, 3)))) {
         Say(p, "invalid");
         p.integerDigits = 0;
         return;

@@ -1,5 +1,7 @@
 #include "keys/key_table.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "panel/models.h"
@@ -42,14 +44,16 @@ void SayOnOff(Panel& p, bool on) { Say(p, on ? "on" : "off"); }
 
 // --- state 14 ---------------------------------------------------------------
 
+// Sends agcMode and steps on through the radio's own AGC settings; a setting
+// that is not among them (AUTO on most, anything unknown) goes on at the first.
 void StepAgc(Panel& p) {
-    // The radio's AUTO settings (4 to 6) and anything unknown step on to fast.
-    if (p.agcMode < 1 || p.agcMode > 3) p.agcMode = 1;
-    SendRadio(p, "GT0" + std::to_string(p.agcMode));
-    static const char* const kWords[] = {"", "fast", "mid", "slow"};
+    const std::vector<AgcStep>& cycle = ModelOf(p).agcCycle;
+    auto step = std::find_if(cycle.begin(), cycle.end(), [&](const AgcStep& s) { return s.code == p.agcMode; });
+    if (step == cycle.end()) step = cycle.begin();
+    SendRadio(p, "GT0" + std::to_string(step->code));
     Say(p, "agc");
-    Say(p, kWords[p.agcMode]);
-    p.agcMode = p.agcMode % 3 + 1;
+    Say(p, step->word);
+    p.agcMode = (std::next(step) == cycle.end() ? cycle.begin() : std::next(step))->code;
 }
 
 // The A and B frequency fields of the current record change places. A repeater
@@ -80,7 +84,7 @@ bool CoverageAllows(const Panel& p, std::initializer_list<const char*> coverages
 }
 
 void SelectBand(Panel& p, int band, bool allowed) {
-    if (!allowed) {
+    if (!allowed || band > ModelOf(p).topBand) {
         Say(p, "band");
         Say(p, "na");
     } else {
@@ -381,6 +385,10 @@ void ZeroIn(Panel& p) {
 
 void Notch(Panel& p) {
     Say(p, "notch");
+    if (!ModelOf(p).hasAutoNotch) {
+        Say(p, "na");
+        return;
+    }
     SendRadio(p, p.notchOn == 0 ? "BC01" : "BC00");
     SayOnOff(p, p.notchOn == 0);
     p.notchOn = 1 - p.notchOn;
@@ -462,6 +470,11 @@ void ExtendedKey(Panel& p) {
 }
 
 void ExtendedModeKey(Panel& p) {
+    if (p.modeNumber == 7 && !ModelOf(p).hasNarrowFm) {
+        Say(p, "na");
+        p.inputState = kIdle;
+        return;
+    }
     if (p.modeNumber == 5) {
         p.modeNumber = 7;
         p.wideFmPreferred = 1;

@@ -52,17 +52,41 @@ TEST_F(PollAnswersTest, TraceShowsEachReadAsItCame) {
     EXPECT_NE(std::find(trace.begin(), trace.end(), "RX=00010;"), trace.end());
 }
 
-TEST_F(PollAnswersTest, PartOrGarbledFrequencyAnswersAreRefused) {
+TEST_F(PollAnswersTest, PartGarbledOrImpossibleFrequencyAnswersAreRefused) {
     ReadTick("FA014074000;");
     ASSERT_EQ(p.frequencyHz, 14074000);
-    for (const char* bad : {"FA007;", "FA0071x0000;", "FAxyz07100000;", "FA0071000000;", "FA07100000;",
-                            "xFA007100000;", "FA007100000"}) {
+    for (const char* bad : {"FA007;", "FA0071x0000;", "FAxyz07100000;", "FA007100000", "FA000000000;", "FA;",
+                            "FA500000000;", "FA00000000000000;"}) {
         screen.Clear();
         ReadTick(bad);
         EXPECT_EQ(p.frequencyHz, 14074000) << bad;
         EXPECT_TRUE(screen.PrintedAt(285, 150).empty()) << bad;
         p.receivedText.clear();
     }
+}
+
+TEST_F(PollAnswersTest, AnswersOfAnyDigitCountAndAfterLineNoiseAreTaken) {
+    using namespace std::string_literals;
+    struct Case { std::string read; int frequencyHz; };
+    const Case cases[] = {
+        {"FA07100010;", 7100010},           {"FA0007100020;", 7100020},
+        {"\0\0\0FA007100030;"s, 7100030}, {"\xff\x01zq FA014074040;", 14074040},
+        {"SM0111;\x80\x80" "FA021074050;", 21074050},
+    };
+    for (const Case& c : cases) {
+        ReadTick(c.read);
+        EXPECT_EQ(p.frequencyHz, c.frequencyHz) << c.read;
+        EXPECT_EQ(p.lastFrequencyAnswer.size(), 11u) << c.read;
+    }
+    EXPECT_EQ(p.unreadableAnswers, 0);
+}
+
+TEST_F(PollAnswersTest, UnreadableAnswersAreCountedAndToldOnce) {
+    for (const char* bad : {"FA0071x0000;", "SM0\x01" "11;", "FA000000000;", "sm0111;"}) ReadTick(bad);
+    EXPECT_EQ(p.unreadableAnswers, 3);
+    EXPECT_EQ(std::count_if(messages.lines.begin(), messages.lines.end(),
+                            [](const std::string& line) { return line.find("cannot be read") != std::string::npos; }),
+              1);
 }
 
 TEST_F(PollAnswersTest, UnframedBytesBeyondAReplyAreDroppedAndTheNextAnswerStillCounts) {

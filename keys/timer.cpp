@@ -3,6 +3,7 @@
 #include "panel/models.h"
 #include "panel/panel.h"
 #include "panel/text.h"
+#include "link/answers.h"
 #include "link/cat.h"
 #include "link/radio_link.h"
 #include "link/relay.h"
@@ -14,21 +15,18 @@ namespace {
 
 bool IsFrequencyLetters(const std::string& answer) { return StartsWith(answer, "FA") || StartsWith(answer, "FB"); }
 
-// A frequency answer counts only whole: its letters, the model's count of digits
-// and ";". Before identification the model is unknown, so either count will do.
-bool IsWholeFrequencyAnswer(const Panel& p, const std::string& answer) {
-    if (!IsFrequencyLetters(answer) || answer.back() != ';') return false;
-    const std::string digits = answer.substr(2, answer.size() - 3);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
-    if (p.radioId == 0) return digits.size() == 8 || digits.size() == 9;
-    return digits.size() == (ModelOf(p).eightDigitFrequency ? 8u : 9u);
-}
-
-// Radios with 8-digit frequency fields: put the ninth digit back in front.
-void WidenFrequencyAnswer(Panel& p) {
-    if (!ModelOf(p).eightDigitFrequency) return;
-    if (StartsWith(p.replyText, "FA") || StartsWith(p.replyText, "FB"))
-        p.replyText = p.replyText.substr(0, 2) + "0" + Mid(p.replyText, 3, 9);
+// A frequency answer in whatever count of digits the radio uses, put into the
+// panel's 9-digit form; false when it is none, or its frequency lies in no band of
+// the radio. The answer that connects tells how many digits the radio uses.
+bool TakeFrequencyAnswer(Panel& p, const std::string& answer) {
+    if (!IsFrequencyLetters(answer)) return false;
+    const auto frequency = ReadFrequencyAnswer(answer);
+    // Until it has connected, the radio on the port may be another than the last one.
+    const RadioModel& model = p.connected == 1 ? ModelOf(p) : ModelOfId(0);
+    if (!frequency || !InCoverage(model, frequency->hz)) return false;
+    if (p.connected == 0) p.frequencyDigits = frequency->digits;
+    p.replyText = NineDigitAnswer(*frequency);
+    return true;
 }
 
 // The S-meter's screen text, without a word spoken. Ten times a second, so the
@@ -61,8 +59,7 @@ void TakeAlcAnswer(Panel& p) {
 // One whole answer, in replyText. False when the radio is one the panel cannot serve.
 bool HandleAnswer(Panel& p, const std::string& answer) {
     p.replyText = answer;
-    const bool wholeFrequency = IsWholeFrequencyAnswer(p, answer);
-    if (wholeFrequency) WidenFrequencyAnswer(p);
+    const bool wholeFrequency = TakeFrequencyAnswer(p, answer);
     if (p.radioId == 0 && Find(p.replyText, "ID") > 0) p.radioId = RadioIdFromAnswer(p.replyText);
     if (ModelOf(p).unsupported) {
         Say(p, "ftx");

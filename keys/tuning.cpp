@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kExtendedState = 14;
 constexpr int kInternalTunerTopHz = 73000000;
-constexpr int kSquelchTop = 255;
 constexpr int kAmMode = 4;
 
 bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
@@ -100,11 +99,12 @@ void StopTuning(Panel& p) {
 
 void SendSquelch(Panel& p) { SendRadio(p, "SQ0" + ZeroPadded(p.squelchLevel, 3)); }
 
-// 1, 2 … 19, 20, 30 … 250, 255.
+// 1, 2 … 19, 20, 30 … 250, 255, or to the top of the radio's own range.
 void RaiseSquelch(Panel& p) {
+    const int top = ModelOf(p).squelchMax;
     p.squelchLevel += p.squelchLevel < 20 ? 1 : 10;
-    const bool atTop = p.squelchLevel > kSquelchTop;
-    if (atTop) p.squelchLevel = kSquelchTop;
+    const bool atTop = p.squelchLevel > top;
+    if (atTop) p.squelchLevel = top;
     SendSquelch(p);
     SayLevelValue(p, p.squelchLevel);
     if (atTop) Say(p, "max");

@@ -6,6 +6,7 @@
 #include "panel/panel.h"
 #include "panel/problems.h"
 #include "panel/text.h"
+#include "link/answers.h"
 #include "link/radio_link.h"
 #include "link/trace.h"
 #include "speech/say.h"
@@ -36,7 +37,8 @@ bool TakeAnswersInto(Panel& p, const std::string& letters) {
     std::string answer;
     while (TakeAnswer(p, answer)) {
         AppendToReply(p, answer);
-        if (!letters.empty() && Find(answer, letters) > 0) return true;
+        // "?;" is the radio's whole answer to a query it does not know.
+        if (!letters.empty() && (Find(answer, letters) > 0 || answer == "?;")) return true;
     }
     return false;
 }
@@ -81,7 +83,7 @@ void SendCommand(Panel& p) {
     p.commandText = CutText(p.commandText + ";");
     if (IsFrequencySetting(p.commandText)) {
         p.lastFrequencyCommand = p.commandText;
-        if (ModelOf(p).eightDigitFrequency) p.commandText = p.commandText.substr(0, 2) + Right(p.commandText, 9);
+        p.commandText = WithFrequencyDigits(p.commandText, FrequencyDigitsOf(p));
     }
     int written = p.io.ports->PortWrite(p.comPort, p.commandText);
     if (p.traceEnabled == 1) WriteTraceLine(p, "TX=" + p.commandText);
@@ -109,17 +111,29 @@ void ReceiveFromRadio(Panel& p) {
     std::size_t framed = p.receivedText.rfind(';');
     framed = framed == std::string::npos ? 0 : framed + 1;
     if (p.receivedText.size() - framed > kReplyLimit) p.receivedText.erase(framed);
-    if (framed > 0) NoteRadioAnswer(p);
 }
 
+// Only an answer that can be read shows the radio is there: a radio that sends
+// nothing else is as lost as a silent one.
 bool TakeAnswer(Panel& p, std::string& answer) {
     for (;;) {
         std::size_t end = p.receivedText.find(';');
         if (end == std::string::npos) return false;
-        answer = p.receivedText.substr(0, end + 1);
+        answer = WithoutLineNoise(std::string_view(p.receivedText).substr(0, end + 1));
         p.receivedText.erase(0, end + 1);
-        if (answer.size() <= kReplyLimit) return true;
+        if (answer.size() > kReplyLimit) continue;
+        if (IsReadableAnswer(answer)) {
+            NoteRadioAnswer(p);
+            return true;
+        }
+        if (answer != ";") NoteUnreadableAnswer(p);
     }
+}
+
+void NoteUnreadableAnswer(Panel& p) {
+    ++p.unreadableAnswers;
+    ReportProblemOnce(p, "the radio on port " + std::to_string(p.comPort) +
+                             " sends answers that cannot be read; they are skipped");
 }
 
 void ReadReply(Panel& p) {
@@ -128,7 +142,7 @@ void ReadReply(Panel& p) {
     TakeAnswersInto(p, "");
 }
 
-void ReadReplyTo(Panel& p, const std::string& letters) {
+void ReadReplyTo(Panel& p, const std::string& letters, int replyMs) {
     p.replyText.clear();
     Clock& clock = *p.io.clock;
     const long long start = clock.SteadyMs();
@@ -139,16 +153,18 @@ void ReadReplyTo(Panel& p, const std::string& letters) {
         long long now = clock.SteadyMs();
         if (p.receivedText.size() != held) lastBytes = now;
         if (TakeAnswersInto(p, letters)) return;
-        long long deadline = start + kReplyMs;
+        long long deadline = start + replyMs;
         if (lastBytes >= 0) deadline = std::min(deadline, lastBytes + kMsBetweenBytes);
         if (now >= deadline || !p.io.ports->PortWaitForInput(p.comPort, static_cast<int>(deadline - now))) return;
     }
 }
 
-void QueryRadio(Panel& p, const std::string& command) {
+void QueryRadio(Panel& p, const std::string& command) { QueryRadioWithin(p, command, kReplyMs); }
+
+void QueryRadioWithin(Panel& p, const std::string& command, int replyMs) {
     SendRadio(p, command);
     Pause(p);
-    ReadReplyTo(p, command);
+    ReadReplyTo(p, command, replyMs);
 }
 
 void SendRadio(Panel& p, const std::string& command) {

@@ -22,7 +22,8 @@ TEST_F(CatTest, FrequencySettingsByModelAndVfo) {
         {570, 0, "FA014074000", "FA014074000;", "FA014074000;"},
         {462, 0, "FA014074000", "FA14074000;", "FA014074000;"},
         {462, 0, "FB014074000", "FB14074000;", "FB014074000;"},
-        {362, 0, "FA145000000", "FA45000000;", "FA145000000;"},
+        // Eight digits cannot hold 145 MHz: cut, it would tune 45 MHz; whole, the radio refuses it.
+        {362, 0, "FA145000000", "FA145000000;", "FA145000000;"},
         {241, 1, "FA007100000", "FB07100000;", "FB007100000;"},
         {670, 1, "FA007100000", "FB007100000;", "FB007100000;"},
         {0, 1, "FB007100000", "FB007100000;", "FB007100000;"},
@@ -35,6 +36,19 @@ TEST_F(CatTest, FrequencySettingsByModelAndVfo) {
         EXPECT_EQ(ports.At(3).written, c.sent) << c.radio << " " << c.command;
         EXPECT_EQ(p.commandText, c.sent);
         EXPECT_EQ(p.lastFrequencyCommand, c.remembered) << c.radio << " " << c.command;
+    }
+}
+
+// The count the radio's own answers showed wins over the table's.
+TEST_F(CatTest, FrequencySettingsInTheDigitsTheRadioAnswersWith) {
+    struct Case { int radio; int learned; std::string sent; };
+    for (Case c : {Case{462, 9, "FA014074000;"}, Case{570, 8, "FA14074000;"}, Case{1234, 8, "FA14074000;"},
+                   Case{462, 0, "FA14074000;"}, Case{570, 0, "FA014074000;"}}) {
+        p.radioId = c.radio;
+        p.frequencyDigits = c.learned;
+        ports.At(3).written.clear();
+        SendRadio(p, "FA014074000");
+        EXPECT_EQ(ports.At(3).written, c.sent) << c.radio << " " << c.learned;
     }
 }
 

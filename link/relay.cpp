@@ -5,6 +5,7 @@
 #include "panel/problems.h"
 #include "panel/tables.h"
 #include "panel/text.h"
+#include "link/answers.h"
 #include "link/cat.h"
 #include "link/radio_link.h"
 #include "link/trace.h"
@@ -74,20 +75,19 @@ void ShowRelayedMode(Panel& p, char radioCode) {
 
 // The first "FA" answer in the radio's reply, to its ";", in the 9 digits the
 // display reads; "" when there is none.
-std::string FrequencyAnswerIn(const Panel& p, const std::string& reply) {
+std::string FrequencyAnswerIn(const std::string& reply) {
     const int at = Find(reply, "FA");
     if (at == 0) return "";
     std::string answer = Mid(reply, at);
     const int end = Find(answer, ";");
     if (end == 0) return "";
     answer.resize(static_cast<std::size_t>(end));
-    // A char, not insert(2, "0"), which GCC 12 at -O3 takes for an overlapping copy (-Wrestrict).
-    if (ModelOf(p).eightDigitFrequency && answer.size() == 11) answer.insert(answer.begin() + 2, '0');
-    return answer;
+    const auto frequency = ReadFrequencyAnswer(answer);
+    return frequency ? NineDigitAnswer(*frequency) : "";
 }
 
 void ShowRelayedFrequency(Panel& p, const std::string& reply) {
-    const std::string answer = FrequencyAnswerIn(p, reply);
+    const std::string answer = FrequencyAnswerIn(reply);
     // Before the panel has connected, a frequency answer would start identification.
     if (answer.size() < 6 || p.connected != 1) return;
     p.replyText = answer;

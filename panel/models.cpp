@@ -41,6 +41,16 @@ std::vector<RadioModel> BuildTable() {
         m.toneForm = ToneForm::TwoDigit;
         m.hasZeroIn = false;
     };
+    // Bands up to 6 m: no 2 m and no 70 cm.
+    auto hfAndSixMetres = [](RadioModel& m) { m.topBand = 11; };
+    // The processor switched as "PR1"/"PR0" and answered "PR" and the digit.
+    auto shortProcessor = [](RadioModel& m) {
+        m.processorQuery = "PR";
+        m.processorOnCommand = "PR1";
+        m.processorOffCommand = "PR0";
+        m.processorLevelMax = 250;
+        m.processorLevelAbove = 249;
+    };
     add(570, ft991Family);
     add(670, ft991Family);
     add(650, [&](RadioModel& m) {
@@ -52,7 +62,11 @@ std::vector<RadioModel> BuildTable() {
         m.widthCommand = "SH01";
         m.splitOnCommand = "ST1";
         m.splitOffCommand = "ST0";
+        m.splitQuery = "ST";
         m.preampStages = 1;
+        m.rfGainMax = 30;
+        m.squelchMax = 100;
+        hfAndSixMetres(m);
     });
     add(840, [&](RadioModel& m) {
         sixDigitMenu(m);
@@ -70,11 +84,13 @@ std::vector<RadioModel> BuildTable() {
         m.tunerStartCommand = "AC003";
         m.splitOnCommand = "FT1";
         m.splitOffCommand = "FT0";
+        hfAndSixMetres(m);
     });
     add(761, [&](RadioModel& m) {
         sixDigitMenu(m);
         hundredWatts(m);
         m.shiftMenu = {{"EX0103170", TenMetres, Whole}, {"EX0103180", SixMetres, Whole}};
+        hfAndSixMetres(m);
     });
     for (int id : {681, 682})
         add(id, [&](RadioModel& m) {
@@ -82,46 +98,69 @@ std::vector<RadioModel> BuildTable() {
             if (id == 681) hundredWatts(m);  // the 682 is the 200 W one
             m.ownVfoSwap = true;
             m.shiftMenu = {{"EX0103150", TenMetres, Whole}, {"EX0103160", SixMetres, Whole}};
+            hfAndSixMetres(m);
         });
     add(362, [&](RadioModel& m) {
         olderHf(m);
+        hfAndSixMetres(m);
+        shortProcessor(m);
         m.contourForm = ContourForm::TwoDigit;
-        m.eightDigitFrequency = true;
+        m.frequencyDigits = 8;
         m.shiftMenu = {{"EX810", TenMetres, Whole}, {"EX820", SixMetres, Whole}};
-        m.processorQuery = "PR";
-        m.processorOnCommand = "PR1";
-        m.processorOffCommand = "PR0";
-        m.processorLevelMax = 250;
-        m.processorLevelAbove = 249;
     });
     add(462, [&](RadioModel& m) {
         olderHf(m);
         hundredWatts(m);
+        hfAndSixMetres(m);
         m.contourForm = ContourForm::TwoDigit;
-        m.eightDigitFrequency = true;
+        m.frequencyDigits = 8;
         m.shiftMenu = {{"EX0860", TenMetres, Whole}, {"EX0870", SixMetres, Whole}};
         // Switched with "PR01"/"PR00", so it answers "PR0" and the digit.
     });
+    // The FTDX3000's sibling: its forms, without programmed repeater shifts.
+    add(583, [&](RadioModel& m) {
+        olderHf(m);
+        hundredWatts(m);
+        hfAndSixMetres(m);
+        m.contourForm = ContourForm::TwoDigit;
+        m.frequencyDigits = 8;
+    });
     add(251, [&](RadioModel& m) {
         olderHf(m);
-        m.processorQuery = "PR";
-        m.processorOnCommand = "PR1";
-        m.processorOffCommand = "PR0";
-        m.processorLevelMax = 250;
-        m.processorLevelAbove = 249;
+        hfAndSixMetres(m);
+        shortProcessor(m);
+        m.frequencyDigits = 8;
+        m.contourForm = ContourForm::TwoDigit;
+    });
+    // Of the FT-2000's generation: two-digit contour, the short processor form.
+    add(310, [&](RadioModel& m) {
+        olderHf(m);
+        hundredWatts(m);
+        hfAndSixMetres(m);
+        shortProcessor(m);
+        m.frequencyDigits = 8;
+        m.contourForm = ContourForm::TwoDigit;
+        m.noiseReductionLevelAbove = 10;
+        m.noiseReductionLevelMax = 11;
     });
     add(241, [&](RadioModel& m) {
         olderHf(m);
         hundredWatts(m);
+        hfAndSixMetres(m);
         m.splitOnCommand = "FT1";
         m.splitOffCommand = "FT0";
         m.preampStages = 1;
-        m.eightDigitFrequency = true;
+        m.frequencyDigits = 8;
         m.shiftMenu = {{"EX05000", TenMetres, FirstCharacter}};
         m.hasProcessor = false;
         m.noiseReductionLevelAbove = 10;
         m.noiseReductionLevelMax = 11;
+        m.hasAutoNotch = false;
+        m.hasNoiseBlankerLevel = false;
+        m.hasNarrowFm = false;
+        m.agcCycle = {{1, "fast"}, {3, "slow"}, {4, "auto"}};
     });
+    base.known = false;
     table.push_back(base);  // id 0: every other radio
     return table;
 }
@@ -144,9 +183,19 @@ const RadioModel& ModelOf(const Panel& p) { return ModelOfId(p.radioId); }
 int RadioIdFromAnswer(const std::string& answer) {
     int at = Find(answer, "ID");
     if (at == 0) return 0;
-    int id = WholeNumberOf(Mid(answer, at + 2, 4));
-    return id == 310 ? 241 : id;
+    return WholeNumberOf(Mid(answer, at + 2, 4));
 }
+
+int FrequencyDigitsOf(const Panel& p) {
+    return p.frequencyDigits > 0 ? p.frequencyDigits : ModelOf(p).frequencyDigits;
+}
+
+int TopFrequencyHz(const RadioModel& model) {
+    // General coverage receive ends above 6 m (75 MHz, 4 m on some), or above 70 cm.
+    return model.topBand >= 12 ? 470000000 : 75000000;
+}
+
+bool InCoverage(const RadioModel& model, long long hz) { return hz >= 30000 && hz <= TopFrequencyHz(model); }
 
 std::string WidthCommand(const RadioModel& model, int widthSetting) {
     return model.widthCommand + ZeroPadded(widthSetting, 2);

@@ -26,6 +26,11 @@ enum class ToneForm {
     ThreeDigit,  // "CN00" + 3-digit CTCSS number, "CN01" + 3-digit DCS index
     TwoDigit,    // "CN0" + 2-digit CTCSS number; no DCS
 };
+// One setting of the AGC key: the radio's "GT0" digit and the word said for it.
+struct AgcStep {
+    int code;
+    std::string word;
+};
 struct ShiftMenuCommand {
     std::string prefix;
     ShiftBand band;
@@ -35,7 +40,8 @@ struct ShiftMenuCommand {
 // Everything that differs between the radio models, keyed by the radio's ID.
 struct RadioModel {
     int id = 0;                                  // 0: the row of every unlisted model
-    bool eightDigitFrequency = false;            // FA/FB carry 8 digits instead of 9
+    int frequencyDigits = 9;                     // FA/FB digits the table expects (answers may say otherwise)
+    int topBand = 13;                            // highest band-stack band it has: 11 for HF and 6 m only
     bool ownVfoSwap = false;                     // a VFO swap leaves the band record alone
     bool unsupported = false;                    // the panel says "ftx" and ends
     std::vector<ShiftMenuCommand> shiftMenu;     // repeater shifts programmed at identification
@@ -61,13 +67,27 @@ struct RadioModel {
     bool hasZeroIn = true;                       // "ZI" in CW
     int preampStages = 2;                        // "PA0" + 1 .. stages
     int maxPowerWatts = 200;                     // the most "PC" sets; an unlisted radio may take 200 W
+    std::string splitQuery = "FT";               // asks which VFO transmits: answer digit 1 is VFO B
+    int rfGainMax = 255;                         // "RG0" + 000 .. this
+    int squelchMax = 255;                        // "SQ0" + 000 .. this
+    bool hasAutoNotch = true;                    // "BC0" switches the auto notch
+    bool hasNoiseBlankerLevel = true;            // "NL0" sets the noise blanker level
+    bool hasNarrowFm = true;                     // mode "B"; without it FM is always wide
+    std::vector<AgcStep> agcCycle = {{1, "fast"}, {2, "mid"}, {3, "slow"}};  // the AGC key's steps
+    bool known = true;                           // false: the row of every unlisted model
 };
 
 // The row of the table for a radio ID; unknown IDs get the default row.
 const RadioModel& ModelOfId(int radioId);
 // The row for the panel's identified radio.
 const RadioModel& ModelOf(const Panel& p);
-// The ID from the four characters after "ID" in an answer: 310 is the 241.
+// Digits of the radio's frequency fields: as its answers showed, else as the table says.
+int FrequencyDigitsOf(const Panel& p);
+// The highest frequency in any band of the model, in Hz.
+int TopFrequencyHz(const RadioModel& model);
+// True when `hz` lies within the radio's coverage, from 30 kHz to its top.
+bool InCoverage(const RadioModel& model, long long hz);
+// The ID from the four characters after "ID" in an answer.
 int RadioIdFromAnswer(const std::string& answer);
 
 // The radio's command for a filter width step.

@@ -79,6 +79,8 @@ struct Panel {
 
     // Identification
     int radioId = 0;
+    int frequencyDigits = 0;     // digits of the radio's own frequency answers; 0 until heard
+    int unreadableAnswers = 0;   // answers from the radio that could not be read at all
     int radioOwnSwap = 0;
     int tunerEnabled = 0;
     int agcMode = 0;

@@ -44,10 +44,18 @@ TEST(ModeTable, CommandsAndWords) {
 }
 
 TEST(ModelTable, DifferencesByRadio) {
-    EXPECT_TRUE(ModelOfId(462).eightDigitFrequency);
-    EXPECT_TRUE(ModelOfId(362).eightDigitFrequency);
-    EXPECT_TRUE(ModelOfId(241).eightDigitFrequency);
-    EXPECT_FALSE(ModelOfId(570).eightDigitFrequency);
+    for (int id : {462, 362, 241, 251, 310, 583}) EXPECT_EQ(ModelOfId(id).frequencyDigits, 8) << id;
+    EXPECT_EQ(ModelOfId(570).frequencyDigits, 9);
+    for (int id : {650, 681, 682, 761, 800, 362, 462, 241}) EXPECT_EQ(ModelOfId(id).topBand, 11) << id;
+    EXPECT_EQ(ModelOfId(670).topBand, 13);
+    EXPECT_EQ(ModelOfId(650).rfGainMax, 30);
+    EXPECT_EQ(ModelOfId(650).squelchMax, 100);
+    EXPECT_EQ(ModelOfId(650).splitQuery, "ST");
+    EXPECT_TRUE(!ModelOfId(241).hasAutoNotch && !ModelOfId(241).hasNoiseBlankerLevel && !ModelOfId(241).hasNarrowFm);
+    EXPECT_EQ(ModelOfId(251).contourForm, ContourForm::TwoDigit);
+    EXPECT_TRUE(ModelOfId(310).hasProcessor);
+    EXPECT_TRUE(ModelOfId(583).known && ModelOfId(583).id == 583);
+    EXPECT_TRUE(ModelOfId(4242).id == 0 && !ModelOfId(4242).known);
     for (int id : {800, 761, 681, 682, 840}) EXPECT_EQ(ModelOfId(id).menuNumberLength, 6) << id;
     EXPECT_EQ(ModelOfId(650).menuNumberLength, 4);
     EXPECT_EQ(ModelOfId(570).menuNumberLength, 3);
@@ -72,7 +80,7 @@ TEST(ModelTable, DifferencesByRadio) {
 TEST(RadioIdFromAnswer, FindsTheIdAnywhere) {
     EXPECT_EQ(RadioIdFromAnswer("ID0670;"), 670);
     EXPECT_EQ(RadioIdFromAnswer("?;ID0570;"), 570);
-    EXPECT_EQ(RadioIdFromAnswer("ID0310;"), 241);
+    EXPECT_EQ(RadioIdFromAnswer("ID0310;"), 310);
     EXPECT_EQ(RadioIdFromAnswer("FA007100000;"), 0);
     EXPECT_EQ(RadioIdFromAnswer("ID"), 0);
     EXPECT_EQ(RadioIdFromAnswer(""), 0);

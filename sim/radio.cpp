@@ -60,6 +60,8 @@ std::vector<ModelTraits> BuildModels() {
     ft891.widthKey = "SH01";
     ft891.split = SplitForm::St;
     ft891.preampStages = 1;
+    ft891.rfGainMax = 30;
+    ft891.squelchMax = 100;
     rows.push_back(ft891);
 
     rows.push_back(SixDigitMenuRow(681, 100));  // FTDX101D
@@ -72,18 +74,30 @@ std::vector<ModelTraits> BuildModels() {
     ftx1.widthKey = "SH0";
     rows.push_back(ftx1);
 
-    ModelTraits ftdx5000 = OlderHfRow(241, 310, 8);
-    ftdx5000.split = SplitForm::Ft01;
-    ftdx5000.preampStages = 1;
-    rows.push_back(ftdx5000);
-    ModelTraits ft950 = OlderHfRow(251, 251, 9);
+    ModelTraits ft450 = OlderHfRow(241, 241, 8);
+    ft450.split = SplitForm::Ft01;
+    ft450.preampStages = 1;
+    ft450.hasAutoNotch = false;
+    ft450.hasNoiseBlankerLevel = false;
+    ft450.hasNarrowFm = false;
+    ft450.agcSettings = "0134";
+    rows.push_back(ft450);
+    ModelTraits ft2000 = OlderHfRow(251, 251, 8);
+    ft2000.shortProcessorForm = true;
+    ft2000.twoDigitContour = true;
+    rows.push_back(ft2000);
+    ModelTraits ft950 = OlderHfRow(310, 310, 8);
     ft950.shortProcessorForm = true;
+    ft950.twoDigitContour = true;
     rows.push_back(ft950);
-    ModelTraits ftdx1200 = OlderHfRow(362, 362, 8);
-    ftdx1200.shortProcessorForm = true;
-    ftdx1200.maxPowerWatts = 200;
+    ModelTraits ftdx1200 = OlderHfRow(583, 583, 8);
     ftdx1200.twoDigitContour = true;
     rows.push_back(ftdx1200);
+    ModelTraits ftdx5000 = OlderHfRow(362, 362, 8);
+    ftdx5000.shortProcessorForm = true;
+    ftdx5000.maxPowerWatts = 200;
+    ftdx5000.twoDigitContour = true;
+    rows.push_back(ftdx5000);
     ModelTraits ftdx3000 = OlderHfRow(462, 462, 8);
     ftdx3000.twoDigitContour = true;
     ftdx3000.fixedMenus = {{"086", 4}, {"087", 4}};
@@ -141,16 +155,20 @@ Radio::Radio(int model) : model_(model), traits_(TraitsOfModel(model)), drift_(1
     levels_ = {
         {"TX", 1, 0, 2, 0},     {"AI", 1, 0, 1, 0},
         {"PC", 3, 5, traits_.maxPowerWatts, 100},
-        {"AG0", 3, 0, 255, 80}, {"RG0", 3, 0, 255, 255}, {"GT0", 1, 0, 6, 2},
+        {"AG0", 3, 0, 255, 80}, {"RG0", 3, 0, traits_.rfGainMax, traits_.rfGainMax},
         {"ML0", 3, 0, 1, 0},    {"ML1", 3, 0, 100, 50},  {processor, 1, 0, 1, 0},
         {"PL", 3, 0, 250, 50},  {"NR0", 1, 0, 1, 0},     {"RL0", 2, 1, 15, 8},
-        {"NB0", 1, 0, 1, 0},    {"NL0", 3, 0, 10, 5},    {"RA0", 1, 0, 1, 0},
-        {"PA0", 1, 0, traits_.preampStages, 0},          {"BC0", 1, 0, 1, 0},
+        {"NB0", 1, 0, 1, 0},    {"RA0", 1, 0, 1, 0},
+        {"PA0", 1, 0, traits_.preampStages, 0},
         {"VX", 1, 0, 1, 0},     {"BI", 1, 0, 1, 0},      {"KS", 3, 4, 60, 20},
-        {"MG", 3, 0, 100, 50},  {"SQ0", 3, 0, 255, 0},   {traits_.widthKey, 2, 0, 21, 14},
+        {"MG", 3, 0, 100, 50},  {"SQ0", 3, 0, traits_.squelchMax, 0},   {traits_.widthKey, 2, 0, 21, 14},
         {"NA0", 1, 0, 1, 0},    {"CT0", 1, 0, 4, 0},     {"OS0", 1, 0, 3, 0},
     };
     if (traits_.hasVfoSelect) levels_.push_back({"VS", 1, 0, 1, 0});
+    if (traits_.hasAutoNotch) levels_.push_back({"BC0", 1, 0, 1, 0});
+    if (traits_.hasNoiseBlankerLevel) levels_.push_back({"NL0", 3, 0, 10, 5});
+    // The AGC setting lives in a level so that Setting("GT0") reads it; Agc checks its digits.
+    levels_.push_back({"GT0", 1, 0, 9, 2});
     AddContourLevels();
     AddToneLevels();
 }
@@ -210,18 +228,20 @@ std::string Radio::TakeUnsolicited() {
 
 std::string Radio::Answer(std::string_view command) {
     if (!poweredOn_ && !StartsWith(command, "PS")) return "";
+    if (std::find(ignoredQueries_.begin(), ignoredQueries_.end(), command) != ignoredQueries_.end()) return "";
     return Dispatch(command);
 }
 
 std::string Radio::Dispatch(std::string_view command) {
     // In C4FM the FT-991 stops answering the narrow-filter command.
     if (StartsWith(command, "NA") && mode() == 'E') return std::string(kRefused);
-    static constexpr std::array<Special, 15> kSpecials = {{
+    static constexpr std::array<Special, 16> kSpecials = {{
         {"ID", &Radio::Identify},    {"FA", &Radio::VfoA},        {"FB", &Radio::VfoB},
         {"FT", &Radio::TransmitVfo}, {"SV", &Radio::Swap},        {"MD0", &Radio::Mode},
         {"SM0", &Radio::SignalMeter}, {"RM6", &Radio::SwrMeter},  {"RM4", &Radio::AlcMeter},
         {"PS", &Radio::Power},       {"AC", &Radio::Tuner},       {"ZI", &Radio::ZeroIn},
         {"EX", &Radio::Menu},        {"IF", &Radio::Information}, {"ST", &Radio::SplitSwitch},
+        {"GT0", &Radio::Agc},
     }};
     for (const Special& special : kSpecials)
         if (StartsWith(command, special.letters))
@@ -315,6 +335,7 @@ std::string Radio::Mode(std::string_view parameter) {
     if (parameter.size() != 1 || kModeCodes.find(parameter[0]) == std::string_view::npos)
         return std::string(kRefused);
     if (parameter[0] == 'E' && !traits_.hasC4fm) return std::string(kRefused);
+    if (parameter[0] == 'B' && !traits_.hasNarrowFm) return std::string(kRefused);
     selected = parameter[0];
     return "";
 }
@@ -396,6 +417,16 @@ const FixedMenu* Radio::FixedMenuOf(std::string_view number) const {
     return nullptr;
 }
 
+// The AGC settings differ by model: the FT-450 has no "GT02".
+std::string Radio::Agc(std::string_view parameter) {
+    Level* agc = FindLevel("GT0");
+    if (parameter.empty()) return "GT0" + std::to_string(agc->value) + ";";
+    if (parameter.size() != 1 || traits_.agcSettings.find(parameter[0]) == std::string::npos)
+        return std::string(kRefused);
+    agc->value = parameter[0] - '0';
+    return "";
+}
+
 // Memory channel, frequency, clarifier, mode, VFO, tone and shift in one answer.
 std::string Radio::Information(std::string_view parameter) {
     if (!parameter.empty()) return std::string(kRefused);
@@ -440,6 +471,14 @@ void Radio::PowerOff() {
 }
 
 void Radio::PowerOn() { poweredOn_ = true; }
+
+// A field of 8 digits holds nothing from 100 MHz up: such a radio has no 2 m or 70 cm.
+void Radio::SetFrequencyDigits(int digits) {
+    traits_.frequencyDigits = digits;
+    if (digits < 9) traits_.maxHz = std::min<std::int64_t>(traits_.maxHz, 56000000);
+}
+
+void Radio::IgnoreQuery(std::string command) { ignoredQueries_.push_back(std::move(command)); }
 
 int Radio::sMeter() const { return std::clamp(sMeterLevel_ + driftOffset_, 0, 255); }
 

@@ -46,6 +46,12 @@ struct ModelTraits {
     int preampStages = 2;
     bool hasC4fm = false;             // mode "E"
     std::vector<FixedMenu> fixedMenus;
+    int rfGainMax = 255;              // "RG0" 000 .. this
+    int squelchMax = 255;             // "SQ0" 000 .. this
+    bool hasAutoNotch = true;         // "BC0"
+    bool hasNoiseBlankerLevel = true; // "NL0"
+    bool hasNarrowFm = true;          // mode "B"
+    std::string agcSettings = "0123456";  // the digits "GT0" takes
 };
 
 // The traits of a model number; unlisted models get the common row with their own ID.
@@ -79,6 +85,12 @@ public:
     // Power switch on the front panel: off, the radio answers nothing but PS.
     void PowerOff();
     void PowerOn();
+    // Plays a radio of the same model whose frequency fields have `digits` digits.
+    void SetFrequencyDigits(int digits);
+    // Never answers this query (the command without ";", e.g. "GT0"), as some radios do.
+    void IgnoreQuery(std::string command);
+    // Transmits on VFO B, as an operator may have left the radio.
+    void LeaveInSplit() { transmitOnB_ = true; }
 
     int model() const { return model_; }
     const ModelTraits& traits() const { return traits_; }
@@ -137,6 +149,7 @@ private:
     std::string ZeroIn(std::string_view parameter);
     std::string Menu(std::string_view parameter);
     std::string Information(std::string_view parameter);
+    std::string Agc(std::string_view parameter);
 
     void AddContourLevels();
     void AddToneLevels();
@@ -151,6 +164,7 @@ private:
     std::string pending_;
     std::string unsolicited_;
     std::vector<Level> levels_;
+    std::vector<std::string> ignoredQueries_;
     std::map<std::string, std::string, std::less<>> menus_;
     std::int64_t frequencyA_ = 7074000;
     std::int64_t frequencyB_ = 7074000;

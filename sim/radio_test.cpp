@@ -30,7 +30,7 @@ TEST_P(IdAnswer, NamesTheModel) {
 INSTANTIATE_TEST_SUITE_P(Models, IdAnswer,
                          testing::Values(IdCase{670, "ID0670;"}, IdCase{570, "ID0570;"},
                                          IdCase{650, "ID0650;"}, IdCase{800, "ID0800;"},
-                                         IdCase{241, "ID0310;"}, IdCase{362, "ID0362;"},
+                                         IdCase{241, "ID0241;"}, IdCase{310, "ID0310;"}, IdCase{583, "ID0583;"}, IdCase{362, "ID0362;"},
                                          IdCase{462, "ID0462;"}, IdCase{1234, "ID1234;"}));
 
 struct FrequencyCase {
@@ -493,8 +493,30 @@ INSTANTIATE_TEST_SUITE_P(
                  {"CO000001;", "CO011200;", "CO020001;", "CN00012;", "CN01023;", "ZI;", "MD0E;"}},
         FormCase{462, {"CO0002;", "CN049;", "PR01;", "EX0860100;"},
                  {"CO000000;", "CN00008;", "ZI;", "PR1;", "EX0860;", "EX0863;"}},
-        FormCase{241, {"CN008;", "PA01;", "FT1;"}, {"CN00008;", "PA02;", "ZI;", "FT3;", "MD0E;"}},
-        FormCase{251, {"CN008;", "PR1;"}, {"CN00008;", "ZI;"}}));
+        FormCase{241, {"CN008;", "PA01;", "FT1;", "GT00;", "GT01;", "GT03;", "GT04;", "MD04;"},
+                 {"CN00008;", "PA02;", "ZI;", "FT3;", "MD0E;", "GT02;", "MD0B;", "BC01;", "NL0005;", "NL0;"}},
+        FormCase{251, {"CN008;", "PR1;", "CO0001;", "CO0112;", "FA07100000;"},
+                 {"CN00008;", "ZI;", "CO000001;", "CO011200;", "FA007100000;"}},
+        FormCase{310, {"CN008;", "PR1;", "CO0001;", "PA02;", "MD0B;", "GT02;", "FA07100000;"},
+                 {"CN00008;", "ZI;", "CO011200;", "FA007100000;"}},
+        FormCase{583, {"CN008;", "PR01;", "CO0002;", "FA14074000;"}, {"CO000001;", "FA014074000;", "FA144000000;"}},
+        FormCase{650, {"RG0030;", "SQ0100;"}, {"RG0031;", "RG0230;", "SQ0101;", "FA144999000;"}}));
+
+TEST(RadioOptions, TheOtherDigitCountIgnoredQueriesAndSplitLeftOn) {
+    Radio radio = QuietRadio();
+    radio.SetFrequencyDigits(8);
+    EXPECT_EQ(radio.Receive("FA;"), "FA07074000;");
+    EXPECT_EQ(radio.Receive("FA007100000;FA14074000;FA;"), "?;FA14074000;");
+    radio.IgnoreQuery("GT0");
+    EXPECT_EQ(radio.Receive("GT0;GT01;GT0;AG0;"), "AG0080;");
+    EXPECT_EQ(radio.Setting("GT0"), 1);
+    EXPECT_EQ(radio.Receive("FT;"), "FT0;");
+    radio.LeaveInSplit();
+    EXPECT_EQ(radio.Receive("FT;"), "FT1;");
+    Radio ft891(650);
+    ft891.LeaveInSplit();
+    EXPECT_EQ(ft891.Receive("ST;"), "ST1;");
+}
 
 TEST(ZeroIn, WorksInCwOnly) {
     Radio radio = QuietRadio();

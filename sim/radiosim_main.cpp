@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "Serves a simulated Yaesu transceiver on a pseudo-terminal that NAME links to.\n"
     "\n"
     "  --model N       radio ID to simulate (570, 650, 670, 681, 682, 761, 800, 840,\n"
-    "                  241, 251, 362, 462 or any other 1-9999); default 670\n"
+    "                  241, 251, 310, 362, 462, 583 or any other 1-9999); default 670\n"
     "  --link NAME     symbolic link to create for the port, e.g. com3 (required)\n"
     "  --delay MS      wait before each answer, in milliseconds; default 5\n"
     "  --latency MS    the same as --delay: a slow radio, still reading meanwhile\n"
@@ -46,6 +46,9 @@ constexpr const char* kUsage =
     "  --seed N        seed of the S-meter drift; default 1\n"
     "  --no-drift      keep the S-meter still\n"
     "  --off           start switched off (answers only PS until PS1)\n"
+    "  --digits N      frequency fields of N digits (8 or 9) instead of the model's\n"
+    "  --ignore LIST   never answer these queries, comma-separated (e.g. GT0,AG0,VX)\n"
+    "  --split         start transmitting on VFO B, as a radio left in split\n"
     "  --help          this text\n"
     "\n"
     "Control lines, on standard input or the FIFO:\n"
@@ -65,7 +68,18 @@ struct Options {
     std::uint32_t seed = 1;
     bool drift = true;
     bool startOff = false;
+    int frequencyDigits = 0;  // 0: the model's own
+    std::vector<std::string> ignoredQueries;
+    bool split = false;
 };
+
+std::vector<std::string> CommaSeparated(const std::string& list) {
+    std::vector<std::string> items;
+    std::stringstream in(list);
+    for (std::string item; std::getline(in, item, ',');)
+        if (!item.empty()) items.push_back(item);
+    return items;
+}
 
 volatile sig_atomic_t stopRequested = 0;
 void RequestStop(int) { stopRequested = 1; }
@@ -89,6 +103,8 @@ bool TakeValueOption(const std::string& name, const char* value, Options& option
         options.delayMs = static_cast<int>(number);
     else if (name == "--baud" && WholeNumber(value, 1, 4000000, number)) options.baud = static_cast<int>(number);
     else if (name == "--seed" && WholeNumber(value, 0, 4294967295L, number)) options.seed = static_cast<std::uint32_t>(number);
+    else if (name == "--digits" && WholeNumber(value, 8, 9, number)) options.frequencyDigits = static_cast<int>(number);
+    else if (name == "--ignore") options.ignoredQueries = CommaSeparated(value);
     else return error = "bad value for " + name + ": " + value, false;
     return true;
 }
@@ -101,8 +117,10 @@ Parsed ParseOptions(int argc, char** argv, Options& options, std::string& error)
         if (name == "--help" || name == "-h") return Parsed::Help;
         if (name == "--no-drift") options.drift = false;
         else if (name == "--off") options.startOff = true;
+        else if (name == "--split") options.split = true;
         else if (name == "--link" || name == "--log" || name == "--control" || name == "--model" ||
-                 name == "--delay" || name == "--latency" || name == "--seed" || name == "--baud") {
+                 name == "--delay" || name == "--latency" || name == "--seed" || name == "--baud" ||
+                 name == "--digits" || name == "--ignore") {
             if (!TakeValueOption(name, i + 1 < argc ? argv[i + 1] : nullptr, options, error)) return Parsed::Error;
             ++i;
         } else {
@@ -202,6 +220,9 @@ bool Server::Start(std::string& error) {
     radio_.SetDrift(options_.drift);
     radio_.SeedDrift(options_.seed);
     if (options_.startOff) radio_.PowerOff();
+    if (options_.frequencyDigits > 0) radio_.SetFrequencyDigits(options_.frequencyDigits);
+    for (const std::string& query : options_.ignoredQueries) radio_.IgnoreQuery(query);
+    if (options_.split) radio_.LeaveInSplit();
     if (!options_.logPath.empty() && !OpenLog()) return error = "cannot write " + options_.logPath, false;
     if (!options_.controlPath.empty() && !OpenControlPipe(error)) return false;
     if (!pty_->Open(error)) return false;

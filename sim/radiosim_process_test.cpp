@@ -176,7 +176,16 @@ TEST(RadiosimProgram, SimulatesTheModelAskedFor) {
     ASSERT_TRUE(radiosim.WaitForLink());
     int port = OpenPort(radiosim.link());
     ASSERT_GE(port, 0);
-    EXPECT_EQ(Ask(port, "ID;FA;", 2), "ID0310;FA07074000;");
+    EXPECT_EQ(Ask(port, "ID;FA;", 2), "ID0241;FA07074000;");
+    close(port);
+}
+
+TEST(RadiosimProgram, PlaysAnUnknownIdWithTheOtherDigitCountIgnoredQueriesAndSplit) {
+    Radiosim radiosim({"--model", "4321", "--digits", "8", "--ignore", "GT0,VX", "--split"});
+    ASSERT_TRUE(radiosim.WaitForLink());
+    int port = OpenPort(radiosim.link());
+    ASSERT_GE(port, 0);
+    EXPECT_EQ(Ask(port, "ID;GT0;VX;FA;FT;", 3), "ID4321;FA07074000;FT1;");
     close(port);
 }
 

@@ -20,7 +20,7 @@ expected_names=(
   lsb usb cw am fm nar c4fm
   preamp at nb nr notch cod cop co spc bkin vox mon micgain lev ks agc
   tuner tune atu beep af rf Power
-  on off ok invalid wrong na is both max min un fast mid slow
+  on off ok invalid wrong na is both max min un fast mid slow auto
   band bank channel sch gch ncs EF mn mp options mode split swop tx repeater
   vfoa vfob dcs ctcss ec ecd extcm ton nc
   keldar cfgnf connected quit help delay ftx

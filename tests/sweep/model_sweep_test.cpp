@@ -79,7 +79,19 @@ struct SwitchCheck {
     std::string setting;  // the radio's setting, by its command letters
 };
 
-class ModelSweep : public RadioFixture, public testing::WithParamInterface<int> {
+// A radio the simulator plays: its ID, and the digits of its frequency fields when
+// they differ from the model's (0: the model's own).
+struct SweptRadio {
+    int model;
+    int frequencyDigits = 0;
+};
+
+std::string NameOf(const testing::TestParamInfo<SweptRadio>& info) {
+    const SweptRadio& r = info.param;
+    return std::to_string(r.model) + (r.frequencyDigits ? "_" + std::to_string(r.frequencyDigits) + "digits" : "");
+}
+
+class ModelSweep : public RadioFixture, public testing::WithParamInterface<SweptRadio> {
 protected:
     struct Refusal {
         std::string where;
@@ -92,7 +104,8 @@ protected:
     std::string where;
 
     void SetUp() override {
-        radio = std::make_unique<sim::Radio>(GetParam());
+        radio = std::make_unique<sim::Radio>(GetParam().model);
+        if (GetParam().frequencyDigits) radio->SetFrequencyDigits(GetParam().frequencyDigits);
         radio->SetDrift(false);
         ports.Attach(kRadioPort, [this](const std::string& bytes) {
             std::string answers;
@@ -105,21 +118,17 @@ protected:
             return answers;
         });
         where = "start-up";
-        // The operator configures the bands the radio has: HF and 6 m, or up to 70 cm.
-        config.lines[5] = radio->traits().maxHz > 440000000 ? "bandcov=7" : "bandcov=6";
+        // The operator configures every band; the panel keeps to those of the radios it
+        // knows. For one it does not know, the operator configures the bands it has.
+        const bool known = ModelOfId(GetParam().model).known;
+        config.lines[5] = known || radio->traits().maxHz > 440000000 ? "bandcov=7" : "bandcov=6";
         Start();
         Connect();
-        ForgiveTheFirstTuning();
     }
 
-    // Start-up tunes the start band before the radio has said which model it is, so an
-    // 8-digit radio refuses that first "FA"; identification tunes it again in its own width.
-    void ForgiveTheFirstTuning() {
-        if (radio->traits().frequencyDigits != 8) return;
-        std::erase_if(refusals, [](const Refusal& r) { return r.where == "start-up" && r.command.rfind("FA", 0) == 0; });
+    std::vector<int> LevelsOfPanel() const {
+        return {p.txPower, p.afGain, p.rfGain, p.keyerSpeed, p.micGain, p.squelchLevel};
     }
-
-    std::vector<int> LevelsOfPanel() const { return {p.txPower, p.afGain, p.rfGain, p.keyerSpeed, p.micGain}; }
 
     void Run(const Script& script) {
         for (int key : script) {
@@ -140,7 +149,7 @@ protected:
 
     // A level the keys moved, and so announced, must be the radio's own.
     void CheckLevels(const std::vector<int>& before) {
-        const std::vector<std::string> settings = {"PC", "AG0", "RG0", "KS", "MG"};
+        const std::vector<std::string> settings = {"PC", "AG0", "RG0", "KS", "MG", "SQ0"};
         const std::vector<int> now = LevelsOfPanel();
         for (std::size_t i = 0; i < settings.size(); ++i) {
             const int radioValue = radio->Setting(settings[i]);
@@ -202,7 +211,7 @@ protected:
 };
 
 TEST_P(ModelSweep, TheRadioTakesEveryCommandAndFollowsWhatWasSaid) {
-    const std::vector<Script> scripts = ScriptsInEveryMode(ModelOfId(GetParam()).menuNumberLength);
+    const std::vector<Script> scripts = ScriptsInEveryMode(ModelOfId(GetParam().model).menuNumberLength);
     for (const Script& band : kBandKeys) {
         Run(band);
         InEveryMode(scripts);
@@ -211,10 +220,19 @@ TEST_P(ModelSweep, TheRadioTakesEveryCommandAndFollowsWhatWasSaid) {
         << refusals.size() << " refused, " << wrongStates.size() << " wrong states:" << Report();
     RecordProperty("commands", commandCount);
     RecordProperty("distinct", static_cast<int>(distinctCommands.size()));
-    std::cout << "[ sweep    ] model " << GetParam() << ": " << commandCount << " commands, "
+    std::cout << "[ sweep    ] model " << GetParam().model << " (" << radio->traits().frequencyDigits
+              << " digits): " << commandCount << " commands, "
               << distinctCommands.size() << " distinct, " << refusals.size() << " refused\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ModelSweep, testing::Values(570, 670, 650, 681, 761, 800, 362, 462, 241));
+// Every row of the model table, an ID it does not know, and radios whose frequency
+// fields have the other count of digits.
+INSTANTIATE_TEST_SUITE_P(Models, ModelSweep,
+                         testing::Values(SweptRadio{570}, SweptRadio{670}, SweptRadio{650}, SweptRadio{681},
+                                         SweptRadio{682}, SweptRadio{761}, SweptRadio{800}, SweptRadio{362},
+                                         SweptRadio{462}, SweptRadio{583}, SweptRadio{251}, SweptRadio{310},
+                                         SweptRadio{241}, SweptRadio{1234}, SweptRadio{1234, 8},
+                                         SweptRadio{462, 9}, SweptRadio{650, 8}),
+                         NameOf);
 
 }  // namespace
