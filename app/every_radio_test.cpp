@@ -268,7 +268,7 @@ TEST_F(EveryRadioTest, Ft891RfGainAndSquelchStayWithinItsRanges) {
     EXPECT_EQ(radio->Setting("SQ0"), 100);
     sound.Clear();
     Press(kRight);
-    EXPECT_EQ(Words(), Lines{"max"});
+    EXPECT_EQ(Words(), (Lines{"1", "0", "0", "max"}));  // the value as the radio holds it, then the end
     EXPECT_EQ(radio->Setting("SQ0"), 100);
     Press(kLeft);
     EXPECT_EQ(radio->Setting("SQ0"), 90);
