@@ -16,6 +16,7 @@ bool IsMainRowDigit(int key) { return key >= vk::Digit(0) && key <= vk::Digit(9)
 bool IsKeypadDigit(int key) { return key >= vk::Numpad0 && key <= vk::Numpad9; }
 
 void Quit(Panel& p) {
+    if (p.tuneMetering == 1) TuneKey(p);  // the carrier ends first, with power and mode put back
     Say(p, "quit");
     if (p.connected == 1) {
         // The loop ends once the frequency display has counted on, or after about a second.
@@ -59,6 +60,7 @@ void OnKeyDown(Panel& p, int key) {
     p.keyIsDown = 1;
     p.relayActive = 0;
     if (p.traceEnabled == 1) WriteTraceLine(p, KeyTraceLine(key));
+    if (key == kQuitKey && p.tuneMetering == 1) return Quit(p);
     if (p.tuneMetering == 1 && key != 'S' && key != 'T') {
         Say(p, "ton");
         return;

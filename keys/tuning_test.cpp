@@ -212,6 +212,35 @@ TEST_F(TuningTest, TuneAboveTheInternalTunersRangeKeysTheCarrier) {
     EXPECT_EQ(p.tuneMetering, 0);
 }
 
+TEST_F(TuningTest, QuitDuringTheTuneCarrierEndsItFirst) {
+    config.lines[4] = "tune1";
+    StartConnected();
+    Type("t");
+    ASSERT_EQ(RadioAnswer("TX;"), "TX1;");
+    ClearRecords();
+    Type("q");
+    EXPECT_EQ(Words(), (Lines{"tune", "off", "quit"}));
+    EXPECT_EQ(Sent().front(), "TX0;");
+    EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
+    EXPECT_EQ(p.tuneMetering, 0);
+    EXPECT_EQ(p.quitPending, 1);
+}
+
+// Keys whose own row acts and lets the chain go on send no frequency after it: the
+// panel's copy may be older than the dial.
+TEST_F(TuningTest, HandledKeysSendNoFrequency) {
+    const int keys[] = {'S', 'E', 'R', vk::F1, vk::F1 + 1, vk::F1 + 2, vk::F1 + 3, vk::F1 + 4, vk::F1 + 5,
+                        vk::F1 + 7, vk::F1 + 8};
+    for (int key : keys) {
+        StartConnected();
+        radio->Receive("FA007105000;");  // the dial turned meanwhile
+        Press(key);
+        EXPECT_EQ(SentStarting("FA"), Lines{}) << key;
+        EXPECT_EQ(RadioAnswer("FA;"), "FA007105000;") << key;
+        Restart();
+    }
+}
+
 TEST_F(TuningTest, TuneWithTheInternalTunerOnly) {
     config.lines[4] = "tune0";
     StartConnected(800);
