@@ -114,8 +114,7 @@ void RunEventLoop(Panel& p) {
 
 bool StopPanel(Panel& p) {
     // Whatever ended the loop (Q, the close box, a signal), nothing stays on the air.
-    if (TransmitterKeyed(p)) Unkey(p);
-    UnkeyRelayedTransmit(p);
+    const bool unkeyed = DeliverTransmitOff(p);
     p.io.screen->StopTimer(kPollTimer);
     const bool saved = SaveMemories(p);
     p.io.screen->CloseWindow();
@@ -124,7 +123,7 @@ bool StopPanel(Panel& p) {
         Pause(p);
     }
     p.io.ports->PortClose(p.comPort);
-    return saved;
+    return saved && unkeyed;
 }
 
 int RunPanel(Panel& p) {

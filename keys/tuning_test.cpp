@@ -266,4 +266,32 @@ TEST_F(TuningTest, SpaceKeysAndUnkeys) {
     EXPECT_EQ(p.meterSelection, 1);
 }
 
+// The way out keeps trying "TX0" for a few seconds; a radio that never takes it is
+// said and told, and the exit fails.
+TEST_F(TuningTest, TransmitOffThatNeverReachesTheRadioIsToldAtTheWayOut) {
+    StartConnected();
+    Type(" ");
+    ports.At(kRadioPort).acceptsWrites = false;
+    ClearRecords();
+    Type("q");
+    for (int i = 0; i < 40 && p.runFlag == 1; ++i) Tick();
+    ASSERT_EQ(p.runFlag, 0);
+    EXPECT_FALSE(StopPanel(p));
+    EXPECT_TRUE(WasSaid("txmaybe"));
+    EXPECT_NE(Told().find("the radio may still be transmitting"), std::string::npos) << Told();
+    EXPECT_EQ(RadioAnswer("TX;"), "TX1;");
+}
+
+TEST_F(TuningTest, TransmitOffLostWithTheLineIsDeliveredWhenThePortOpensAgain) {
+    StartConnected();
+    Type(" ");
+    ports.HangUp(kRadioPort);
+    Type("q");
+    EXPECT_EQ(p.transmitOffOwed, 1);
+    EXPECT_EQ(RadioAnswer("TX;"), "TX1;");
+    EXPECT_TRUE(StopPanel(p));
+    EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
+    EXPECT_FALSE(WasSaid("txmaybe"));
+}
+
 }  // namespace

@@ -146,6 +146,7 @@ struct Panel {
     int swrHoldTicks = 0;
     std::string swrPeakText;
     int tuneMetering = 0;
+    int transmitOffOwed = 0;  // 1: a "TX0" did not reach the radio; it is sent again until it does
     int alcMetering = 0;
     int alcPeak = 0;
     int sMeterValue = 0;
