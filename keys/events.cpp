@@ -6,6 +6,7 @@
 #include "keys/tuning.h"
 #include "link/cat.h"
 #include "link/trace.h"
+#include "panel/problems.h"
 #include "speech/say.h"
 
 namespace {
@@ -51,6 +52,24 @@ void OnKeyUp(Panel& p, int key) {
     if (key == p.heldKey || key == 0) p.keyIsDown = 0;
 }
 
+// A stopped program can neither hear the operator nor unkey: the radio is unkeyed
+// before the stop, and told so when the program continues.
+void BeforeStop(Panel& p) {
+    p.unkeyedForStop = TransmitterKeyed(p) || p.relayKeyed == 1 ? 1 : 0;
+    DeliverTransmitOff(p);
+    ReportProblem(p, p.unkeyedForStop == 1 ? "stopped (Ctrl-Z); the transmitter was unkeyed first"
+                                           : "stopped (Ctrl-Z); fg continues");
+}
+
+void AfterContinue(Panel& p) {
+    if (p.unkeyedForStop == 1) {
+        Say(p, "tx");
+        Say(p, "off");
+    }
+    ReportProblem(p, p.unkeyedForStop == 1 ? "continues; the transmitter stayed off while stopped" : "continues");
+    p.unkeyedForStop = 0;
+}
+
 }  // namespace
 
 void OnKeyDown(Panel& p, int key) {
@@ -85,6 +104,8 @@ void OnWindowEvent(Panel& p, const WindowEvent& event) {
         case EventKind::Timer: OnTimer(p); break;
         case EventKind::KeyDown: OnKeyDown(p, event.key); break;
         case EventKind::KeyUp: OnKeyUp(p, event.key); break;
+        case EventKind::Suspend: BeforeStop(p); break;
+        case EventKind::Resume: AfterContinue(p); break;
         case EventKind::Other: break;
     }
 }

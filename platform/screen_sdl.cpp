@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/exit_signals.h"
+#include "platform/x_display.h"
 
 namespace {
 
@@ -164,7 +165,8 @@ SdlScreen::~SdlScreen() {
     for (const auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
     TTF_Quit();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+    // A display that is gone cannot be closed in order; the process ends anyway.
+    if (!XDisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
 }
 
 namespace {
@@ -201,6 +203,7 @@ void SdlScreen::OpenWindow(const std::string& title, int x, int y, int width, in
         std::fprintf(stderr, "keldar: cannot open the window: %s\n", SDL_GetError());
         return;
     }
+    WatchXDisplay(window_);
     // Keys arrive as key events only; no input method is wanted.
     SDL_StopTextInput();
     GrowCanvas(width, height);
@@ -303,7 +306,16 @@ void SdlScreen::StopTimer(int id) {
 
 WindowEvent SdlScreen::WaitEvent() {
     for (;;) {
-        if (ExitSignalCaught()) return {EventKind::Close, 0};
+        if (ExitSignalCaught() || XDisplayFailed()) return {EventKind::Close, 0};
+        if (stopping_) {
+            stopping_ = false;
+            StopUntilContinued();
+            return {EventKind::Resume, 0};
+        }
+        if (TakeStopRequest()) {
+            stopping_ = true;  // the panel unkeys first; the next wait stops
+            return {EventKind::Suspend, 0};
+        }
         SDL_Event event;
         // A bounded wait, so that a signal is seen even while no timer runs.
         if (!SDL_WaitEventTimeout(&event, kSignalCheckMilliseconds)) continue;

@@ -17,6 +17,7 @@
 
 #include "link/port_names.h"
 #include "platform/case_insensitive.h"
+#include "platform/last_resort.h"
 #include "sim/pty_link.h"
 
 namespace {
@@ -290,6 +291,8 @@ int TermiosSerialPorts::PortWrite(int port, const std::string& bytes) {
             break;
         }
     }
+    // What a dying program owes the radio: the answers to another program owe nothing.
+    if (!slot->pty) NoteTransmitCommands(slot->fd, std::string_view(bytes).substr(0, done));
     return static_cast<int>(done);
 }
 
@@ -339,10 +342,12 @@ std::string TermiosSerialPorts::ReadWithTimeouts(Slot& slot, int maxCount) {
 
 void TermiosSerialPorts::PortClose(int port) {
     if (Slot* slot = OpenSlot(port)) {
-        if (slot->pty)
+        if (slot->pty) {
             sim::RemoveLink(slot->link, slot->pty->clientPath());  // the master closes with the pty
-        else
+        } else {
+            ForgetTransmitter(slot->fd);
             CloseDevice(slot->fd);
+        }
         *slot = Slot{};
     }
 }
