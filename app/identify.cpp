@@ -2,6 +2,7 @@
 
 #include "panel/models.h"
 #include "panel/panel.h"
+#include "panel/problems.h"
 #include "panel/tables.h"
 #include "panel/text.h"
 #include "functions/levels.h"
@@ -109,11 +110,25 @@ void ReadNoiseReductionVoxAndBreakIn(Panel& p) {
     p.breakInOn = FlagAfter(p, "BI", p.breakInOn);
 }
 
+// A radio left keyed (by a program that died, or by the operator before a crash)
+// must not stay so while the panel takes over.
+void UnkeyRadioFoundTransmitting(Panel& p) {
+    const RadioModel& model = ModelOf(p);
+    QueryRadio(p, model.transmitQuery);
+    const std::string state = AnswerAfter(p, model.transmitQuery, 1);
+    if (state != "1" && state != "2") return;
+    SendRadio(p, model.transmitOffCommand);
+    Say(p, "tx");
+    Say(p, "off");
+    ReportProblem(p, "the radio was transmitting when keldar connected; it has been unkeyed");
+}
+
 }  // namespace
 
 void IdentifyRadio(Panel& p) {
     QueryRadio(p, "ID");
     p.radioId = RadioIdFromAnswer(p.replyText);
+    UnkeyRadioFoundTransmitting(p);
     if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = 1;
     SendModelForms(p);
     ProgramShiftMenus(p);

@@ -60,6 +60,8 @@ struct RadioModel {
     std::string splitOffCommand = "FT2";         // transmit on VFO A
     bool hasZeroIn = true;                       // "ZI" in CW
     int preampStages = 2;                        // "PA0" + 1 .. stages
+    std::string transmitQuery = "TX";            // answer digit: 0 receiving, 1 or 2 transmitting
+    std::string transmitOffCommand = "TX0";
 };
 
 // The row of the table for a radio ID; unknown IDs get the default row.

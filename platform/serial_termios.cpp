@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -87,14 +89,59 @@ bool ApplyOpenSettings(int fd, speed_t speed) {
     return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
-// An open, locked, configured descriptor for `device`, or -1.
-// The descriptor, or -1 with the errno of what failed in `error`.
-int OpenExclusive(const std::string& device, speed_t speed, int& error) {
+// The error of a device that is a terminal of the operator's, not a radio's line.
+constexpr int kOperatorsTerminal = -1;
+
+// The device number of the controlling terminal (from /proc/self/stat), 0 without one.
+dev_t ControllingTerminal() {
+    FILE* stat = std::fopen("/proc/self/stat", "re");
+    if (!stat) return 0;
+    char buffer[1024];
+    std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, stat);
+    std::fclose(stat);
+    buffer[n] = '\0';
+    const char* after = std::strrchr(buffer, ')');  // the program name may hold blanks
+    int tty = 0;
+    if (!after || std::sscanf(after + 1, " %*c %*d %*d %*d %d", &tty) != 1) return 0;
+    return static_cast<dev_t>(tty);
+}
+
+bool IsTerminalOfStandardStream(dev_t device) {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat st {};
+        if (isatty(fd) && fstat(fd, &st) == 0 && st.st_rdev == device) return true;
+    }
+    return false;
+}
+
+// The terminal keldar runs in, /dev/tty, the console and the virtual consoles are
+// where the operator types: commands written there would land on the screen and the
+// settings would leave it without echo. Serial lines and pseudo-terminals made for
+// a radio are other devices.
+bool IsOperatorsTerminal(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned int major = ::major(st.st_rdev), minor = ::minor(st.st_rdev);
+    const bool ttyOrConsole = major == 5 && (minor == 0 || minor == 1);
+    const bool virtualConsole = major == 4 && minor < 64;
+    const dev_t own = ControllingTerminal();
+    return ttyOrConsole || virtualConsole || (own != 0 && st.st_rdev == own) || IsTerminalOfStandardStream(st.st_rdev);
+}
+
+// An open, locked, configured descriptor for `device`, or -1 with the errno of
+// what failed in `error`. `before` receives the line settings found at the open.
+int OpenExclusive(const std::string& device, speed_t speed, int& error, termios& before) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
         return -1;
     }
+    if (IsOperatorsTerminal(fd)) {
+        error = kOperatorsTerminal;
+        close(fd);
+        return -1;
+    }
+    tcgetattr(fd, &before);
     // TIOCEXCL does not stop root, so the lock is what keeps a second user out.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         error = EBUSY;
@@ -114,6 +161,8 @@ int OpenExclusive(const std::string& device, speed_t speed, int& error) {
 std::string OpenFailureText(const std::string& device, int error) {
     std::string text = "cannot open " + device + ": ";
     if (error == EBUSY) return text + "in use by another program";
+    if (error == kOperatorsTerminal)
+        return text + "it is a terminal you type in (or a console), not a radio's serial port; it is left alone";
     text += std::strerror(error);
     if (error == EACCES || error == EPERM)
         text += "; your user needs to be in the dialout group (sudo adduser $USER dialout, then log in again)";
@@ -238,14 +287,15 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
         return 0;
     }
     int error = 0;
-    int fd = OpenExclusive(device, *code, error);
+    termios before{};
+    int fd = OpenExclusive(device, *code, error, before);
     if (fd < 0) {
         failure = OpenFailureText(DeviceWithTarget(device), error);
         return 0;
     }
     failure.clear();
     PortClose(port);
-    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, ""};
+    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, "", before, true};
     return 1;
 }
 
@@ -346,6 +396,8 @@ void TermiosSerialPorts::PortClose(int port) {
             sim::RemoveLink(slot->link, slot->pty->clientPath());  // the master closes with the pty
         } else {
             ForgetTransmitter(slot->fd);
+            // The next program finds the line as keldar found it.
+            if (slot->hasSettingsBefore) tcsetattr(slot->fd, TCSANOW, &slot->settingsBefore);
             CloseDevice(slot->fd);
         }
         *slot = Slot{};

@@ -117,6 +117,45 @@ TEST_F(TermiosSerialTest, PortThreeOpensTheComLinkRawAtTheSpeedAndCarriesBytesBo
     EXPECT_EQ(ports_.PortRead(3, 14), "FA014074000;\r\n");  // no translation of CR or LF
 }
 
+// The next program (or a terminal emulator) finds the line as it was before keldar.
+TEST_F(TermiosSerialTest, ClosingPutsTheLineSettingsBack) {
+    int slave = open(pty_.SlaveName().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    ASSERT_TRUE(before.c_lflag & ECHO);  // a fresh pseudo-terminal echoes, as a terminal does
+    ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
+    EXPECT_FALSE(SettingsOf(3).c_lflag & ECHO);
+    ports_.PortClose(3);
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    close(slave);
+}
+
+// The terminal keldar runs in is never taken for the radio: in a child with the
+// pseudo-terminal as its controlling terminal, com3 to it and to /dev/tty are refused
+// and the terminal keeps its echo.
+TEST_F(TermiosSerialTest, TheOperatorsOwnTerminalIsRefused) {
+    EXPECT_EXIT(
+        {
+            setsid();
+            int own = open(pty_.SlaveName().c_str(), O_RDWR);  // becomes the controlling terminal
+            TermiosSerialPorts ports;
+            bool refused = own >= 0 && ports.PortOpen(3, 38400) == 0 &&
+                           ports.OpenFailure(3).find("a terminal you type in") != std::string::npos;
+            unlink("com3");
+            refused = refused && symlink("/dev/tty", "com3") == 0 && ports.PortOpen(3, 38400) == 0 &&
+                      ports.OpenFailure(3).find("a terminal you type in") != std::string::npos;
+            termios tio{};
+            std::exit(refused && tcgetattr(own, &tio) == 0 && (tio.c_lflag & ECHO) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(TermiosSerialTest, ComLinkIsFoundInAnyLetterCase) {
     for (const char* link : {"COM7", "Com12", "cOm200"}) {
         ASSERT_EQ(symlink(pty_.SlaveName().c_str(), link), 0) << link;
@@ -183,6 +222,15 @@ TEST(OpenFailureTextTest, APermissionErrorNamesTheDialoutGroup) {
 }
 
 TEST_F(TermiosSerialTest, AfterCloseEveryOperationReturnsZero) {
+    // Raw before the open, as a radio's line is: the close puts these settings back,
+    // and a terminal's echo would answer the bytes sent below.
+    int slave = open(pty_.SlaveName().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(slave, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+    close(slave);
     ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
     ports_.PortClose(3);
     pty_.Send("FA014074000;");
