@@ -56,6 +56,7 @@ void OnKeyUp(Panel& p, int key) {
 // before the stop, and told so when the program continues.
 void BeforeStop(Panel& p) {
     p.unkeyedForStop = TransmitterKeyed(p) || p.relayKeyed == 1 ? 1 : 0;
+    if (p.tuneMetering == 1) TuneKey(p);  // the carrier ends with power and mode put back
     DeliverTransmitOff(p);
     ReportProblem(p, p.unkeyedForStop == 1 ? "stopped (Ctrl-Z); the transmitter was unkeyed first"
                                            : "stopped (Ctrl-Z); fg continues");

@@ -294,4 +294,25 @@ TEST_F(TuningTest, TransmitOffLostWithTheLineIsDeliveredWhenThePortOpensAgain) {
     EXPECT_FALSE(WasSaid("txmaybe"));
 }
 
+// Ctrl-Z: the radio is unkeyed before the program stops, and told when it continues.
+TEST_F(TuningTest, AStopUnkeysFirstAndTheContinueSaysSo) {
+    StartConnected();
+    Type(" ");
+    ASSERT_EQ(RadioAnswer("TX;"), "TX1;");
+    ClearRecords();
+    OnWindowEvent(p, {EventKind::Suspend, 0});
+    EXPECT_EQ(Sent(), Lines{"TX0;"});
+    EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
+    EXPECT_EQ(p.transmitMeter, 0);
+    EXPECT_NE(Told().find("the transmitter was unkeyed first"), std::string::npos) << Told();
+    OnWindowEvent(p, {EventKind::Resume, 0});
+    EXPECT_EQ(Words(), (Lines{"tx", "off"}));
+    EXPECT_NE(Told().find("continues"), std::string::npos) << Told();
+    ClearRecords();
+    OnWindowEvent(p, {EventKind::Suspend, 0});  // not keyed: nothing is sent
+    OnWindowEvent(p, {EventKind::Resume, 0});
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(Words().empty());
+}
+
 }  // namespace

@@ -214,7 +214,9 @@ void SdlScreen::CloseWindow() {
     shown_.clear();
     if (canvas_) SDL_FreeSurface(canvas_);
     canvas_ = nullptr;
-    if (window_) SDL_DestroyWindow(window_);
+    // On a display that is gone the window cannot be taken down: SDL would wait for
+    // the server's answer for ever. The process ends soon after.
+    if (window_ && !XDisplayLost()) SDL_DestroyWindow(window_);
     window_ = nullptr;
 }
 
@@ -367,7 +369,7 @@ void SdlScreen::GrowCanvas(int width, int height) {
 }
 
 void SdlScreen::PresentRect(int x, int y, int width, int height) {
-    SDL_Surface* shown = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    SDL_Surface* shown = window_ && !XDisplayLost() ? SDL_GetWindowSurface(window_) : nullptr;
     if (!shown || !canvas_) return;
     SDL_Rect area{x, y, width, height};
     SDL_Rect visible{0, 0, std::min(shown->w, canvas_->w), std::min(shown->h, canvas_->h)};
@@ -379,7 +381,7 @@ void SdlScreen::PresentRect(int x, int y, int width, int height) {
 }
 
 void SdlScreen::PresentAll() {
-    SDL_Surface* shown = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    SDL_Surface* shown = window_ && !XDisplayLost() ? SDL_GetWindowSurface(window_) : nullptr;
     if (!shown || !canvas_) return;
     SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, kPaper.r, kPaper.g, kPaper.b));
     SDL_BlitSurface(canvas_, nullptr, shown, nullptr);

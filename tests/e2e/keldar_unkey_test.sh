@@ -4,7 +4,8 @@
 # carrier and Q after stderr's reader has gone each leave "TX0" as the last TX
 # command radiosim received, and keldar exits 0; the window destroyed by the desktop
 # and the X server killed leave "TX0" too, with exit code 1. Ctrl-Z unkeys before
-# keldar stops. Q with radiosim frozen (SIGSTOP) ends keldar within 2 s.
+# keldar stops. A radio keyed before keldar starts is unkeyed before "connected".
+# Q with radiosim frozen (SIGSTOP) ends keldar within 2 s.
 #
 # Environment: BUILD_DIR, SOURCE_DIR. Exit 77 (skipped) without Xvfb, xdotool or cc.
 set -euo pipefail
@@ -110,6 +111,16 @@ kill -CONT "$radio_pid"
 [ "$status" -eq 0 ] || fail "Q with the radio frozen: exit code $status"
 [ "$took" -le $((2000 * slowdown)) ] || fail "Q with the radio frozen: keldar ended only after $took ms"
 pass "Q with radiosim stopped: keldar exited 0 after $took ms"
+
+# A radio left keyed by an earlier run: unkeyed, and said, before "connected".
+printf 'TX1;' > "$work/com$port"
+wait_for 50 last_tx_is "TX1;" || fail "radiosim was not keyed before keldar started"
+start_keldar
+last_tx_is "TX0;" || fail "keldar connected to a keyed radio and left it keyed ($(last_tx_command))"
+spoken | tr '\n' ' ' | grep -q "tx off .*connected" || fail "keldar did not say tx off before connected"
+pass "a radio found keyed: unkeyed and 'tx off' said before 'connected'"
+press q
+expect_clean_end 50 "Q after the keyed start"
 
 # Last, since it takes the display away.
 start_keldar
