@@ -35,10 +35,15 @@ int LastTransmitState(std::string_view bytes) {
     return state;
 }
 
-extern "C" void UnkeyAndDie(int signal) {
+struct sigaction previousActions[NSIG];
+
+// After the last word to the radio the signal gets what it had before (the default,
+// or a sanitizer's report): a fault comes back as soon as the faulting instruction
+// runs again, a sent or raised signal is raised again.
+extern "C" void UnkeyAndDie(int signal, siginfo_t* info, void*) {
     UnkeyKeyedPorts();
-    std::signal(signal, SIG_DFL);
-    raise(signal);
+    sigaction(signal, &previousActions[signal], nullptr);
+    if (info == nullptr || info->si_code <= 0) raise(signal);
 }
 
 extern "C" void UnkeyAtExit() { UnkeyKeyedPorts(); }
@@ -68,9 +73,10 @@ void UnkeyKeyedPorts() {
 
 void UnkeyAtAbnormalEnd() {
     struct sigaction action{};
-    action.sa_handler = UnkeyAndDie;
+    action.sa_sigaction = UnkeyAndDie;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigaction(signal, &action, nullptr);
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+        sigaction(signal, &action, &previousActions[signal]);
     std::atexit(UnkeyAtExit);
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -72,6 +73,15 @@ TEST_F(LastResortTest, AnAbortOrAnExitUnkeysFirst) {
             std::abort();
         },
         "");
+    EXPECT_EQ(Written(), "TX0;");
+    EXPECT_EXIT(
+        {
+            UnkeyAtAbnormalEnd();
+            NoteTransmitCommands(fds_[1], "TX1;");
+            volatile int* nowhere = nullptr;
+            *nowhere = 1;  // a real fault, not a raised signal
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
     EXPECT_EQ(Written(), "TX0;");
 }
 
