@@ -92,9 +92,10 @@ bool ApplyOpenSettings(int fd, speed_t speed) {
 // The error of a device that is a terminal of the operator's, not a radio's line.
 constexpr int kOperatorsTerminal = -1;
 
-// The device number of the controlling terminal (from /proc/self/stat), 0 without one.
-dev_t ControllingTerminal() {
-    FILE* stat = std::fopen("/proc/self/stat", "re");
+// The device number of the controlling terminal of a process (from its
+// /proc/PID/stat), 0 without one.
+dev_t ControllingTerminalIn(const std::string& statPath) {
+    FILE* stat = std::fopen(statPath.c_str(), "re");
     if (!stat) return 0;
     char buffer[1024];
     std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, stat);
@@ -106,6 +107,16 @@ dev_t ControllingTerminal() {
     return static_cast<dev_t>(tty);
 }
 
+// A terminal some process has as its controlling terminal is someone's terminal
+// window or console; a pseudo-terminal made for a radio belongs to no session.
+bool IsSomeonesControllingTerminal(dev_t device) {
+    for (const std::string& entry : DirectoryEntries("/proc")) {
+        if (entry.empty() || entry.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (ControllingTerminalIn("/proc/" + entry + "/stat") == device) return true;
+    }
+    return false;
+}
+
 bool IsTerminalOfStandardStream(dev_t device) {
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         struct stat st {};
@@ -114,8 +125,8 @@ bool IsTerminalOfStandardStream(dev_t device) {
     return false;
 }
 
-// The terminal keldar runs in, /dev/tty, the console and the virtual consoles are
-// where the operator types: commands written there would land on the screen and the
+// The terminal keldar runs in (or any terminal window of a session), /dev/tty, the
+// console and the virtual consoles are where someone types: commands written there would land on the screen and the
 // settings would leave it without echo. Serial lines and pseudo-terminals made for
 // a radio are other devices.
 bool IsOperatorsTerminal(int fd) {
@@ -124,8 +135,8 @@ bool IsOperatorsTerminal(int fd) {
     const unsigned int major = ::major(st.st_rdev), minor = ::minor(st.st_rdev);
     const bool ttyOrConsole = major == 5 && (minor == 0 || minor == 1);
     const bool virtualConsole = major == 4 && minor < 64;
-    const dev_t own = ControllingTerminal();
-    return ttyOrConsole || virtualConsole || (own != 0 && st.st_rdev == own) || IsTerminalOfStandardStream(st.st_rdev);
+    return ttyOrConsole || virtualConsole || IsTerminalOfStandardStream(st.st_rdev) ||
+           IsSomeonesControllingTerminal(st.st_rdev);
 }
 
 // An open, locked, configured descriptor for `device`, or -1 with the errno of

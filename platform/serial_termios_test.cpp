@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -154,6 +156,33 @@ TEST_F(TermiosSerialTest, TheOperatorsOwnTerminalIsRefused) {
             std::exit(refused && tcgetattr(own, &tio) == 0 && (tio.c_lflag & ECHO) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A terminal window of another session is no radio either, while the same kind of
+// pseudo-terminal made for a radio (belonging to no session) opens.
+TEST_F(TermiosSerialTest, ATerminalOfAnotherSessionIsRefused) {
+    ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
+    ports_.PortClose(3);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t session = fork();
+    ASSERT_GE(session, 0);
+    if (session == 0) {
+        setsid();
+        int own = open(pty_.SlaveName().c_str(), O_RDWR);  // its controlling terminal
+        (void)!write(ready[1], own >= 0 ? "y" : "n", 1);
+        pause();
+        _exit(0);
+    }
+    char made = 0;
+    ASSERT_EQ(read(ready[0], &made, 1), 1);
+    EXPECT_EQ(made, 'y');
+    EXPECT_EQ(ports_.PortOpen(3, 38400), 0);
+    EXPECT_NE(ports_.OpenFailure(3).find("a terminal you type in"), std::string::npos) << ports_.OpenFailure(3);
+    kill(session, SIGKILL);
+    waitpid(session, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
 }
 
 TEST_F(TermiosSerialTest, ComLinkIsFoundInAnyLetterCase) {
