@@ -61,10 +61,10 @@ TEST_F(IdentifyTest, WholeShiftTextsKeepTheirBlanks) {
 TEST_F(IdentifyTest, ModelFormsFollowTheIdAnswer) {
     struct Case {
         int model;
-        Lines first;  // what follows "ID;"
+        Lines first;  // what follows "ID;" and the transmit state query "TX;"
     };
-    for (const Case& c : {Case{670, {"SH014;"}}, Case{650, {"SH0114;"}}, Case{681, {"VS0;", "SH0014;"}},
-                          Case{462, {"VS0;", "SH014;"}}}) {
+    for (const Case& c : {Case{670, {"TX;", "SH014;"}}, Case{650, {"TX;", "SH0114;"}},
+                          Case{681, {"TX;", "VS0;", "SH0014;"}}, Case{462, {"TX;", "VS0;", "SH014;"}}}) {
         Restart();
         WithRadio(c.model);
         Start();
@@ -83,7 +83,7 @@ TEST_F(IdentifyTest, The670IsBroughtIntoAKnownState) {
     Start();
     Connect();
     Lines traffic = IdentificationTraffic();
-    Lines expected = {"ID;", "SH014;", "EX0800100;", "EX0810500;", "EX0820600;", "EX0835000;", "FA007100000;",
+    Lines expected = {"ID;", "TX;", "SH014;", "EX0800100;", "EX0810500;", "EX0820600;", "EX0835000;", "FA007100000;",
                       "RA00;", "NB00;", "CO011200;", "CO000000;", "CO020000;", "PC100;", "GT0;", "AG0;", "ML0;", "ML1;",
                       "PR0;", "NR00;", "AC000;", "NR0;", "VX;", "BI;", "FT;", "PA00;"};
     EXPECT_EQ(traffic, expected);
@@ -93,6 +93,34 @@ TEST_F(IdentifyTest, The670IsBroughtIntoAKnownState) {
     EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5", "delay", "delay", "delay", "delay", "delay",
                                     "delay", "delay", "delay", "delay", "delay", "7", "point", "1", "mhz", "lsb",
                                     "preamp", "off", "connected"}));
+}
+
+// A radio left transmitting is unkeyed before anything else is programmed, and the
+// operator hears it before "connected".
+TEST_F(IdentifyTest, ARadioFoundTransmittingIsUnkeyedFirst) {
+    for (const char* keyed : {"TX1;", "TX2;"}) {
+        Restart();
+        WithRadio(670);
+        radio->Receive("TX1;");
+        Start();
+        ports.At(kRadioPort).written.clear();
+        // The radio's own answer stands in for one keyed at its microphone.
+        if (std::string(keyed) == "TX2;") ports.Attach(kRadioPort, [this](const std::string& bytes) {
+            return bytes == "TX;" ? std::string("TX2;") : radio->Receive(bytes);
+        });
+        Connect();
+        Lines traffic = IdentificationTraffic();
+        ASSERT_GE(traffic.size(), 3u) << keyed;
+        EXPECT_EQ(Lines(traffic.begin(), traffic.begin() + 3), (Lines{"ID;", "TX;", "TX0;"})) << keyed;
+        const Lines words = Words();
+        const Lines txOff = {"tx", "off"};
+        auto off = std::search(words.begin(), words.end(), txOff.begin(), txOff.end());
+        auto connected = std::find(words.begin(), words.end(), "connected");
+        EXPECT_NE(off, words.end()) << keyed;
+        EXPECT_LT(off, connected) << keyed;
+        EXPECT_NE(Told().find("the radio was transmitting when keldar connected"), std::string::npos) << keyed;
+    }
+    EXPECT_EQ(radio->Receive("TX;"), "TX0;");
 }
 
 TEST_F(IdentifyTest, StatesReadBackFromTheRadio) {

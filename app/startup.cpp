@@ -128,8 +128,7 @@ void RunEventLoop(Panel& p) {
 
 bool StopPanel(Panel& p) {
     // Whatever ended the loop (Q, the close box, a signal), nothing stays on the air.
-    if (TransmitterKeyed(p)) Unkey(p);
-    UnkeyRelayedTransmit(p);
+    const bool unkeyed = DeliverTransmitOff(p);
     p.io.screen->StopTimer(kPollTimer);
     const bool saved = SaveMemories(p);
     if (!saved) Say(p, "notsaved");  // the messages say why
@@ -139,7 +138,7 @@ bool StopPanel(Panel& p) {
         Pause(p);
     }
     p.io.ports->PortClose(p.comPort);
-    return saved;
+    return saved && unkeyed;
 }
 
 int RunPanel(Panel& p) {

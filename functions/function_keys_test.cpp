@@ -120,8 +120,8 @@ TEST_F(FunctionKeysTest, GainsAndWidthOnTheArrows) {
         Press(c.arrow);
         EXPECT_EQ(SentStarting(c.prefix), Lines{c.sent}) << c.key;
     }
-    // In the width state the key chain re-sends the frequency after the width.
-    EXPECT_EQ(Sent().back(), "FA007100000;");
+    // The width changed, and nothing else: the frequency is not sent after it.
+    EXPECT_EQ(SentStarting("FA"), Lines{});
 }
 
 TEST_F(FunctionKeysTest, LevelKeyAdjustsTheLastFunction) {

@@ -10,6 +10,7 @@
 #include "keys/tuning.h"
 #include "link/cat.h"
 #include "link/trace.h"
+#include "panel/problems.h"
 #include "speech/say.h"
 
 namespace {
@@ -23,6 +24,7 @@ bool IsMainRowDigit(int key) { return key >= vk::Digit(0) && key <= vk::Digit(9)
 bool IsKeypadDigit(int key) { return key >= vk::Numpad0 && key <= vk::Numpad9; }
 
 void Quit(Panel& p) {
+    if (p.tuneMetering == 1) TuneKey(p);  // the carrier ends first, with power and mode put back
     Say(p, "quit");
     if (p.connected == 1) {
         // The loop ends once the frequency display has counted on, or after about a second.
@@ -57,6 +59,25 @@ void OnKeyUp(Panel& p, int key) {
     if (key == p.heldKey || key == 0) p.keyIsDown = 0;
 }
 
+// A stopped program can neither hear the operator nor unkey: the radio is unkeyed
+// before the stop, and told so when the program continues.
+void BeforeStop(Panel& p) {
+    p.unkeyedForStop = TransmitterKeyed(p) || p.relayKeyed == 1 ? 1 : 0;
+    if (p.tuneMetering == 1) TuneKey(p);  // the carrier ends with power and mode put back
+    DeliverTransmitOff(p);
+    ReportProblem(p, p.unkeyedForStop == 1 ? "stopped (Ctrl-Z); the transmitter was unkeyed first"
+                                           : "stopped (Ctrl-Z); fg continues");
+}
+
+void AfterContinue(Panel& p) {
+    if (p.unkeyedForStop == 1) {
+        Say(p, "tx");
+        Say(p, "off");
+    }
+    ReportProblem(p, p.unkeyedForStop == 1 ? "continues; the transmitter stayed off while stopped" : "continues");
+    p.unkeyedForStop = 0;
+}
+
 // The key after H: what it does, or the whole key list after H again. Shift and
 // the other keys that do nothing leave the help waiting: "+" is Shift, then "=".
 void ExplainKey(Panel& p, int key) {
@@ -65,6 +86,7 @@ void ExplainKey(Panel& p, int key) {
 }
 
 void HandleKey(Panel& p, int key) {
+    if (key == kQuitKey && p.tuneMetering == 1) return Quit(p);
     if (p.tuneMetering == 1 && key != 'S' && key != 'T') {
         Say(p, "ton");
         return;
@@ -121,6 +143,8 @@ void OnWindowEvent(Panel& p, const WindowEvent& event) {
         case EventKind::Timer: OnTimer(p); break;
         case EventKind::KeyDown: OnKeyDown(p, event.key); break;
         case EventKind::KeyUp: OnKeyUp(p, event.key); break;
+        case EventKind::Suspend: BeforeStop(p); break;
+        case EventKind::Resume: AfterContinue(p); break;
         case EventKind::Other: break;
     }
 }

@@ -24,14 +24,13 @@ struct Row {
 
 TEST_F(KeyChainTest, KeyTableRows) {
     const std::vector<Row> rows = {
-        {"monitor", {F(9)}, {"mon", "on"}, {"ML1050;", "ML0001;", "FA007100000;"}, 0},
+        {"monitor", {F(9)}, {"mon", "on"}, {"ML1050;", "ML0001;"}, 0},
         {"monitor off", {F(9), F(9)}, {"mon", "on", "mon", "off"},
-         {"ML1050;", "ML0001;", "FA007100000;", "ML0000;", "FA007100000;"}, 0},
+         {"ML1050;", "ML0001;", "ML0000;"}, 0},
         {"notch", {F(5), F(5)}, {"notch", "on", "notch", "off"},
-         {"BC01;", "FA007100000;", "BC00;", "FA007100000;"}, 0},
+         {"BC01;", "BC00;"}, 0},
         {"contour", {F(6), F(6), F(6)}, {"cod", "cop", "co", "off"},
-         {"CO020000;", "CO000001;", "FA007100000;", "CO000000;", "CO020001;", "FA007100000;", "CO000000;",
-          "CO020000;", "FA007100000;"}, 0},
+         {"CO020000;", "CO000001;", "CO000000;", "CO020001;", "CO000000;", "CO020000;"}, 0},
         {"tuner", {F(12), F(12), F(12)}, {"tuner", "on", "tuner", "both", "tuner", "off"},
          {"AC001;", "AC001;", "AC000;"}, 0},
         {"power", {'P'}, {"Power", "1", "0", "0", "watts"}, {}, 3},
@@ -243,13 +242,13 @@ TEST_F(KeyChainTest, SwapLeavesARepeaterRecordWhole) {
     EXPECT_EQ(p.bandStack[12], repeater);
 }
 
-TEST_F(KeyChainTest, TheTuneCarrierRefusesEveryKeyButSAndT) {
+TEST_F(KeyChainTest, TheTuneCarrierRefusesEveryKeyButSTAndQ) {
     config.lines[4] = "tune1";
     StartConnected();
     Press('T');
     ClearRecords();
-    PressAll({'F', 'Q', vk::Space, 'B', '5'});
-    EXPECT_EQ(Words(), Lines(5, "ton"));
+    PressAll({'F', vk::Space, 'B', '5'});
+    EXPECT_EQ(Words(), Lines(4, "ton"));
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(p.runFlag, 1);
 }

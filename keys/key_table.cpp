@@ -609,6 +609,18 @@ bool MidRows(Panel& p) {
     return false;
 }
 
+// Keys whose own row has acted and let the chain go on. The frequency is not sent
+// after them: the panel's copy may be older than the radio's dial, and sending it
+// would tune the radio back.
+bool ActedAndGoesOn(const Panel& p) {
+    if (IsArrowUpDown(p)) return p.inputState != kIdle;  // in state 0 the arrows tune
+    for (char letter : {'E', 'S', 'R', 'K'})
+        if (IsLetter(p, letter)) return true;
+    for (int n : {1, 2, 3, 4, 5, 6, 8, 9})
+        if (Is(p, FunctionKey(n))) return true;
+    return false;
+}
+
 bool LateRows(Panel& p) {
     if (IsDigitKey(p)) return OnDigit(p), true;
     if (Is(p, FunctionKey(5))) Notch(p);
@@ -691,5 +703,6 @@ void RunKeyTable(Panel& p) {
     if (Is(p, vk::Up)) LevelUp(p);
     if (Is(p, vk::Down)) LevelDown(p);
     if (p.inputState != kIdle && p.inputState != kWidth) return;
+    if (ActedAndGoesOn(p)) return;
     TuneStepAndSend(p);
 }

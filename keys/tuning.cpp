@@ -11,6 +11,8 @@
 #include "functions/repeater.h"
 #include "keys/timer.h"
 #include "link/cat.h"
+#include "link/trace.h"
+#include "panel/problems.h"
 #include "speech/numbers.h"
 #include "speech/say.h"
 #include "speech/screen.h"
@@ -185,10 +187,56 @@ void TuneStepAndSend(Panel& p) {
     SendFrequency(p);  // the radio's full digit count, below 10 MHz as well
 }
 
+namespace {
+
+constexpr int kTransmitOffTries = 4;
+constexpr int kTransmitOffRetryMs = 500;
+
+// One "TX0" straight to the port (reopened when its line was lost); true when it
+// was written whole.
+bool WriteTransmitOff(Panel& p) {
+    if (p.linkDown == 1 || p.io.ports->PortLost(p.comPort)) {
+        if (OpenCatPort(p, p.comPort) != 1) return false;
+        p.linkDown = 0;
+    }
+    const std::string command = "TX0;";
+    const bool whole = p.io.ports->PortWrite(p.comPort, command) == static_cast<int>(command.size());
+    if (p.traceEnabled == 1) WriteTraceLine(p, whole ? "TX=" + command : "TX failed: " + command);
+    return whole;
+}
+
+void TellMayStillTransmit(Panel& p) {
+    Say(p, "txmaybe");
+    ReportProblem(p, "TX0 could not be written to the radio on port " + std::to_string(p.comPort) +
+                         ": the radio may still be transmitting; unkey it at the radio");
+}
+
+}  // namespace
+
+bool DeliverTransmitOff(Panel& p) {
+    if (!TransmitterKeyed(p) && p.relayKeyed != 1 && p.transmitOffOwed != 1) return true;
+    if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
+    p.transmitMeter = 0;
+    p.tuneMetering = 0;
+    p.relayKeyed = 0;
+    for (int attempt = 0; attempt < kTransmitOffTries; ++attempt) {
+        if (attempt > 0) p.io.clock->SleepMs(kTransmitOffRetryMs);
+        if (WriteTransmitOff(p)) {
+            p.transmitOffOwed = 0;
+            return true;
+        }
+    }
+    p.transmitOffOwed = 1;
+    TellMayStillTransmit(p);
+    return false;
+}
+
 bool TransmitterKeyed(const Panel& p) { return p.transmitMeter != 0 || p.tuneMetering == 1; }
 
 void Unkey(Panel& p) {
     SendRadio(p, "TX0");
+    // A line lost before or by this write: the command never reached the radio.
+    p.transmitOffOwed = p.linkDown == 1 ? 1 : 0;
     if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
     p.transmitMeter = 0;
     p.tuneMetering = 0;

@@ -213,6 +213,35 @@ TEST_F(TuningTest, TuneAboveTheInternalTunersRangeKeysTheCarrier) {
     EXPECT_EQ(p.tuneMetering, 0);
 }
 
+TEST_F(TuningTest, QuitDuringTheTuneCarrierEndsItFirst) {
+    config.lines[4] = "tune1";
+    StartConnected();
+    Type("t");
+    ASSERT_EQ(RadioAnswer("TX;"), "TX1;");
+    ClearRecords();
+    Type("q");
+    EXPECT_EQ(Words(), (Lines{"tune", "off", "quit"}));
+    EXPECT_EQ(Sent().front(), "TX0;");
+    EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
+    EXPECT_EQ(p.tuneMetering, 0);
+    EXPECT_EQ(p.quitPending, 1);
+}
+
+// Keys whose own row acts and lets the chain go on send no frequency after it: the
+// panel's copy may be older than the dial.
+TEST_F(TuningTest, HandledKeysSendNoFrequency) {
+    const int keys[] = {'S', 'E', 'R', vk::F1, vk::F1 + 1, vk::F1 + 2, vk::F1 + 3, vk::F1 + 4, vk::F1 + 5,
+                        vk::F1 + 7, vk::F1 + 8};
+    for (int key : keys) {
+        StartConnected();
+        radio->Receive("FA007105000;");  // the dial turned meanwhile
+        Press(key);
+        EXPECT_EQ(SentStarting("FA"), Lines{}) << key;
+        EXPECT_EQ(RadioAnswer("FA;"), "FA007105000;") << key;
+        Restart();
+    }
+}
+
 TEST_F(TuningTest, TuneWithTheInternalTunerOnly) {
     config.lines[4] = "tune0";
     StartConnected(800);
@@ -236,6 +265,55 @@ TEST_F(TuningTest, SpaceKeysAndUnkeys) {
     EXPECT_EQ(Sent(), Lines{"TX0;"});
     EXPECT_EQ(Words(), (Lines{"tx", "off"}));
     EXPECT_EQ(p.meterSelection, 1);
+}
+
+// The way out keeps trying "TX0" for a few seconds; a radio that never takes it is
+// said and told, and the exit fails.
+TEST_F(TuningTest, TransmitOffThatNeverReachesTheRadioIsToldAtTheWayOut) {
+    StartConnected();
+    Type(" ");
+    ports.At(kRadioPort).acceptsWrites = false;
+    ClearRecords();
+    Type("q");
+    for (int i = 0; i < 40 && p.runFlag == 1; ++i) Tick();
+    ASSERT_EQ(p.runFlag, 0);
+    EXPECT_FALSE(StopPanel(p));
+    EXPECT_TRUE(WasSaid("txmaybe"));
+    EXPECT_NE(Told().find("the radio may still be transmitting"), std::string::npos) << Told();
+    EXPECT_EQ(RadioAnswer("TX;"), "TX1;");
+}
+
+TEST_F(TuningTest, TransmitOffLostWithTheLineIsDeliveredWhenThePortOpensAgain) {
+    StartConnected();
+    Type(" ");
+    ports.HangUp(kRadioPort);
+    Type("q");
+    EXPECT_EQ(p.transmitOffOwed, 1);
+    EXPECT_EQ(RadioAnswer("TX;"), "TX1;");
+    EXPECT_TRUE(StopPanel(p));
+    EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
+    EXPECT_FALSE(WasSaid("txmaybe"));
+}
+
+// Ctrl-Z: the radio is unkeyed before the program stops, and told when it continues.
+TEST_F(TuningTest, AStopUnkeysFirstAndTheContinueSaysSo) {
+    StartConnected();
+    Type(" ");
+    ASSERT_EQ(RadioAnswer("TX;"), "TX1;");
+    ClearRecords();
+    OnWindowEvent(p, {EventKind::Suspend, 0});
+    EXPECT_EQ(Sent(), Lines{"TX0;"});
+    EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
+    EXPECT_EQ(p.transmitMeter, 0);
+    EXPECT_NE(Told().find("the transmitter was unkeyed first"), std::string::npos) << Told();
+    OnWindowEvent(p, {EventKind::Resume, 0});
+    EXPECT_EQ(Words(), (Lines{"tx", "off"}));
+    EXPECT_NE(Told().find("continues"), std::string::npos) << Told();
+    ClearRecords();
+    OnWindowEvent(p, {EventKind::Suspend, 0});  // not keyed: nothing is sent
+    OnWindowEvent(p, {EventKind::Resume, 0});
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(Words().empty());
 }
 
 }  // namespace

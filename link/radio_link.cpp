@@ -69,7 +69,7 @@ bool ReopenWhenDue(Panel& p) {
     if (OpenCatPort(p, p.comPort) != 1) return false;
     TakeUpLink(p);
     // Only the computer's side may have gone: a radio keyed before stays keyed until told.
-    if (p.transmitMeter != 0 || p.tuneMetering == 1) Unkey(p);
+    if (p.transmitMeter != 0 || p.tuneMetering == 1 || p.transmitOffOwed == 1) Unkey(p);
     return true;
 }
 

@@ -4,9 +4,12 @@
 struct Panel;
 
 // Creates "debug.dat" anew and writes its two header lines (version, date and
-// time; port and speed). Tracing writes nothing when the file cannot be created.
+// time; port and speed). When the file cannot be created (a link, a folder, a
+// FIFO), stderr says so once and tracing writes nothing.
 void StartTrace(Panel& p);
-// Writes one line to the trace file when it is open.
+// Writes one line to the trace file when it is open. At traceLimitBytes the file
+// moves to "debug.dat.1" (replacing an older one) and a new one begins; a line
+// that cannot be written is told once on stderr.
 void WriteTraceLine(Panel& p, const std::string& text);
 // Closes the trace file (nothing happens when it was never opened).
 void CloseTrace(Panel& p);

@@ -1,5 +1,6 @@
 #include "memory/memory_files.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "panel/config.h"
@@ -19,8 +20,10 @@ constexpr int kOldBandLines = 13;
 constexpr std::size_t kBandRecordLength = 26;
 constexpr std::size_t kChannelRecordLength = 28;
 constexpr std::size_t kFileLines = 1 + kBandCount + kChannelCount;
-// Room for every line of the file even when some are overlong; nothing beyond is read.
-constexpr std::size_t kReadLimit = 64 * 1024;
+// Room for every line of the file even when some are very long (a line is cut at
+// 255 characters as it is read); nothing beyond is read.
+constexpr std::size_t kReadLimit = 1024 * 1024;
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kFrequencyDigits = 9;
 constexpr int kBackupNameTries = 10;
 
@@ -52,9 +55,81 @@ void TakeBandRecord(std::string& slot, const std::string& line) {
         slot = line;
 }
 
+bool IsPrintable(const std::string& text) {
+    for (char c : text)
+        if (c < ' ' || c > '~') return false;
+    return true;
+}
+
+// The fields a recall sends to the radio as they stand: kind, mode, the VFO
+// markers and the VFO A frequency.
+bool IsChannelRecord(const std::string& line) {
+    return line.size() == kChannelRecordLength && IsPrintable(line) && Mid(line, 1, 1).find_first_of("015") == 0 &&
+           line[1] >= '1' && line[1] <= '7' && line[4] == 'A' && line[14] == 'B' && AllDigits(Mid(line, 6, 9));
+}
+
 // A channel that is neither empty nor a whole record is read as empty.
 std::string ChannelFromLine(const std::string& line) {
-    return IsFilled(line) && line.size() == kChannelRecordLength ? line : "9";
+    return IsFilled(line) && IsChannelRecord(line) ? line : "9";
+}
+
+std::string WithoutTrailingBlanks(const std::string& line) {
+    std::size_t end = line.find_last_not_of(" \t");
+    return end == std::string::npos ? "" : line.substr(0, end + 1);
+}
+
+// What was wrong with a savmem.dat of the current layout, and the channels lost to it.
+struct Damage {
+    std::vector<std::string> faults;
+    std::vector<int> lostChannels;
+    bool Any() const { return !faults.empty(); }
+};
+
+void CheckChannelLine(const std::string& line, int channel, Damage& damage) {
+    std::string place = "line ";
+    place.append(std::to_string(kHeaderLines + kBandCount + channel + 1)).append(" (channel ");
+    place.append(ZeroPadded(channel, 2)).append(")");
+    const std::string trimmed = WithoutTrailingBlanks(line);
+    if (trimmed != line && (IsChannelRecord(trimmed) || trimmed == "9"))
+        return damage.faults.push_back(place + " ends in blanks; the channel is kept");
+    if (!IsFilled(line) && !line.empty()) return;
+    if (IsFilled(line) && IsChannelRecord(line)) return;
+    damage.faults.push_back(place + (line.empty() ? " is empty" : " is not a channel record"));
+    if (!line.empty()) damage.lostChannels.push_back(channel);
+}
+
+// The lines of the file, a byte-order mark before a known header skipped and told.
+std::vector<std::string> LinesOf(const std::string& bytes, Damage& damage) {
+    std::string text = bytes;
+    if (StartsWith(text, kByteOrderMark) && Mid(text, 4, 12) == kCurrentMark) {
+        text.erase(0, kByteOrderMark.size());
+        damage.faults.push_back("a byte-order mark stood before its first line");
+    }
+    return SplitLines(text, kFileLines);
+}
+
+void CheckCurrentLayout(const std::vector<std::string>& lines, std::size_t bytesRead, Damage& damage) {
+    if (lines.size() < kFileLines) {
+        damage.faults.push_back(bytesRead >= kReadLimit
+                                    ? std::string("it is longer than ").append(std::to_string(kReadLimit)).append(
+                                          " bytes and was read only that far")
+                                    : std::string("it ends after line ").append(std::to_string(lines.size())));
+        for (std::size_t c = lines.size() > kHeaderLines + kBandCount ? lines.size() - kHeaderLines - kBandCount : 0;
+             c < static_cast<std::size_t>(kChannelCount); ++c)
+            damage.lostChannels.push_back(static_cast<int>(c));
+    }
+    for (int b = 1; b <= kBandCount && static_cast<std::size_t>(b) < lines.size(); ++b) {
+        std::string record = "9";
+        TakeBandRecord(record, lines[static_cast<std::size_t>(b)]);
+        if (record == "9")
+            damage.faults.push_back(std::string("line ").append(std::to_string(b + 1)).append(" (band record ")
+                                        .append(std::to_string(b))
+                                        .append(") is damaged; the band starts from its initial record"));
+    }
+    for (int c = 0; c < kChannelCount; ++c) {
+        const std::size_t at = kHeaderLines + kBandCount + static_cast<std::size_t>(c);
+        if (at < lines.size()) CheckChannelLine(lines[at], c, damage);
+    }
 }
 
 void ReadCurrentLayout(Panel& p, const std::vector<std::string>& lines) {
@@ -64,7 +139,8 @@ void ReadCurrentLayout(Panel& p, const std::vector<std::string>& lines) {
     p.noiseReductionState = Mid(header, 20, 1) == "1" ? 1 : 0;
     for (int b = 1; b <= kBandCount; ++b) TakeBandRecord(p.bandStack[b], LineAt(lines, static_cast<std::size_t>(b)));
     for (int c = 0; c < kChannelCount; ++c)
-        p.memoryChannels[c] = ChannelFromLine(LineAt(lines, kHeaderLines + kBandCount + static_cast<std::size_t>(c)));
+        p.memoryChannels[c] =
+            ChannelFromLine(WithoutTrailingBlanks(LineAt(lines, kHeaderLines + kBandCount + static_cast<std::size_t>(c))));
 }
 
 void ConvertOldLayout(Panel& p, const std::vector<std::string>& lines) {
@@ -133,6 +209,44 @@ bool KeepForeignFile(Panel& p) {
     return false;
 }
 
+// "channel 05 was lost", "channels 05 11 33 to 99 were lost".
+std::string ChannelList(std::vector<int> channels) {
+    std::sort(channels.begin(), channels.end());
+    channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
+    if (channels.empty()) return "no channel was lost";
+    std::string list = channels.size() == 1 ? "channel" : "channels";
+    for (std::size_t i = 0; i < channels.size();) {
+        std::size_t end = i;
+        while (end + 1 < channels.size() && channels[end + 1] == channels[end] + 1) ++end;
+        list.append(" ").append(ZeroPadded(channels[i], 2));
+        if (end >= i + 2) list.append(" to ").append(ZeroPadded(channels[end], 2));
+        i = end >= i + 2 ? end + 1 : i + 1;
+    }
+    return list + (channels.size() == 1 ? " was lost" : " were lost");
+}
+
+std::string Faults(const Damage& damage) {
+    std::string text;
+    for (const std::string& fault : damage.faults) text.append(text.empty() ? "" : "; ").append(fault);
+    return text;
+}
+
+// Keeps a damaged file beside it before anything is rewritten; false when no copy
+// could be made, and then it must not be rewritten.
+bool KeepDamagedFile(Panel& p, const Damage& damage) {
+    const LocalTime now = p.io.clock->Now();
+    const std::string what = std::string(kMemoryFile) + " is damaged: " + Faults(damage) + "; " +
+                             ChannelList(damage.lostChannels);
+    for (int attempt = 0; attempt < kBackupNameTries; ++attempt) {
+        const std::string copy = BackupName(now, attempt);
+        if (!p.io.files->KeepCopy(kMemoryFile, copy)) continue;
+        ReportProblem(p, what + ". The file as it was is kept as " + copy);
+        return true;
+    }
+    ReportProblem(p, what + ". No copy of it could be made, so it is left as it is and never saved over in this run");
+    return false;
+}
+
 void LeaveUnreadableFile(Panel& p, FileHead::Status status) {
     p.memoryFileLeftAlone = 1;
     const char* why = status == FileHead::Status::NotAFile ? "is not a regular file" : "cannot be read";
@@ -180,6 +294,7 @@ bool SaveMemories(Panel& p) {
 
 void LoadMemories(Panel& p) {
     bool foreignKept = false;
+    bool damageKept = false;
     // A file that cannot be rewritten is read as far as it goes; the loop never spins.
     for (int attempt = 0; attempt < 3; ++attempt) {
         FileHead file = p.io.files->ReadHead(kMemoryFile, kReadLimit);
@@ -189,11 +304,19 @@ void LoadMemories(Panel& p) {
             continue;
         }
         if (file.status != FileHead::Status::Read) return LeaveUnreadableFile(p, file.status);
-        std::vector<std::string> lines = SplitLines(file.bytes, kFileLines);
+        Damage damage;
+        std::vector<std::string> lines = LinesOf(file.bytes, damage);
         const std::string mark = Mid(LineAt(lines, 0), 1, 12);
         if (mark == kCurrentMark) {
+            if (!damageKept) CheckCurrentLayout(lines, file.bytes.size(), damage);
+            if (damage.Any() && !KeepDamagedFile(p, damage)) {
+                ReadCurrentLayout(p, lines);
+                p.memoryFileLeftAlone = 1;
+                return;
+            }
+            damageKept = damageKept || damage.Any();
             ReadCurrentLayout(p, lines);
-            if (IsComplete(lines)) return;
+            if (IsComplete(lines) && !damage.Any()) return;
         } else if (mark == kOldMark) {
             ConvertOldLayout(p, lines);
         } else if (!file.bytes.empty() && !foreignKept) {

@@ -196,6 +196,63 @@ TEST_F(DamagedMemoryFileTest, UnknownHeaderIsKeptBesideByteForByteBeforeTheFileI
     EXPECT_NE(std::find(trace.begin(), trace.end(), said), trace.end());
 }
 
+// A file that cannot be read whole and clean is kept byte for byte before it is
+// rewritten, and the line on stderr says what was wrong and which channels are lost.
+TEST_F(DamagedMemoryFileTest, DamagedChannelsAreNamedAndTheFileIsKeptFirst) {
+    const std::string c11 = "0212A014074000B0140740009991", c22 = "0107A007100000B0071000009990",
+                      c33 = "1212A014200000B0142500009991";
+    Lines good = CurrentFile("KELDAR v3.2a 3.5d 60", {{11, c11}, {22, c22}, {33, c33}});
+    auto edited = [&](int line, const std::string& text) {
+        Lines lines = good;
+        lines[static_cast<std::size_t>(line - 1)] = text;
+        return Join(lines);
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        Lines kept;         // channels still there: 11, 22, 33 unless lost
+        const char* told;   // part of the line on stderr
+    };
+    const Case cases[] = {
+        {"a line over 64 KiB for channel 5", edited(21, std::string(70000, '0')), {c11, c22, c33},
+         "line 21 (channel 05) is not a channel record; channel 05 was lost"},
+        {"a trailing blank", edited(27, c11 + " "), {c11, c22, c33}, "line 27 (channel 11) ends in blanks; the channel is kept"},
+        {"a missing byte", edited(38, c22.substr(0, 27)), {c11, "9", c33}, "channel 22 was lost"},
+        {"a NUL", edited(49, c33.substr(0, 10) + std::string(1, '\0') + c33.substr(11)), {c11, c22, "9"},
+         "line 49 (channel 33) is not a channel record; channel 33 was lost"},
+        {"a truncated file", Join(good).substr(0, Join(good).find(c33) + 12), {c11, c22, "9"},
+         "it ends after line 49; line 49 (channel 33) is not a channel record; channels 33 to 99 were lost"},
+        {"a byte-order mark", "\xEF\xBB\xBF" + Join(good), {c11, c22, c33},
+         "a byte-order mark stood before its first line; no channel was lost"},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        Fresh();
+        files.files.clear();
+        messages.lines.clear();
+        files.files["savmem.dat"] = c.file;
+        LoadMemories(p);
+        ASSERT_TRUE(files.files.count(kBackup)) << c.name;
+        EXPECT_EQ(files.files[kBackup], c.file) << c.name;
+        EXPECT_EQ((Lines{p.memoryChannels[11], p.memoryChannels[22], p.memoryChannels[33]}), c.kept) << c.name;
+        ASSERT_EQ(messages.lines.size(), 1u) << c.name << Told();
+        EXPECT_NE(messages.lines[0].find(c.told), std::string::npos) << c.name << ": " << messages.lines[0];
+        EXPECT_NE(messages.lines[0].find("kept as " + kBackup), std::string::npos) << c.name;
+        EXPECT_EQ(files.Lines("savmem.dat").size(), 115u) << c.name;
+    }
+}
+
+TEST_F(DamagedMemoryFileTest, TheChannelsCutOffATruncatedFileAreNamed) {
+    Lines lines = CurrentFile("KELDAR v3.2a 3.5d 60", {{3, kChannel}});
+    lines.resize(1 + 14 + 97);
+    files.files["savmem.dat"] = Join(lines);
+    LoadMemories(p);
+    ASSERT_EQ(messages.lines.size(), 1u) << Told();
+    EXPECT_NE(messages.lines[0].find("it ends after line 112; channels 97 to 99 were lost"), std::string::npos)
+        << messages.lines[0];
+    EXPECT_EQ(p.memoryChannels[3], kChannel);
+}
+
 TEST_F(DamagedMemoryFileTest, AnEarlierCopyIsNeverOverwritten) {
     files.files[kBackup] = "earlier";
     files.files[kBackup + "-2"] = "earlier too";
@@ -283,7 +340,7 @@ TEST_F(MemoryFilesTest, OnlyTheHeadOfTheFileIsReadAndOnly115LinesCount) {
     files.files["savmem.dat"] = Join(lines) + std::string(10 << 20, '\n');
     LoadMemories(p);
     ASSERT_FALSE(files.headReads.empty());
-    for (const auto& [name, limit] : files.headReads) EXPECT_LE(limit, 64u * 1024) << name;
+    for (const auto& [name, limit] : files.headReads) EXPECT_LE(limit, 1024u * 1024) << name;
     EXPECT_EQ(p.memoryChannels[99], "0212A014074000B0140740009991");
     EXPECT_EQ(p.bandIndex, 6);
 }

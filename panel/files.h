@@ -8,8 +8,9 @@
 class LineFile {
 public:
     virtual ~LineFile() = default;
-    // Writes text followed by CR LF, unbuffered.
-    virtual void WriteLine(const std::string& text) = 0;
+    // Writes text followed by CR LF, unbuffered; false when it could not be written
+    // whole (a full disk, an I/O error).
+    virtual bool WriteLine(const std::string& text) = 0;
 };
 
 // The beginning of a file, and whether it could be read at all.
@@ -36,15 +37,18 @@ public:
     virtual FileHead ReadHead(const std::string& name, std::size_t maxBytes) = 0;
     // Replaces the file as a whole (under the name it already has, if any), so a
     // failure leaves the old file intact. A file without any write permission bit
-    // is not replaced. true on success.
+    // is not replaced, nor is a symbolic link (or what it leads to): nothing outside
+    // the folder is written. true on success.
     virtual bool WriteWhole(const std::string& name, const std::string& content) = 0;
-    // Why the last WriteWhole failed, in a few plain words.
+    // Why the last WriteWhole or CreateLineFile failed, in a few plain words.
     virtual std::string LastWriteError() const { return "it could not be written"; }
-    // Keeps the existing file `name` also under `copyName`, byte for byte; false
-    // when that copy could not be made (nothing is changed then).
+    // Keeps the existing file `name` also under `copyName`, byte for byte (the
+    // contents of what a symbolic link leads to, never the link); false when that
+    // copy could not be made (nothing is changed then).
     virtual bool KeepCopy(const std::string& name, const std::string& copyName) = 0;
     // Deletes the file if it exists; true when it existed and is gone.
     virtual bool Remove(const std::string& name) = 0;
-    // Creates the file anew (empty) for line writing; nothing when it cannot be created.
+    // Creates the file anew (empty) for line writing; nothing when it cannot be
+    // created, or when the name is a symbolic link, a folder, a FIFO or a device.
     virtual std::unique_ptr<LineFile> CreateLineFile(const std::string& name) = 0;
 };

@@ -75,6 +75,8 @@ struct RadioModel {
     bool hasNarrowFm = true;                     // mode "B"; without it FM is always wide
     std::vector<AgcStep> agcCycle = {{1, "fast"}, {2, "mid"}, {3, "slow"}};  // the AGC key's steps
     bool known = true;                           // false: the row of every unlisted model
+    std::string transmitQuery = "TX";            // answer digit: 0 receiving, 1 or 2 transmitting
+    std::string transmitOffCommand = "TX0";
 };
 
 // The row of the table for a radio ID; unknown IDs get the default row.

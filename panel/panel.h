@@ -115,6 +115,9 @@ struct Panel {
 
     // Debug trace
     std::unique_ptr<LineFile> traceFile;
+    long long traceBytes = 0;                       // written to the trace file since it began
+    long long traceLimitBytes = 10LL * 1024 * 1024;  // then it moves to debug.dat.1 and a new one begins
+    int traceFailed = 0;                            // 1 once a line could not be written (told once)
     std::string traceLine;
 
     // Relay
@@ -169,6 +172,8 @@ struct Panel {
     int swrHoldTicks = 0;
     std::string swrPeakText;
     int tuneMetering = 0;
+    int transmitOffOwed = 0;  // 1: a "TX0" did not reach the radio; it is sent again until it does
+    int unkeyedForStop = 0;   // 1: Ctrl-Z found the transmitter keyed and unkeyed it
     int alcMetering = 0;
     int alcPeak = 0;
     int sMeterValue = 0;

@@ -1,21 +1,41 @@
 #include "platform/exit_signals.h"
 
+#include <signal.h>
+
 #include <csignal>
 #include <initializer_list>
 
 namespace {
 
 volatile std::sig_atomic_t caught = 0;
+volatile std::sig_atomic_t stopRequested = 0;
 
 extern "C" void NoteExitSignal(int) { caught = 1; }
+extern "C" void NoteStopSignal(int) { stopRequested = 1; }
+
+void Catch(int signal, void (*handler)(int)) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
 
 }  // namespace
 
 void CatchExitSignals() {
-    struct sigaction action{};
-    action.sa_handler = NoteExitSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) Catch(signal, NoteExitSignal);
+    Catch(SIGPIPE, SIG_IGN);
 }
 
 bool ExitSignalCaught() { return caught != 0; }
+
+void CatchStopSignal() { Catch(SIGTSTP, NoteStopSignal); }
+
+bool TakeStopRequest() {
+    if (stopRequested == 0) return false;
+    stopRequested = 0;
+    return true;
+}
+
+// SIGSTOP cannot be caught, so the stop happens here and now, as SIGTSTP's own would.
+void StopUntilContinued() { raise(SIGSTOP); }

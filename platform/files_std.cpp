@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -61,7 +62,7 @@ public:
     UnbufferedLineFile(const UnbufferedLineFile&) = delete;
     UnbufferedLineFile& operator=(const UnbufferedLineFile&) = delete;
 
-    void WriteLine(const std::string& text) override { WriteFully(fd_, text + "\r\n"); }
+    bool WriteLine(const std::string& text) override { return WriteFully(fd_, text + "\r\n"); }
 
 private:
     int fd_;
@@ -113,6 +114,19 @@ bool ReadUpTo(int fd, std::size_t maxBytes, std::string& content) {
 bool IsReadOnlyFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+}
+
+bool IsSymbolicLink(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// "name is a symbolic link (to where)": the words of a refusal.
+std::string LinkRefusal(const std::string& path) {
+    char target[PATH_MAX];
+    ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    std::string to = length > 0 ? " to " + std::string(target, static_cast<std::size_t>(length)) : "";
+    return path + " is a symbolic link" + to + "; keldar writes only files of this folder, so it is left as it is";
 }
 
 bool Exists(const std::string& path) {
@@ -172,6 +186,12 @@ FileHead RealFiles::ReadHead(const std::string& name, std::size_t maxBytes) {
 
 bool RealFiles::WriteWhole(const std::string& name, const std::string& content) {
     const std::string target = PathForWriting(name);
+    // rename() would replace the link by a file, and writing through it could reach
+    // any file the user may write.
+    if (IsSymbolicLink(target)) {
+        lastWriteError_ = LinkRefusal(target);
+        return false;
+    }
     if (IsReadOnlyFile(target)) {
         lastWriteError_ = target + " is read-only, so it is left as it is";
         return false;
@@ -199,7 +219,9 @@ bool RealFiles::KeepCopy(const std::string& name, const std::string& copyName) {
     auto source = ResolvePathIgnoringCase(name);
     const std::string copy = PathForWriting(copyName);
     if (!source || Exists(copy)) return false;
-    if (link(source->c_str(), copy.c_str()) != 0 && !CopyBytes(*source, copy)) return false;
+    // A second name for a link would only be another link: its contents are copied.
+    const bool sameFile = !IsSymbolicLink(*source) && link(source->c_str(), copy.c_str()) == 0;
+    if (!sameFile && !CopyBytes(*source, copy)) return false;
     SyncFolder(FolderOf(copy));
     return true;
 }
@@ -222,12 +244,21 @@ bool RealFiles::Remove(const std::string& name) {
 
 std::unique_ptr<LineFile> RealFiles::CreateLineFile(const std::string& name) {
     const std::string target = PathForWriting(name);
-    // A FIFO would hold the open until someone reads it; a device is no trace file.
+    // A FIFO would hold the open until someone reads it; a device is no trace file;
+    // a link could lead out of the folder.
     struct stat info {};
-    if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return nullptr;
-    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) return nullptr;
+    if (lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        lastWriteError_ = S_ISLNK(info.st_mode) ? LinkRefusal(target)
+                                                : target + " is not a regular file (a folder, FIFO or device)";
+        return nullptr;
+    }
+    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        lastWriteError_ = target + " cannot be created (" + std::strerror(errno) + ")";
+        return nullptr;
+    }
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        lastWriteError_ = target + " is not a regular file";
         close(fd);
         return nullptr;
     }

@@ -12,7 +12,8 @@ public:
     // is left as it was.
     bool WriteWhole(const std::string& name, const std::string& content) override;
     std::string LastWriteError() const override { return lastWriteError_; }
-    // A second link to the file when the folder allows it, else a byte copy.
+    // A second link to the file when the folder allows it, else a byte copy; the
+    // contents of a symbolic link's target are always copied.
     bool KeepCopy(const std::string& name, const std::string& copyName) override;
     bool Remove(const std::string& name) override;
     // Each line goes to the file with one write(2), nothing held back in the program.

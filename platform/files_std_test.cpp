@@ -199,6 +199,44 @@ TEST_F(RealFilesTest, KeptCopyHoldsTheBytesAndSurvivesTheReplacement) {
     EXPECT_FALSE(files_.KeepCopy("absent", "absent.bad"));
 }
 
+// Nothing outside the folder is written through a link, and a link is never
+// silently replaced by a file: the write is refused with the reason.
+TEST_F(RealFilesTest, LinkedFilesAreNeverWrittenNorReplaced) {
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    Put("elsewhere/precious", "outside\r\n");
+    for (const char* name : {"debug.dat", "savmem.dat", "memory.txt"}) {
+        ASSERT_EQ(symlink("elsewhere/precious", name), 0) << name;
+        if (std::string(name) == "debug.dat") {
+            EXPECT_EQ(files_.CreateLineFile(name), nullptr);
+        } else {
+            EXPECT_FALSE(files_.WriteWhole(name, "new"));
+        }
+        EXPECT_NE(files_.LastWriteError().find("symbolic link"), std::string::npos) << files_.LastWriteError();
+        struct stat info {};
+        ASSERT_EQ(lstat(name, &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
+        EXPECT_EQ(Get("elsewhere/precious"), "outside\r\n") << name;
+    }
+}
+
+TEST_F(RealFilesTest, KeptCopyOfALinkHoldsItsTargetsBytes) {
+    Put("target.dat", "foreign contents");
+    ASSERT_EQ(symlink("target.dat", "savmem.dat"), 0);
+    ASSERT_TRUE(files_.KeepCopy("savmem.dat", "savmem.dat.bad"));
+    struct stat info {};
+    ASSERT_EQ(lstat("savmem.dat.bad", &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(Get("savmem.dat.bad"), "foreign contents");
+}
+
+TEST_F(RealFilesTest, LineWriteThatDoesNotFitIsReported) {
+    auto trace = files_.CreateLineFile("debug.dat");
+    ASSERT_NE(trace, nullptr);
+    FileSizeLimit limit(16);
+    EXPECT_TRUE(trace->WriteLine("short"));
+    EXPECT_FALSE(trace->WriteLine("a line that does not fit"));
+}
+
 TEST_F(RealFilesTest, StaleTemporariesOfOurOwnPatternAreRemoved) {
     for (const char* name : {".keldar-write-a1B2c3", ".keldar-write-zzzzzz", ".keldar-write-toolong7", "keldar-write-abcdef",
                              ".keldar-write-", "savmem.dat"})

@@ -14,12 +14,14 @@
 #include "platform/exit_signals.h"
 #include "platform/files_std.h"
 #include "platform/folder_lock.h"
+#include "platform/last_resort.h"
 #include "platform/messages_stream.h"
 #include "platform/quiet_libraries.h"
 #include "platform/recordings_folder.h"
 #include "platform/screen_sdl.h"
 #include "platform/serial_termios.h"
 #include "platform/sound_sdl.h"
+#include "platform/x_display.h"
 
 namespace {
 
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
     }
     RealFiles::RemoveStaleTemporaries();
     CatchExitSignals();
+    CatchStopSignal();
+    UnkeyAtAbnormalEnd();
     int status = 1;
     try {
         TermiosSerialPorts ports;
@@ -74,6 +78,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "keldar: %s\n", failure.what());
     }
     // Also ends what SDL started for the desktop on its own (its D-Bus connection).
-    SDL_Quit();
-    return status;
+    if (!XDisplayLost()) SDL_Quit();
+    // The window system ended the run, not the operator.
+    return XDisplayFailed() ? 1 : status;
 }

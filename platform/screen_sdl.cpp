@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/exit_signals.h"
+#include "platform/x_display.h"
 
 namespace {
 
@@ -164,7 +165,8 @@ SdlScreen::~SdlScreen() {
     for (const auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
     TTF_Quit();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+    // A display that is gone cannot be closed in order; the process ends anyway.
+    if (!XDisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
 }
 
 namespace {
@@ -201,6 +203,7 @@ void SdlScreen::OpenWindow(const std::string& title, int x, int y, int width, in
         std::fprintf(stderr, "keldar: cannot open the window: %s\n", SDL_GetError());
         return;
     }
+    WatchXDisplay(window_);
     // Keys arrive as key events only; no input method is wanted.
     SDL_StopTextInput();
     GrowCanvas(width, height);
@@ -211,7 +214,9 @@ void SdlScreen::CloseWindow() {
     shown_.clear();
     if (canvas_) SDL_FreeSurface(canvas_);
     canvas_ = nullptr;
-    if (window_) SDL_DestroyWindow(window_);
+    // On a display that is gone the window cannot be taken down: SDL would wait for
+    // the server's answer for ever. The process ends soon after.
+    if (window_ && !XDisplayLost()) SDL_DestroyWindow(window_);
     window_ = nullptr;
 }
 
@@ -303,7 +308,16 @@ void SdlScreen::StopTimer(int id) {
 
 WindowEvent SdlScreen::WaitEvent() {
     for (;;) {
-        if (ExitSignalCaught()) return {EventKind::Close, 0};
+        if (ExitSignalCaught() || XDisplayFailed()) return {EventKind::Close, 0};
+        if (stopping_) {
+            stopping_ = false;
+            StopUntilContinued();
+            return {EventKind::Resume, 0};
+        }
+        if (TakeStopRequest()) {
+            stopping_ = true;  // the panel unkeys first; the next wait stops
+            return {EventKind::Suspend, 0};
+        }
         SDL_Event event;
         // A bounded wait, so that a signal is seen even while no timer runs.
         if (!SDL_WaitEventTimeout(&event, kSignalCheckMilliseconds)) continue;
@@ -355,7 +369,7 @@ void SdlScreen::GrowCanvas(int width, int height) {
 }
 
 void SdlScreen::PresentRect(int x, int y, int width, int height) {
-    SDL_Surface* shown = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    SDL_Surface* shown = window_ && !XDisplayLost() ? SDL_GetWindowSurface(window_) : nullptr;
     if (!shown || !canvas_) return;
     SDL_Rect area{x, y, width, height};
     SDL_Rect visible{0, 0, std::min(shown->w, canvas_->w), std::min(shown->h, canvas_->h)};
@@ -367,7 +381,7 @@ void SdlScreen::PresentRect(int x, int y, int width, int height) {
 }
 
 void SdlScreen::PresentAll() {
-    SDL_Surface* shown = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    SDL_Surface* shown = window_ && !XDisplayLost() ? SDL_GetWindowSurface(window_) : nullptr;
     if (!shown || !canvas_) return;
     SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, kPaper.r, kPaper.g, kPaper.b));
     SDL_BlitSurface(canvas_, nullptr, shown, nullptr);

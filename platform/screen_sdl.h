@@ -94,6 +94,7 @@ private:
     void PresentAll();
 
     SDL_Window* window_ = nullptr;
+    bool stopping_ = false;  // Suspend was reported: the next wait stops the process
     SDL_Surface* canvas_ = nullptr;
     TTF_Font* font_ = nullptr;
     std::map<FontKey, TTF_Font*> fonts_;

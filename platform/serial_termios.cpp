@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,11 +14,13 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "link/port_names.h"
 #include "platform/case_insensitive.h"
+#include "platform/last_resort.h"
 #include "sim/pty_link.h"
 
 namespace {
@@ -87,14 +90,70 @@ bool ApplyOpenSettings(int fd, speed_t speed) {
     return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
-// An open, locked, configured descriptor for `device`, or -1.
-// The descriptor, or -1 with the errno of what failed in `error`.
-int OpenExclusive(const std::string& device, speed_t speed, int& error) {
+// The error of a device that is a terminal of the operator's, not a radio's line.
+constexpr int kOperatorsTerminal = -1;
+
+// The device number of the controlling terminal of a process (from its
+// /proc/PID/stat), 0 without one.
+dev_t ControllingTerminalIn(const std::string& statPath) {
+    FILE* stat = std::fopen(statPath.c_str(), "re");
+    if (!stat) return 0;
+    char buffer[1024];
+    std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, stat);
+    std::fclose(stat);
+    buffer[n] = '\0';
+    const char* after = std::strrchr(buffer, ')');  // the program name may hold blanks
+    int tty = 0;
+    if (!after || std::sscanf(after + 1, " %*c %*d %*d %*d %d", &tty) != 1) return 0;
+    return static_cast<dev_t>(tty);
+}
+
+// A terminal some process has as its controlling terminal is someone's terminal
+// window or console; a pseudo-terminal made for a radio belongs to no session.
+bool IsSomeonesControllingTerminal(dev_t device) {
+    for (const std::string& entry : DirectoryEntries("/proc")) {
+        if (entry.empty() || entry.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (ControllingTerminalIn("/proc/" + entry + "/stat") == device) return true;
+    }
+    return false;
+}
+
+bool IsTerminalOfStandardStream(dev_t device) {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat st {};
+        if (isatty(fd) && fstat(fd, &st) == 0 && st.st_rdev == device) return true;
+    }
+    return false;
+}
+
+// The terminal keldar runs in (or any terminal window of a session), /dev/tty, the
+// console and the virtual consoles are where someone types: commands written there would land on the screen and the
+// settings would leave it without echo. Serial lines and pseudo-terminals made for
+// a radio are other devices.
+bool IsOperatorsTerminal(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned int major = ::major(st.st_rdev), minor = ::minor(st.st_rdev);
+    const bool ttyOrConsole = major == 5 && (minor == 0 || minor == 1);
+    const bool virtualConsole = major == 4 && minor < 64;
+    return ttyOrConsole || virtualConsole || IsTerminalOfStandardStream(st.st_rdev) ||
+           IsSomeonesControllingTerminal(st.st_rdev);
+}
+
+// An open, locked, configured descriptor for `device`, or -1 with the errno of
+// what failed in `error`. `before` receives the line settings found at the open.
+int OpenExclusive(const std::string& device, speed_t speed, int& error, termios& before) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
         return -1;
     }
+    if (IsOperatorsTerminal(fd)) {
+        error = kOperatorsTerminal;
+        close(fd);
+        return -1;
+    }
+    tcgetattr(fd, &before);
     // TIOCEXCL does not stop root, so the lock is what keeps a second user out.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         error = EBUSY;
@@ -123,6 +182,8 @@ PortFault FaultOfError(int error) {
 std::string OpenFailureText(const std::string& device, int error) {
     std::string text = "cannot open " + device + ": ";
     if (error == EBUSY) return text + "in use by another program";
+    if (error == kOperatorsTerminal)
+        return text + "it is a terminal you type in (or a console), not a radio's serial port; it is left alone";
     text += std::strerror(error);
     if (error == EACCES || error == EPERM)
         text += "; your user needs to be in the dialout group (sudo adduser $USER dialout, then log in again)";
@@ -259,7 +320,8 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
         return 0;
     }
     int error = 0;
-    int fd = OpenExclusive(device, *code, error);
+    termios before{};
+    int fd = OpenExclusive(device, *code, error, before);
     if (fd < 0) {
         failure = OpenFailureText(DeviceWithTarget(device), error);
         fault = FaultOfError(error);
@@ -274,7 +336,7 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
     failure.clear();
     fault = PortFault::None;
     PortClose(port);
-    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, ""};
+    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, "", before, true};
     return 1;
 }
 
@@ -324,6 +386,8 @@ int TermiosSerialPorts::PortWrite(int port, const std::string& bytes) {
             break;
         }
     }
+    // What a dying program owes the radio: the answers to another program owe nothing.
+    if (!slot->pty) NoteTransmitCommands(slot->fd, std::string_view(bytes).substr(0, done));
     return static_cast<int>(done);
 }
 
@@ -373,10 +437,14 @@ std::string TermiosSerialPorts::ReadWithTimeouts(Slot& slot, int maxCount) {
 
 void TermiosSerialPorts::PortClose(int port) {
     if (Slot* slot = OpenSlot(port)) {
-        if (slot->pty)
+        if (slot->pty) {
             sim::RemoveLink(slot->link, slot->pty->clientPath());  // the master closes with the pty
-        else
+        } else {
+            ForgetTransmitter(slot->fd);
+            // The next program finds the line as keldar found it.
+            if (slot->hasSettingsBefore) tcsetattr(slot->fd, TCSANOW, &slot->settingsBefore);
             CloseDevice(slot->fd);
+        }
         *slot = Slot{};
     }
 }

@@ -77,6 +77,8 @@ private:
         // `link` the comN link to the other side.
         std::shared_ptr<sim::PseudoTerminal> pty;
         std::string link;
+        termios settingsBefore{};  // the line's settings at the open, put back at the close
+        bool hasSettingsBefore = false;
     };
     Slot* OpenSlot(int port);
     static bool PseudoTerminalClientConnected(Slot& slot);

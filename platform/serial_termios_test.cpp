@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -117,6 +119,72 @@ TEST_F(TermiosSerialTest, PortThreeOpensTheComLinkRawAtTheSpeedAndCarriesBytesBo
     EXPECT_EQ(ports_.PortRead(3, 14), "FA014074000;\r\n");  // no translation of CR or LF
 }
 
+// The next program (or a terminal emulator) finds the line as it was before keldar.
+TEST_F(TermiosSerialTest, ClosingPutsTheLineSettingsBack) {
+    int slave = open(pty_.SlaveName().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    ASSERT_TRUE(before.c_lflag & ECHO);  // a fresh pseudo-terminal echoes, as a terminal does
+    ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
+    EXPECT_FALSE(SettingsOf(3).c_lflag & ECHO);
+    ports_.PortClose(3);
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    close(slave);
+}
+
+// The terminal keldar runs in is never taken for the radio: in a child with the
+// pseudo-terminal as its controlling terminal, com3 to it and to /dev/tty are refused
+// and the terminal keeps its echo.
+TEST_F(TermiosSerialTest, TheOperatorsOwnTerminalIsRefused) {
+    EXPECT_EXIT(
+        {
+            setsid();
+            int own = open(pty_.SlaveName().c_str(), O_RDWR);  // becomes the controlling terminal
+            TermiosSerialPorts ports;
+            bool refused = own >= 0 && ports.PortOpen(3, 38400) == 0 &&
+                           ports.OpenFailure(3).find("a terminal you type in") != std::string::npos;
+            unlink("com3");
+            refused = refused && symlink("/dev/tty", "com3") == 0 && ports.PortOpen(3, 38400) == 0 &&
+                      ports.OpenFailure(3).find("a terminal you type in") != std::string::npos;
+            termios tio{};
+            std::exit(refused && tcgetattr(own, &tio) == 0 && (tio.c_lflag & ECHO) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A terminal window of another session is no radio either, while the same kind of
+// pseudo-terminal made for a radio (belonging to no session) opens.
+TEST_F(TermiosSerialTest, ATerminalOfAnotherSessionIsRefused) {
+    ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
+    ports_.PortClose(3);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t session = fork();
+    ASSERT_GE(session, 0);
+    if (session == 0) {
+        setsid();
+        int own = open(pty_.SlaveName().c_str(), O_RDWR);  // its controlling terminal
+        (void)!write(ready[1], own >= 0 ? "y" : "n", 1);
+        pause();
+        _exit(0);
+    }
+    char made = 0;
+    ASSERT_EQ(read(ready[0], &made, 1), 1);
+    EXPECT_EQ(made, 'y');
+    EXPECT_EQ(ports_.PortOpen(3, 38400), 0);
+    EXPECT_NE(ports_.OpenFailure(3).find("a terminal you type in"), std::string::npos) << ports_.OpenFailure(3);
+    kill(session, SIGKILL);
+    waitpid(session, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+}
+
 TEST_F(TermiosSerialTest, ComLinkIsFoundInAnyLetterCase) {
     for (const char* link : {"COM7", "Com12", "cOm200"}) {
         ASSERT_EQ(symlink(pty_.SlaveName().c_str(), link), 0) << link;
@@ -196,6 +264,15 @@ TEST(OpenFailureTextTest, APermissionErrorNamesTheDialoutGroup) {
 }
 
 TEST_F(TermiosSerialTest, AfterCloseEveryOperationReturnsZero) {
+    // Raw before the open, as a radio's line is: the close puts these settings back,
+    // and a terminal's echo would answer the bytes sent below.
+    int slave = open(pty_.SlaveName().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(slave, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+    close(slave);
     ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
     ports_.PortClose(3);
     pty_.Send("FA014074000;");

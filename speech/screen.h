@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-enum class EventKind { Close, Timer, KeyDown, KeyUp, Other };
+// Suspend: the program is about to be stopped (Ctrl-Z); Resume: it was continued.
+enum class EventKind { Close, Timer, KeyDown, KeyUp, Suspend, Resume, Other };
 
 struct WindowEvent {
     EventKind kind = EventKind::Other;

@@ -4,7 +4,12 @@
 #  - temporary files a killed save left behind are removed at start;
 #  - a second keldar in a running panel's folder exits 1 and leaves the first one's files alone;
 #  - keldar.cfg as a FIFO, and as a link to /dev/zero, ends the program at once with a message;
-#  - a folder made read-only while it runs: the quit save fails, says so, and the exit code is 1.
+#  - a folder made read-only while it runs: the quit save fails, says so, and the exit code is 1;
+#  - a channel line of 70000 bytes: the file is kept byte for byte, stderr names the lost
+#    channel, and the channels after it survive;
+#  - debug.dat, savmem.dat and memory.txt as links to files outside the folder: the files
+#    outside are left alone, the links stay links, and stderr says so;
+#  - com3 a link to /dev/tty: refused with a line on stderr.
 #
 # Environment: BUILD_DIR, SOURCE_DIR. Exit 77 (skipped) without Xvfb or xdotool.
 set -euo pipefail
@@ -112,6 +117,72 @@ quit_with_q "$first"
 wait_end "$first" 150 || fail "Q did not end the first keldar"
 [ "$ended_with" -eq 0 ] || fail "the first keldar ended with $ended_with"
 pass "the first keldar still quits with Q, exit code 0"
+
+# ---- a channel line far over any limit: nothing after it is lost
+folder=$(make_folder long-line)
+{
+    printf 'KELDAR v3.2a 3.5d 61\r\n'
+    for band in $(seq 14); do printf '02A014074000B0140740009991\r\n'; done
+    for slot in $(seq 0 99); do
+        case $slot in
+            5) head -c 70000 /dev/zero | tr '\0' '0'; printf '\r\n' ;;
+            11 | 22 | 33) printf '0212A0%02d074000B0140740009991\r\n' "$slot" ;;
+            *) printf '9\r\n' ;;
+        esac
+    done
+} > "$folder/savmem.dat"
+cp "$folder/savmem.dat" "$work/long-original"
+start_radio "$folder"
+start_keldar "$folder" keldar.log
+wait_for 150 window_of >/dev/null || fail "keldar with a long channel line shows no window"
+backups=("$folder"/savmem.dat.bad-*)
+[ -f "${backups[0]}" ] || fail "the savmem.dat with a long line was not kept"
+cmp -s "${backups[0]}" "$work/long-original" || fail "the copy of the savmem.dat with a long line differs"
+grep -qF "channel 05 was lost" "$folder/keldar.log" || fail "stderr does not name the lost channel 05"
+for slot in 11 22 33; do
+    grep -qF "0212A0${slot}074000B0140740009991" "$folder/savmem.dat" || fail "channel $slot was dropped"
+done
+pass "a 70000-byte channel line: kept byte for byte, channel 05 named lost, channels 11, 22, 33 kept"
+quit_with_q "$keldar_pid"
+wait_end "$keldar_pid" 150 || fail "Q did not end keldar (long line)"
+
+# ---- files of the folder that are links to files elsewhere
+folder=$(make_folder links)
+mkdir -p "$work/outside"
+printf 'outside trace\r\n' > "$work/outside/trace"
+cp "$panel/savmem.dat" "$work/outside/savmem"
+printf 'outside listing\r\n' > "$work/outside/listing"
+cp -r "$work/outside" "$work/outside-before"
+ln -s "$work/outside/trace" "$folder/debug.dat"
+ln -s "$work/outside/savmem" "$folder/savmem.dat"
+ln -s "$work/outside/listing" "$folder/memory.txt"
+start_radio "$folder"
+start_keldar "$folder" keldar.log
+wait_for 150 window_of >/dev/null || fail "keldar with linked files shows no window"
+sleep 2
+quit_with_q "$keldar_pid"
+wait_end "$keldar_pid" 150 || fail "Q did not end keldar (links)"
+diff -r "$work/outside" "$work/outside-before" >/dev/null || fail "a file outside the folder was written"
+for name in debug.dat savmem.dat memory.txt; do
+    [ -L "$folder/$name" ] || fail "$name is no longer a link"
+done
+grep -qF "no trace is written: debug.dat is a symbolic link" "$folder/keldar.log" || fail "no line for the linked trace"
+grep -qF "could not save savmem.dat: savmem.dat is a symbolic link" "$folder/keldar.log" ||
+    fail "no line for the linked savmem.dat"
+grep -qF "could not save memory.txt: memory.txt is a symbolic link" "$folder/keldar.log" ||
+    fail "no line for the linked memory.txt"
+pass "linked debug.dat, savmem.dat and memory.txt: nothing outside written, links kept, each told (exit $ended_with)"
+
+# ---- a port entry that leads to the terminal
+folder=$(make_folder tty)
+ln -s /dev/tty "$folder/com3"
+start_keldar "$folder" keldar.log
+wait_for 150 window_of >/dev/null || fail "keldar with com3 to /dev/tty shows no window"
+wait_for 50 grep -qF "cannot open com3 (a link to /dev/tty)" "$folder/keldar.log" ||
+    fail "no line refusing com3 to /dev/tty"
+quit_with_q "$keldar_pid"
+wait_end "$keldar_pid" 150 || fail "Q did not end keldar (tty)"
+pass "com3 to /dev/tty is refused with a line on stderr"
 
 # ---- keldar.cfg that is no file to read
 for kind in fifo zero; do

@@ -21,7 +21,7 @@ expected_names=(
   preamp at nb nr notch cod cop co spc bkin vox mon micgain lev ks agc
   tuner tune atu beep af rf Power
   on off ok invalid wrong na is both max min un fast mid slow auto
-  band bank channel sch gch ncs EF mn mp options mode split swop tx repeater
+  band bank channel sch gch ncs EF mn mp options mode split swop tx txmaybe repeater
   vfoa vfob dcs ctcss ec ecd extcm ton nc
   keldar cfgnf connected quit help delay ftx
   fmrv fmrs fcps radiofound rnf speed baud cfuep

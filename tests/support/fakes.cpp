@@ -221,11 +221,15 @@ std::string Folded(std::string s) {
 
 class FakeLineFile : public LineFile {
 public:
-    FakeLineFile(std::map<std::string, std::string>& files, std::string name) : files_(files), name_(std::move(name)) {}
-    void WriteLine(const std::string& text) override { files_[name_] += text + "\r\n"; }
+    FakeLineFile(FakeFiles& files, std::string name) : files_(files), name_(std::move(name)) {}
+    bool WriteLine(const std::string& text) override {
+        if (files_.failingLineWrites.count(name_)) return false;
+        files_.files[name_] += text + "\r\n";
+        return true;
+    }
 
 private:
-    std::map<std::string, std::string>& files_;
+    FakeFiles& files_;
     std::string name_;
 };
 }  // namespace
@@ -266,6 +270,10 @@ bool FakeFiles::WriteWhole(const std::string& name, const std::string& content) 
         lastWriteError_ = "the file is read-only";
         return false;
     }
+    if (links.count(target)) {
+        lastWriteError_ = target + " is a symbolic link";
+        return false;
+    }
     files[target] = content;
     return true;
 }
@@ -290,8 +298,12 @@ std::unique_ptr<LineFile> FakeFiles::CreateLineFile(const std::string& name) {
     requested.push_back(name);
     std::string found = Match(name);
     std::string target = found.empty() ? name : found;
+    if (links.count(target) || notFiles.count(target)) {
+        lastWriteError_ = target + (links.count(target) ? " is a symbolic link" : " is not a regular file");
+        return nullptr;
+    }
     files[target] = "";
-    return std::make_unique<FakeLineFile>(files, target);
+    return std::make_unique<FakeLineFile>(*this, target);
 }
 
 std::vector<std::string> FakeFiles::Lines(const std::string& name) const {

@@ -180,6 +180,10 @@ public:
     std::set<std::string> notFiles;
     // Stored files without any write permission bit: never replaced.
     std::set<std::string> readOnly;
+    // Names that are symbolic links: read through, never written.
+    std::set<std::string> links;
+    // Line files of these names take no more lines (a full disk).
+    std::set<std::string> failingLineWrites;
     // Every ReadHead asked for: name and byte limit.
     std::vector<std::pair<std::string, std::size_t>> headReads;
 

@@ -1,0 +1,82 @@
+#include "platform/last_resort.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+constexpr int kSlots = 8;  // the radio port, and whatever else carried "TX1"
+volatile std::sig_atomic_t keyedPorts[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+void MarkKeyed(int fd) {
+    for (auto& slot : keyedPorts)
+        if (slot == fd) return;
+    for (auto& slot : keyedPorts) {
+        if (slot == -1) {
+            slot = fd;
+            return;
+        }
+    }
+}
+
+// 1 keyed, 0 unkeyed, -1 no transmit command in the bytes: the last one counts.
+int LastTransmitState(std::string_view bytes) {
+    int state = -1;
+    for (std::size_t at = bytes.find("TX"); at != std::string_view::npos; at = bytes.find("TX", at + 2)) {
+        if (at + 3 >= bytes.size() || bytes[at + 3] != ';') continue;
+        const char digit = bytes[at + 2];
+        if (digit == '0') state = 0;
+        if (digit == '1' || digit == '2') state = 1;
+    }
+    return state;
+}
+
+struct sigaction previousActions[NSIG];
+
+// After the last word to the radio the signal gets what it had before (the default,
+// or a sanitizer's report): a fault comes back as soon as the faulting instruction
+// runs again, a sent or raised signal is raised again.
+extern "C" void UnkeyAndDie(int signal, siginfo_t* info, void*) {
+    UnkeyKeyedPorts();
+    sigaction(signal, &previousActions[signal], nullptr);
+    if (info == nullptr || info->si_code <= 0) raise(signal);
+}
+
+extern "C" void UnkeyAtExit() { UnkeyKeyedPorts(); }
+
+}  // namespace
+
+void NoteTransmitCommands(int fd, std::string_view bytes) {
+    const int state = LastTransmitState(bytes);
+    if (state == 1) MarkKeyed(fd);
+    if (state == 0) ForgetTransmitter(fd);
+}
+
+void ForgetTransmitter(int fd) {
+    for (auto& slot : keyedPorts)
+        if (slot == fd) slot = -1;
+}
+
+void UnkeyKeyedPorts() {
+    static const char kTransmitOff[] = "TX0;";
+    for (auto& slot : keyedPorts) {
+        const int fd = slot;
+        if (fd < 0) continue;
+        if (write(fd, kTransmitOff, sizeof kTransmitOff - 1) == static_cast<ssize_t>(sizeof kTransmitOff - 1))
+            slot = -1;
+    }
+}
+
+void UnkeyAtAbnormalEnd() {
+    struct sigaction action{};
+    action.sa_sigaction = UnkeyAndDie;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+        sigaction(signal, &action, &previousActions[signal]);
+    std::atexit(UnkeyAtExit);
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <string_view>
+
+// The last word to a keyed radio when the program is about to die without its
+// orderly exit (a crash, an abort, a library calling exit): "TX0;" goes to every
+// port on which "TX1" or "TX2" was written later than "TX0". Only what a signal
+// handler may do is done then: one write(2) per port.
+
+// Watches the bytes written to the port `fd` for the transmit commands.
+void NoteTransmitCommands(int fd, std::string_view bytes);
+// The port `fd` is about to be closed: nothing is owed to it any more.
+void ForgetTransmitter(int fd);
+// Writes "TX0;" to every port that is still keyed; safe inside a signal handler.
+void UnkeyKeyedPorts();
+// On SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP and SIGSYS, and at exit(),
+// UnkeyKeyedPorts runs before the process ends as it would have.
+void UnkeyAtAbnormalEnd();

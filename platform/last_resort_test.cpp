@@ -1,0 +1,88 @@
+#include "platform/last_resort.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A pipe stands in for the radio's port: what the last resort wrote is read back.
+class LastResortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe(fds_), 0);
+        fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+    }
+    void TearDown() override {
+        ForgetTransmitter(fds_[1]);
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+    std::string Written() {
+        char buffer[64];
+        ssize_t n = read(fds_[0], buffer, sizeof buffer);
+        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "";
+    }
+    int fds_[2] = {-1, -1};
+};
+
+TEST_F(LastResortTest, OnlyAPortWhoseLastTransmitCommandKeyedIsUnkeyed) {
+    struct Case { const char* written; const char* unkey; };
+    const Case cases[] = {
+        {"TX1;", "TX0;"},
+        {"FA007100000;TX2;", "TX0;"},
+        {"TX1;PC005;TX0;", ""},
+        {"TX0;TX1;", "TX0;"},
+        {"TX;", ""},            // a query keys nothing
+        {"FA;SM0;", ""},
+    };
+    for (const Case& c : cases) {
+        NoteTransmitCommands(fds_[1], c.written);
+        UnkeyKeyedPorts();
+        EXPECT_EQ(Written(), c.unkey) << c.written;
+        UnkeyKeyedPorts();  // once delivered, nothing more is owed
+        EXPECT_EQ(Written(), "") << c.written;
+    }
+}
+
+TEST_F(LastResortTest, AClosedPortIsOwedNothing) {
+    NoteTransmitCommands(fds_[1], "TX1;");
+    ForgetTransmitter(fds_[1]);
+    UnkeyKeyedPorts();
+    EXPECT_EQ(Written(), "");
+}
+
+// An abort and a library's exit() both leave "TX0;" on the keyed port.
+TEST_F(LastResortTest, AnAbortOrAnExitUnkeysFirst) {
+    EXPECT_EXIT(
+        {
+            UnkeyAtAbnormalEnd();
+            NoteTransmitCommands(fds_[1], "TX1;");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(Written(), "TX0;");
+    EXPECT_DEATH(
+        {
+            UnkeyAtAbnormalEnd();
+            NoteTransmitCommands(fds_[1], "TX1;");
+            std::abort();
+        },
+        "");
+    EXPECT_EQ(Written(), "TX0;");
+    EXPECT_EXIT(
+        {
+            UnkeyAtAbnormalEnd();
+            NoteTransmitCommands(fds_[1], "TX1;");
+            volatile int* nowhere = nullptr;
+            *nowhere = 1;  // a real fault, not a raised signal
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(Written(), "TX0;");
+}
+
+}  // namespace
