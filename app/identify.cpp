@@ -165,11 +165,13 @@ void FitLevelsToModel(Panel& p) {
     const RadioModel& model = ModelOf(p);
     p.rfGain = std::min(p.rfGain, model.rfGainMax);
     p.squelchLevel = std::min(p.squelchLevel, model.squelchMax);
+}
+
 // A radio left keyed (by a program that died, or by the operator before a crash)
 // must not stay so while the panel takes over.
 void UnkeyRadioFoundTransmitting(Panel& p) {
     const RadioModel& model = ModelOf(p);
-    QueryRadio(p, model.transmitQuery);
+    IdentifyQuery(p, model.transmitQuery);
     const std::string state = AnswerAfter(p, model.transmitQuery, 1);
     if (state != "1" && state != "2") return;
     SendRadio(p, model.transmitOffCommand);
