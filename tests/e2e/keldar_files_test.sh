@@ -135,6 +135,9 @@ cp "$folder/savmem.dat" "$work/long-original"
 start_radio "$folder"
 start_keldar "$folder" keldar.log
 wait_for 150 window_of >/dev/null || fail "keldar with a long channel line shows no window"
+# The channels are read once the radio is identified, which may follow the window.
+has_backup() { compgen -G "$1/savmem.dat.bad-*" >/dev/null; }
+wait_for 150 has_backup "$folder" || fail "the savmem.dat with a long line was not kept"
 backups=("$folder"/savmem.dat.bad-*)
 [ -f "${backups[0]}" ] || fail "the savmem.dat with a long line was not kept"
 cmp -s "${backups[0]}" "$work/long-original" || fail "the copy of the savmem.dat with a long line differs"
