@@ -146,6 +146,15 @@ int UpdateConfiguration(Finder& f) {
 }
 
 int CreateConfiguration(Finder& f) {
+    // A file that is here but could not be read holds settings of its own.
+    const FileHead present = f.files.ReadHead(kKeldarConfig, 0);
+    if (present.status != FileHead::Status::Missing) {
+        const char* why = present.status == FileHead::Status::NotAFile
+                              ? "is not a plain file"
+                              : "cannot be read (check its owner and permissions)";
+        f.console.Complain(std::string("rigseek: ") + kKeldarConfig + " is here but " + why + "; it is left as it is");
+        return 0;
+    }
     const std::string text = ConfigurationWithDefaults(f.foundPort, f.foundSpeed);
     if (!f.files.WriteWhole(kKeldarConfig, text)) {
         f.console.Complain(std::string("rigseek: cannot create ") + kKeldarConfig + " (" + f.files.LastWriteError() +
