@@ -1,6 +1,7 @@
 #include "finder/finder.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "link/cat.h"
 #include "panel/config.h"
@@ -59,7 +60,7 @@ bool ReadConfigurationLines(Finder& f) {
         }
     }
     if (f.configKind == 0) return false;
-    f.configLines = SplitLines(content);
+    f.configLines = SplitLines(content, SIZE_MAX, SIZE_MAX);  // every line whole, as it goes back
     return true;
 }
 

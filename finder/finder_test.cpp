@@ -420,6 +420,19 @@ TEST_F(FinderTest, EveryOptionLineStaysOnItsLineEmptyOnesIncluded) {
     EXPECT_EQ(keldar.shift70cm, "5000");
 }
 
+// keldar reads only the head of a long line; rigseek must not cut the rest off.
+TEST_F(FinderTest, ALongLineComesBackWhole) {
+    ports.OnlyThesePortsExist({3});
+    RadioOn(3, 38400);
+    std::vector<std::string> options = kOptionLines;
+    options.push_back("notes: " + std::string(400, 'n'));
+    WithKeldarConfig(options);
+
+    Run();
+
+    EXPECT_EQ(files.Lines("keldar.cfg").at(14), options.back());
+}
+
 TEST_F(FinderTest, LoneCrAndLfLineEndsComeBackAsCrLf) {
     EXPECT_EQ(RewrittenConfiguration(SplitLines("com=7\nspeed=9600\rpower=50\n\ntrace=1"), 12, 4800),
               "com=12\r\nspeed=4800\r\npower=50\r\n\r\ntrace=1\r\n");

@@ -372,7 +372,7 @@ void ReadPastTheEnd(Panel& p, std::size_t firstMissing) {
 
 }  // namespace
 
-std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLines) {
+std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLines, std::size_t maxLength) {
     std::vector<std::string> lines;
     std::string line;
     bool open = false;
@@ -388,7 +388,7 @@ std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLine
             continue;
         }
         open = true;
-        if (line.size() < kLineLimit) line += c;
+        if (line.size() < maxLength) line += c;
     }
     if (open && lines.size() < maxLines) lines.push_back(line);
     return lines;
@@ -402,7 +402,7 @@ int ReadConfiguration(Panel& p) {
     if (file.status != FileHead::Status::Read) return 1;
     std::string_view text = file.bytes;
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    const std::vector<std::string> lines = SplitLines(std::string(text), kLinesLookedAt);
+    const std::vector<std::string> lines = SplitLines(std::string(text), kLinesLookedAt, kLineLimit);
     const Placement placed = PlaceLines(lines);
     p.configLinesNotRead.clear();
     for (const std::string& note : placed.notes) ReportProblem(p, note);
