@@ -123,6 +123,10 @@ bool DigitFrom(const LineInput& in, int at, int highest, int& out) {
 bool ReadPort(const LineInput& in, int lowest, int& out) {
     std::string digits = TrailingDigits(in.line);
     if (digits.empty()) return false;
+    // "-1" or "3.5" is no port number; their last digits would open a port not asked for.
+    const std::string before = WithoutTrailingBlanks(in.line);
+    const std::size_t start = before.size() - digits.size();
+    if (start > 0 && (before[start - 1] == '-' || before[start - 1] == '.')) return false;
     int port = WholeNumberOf(digits);
     if (port < lowest || port > 256) return false;
     out = port;

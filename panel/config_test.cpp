@@ -49,7 +49,7 @@ TEST_F(ConfigTest, PortAndRelayLinesTakeAllTheDigitsAtTheirEnd) {
     struct Case { const char* value; int port; };  // 0: not a port, and said so
     for (Case c : {Case{"=7", 7}, Case{"=12", 12}, Case{"=100", 100}, Case{"=123", 123}, Case{"=256", 256},
                    Case{"=257", 0}, Case{"=03", 3}, Case{"=0", 0}, Case{" 3", 3}, Case{"=x", 0}, Case{"=3x", 0},
-                   Case{"= 5", 5}}) {
+                   Case{"= 5", 5}, Case{"=-3", 0}, Case{"=3.5", 0}}) {
         messages.lines.clear();
         Read("com" + std::string(c.value) + "\r\nspeed=9600\r\n");
         EXPECT_EQ(p.comPort, c.port) << c.value;
