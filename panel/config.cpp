@@ -203,8 +203,10 @@ bool ReadBandCoverage(Panel& p, const LineInput& in, std::string&) {
 bool ReadShift(const LineInput& in, int signAt, int length, int& minus, std::string& shift) {
     const std::string sign = Mid(in.line, signAt, 1);
     const std::string fixed = Mid(in.line, signAt + 1, length);
+    // A digit right after the field shows a longer number, which the field would cut.
+    const std::string after = Mid(in.line, signAt + 1 + length, 1);
     if (sign.size() == 1 && std::string_view("-+= ").find(sign[0]) != std::string_view::npos &&
-        IsAllDigits(Trimmed(fixed))) {
+        IsAllDigits(Trimmed(fixed)) && !(after.size() == 1 && IsDigit(after[0]))) {
         minus = sign == "-" ? 1 : 0;
         shift = fixed;  // used as it stands, blanks included
         return true;

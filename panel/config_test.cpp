@@ -126,6 +126,8 @@ TEST_F(ConfigTest, ValuesOfTheWrongFormOrRangeAreNamedWithWhatIsTaken) {
         {"10m=  -100", "10m=  -1x0", 9, "\"10m=  -100\"", [](const Panel& q) { return q.shift10m == "100"; }},
         {"70cm= +5000", "70cm= ?5000", 12, "\"70cm= +5000\"",
          [](const Panel& q) { return q.shift70cm == "5000" && q.shift70cmMinus == 0; }},
+        {"6m=  +500", "6m=  +1000", 10, "\"6m=  -500\"", [](const Panel& q) { return q.shift6m == "500"; }},
+        {"70cm= +5000", "70cm= +50000", 12, "\"70cm= +5000\"", [](const Panel& q) { return q.shift70cm == "5000"; }},
         {"trace=1", "trace=2", 14, "\"trace=0\"", [](const Panel& q) { return q.traceEnabled == 0; }},
         {"speed=38400", "speed=fast", 2, "\"speed=38400\"", [](const Panel& q) { return q.baudRate == 38400; }},
         {"com=12", "com=", 1, "no radio port is opened", [](const Panel& q) { return q.comPort == 0; }},
