@@ -112,8 +112,9 @@ bool DigitFrom(const LineInput& in, int at, int highest, int& out) {
         out = c - '0';
         return true;
     };
-    const std::string fixed = Mid(in.line, at, 1);
-    if (!fixed.empty() && take(fixed[0])) return true;
+    const std::string fixed = Mid(in.line, at, 2);
+    // A second digit shows a number ("dcs=10"), not the one-digit value.
+    if (!fixed.empty() && !(fixed.size() == 2 && IsDigit(fixed[1])) && take(fixed[0])) return true;
     const std::string_view value = in.value;
     if (highest == 1 && SwitchWord(value, out)) return true;
     if (value.empty() || (value.size() > 1 && value[1] != ' ' && value[1] != '\t')) return false;

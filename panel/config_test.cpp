@@ -121,6 +121,8 @@ TEST_F(ConfigTest, ValuesOfTheWrongFormOrRangeAreNamedWithWhatIsTaken) {
         {"bandcov=7", "bandcov=3", 6, "\"bandcov=7\"", [](const Panel& q) { return q.bandCoverage == "7"; }},
         {"metr1", "metr7", 4, "\"metr1\"", [](const Panel& q) { return q.meterSelection == 1; }},
         {"tune1", "tuneX", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == 1; }},
+        {"tune1", "tune12", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == 1; }},
+        {"dcs=1", "dcs=10", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed == 1; }},
         {"powerct1", "powerct2", 7, "\"powerct0\"", [](const Panel& q) { return q.powerControl == 0; }},
         {"dcs=1", "dcs=maybe", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed == 1; }},
         {"10m=  -100", "10m=  -1x0", 9, "\"10m=  -100\"", [](const Panel& q) { return q.shift10m == "100"; }},
