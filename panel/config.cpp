@@ -336,7 +336,7 @@ std::string TakeExample(Panel& p, std::size_t index) {
 void TakeInstead(Panel& p, std::size_t index, int lineNumber, const std::string& why) {
     const std::string taken = TakeExample(p, index);
     ReportProblem(p, "keldar.cfg line " + std::to_string(lineNumber) + ": " + why + "; " + taken);
-    p.configLinesNotRead.push_back(static_cast<int>(index) + 1);
+    p.configLinesNotRead.push_back(lineNumber);  // said as the message names it
 }
 
 void ReadLine(Panel& p, std::size_t index, const std::vector<std::string>& lines, int fileLine) {
@@ -358,7 +358,7 @@ void ReadLine(Panel& p, std::size_t index, const std::vector<std::string>& lines
     }
     if (adjusted.empty()) return;
     ReportProblem(p, "keldar.cfg line " + std::to_string(fileLine + 1) + ": " + adjusted);
-    p.configLinesNotRead.push_back(static_cast<int>(index) + 1);
+    p.configLinesNotRead.push_back(fileLine + 1);
 }
 
 // The lines after the end of a short file take the example's values, told in one

@@ -189,6 +189,13 @@ TEST_F(ConfigTest, ALineMissingInTheMiddleIsFoundByTheWordsAndNamed) {
               "lines after it are read as line 5 on\n"
               "keldar.cfg line 4: no line holds the meter setting, 0 to 2; \"metr1\" is used instead\n");
     EXPECT_EQ(p.configLinesNotRead, std::vector<int>{4});
+    // A value that cannot be read after the lost line is said by the line it stands on.
+    std::string alsoWrong = lost;
+    alsoWrong.replace(alsoWrong.find("bandcov=7"), 9, "bandcov=X");
+    messages.lines.clear();
+    ASSERT_EQ(Read(alsoWrong), 0);
+    EXPECT_NE(Told().find("keldar.cfg line 5: \"bandcov=X\" is not"), std::string::npos) << Told();
+    EXPECT_EQ(p.configLinesNotRead, (std::vector<int>{4, 5}));
 
     messages.lines.clear();
     std::string added = kFullFile;
