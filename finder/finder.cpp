@@ -1,6 +1,7 @@
 #include "finder/finder.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "link/cat.h"
 #include "panel/config.h"
@@ -59,7 +60,7 @@ bool ReadConfigurationLines(Finder& f) {
         }
     }
     if (f.configKind == 0) return false;
-    f.configLines = SplitLines(content);
+    f.configLines = SplitLines(content, SIZE_MAX, SIZE_MAX);  // every line whole, as it goes back
     return true;
 }
 
@@ -146,6 +147,15 @@ int UpdateConfiguration(Finder& f) {
 }
 
 int CreateConfiguration(Finder& f) {
+    // A file that is here but could not be read holds settings of its own.
+    const FileHead present = f.files.ReadHead(kKeldarConfig, 0);
+    if (present.status != FileHead::Status::Missing) {
+        const char* why = present.status == FileHead::Status::NotAFile
+                              ? "is not a plain file"
+                              : "cannot be read (check its owner and permissions)";
+        f.console.Complain(std::string("rigseek: ") + kKeldarConfig + " is here but " + why + "; it is left as it is");
+        return 0;
+    }
     const std::string text = ConfigurationWithDefaults(f.foundPort, f.foundSpeed);
     if (!f.files.WriteWhole(kKeldarConfig, text)) {
         f.console.Complain(std::string("rigseek: cannot create ") + kKeldarConfig + " (" + f.files.LastWriteError() +

@@ -64,7 +64,8 @@ int AnnounceScanResult(Finder& f);
 // file was written, 0 when none was found (configKind 0) or the write failed.
 int UpdateConfiguration(Finder& f);
 // Writes a new keldar.cfg: foundPort, foundSpeed and the example file's other
-// lines, and prints it; 1 when it was written.
+// lines, and prints it; 1 when it was written. A keldar.cfg that is here but
+// could not be read is left alone.
 int CreateConfiguration(Finder& f);
 // The file's new text: "com=" and the port, "speed=" and the speed, then every
 // old line from the third on, where it was (empty ones too), each with CR LF.

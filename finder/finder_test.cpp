@@ -365,6 +365,34 @@ TEST_F(FinderTest, AFailedWriteLeavesTheFileSaysNotWrittenAndExits1) {
     }
 }
 
+// A keldar.cfg that is here but cannot be read holds settings rigseek cannot
+// see: it is never replaced by a new file.
+TEST_F(FinderTest, AKeldarCfgThatCannotBeReadIsLeftAsItIs) {
+    struct Case {
+        bool notAFile;
+        const char* complaint;
+    };
+    for (Case c : {Case{false, "rigseek: keldar.cfg is here but cannot be read (check its owner and permissions); "
+                               "it is left as it is"},
+                   Case{true, "rigseek: keldar.cfg is here but is not a plain file; it is left as it is"}}) {
+        files = FakeFiles();
+        sound.Clear();
+        console.complaints.clear();
+        ports.OnlyThesePortsExist({3});
+        RadioOn(3, 38400);
+        WithKeldarConfig();
+        (c.notAFile ? files.notFiles : files.unreadable).insert("keldar.cfg");
+        const auto before = files.files;
+
+        EXPECT_EQ(RunFinder(f), 1);
+
+        EXPECT_EQ(files.files, before);
+        Names heard = sound.Heard();
+        EXPECT_EQ(Names(heard.end() - 3, heard.end()), (Names{"delay", "cfgfile", "notwritten"}));
+        EXPECT_EQ(console.complaints, (std::vector<std::string>{c.complaint}));
+    }
+}
+
 TEST_F(FinderTest, EveryOptionLineStaysOnItsLineEmptyOnesIncluded) {
     ports.OnlyThesePortsExist({3});
     RadioOn(3, 38400);
@@ -390,6 +418,19 @@ TEST_F(FinderTest, EveryOptionLineStaysOnItsLineEmptyOnesIncluded) {
     EXPECT_EQ(keldar.relayPort, 0);
     EXPECT_EQ(keldar.traceEnabled, 1) << "line 14 is still line 14";
     EXPECT_EQ(keldar.shift70cm, "5000");
+}
+
+// keldar reads only the head of a long line; rigseek must not cut the rest off.
+TEST_F(FinderTest, ALongLineComesBackWhole) {
+    ports.OnlyThesePortsExist({3});
+    RadioOn(3, 38400);
+    std::vector<std::string> options = kOptionLines;
+    options.push_back("notes: " + std::string(400, 'n'));
+    WithKeldarConfig(options);
+
+    Run();
+
+    EXPECT_EQ(files.Lines("keldar.cfg").at(14), options.back());
 }
 
 TEST_F(FinderTest, LoneCrAndLfLineEndsComeBackAsCrLf) {

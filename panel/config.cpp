@@ -112,8 +112,9 @@ bool DigitFrom(const LineInput& in, int at, int highest, int& out) {
         out = c - '0';
         return true;
     };
-    const std::string fixed = Mid(in.line, at, 1);
-    if (!fixed.empty() && take(fixed[0])) return true;
+    const std::string fixed = Mid(in.line, at, 2);
+    // A second digit shows a number ("dcs=10"), not the one-digit value.
+    if (!fixed.empty() && !(fixed.size() == 2 && IsDigit(fixed[1])) && take(fixed[0])) return true;
     const std::string_view value = in.value;
     if (highest == 1 && SwitchWord(value, out)) return true;
     if (value.empty() || (value.size() > 1 && value[1] != ' ' && value[1] != '\t')) return false;
@@ -123,6 +124,10 @@ bool DigitFrom(const LineInput& in, int at, int highest, int& out) {
 bool ReadPort(const LineInput& in, int lowest, int& out) {
     std::string digits = TrailingDigits(in.line);
     if (digits.empty()) return false;
+    // "-1" or "3.5" is no port number; their last digits would open a port not asked for.
+    const std::string before = WithoutTrailingBlanks(in.line);
+    const std::size_t start = before.size() - digits.size();
+    if (start > 0 && (before[start - 1] == '-' || before[start - 1] == '.')) return false;
     int port = WholeNumberOf(digits);
     if (port < lowest || port > 256) return false;
     out = port;
@@ -199,8 +204,10 @@ bool ReadBandCoverage(Panel& p, const LineInput& in, std::string&) {
 bool ReadShift(const LineInput& in, int signAt, int length, int& minus, std::string& shift) {
     const std::string sign = Mid(in.line, signAt, 1);
     const std::string fixed = Mid(in.line, signAt + 1, length);
+    // A digit right after the field shows a longer number, which the field would cut.
+    const std::string after = Mid(in.line, signAt + 1 + length, 1);
     if (sign.size() == 1 && std::string_view("-+= ").find(sign[0]) != std::string_view::npos &&
-        IsAllDigits(Trimmed(fixed))) {
+        IsAllDigits(Trimmed(fixed)) && !(after.size() == 1 && IsDigit(after[0]))) {
         minus = sign == "-" ? 1 : 0;
         shift = fixed;  // used as it stands, blanks included
         return true;
@@ -329,7 +336,7 @@ std::string TakeExample(Panel& p, std::size_t index) {
 void TakeInstead(Panel& p, std::size_t index, int lineNumber, const std::string& why) {
     const std::string taken = TakeExample(p, index);
     ReportProblem(p, "keldar.cfg line " + std::to_string(lineNumber) + ": " + why + "; " + taken);
-    p.configLinesNotRead.push_back(static_cast<int>(index) + 1);
+    p.configLinesNotRead.push_back(lineNumber);  // said as the message names it
 }
 
 void ReadLine(Panel& p, std::size_t index, const std::vector<std::string>& lines, int fileLine) {
@@ -351,7 +358,7 @@ void ReadLine(Panel& p, std::size_t index, const std::vector<std::string>& lines
     }
     if (adjusted.empty()) return;
     ReportProblem(p, "keldar.cfg line " + std::to_string(fileLine + 1) + ": " + adjusted);
-    p.configLinesNotRead.push_back(static_cast<int>(index) + 1);
+    p.configLinesNotRead.push_back(fileLine + 1);
 }
 
 // The lines after the end of a short file take the example's values, told in one
@@ -372,7 +379,7 @@ void ReadPastTheEnd(Panel& p, std::size_t firstMissing) {
 
 }  // namespace
 
-std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLines) {
+std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLines, std::size_t maxLength) {
     std::vector<std::string> lines;
     std::string line;
     bool open = false;
@@ -388,7 +395,7 @@ std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLine
             continue;
         }
         open = true;
-        if (line.size() < kLineLimit) line += c;
+        if (line.size() < maxLength) line += c;
     }
     if (open && lines.size() < maxLines) lines.push_back(line);
     return lines;
@@ -402,7 +409,7 @@ int ReadConfiguration(Panel& p) {
     if (file.status != FileHead::Status::Read) return 1;
     std::string_view text = file.bytes;
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    const std::vector<std::string> lines = SplitLines(std::string(text), kLinesLookedAt);
+    const std::vector<std::string> lines = SplitLines(std::string(text), kLinesLookedAt, kLineLimit);
     const Placement placed = PlaceLines(lines);
     p.configLinesNotRead.clear();
     for (const std::string& note : placed.notes) ReportProblem(p, note);

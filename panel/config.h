@@ -7,9 +7,10 @@
 struct Panel;
 
 // Splits a text file into lines at CR LF, CR CR LF, lone CR or lone LF; lines
-// longer than 255 characters keep their first 255 (the rest of such a line is
-// skipped). Stops after maxLines lines.
-std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLines = SIZE_MAX);
+// longer than maxLength characters keep their first maxLength (the rest of such
+// a line is skipped). Stops after maxLines lines.
+std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLines = SIZE_MAX,
+                                    std::size_t maxLength = 255);
 
 // The highest power any radio here takes; a model's own limit may be lower.
 inline constexpr int kHighestPower = 200;

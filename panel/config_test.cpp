@@ -49,7 +49,7 @@ TEST_F(ConfigTest, PortAndRelayLinesTakeAllTheDigitsAtTheirEnd) {
     struct Case { const char* value; int port; };  // 0: not a port, and said so
     for (Case c : {Case{"=7", 7}, Case{"=12", 12}, Case{"=100", 100}, Case{"=123", 123}, Case{"=256", 256},
                    Case{"=257", 0}, Case{"=03", 3}, Case{"=0", 0}, Case{" 3", 3}, Case{"=x", 0}, Case{"=3x", 0},
-                   Case{"= 5", 5}}) {
+                   Case{"= 5", 5}, Case{"=-3", 0}, Case{"=3.5", 0}}) {
         messages.lines.clear();
         Read("com" + std::string(c.value) + "\r\nspeed=9600\r\n");
         EXPECT_EQ(p.comPort, c.port) << c.value;
@@ -121,11 +121,15 @@ TEST_F(ConfigTest, ValuesOfTheWrongFormOrRangeAreNamedWithWhatIsTaken) {
         {"bandcov=7", "bandcov=3", 6, "\"bandcov=7\"", [](const Panel& q) { return q.bandCoverage == "7"; }},
         {"metr1", "metr7", 4, "\"metr1\"", [](const Panel& q) { return q.meterSelection == 1; }},
         {"tune1", "tuneX", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == 1; }},
+        {"tune1", "tune12", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == 1; }},
+        {"dcs=1", "dcs=10", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed == 1; }},
         {"powerct1", "powerct2", 7, "\"powerct0\"", [](const Panel& q) { return q.powerControl == 0; }},
         {"dcs=1", "dcs=maybe", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed == 1; }},
         {"10m=  -100", "10m=  -1x0", 9, "\"10m=  -100\"", [](const Panel& q) { return q.shift10m == "100"; }},
         {"70cm= +5000", "70cm= ?5000", 12, "\"70cm= +5000\"",
          [](const Panel& q) { return q.shift70cm == "5000" && q.shift70cmMinus == 0; }},
+        {"6m=  +500", "6m=  +1000", 10, "\"6m=  -500\"", [](const Panel& q) { return q.shift6m == "500"; }},
+        {"70cm= +5000", "70cm= +50000", 12, "\"70cm= +5000\"", [](const Panel& q) { return q.shift70cm == "5000"; }},
         {"trace=1", "trace=2", 14, "\"trace=0\"", [](const Panel& q) { return q.traceEnabled == 0; }},
         {"speed=38400", "speed=fast", 2, "\"speed=38400\"", [](const Panel& q) { return q.baudRate == 38400; }},
         {"com=12", "com=", 1, "no radio port is opened", [](const Panel& q) { return q.comPort == 0; }},
@@ -185,6 +189,13 @@ TEST_F(ConfigTest, ALineMissingInTheMiddleIsFoundByTheWordsAndNamed) {
               "lines after it are read as line 5 on\n"
               "keldar.cfg line 4: no line holds the meter setting, 0 to 2; \"metr1\" is used instead\n");
     EXPECT_EQ(p.configLinesNotRead, std::vector<int>{4});
+    // A value that cannot be read after the lost line is said by the line it stands on.
+    std::string alsoWrong = lost;
+    alsoWrong.replace(alsoWrong.find("bandcov=7"), 9, "bandcov=X");
+    messages.lines.clear();
+    ASSERT_EQ(Read(alsoWrong), 0);
+    EXPECT_NE(Told().find("keldar.cfg line 5: \"bandcov=X\" is not"), std::string::npos) << Told();
+    EXPECT_EQ(p.configLinesNotRead, (std::vector<int>{4, 5}));
 
     messages.lines.clear();
     std::string added = kFullFile;
