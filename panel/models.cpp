@@ -21,6 +21,7 @@ std::vector<RadioModel> BuildTable() {
         table.push_back(m);
     };
     auto sixDigitMenu = [](RadioModel& m) {
+        m.highestHz = 75000000;
         m.menuNumberLength = 6;
         m.menuValueOffset = 9;
         m.widthCommand = "SH00";
@@ -33,6 +34,7 @@ std::vector<RadioModel> BuildTable() {
         m.hasC4fm = true;
         m.hasVfoSelect = false;
         m.dcsMenu = true;
+        m.highestHz = 470000000;
     };
     // The older HF radios: 2-digit tone numbers, no DCS, no zero-in.
     auto olderHf = [](RadioModel& m) {
@@ -76,12 +78,15 @@ std::vector<RadioModel> BuildTable() {
             sixDigitMenu(m);
             m.ownVfoSwap = true;
             m.shiftMenu = {{"EX0103150", TenMetres, Whole}, {"EX0103160", SixMetres, Whole}};
+            if (id == 682) m.maxPowerWatts = 200;
         });
     add(362, [&](RadioModel& m) {
         olderHf(m);
         m.contourForm = ContourForm::TwoDigit;
         m.eightDigitFrequency = true;
         m.shiftMenu = {{"EX810", TenMetres, Whole}, {"EX820", SixMetres, Whole}};
+        m.highestHz = 60000000;
+        m.maxPowerWatts = 200;
         m.processorQuery = "PR";
         m.processorOnCommand = "PR1";
         m.processorOffCommand = "PR0";
@@ -93,10 +98,12 @@ std::vector<RadioModel> BuildTable() {
         m.contourForm = ContourForm::TwoDigit;
         m.eightDigitFrequency = true;
         m.shiftMenu = {{"EX0860", TenMetres, Whole}, {"EX0870", SixMetres, Whole}};
+        m.highestHz = 60000000;
         // Switched with "PR01"/"PR00", so it answers "PR0" and the digit.
     });
     add(251, [&](RadioModel& m) {
         olderHf(m);
+        m.highestHz = 60000000;
         m.processorQuery = "PR";
         m.processorOnCommand = "PR1";
         m.processorOffCommand = "PR0";

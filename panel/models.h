@@ -60,6 +60,9 @@ struct RadioModel {
     std::string splitOffCommand = "FT2";         // transmit on VFO A
     bool hasZeroIn = true;                       // "ZI" in CW
     int preampStages = 2;                        // "PA0" + 1 .. stages
+    long long lowestHz = 30000;                  // the range the radio tunes, receiving
+    long long highestHz = 56000000;
+    int maxPowerWatts = 100;                     // "PC" at full power
 };
 
 // The row of the table for a radio ID; unknown IDs get the default row.
