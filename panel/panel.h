@@ -1,12 +1,16 @@
 #pragma once
 #include <array>
+#include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "panel/clock.h"
 #include "panel/files.h"
 #include "panel/messages.h"
+#include "link/exchange.h"
 #include "link/serial_ports.h"
 #include "speech/screen.h"
 #include "speech/sound.h"
@@ -90,6 +94,15 @@ struct Panel {
     int linkOutage = 0;           // 1 from a reported loss until the radio answers again
     long long nextReopenMs = 0;   // when the closed port is tried next
     int silentTicks = 0;          // timer ticks since the radio last answered
+
+    // Exchanges with the radio (see link/exchange.h)
+    std::deque<Exchange> exchangesWaiting;
+    std::optional<Exchange> exchangeInFlight;
+    std::deque<std::pair<Exchange, ExchangeEnd>> exchangesEnded;  // not yet told to their askers
+    long long lastExchangeId = 0;
+    // Counts the panel's frequency and mode settings: a poll answer sent before the
+    // latest one tells of the radio as it was and must not land in a band record.
+    int settingsSent = 0;
 
     // Debug trace
     std::unique_ptr<LineFile> traceFile;
