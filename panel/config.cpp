@@ -9,7 +9,7 @@
 namespace {
 
 constexpr std::size_t kLineLimit = 255;
-constexpr std::size_t kConfigLines = 14;
+constexpr std::size_t kConfigLines = 15;
 // Enough for fourteen full lines with room for overlong ones; nothing beyond is read.
 constexpr std::size_t kConfigReadLimit = 64 * 1024;
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
@@ -54,7 +54,57 @@ void ReadShift(const std::string& line, int signAt, int length, int& minus, std:
 
 int DigitAt(const std::string& line, int at) { return WholeNumberOf(Mid(line, at, 1)); }
 
+std::string Trimmed(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return "";
+    const std::size_t end = text.find_last_not_of(" \t");
+    return std::string(text.substr(start, end - start + 1));
+}
+
+// Four numbers 0-255 with dots between them.
+bool IsIpv4Address(const std::string& text) {
+    int parts = 0;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('.', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string part = text.substr(at, end - at);
+        if (part.empty() || part.size() > 3 || !IsAllDigits(part) || std::stoi(part) > 255) return false;
+        ++parts;
+        at = end + 1;
+    }
+    return parts == 4;
+}
+
+void ApplyEndpointLine(Panel& p, const std::string& line) {
+    const EndpointSetting setting = ReadEndpointLine(line);
+    if (!setting.problem.empty()) ReportProblem(p, "keldar.cfg line 15: " + setting.problem);
+    p.rigctldAddress = setting.address;
+    p.rigctldPort = setting.port;
+}
+
 }  // namespace
+
+EndpointSetting ReadEndpointLine(const std::string& line) {
+    EndpointSetting setting;
+    const std::size_t equals = line.find('=');
+    const std::string value = Trimmed(equals == std::string::npos ? line : line.substr(equals + 1));
+    if (value.empty()) return setting;
+    const std::size_t colon = value.rfind(':');
+    const std::string port = colon == std::string::npos ? value : value.substr(colon + 1);
+    const std::string address = colon == std::string::npos ? setting.address : value.substr(0, colon);
+    if (!IsAllDigits(port) || port.size() > 5 || std::stoi(port) > 65535) {
+        setting.problem = "\"" + value + "\" is not a port from 0 to 65535; the network endpoint stays off";
+        return setting;
+    }
+    if (address != "localhost" && !IsIpv4Address(address)) {
+        setting.problem = "\"" + address + "\" is not an IPv4 address; the network endpoint stays off";
+        return setting;
+    }
+    setting.port = std::stoi(port);
+    if (address != "localhost") setting.address = address;
+    return setting;
+}
 
 std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLines) {
     std::vector<std::string> lines;
@@ -112,5 +162,6 @@ int ReadConfiguration(Panel& p) {
     ReadShift(next(), 7, 4, p.shift70cmMinus, p.shift70cm);
     p.relayPort = TrailingNumber(next());
     p.traceEnabled = DigitAt(next(), 7);
+    ApplyEndpointLine(p, next());
     return 0;
 }

@@ -11,6 +11,17 @@ struct Panel;
 // skipped). Stops after maxLines lines.
 std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLines = SIZE_MAX);
 
+// Where keldar.cfg line 15 ("rigctld=4532", "rigctld=ADDRESS:PORT") puts the network
+// endpoint: the loopback address unless another IPv4 address is given; port 0, an
+// empty or missing line switch it off. `problem` says what was wrong with a line that
+// is neither (the endpoint is off then).
+struct EndpointSetting {
+    std::string address = "127.0.0.1";
+    int port = 0;
+    std::string problem;
+};
+EndpointSetting ReadEndpointLine(const std::string& line);
+
 // Reads "keldar.cfg" into the configuration values. 1 when the file cannot be
 // opened (nothing is changed then), 0 otherwise.
 int ReadConfiguration(Panel& p);

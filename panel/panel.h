@@ -11,6 +11,7 @@
 #include "panel/files.h"
 #include "panel/messages.h"
 #include "link/exchange.h"
+#include "link/network.h"
 #include "link/serial_ports.h"
 #include "speech/screen.h"
 #include "speech/sound.h"
@@ -23,6 +24,15 @@ struct Services {
     Files* files = nullptr;
     Clock* clock = nullptr;
     Messages* messages = nullptr;
+    NetworkService* network = nullptr;  // none: the network endpoint stays off
+};
+
+// A program connected to the network endpoint.
+struct NetworkClient {
+    int id = 0;
+    std::string input;   // what it sent that is not yet a whole line
+    int busy = 0;        // 1 while its request is with the radio; later lines wait
+    int keyed = 0;       // 1 when it keyed the transmitter and has not unkeyed it
 };
 
 // Texts are cut at this length when assigned; a reply read from a port holds one more.
@@ -113,6 +123,13 @@ struct Panel {
     std::string relayBuffer;
     int relayActive = 0;
     int relayKeyed = 0;  // the other program keyed the transmitter and has not unkeyed it
+    int relayOpen = 0;   // 1 once the relay port is open: a reconnection of the radio keeps it
+
+    // Network endpoint (Hamlib's network daemon protocol)
+    std::string rigctldAddress;  // where it listens; the loopback address unless configured
+    int rigctldPort = 0;         // 0: off
+    int networkListening = 0;
+    std::vector<NetworkClient> networkClients;
 
     // Frequency display
     std::string lastFrequencyAnswer;
