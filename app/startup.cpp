@@ -11,6 +11,7 @@
 #include "link/cat.h"
 #include "link/radio_link.h"
 #include "link/relay.h"
+#include "link/rigctl_endpoint.h"
 #include "link/trace.h"
 #include "memory/memory_files.h"
 #include "speech/say.h"
@@ -79,6 +80,7 @@ void InitPanel(Panel& p) {
     p.memoryChannels.fill("9");
     LoadMemories(p);
     StartRadioLink(p);
+    StartNetworkEndpoint(p);
     if (p.powerControl == 1) SwitchRadioOn(p);
     TuneStartBand(p);
 }
@@ -116,6 +118,7 @@ bool StopPanel(Panel& p) {
     // Whatever ended the loop (Q, the close box, a signal), nothing stays on the air.
     if (TransmitterKeyed(p)) Unkey(p);
     UnkeyRelayedTransmit(p);
+    StopNetworkEndpoint(p);
     p.io.screen->StopTimer(kPollTimer);
     const bool saved = SaveMemories(p);
     p.io.screen->CloseWindow();

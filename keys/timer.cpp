@@ -6,6 +6,7 @@
 #include "link/cat.h"
 #include "link/radio_link.h"
 #include "link/relay.h"
+#include "link/rigctl_endpoint.h"
 #include "speech/display.h"
 #include "speech/meters.h"
 #include "speech/say.h"
@@ -118,16 +119,22 @@ void OnTimer(Panel& p) {
         EndPendingQuit(p);
         return;
     }
-    if (!KeepRadioLink(p)) return;
+    if (!KeepRadioLink(p)) {
+        ServiceNetworkEndpoint(p);  // the programs hear at once that the radio is away
+        return;
+    }
     if (++p.tickCounter > 20) {
         p.tickCounter = 0;
         p.tickCounterRestarted = 0;
     }
     if (p.awaitingAnswer == 1) {
         ReadAnswers(p);
+        ServiceNetworkEndpoint(p);
         return;
     }
-    // Between a poll's answer and the next query the radio port is free for the relay.
+    // Between a poll's answer and the next query the radio port is free for the relay
+    // and the network's programs.
     ServiceRelay(p);
+    ServiceNetworkEndpoint(p);
     SendQuery(p);
 }

@@ -9,6 +9,7 @@
 #include "link/radio_link.h"
 #include "link/trace.h"
 #include "speech/display.h"
+#include "speech/say.h"
 
 namespace {
 
@@ -52,13 +53,18 @@ void SendVerbatim(Panel& p, const std::string& command) {
         LoseRadioLink(p, "a command to the radio could not be written");
 }
 
+// The operator hears another program key and unkey the transmitter, as for Space.
 void NoteRelayedTransmit(Panel& p, const std::string& command) {
-    if (command == "TX1" || command == "TX2") p.relayKeyed = 1;
-    if (command == "TX0") p.relayKeyed = 0;
+    const int keyed = command == "TX1" || command == "TX2" ? 1 : command == "TX0" ? 0 : p.relayKeyed;
+    if (keyed == p.relayKeyed) return;
+    p.relayKeyed = keyed;
+    Say(p, "tx");
+    Say(p, keyed == 1 ? "on" : "off");
 }
 
-// The radio has already taken the mode: the panel only shows it.
-void ShowRelayedMode(Panel& p, char radioCode) {
+}  // namespace
+
+void ShowModeChosenElsewhere(Panel& p, char radioCode) {
     const int mode = ModeNumberOfRadioCode(radioCode);
     if (mode == 0) return;
     p.modeNumber = mode;
@@ -71,6 +77,8 @@ void ShowRelayedMode(Panel& p, char radioCode) {
     screen.Print(word + std::string(kModeWordWidth - word.size(), ' '));
     PrintStatusList(p);
 }
+
+namespace {
 
 // The first "FA" answer in the radio's reply, to its ";", in the 9 digits the
 // display reads; "" when there is none.
@@ -123,7 +131,7 @@ void ForwardFirstCommand(Panel& p) {
     PassAnswerBack(p);
     const std::string reply = p.replyText;
     if (IsModeSetting(command)) {
-        if (Find(reply, "?;") == 0) ShowRelayedMode(p, command[3]);  // a refused mode is not the radio's
+        if (Find(reply, "?;") == 0) ShowModeChosenElsewhere(p, command[3]);  // a refused mode is not the radio's
     } else {
         ShowRelayedFrequency(p, reply);
     }
@@ -135,6 +143,15 @@ bool RelayConfigured(const Panel& p) { return p.relayPort >= 1 && p.relayPort !=
 
 int OpenRelayPort(Panel& p) {
     if (!RelayConfigured(p)) return 0;
+    SerialPorts& ports = *p.io.ports;
+    // A reconnection of the radio keeps the relay as it was: the other program's
+    // pseudo-terminal, and its comN link, stay; only a lost line is opened anew.
+    if (p.relayOpen == 1 && !ports.PortLost(p.relayPort)) return 1;
+    p.relayOpen = OpenRelayDevice(p);
+    return p.relayOpen;
+}
+
+int OpenRelayDevice(Panel& p) {
     SerialPorts& ports = *p.io.ports;
     if (ports.PortHasFolderEntry(p.relayPort)) return OpenCatPort(p, p.relayPort);
     if (ports.PortOpenPseudoTerminal(p.relayPort) != 1) {
@@ -150,6 +167,8 @@ int OpenRelayPort(Panel& p) {
 
 void ServiceRelay(Panel& p) {
     if (!RelayConfigured(p)) return;
+    // A program that keyed the transmitter and closed its port has left it to the panel.
+    if (p.relayKeyed == 1 && !p.io.ports->PortPeerPresent(p.relayPort)) UnkeyRelayedTransmit(p);
     TakeRelayInput(p);
     for (int forwarded = 0; forwarded < kCommandsPerTick && HasCompleteCommand(p); ++forwarded)
         ForwardFirstCommand(p);
@@ -158,5 +177,5 @@ void ServiceRelay(Panel& p) {
 void UnkeyRelayedTransmit(Panel& p) {
     if (p.relayKeyed != 1) return;
     SendRadio(p, "TX0");
-    p.relayKeyed = 0;
+    NoteRelayedTransmit(p, "TX0");
 }

@@ -376,6 +376,11 @@ bool TermiosSerialPorts::PortHasFolderEntry(int port) {
     return !entry.empty() && !IsLeftoverPtyLink(entry);
 }
 
+bool TermiosSerialPorts::PortPeerPresent(int port) {
+    Slot* slot = OpenSlot(port);
+    return !slot || !slot->pty || PseudoTerminalClientConnected(*slot);
+}
+
 int TermiosSerialPorts::PortOpenPseudoTerminal(int port) {
     if (!IsPortNumber(port)) return 0;
     if (slots_[port].pty) return 1;

@@ -53,6 +53,7 @@ public:
     // The link is "comN" in lower case, made only where no entry for the port
     // exists (a dangling link into /dev/pts/ left by a killed run is replaced).
     int PortOpenPseudoTerminal(int port) override;
+    bool PortPeerPresent(int port) override;
     std::string OpenFailure(int port) override;
 
     // The file descriptor of an open slot, -1 otherwise; for inspecting line settings.

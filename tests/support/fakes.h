@@ -4,12 +4,14 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "panel/clock.h"
 #include "panel/files.h"
 #include "panel/messages.h"
+#include "link/network.h"
 #include "link/serial_ports.h"
 #include "speech/screen.h"
 #include "speech/sound.h"
@@ -37,6 +39,7 @@ public:
         std::deque<std::pair<long long, std::string>> arriving;  // (due time, bytes), in order
         bool pseudoTerminal = false;        // made by PortOpenPseudoTerminal, with its comN link
         int pseudoTerminalOpens = 0;
+        bool peerGone = false;              // the program at the far end closed it
     };
 
     // The clock that times late bytes and write deadlines; without one nothing is late.
@@ -74,6 +77,7 @@ public:
     bool PortLost(int port) override { return IsOpen(port) && ports_[port].lost; }
     bool PortHasFolderEntry(int port) override { return folderEntries_.count(port) > 0; }
     int PortOpenPseudoTerminal(int port) override;
+    bool PortPeerPresent(int port) override { return !ports_[port].peerGone; }
     std::string OpenFailure(int port) override;
 
 private:
@@ -209,4 +213,70 @@ public:
         if (ms > 0) steadyMs += ms;
     }
     void Advance(int ms) { steadyMs += ms; }
+};
+
+// Programs connected over TCP, as the endpoint sees them.
+class FakeNetwork : public NetworkService {
+public:
+    struct Client {
+        std::string toPanel;      // sent by the program, not yet received by the panel
+        std::string fromPanel;    // what the panel sent it
+        bool gone = false;        // the program closed its end
+        bool closed = false;      // the panel closed the connection
+        bool stopsReading = false;  // what the panel sends piles up unread
+        std::size_t unread = 0;
+    };
+    static constexpr std::size_t kBacklogLimit = 64 * 1024;
+
+    std::string listenFailure;  // Listen gives this reason ("" listens)
+    std::string address;
+    int port = 0;
+    std::map<int, Client> clients;
+
+    // A program connects; its number.
+    int Connect() {
+        const int id = nextId_++;
+        clients[id];
+        connecting_.push_back(id);
+        return id;
+    }
+    void Write(int id, const std::string& bytes) { clients[id].toPanel += bytes; }
+    // What the panel sent a program since the last call.
+    std::string Take(int id) { return std::exchange(clients[id].fromPanel, ""); }
+
+    std::string Listen(const std::string& where, int onPort) override {
+        if (!listenFailure.empty()) return listenFailure;
+        address = where;
+        port = onPort;
+        return "";
+    }
+    int Accept() override {
+        if (connecting_.empty()) return 0;
+        const int id = connecting_.front();
+        connecting_.pop_front();
+        return id;
+    }
+    std::string Receive(int id, std::size_t maxBytes) override {
+        Client& c = clients[id];
+        if (c.closed) return "";
+        std::string bytes = c.toPanel.substr(0, maxBytes);
+        c.toPanel.erase(0, bytes.size());
+        return bytes;
+    }
+    bool Gone(int id) override { return clients[id].gone && clients[id].toPanel.empty(); }
+    bool Send(int id, const std::string& bytes) override {
+        Client& c = clients[id];
+        if (c.closed) return true;
+        if (!c.stopsReading) {
+            c.fromPanel += bytes;
+            return true;
+        }
+        c.unread += bytes.size();
+        return c.unread <= kBacklogLimit;
+    }
+    void Close(int id) override { clients[id].closed = true; }
+
+private:
+    int nextId_ = 1;
+    std::deque<int> connecting_;
 };
