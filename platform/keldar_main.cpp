@@ -14,6 +14,7 @@
 #include "platform/files_std.h"
 #include "platform/folder_lock.h"
 #include "platform/messages_stream.h"
+#include "platform/network_tcp.h"
 #include "platform/quiet_libraries.h"
 #include "platform/recordings_folder.h"
 #include "platform/screen_sdl.h"
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
         SdlScreen screen;
         SdlSound sound;
         StreamMessages messages(stderr, "keldar");
-        Panel panel(Services{&ports, &sound, &screen, &files, &clock, &messages});
+        TcpNetwork network;
+        Panel panel(Services{&ports, &sound, &screen, &files, &clock, &messages, &network});
         panel.recordingsFolder = RecordingsFolder();
         status = RunPanel(panel);
     } catch (const std::exception& failure) {
