@@ -153,7 +153,10 @@ void Handle(Panel& p, NetworkClient& client, const std::string& line) {
     const int id = client.id;
     Trace(p, "***NRX" + std::to_string(id) + "=" + line);
     const RigctlRequest request = ParseRigctlLine(line);
-    if (request.command == RigctlCommand::Quit) return Drop(p, id);
+    if (request.command == RigctlCommand::Quit) {
+        Reply(p, id, FormatRigctlReply(request, {}));
+        return Drop(p, id);
+    }
     const RigctlContext context{&ModelOf(p), p.vfoBActive == 1};
     RigctlPlan plan = PlanRigctlRequest(request, context);
     if (plan.answered) return Reply(p, id, FormatRigctlReply(request, {plan.values, plan.code}));

@@ -164,7 +164,7 @@ TEST_F(EndpointTest, WhileTheRadioIsGoneRequestsAreAnsweredWithAnError) {
 
 TEST_F(EndpointTest, QuitClosesTheConnection) {
     const int client = network.Connect();
-    EXPECT_EQ(Ask(client, "q\n"), "");
+    EXPECT_EQ(Ask(client, "q\n"), "RPRT 0\n");
     EXPECT_TRUE(network.clients[client].closed);
 }
 

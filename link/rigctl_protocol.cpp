@@ -19,6 +19,7 @@ struct CommandName {
     std::string_view name; // the long name, without its "\"
     RigctlCommand command;
     std::vector<std::string_view> keys;  // the names of the values an extended answer carries
+    bool bare = false;     // its extended answer is the keyed value alone, as Hamlib's daemon sends it
 };
 
 const std::vector<CommandName>& CommandNames() {
@@ -36,9 +37,10 @@ const std::vector<CommandName>& CommandNames() {
         {'I', "set_split_freq", SetSplitFreq, {}},
         {'i', "get_split_freq", GetSplitFreq, {"TX Frequency"}},
         {'L', "set_level", SetLevel, {}},
-        {'l', "get_level", GetLevel, {"Level Value"}},
+        {'l', "get_level", GetLevel, {}},  // the value follows the echoed level name unkeyed
         {0, "get_powerstat", GetPowerstat, {"Power Status"}},
-        {0, "chk_vfo", CheckVfo, {"ChkVFO"}},
+        {0, "get_lock_mode", GetLockMode, {"Locked"}},
+        {0, "chk_vfo", CheckVfo, {"ChkVFO"}, true},
         {0, "dump_state", DumpState, {}},
         {'q', "quit", Quit, {}},
         {'Q', "quit", Quit, {}},
@@ -335,6 +337,7 @@ RigctlPlan PlanQuery(const RigctlRequest& request, const RigctlContext& context)
         case GetSplitVfo: return Steps({{SplitLetters(model), SplitLetters(model)}});
         case GetPowerstat: return Steps({{"PS", "PS"}});
         case CheckVfo: return Answer({"0"});
+        case GetLockMode: return Answer({"0"});  // every client may change the mode
         case DumpState: return Answer(DumpStateLines(model));
         case Quit: return Answer({});
         default: return Fail(kRigctlNotImplemented);
@@ -484,8 +487,9 @@ std::string FormatRigctlReply(const RigctlRequest& request, const RigctlResult& 
         return reply;
     }
     const char separator = request.separator;
-    std::string reply = Header(request) + separator;
     const CommandName* entry = EntryOf(request.command);
+    if (entry && entry->bare && result.code == kRigctlOk) return std::string(entry->keys[0]) + ": " + result.values[0] + "\n";
+    std::string reply = Header(request) + separator;
     for (std::size_t i = 0; i < result.values.size(); ++i) {
         const bool keyed = entry && i < entry->keys.size();
         reply += (keyed ? std::string(entry->keys[i]) + ": " : "") + result.values[i] + separator;

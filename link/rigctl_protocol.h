@@ -11,7 +11,7 @@ struct RadioModel;
 enum class RigctlCommand {
     GetFreq, SetFreq, GetMode, SetMode, GetVfo, SetVfo, GetPtt, SetPtt,
     GetSplitVfo, SetSplitVfo, GetSplitFreq, SetSplitFreq, GetLevel, SetLevel,
-    GetPowerstat, CheckVfo, DumpState, Quit, Unknown,
+    GetPowerstat, GetLockMode, CheckVfo, DumpState, Quit, Unknown,
 };
 
 // Hamlib's result codes, as "RPRT" lines carry them (negated).

@@ -113,7 +113,9 @@ TEST(RigctlPlan, BadArgumentsAndUnknownCommandsAreAnsweredAtOnceWithTheirCode) {
         {670, "w FA;", "RPRT -4\n"},
         {670, "+\\get_clock", "\\get_clock:\nRPRT -4\n"},
         {670, "\\chk_vfo", "0\n"},
-        {670, "+\\chk_vfo", "chk_vfo:\nChkVFO: 0\nRPRT 0\n"},
+        {670, "+\\chk_vfo", "ChkVFO: 0\n"},
+        {670, "\\get_lock_mode", "0\n"},
+        {670, "+\\get_lock_mode", "get_lock_mode:\nLocked: 0\nRPRT 0\n"},
         {670, "v", "VFOA\n"},
     };
     for (const Case& c : cases) {
@@ -151,6 +153,7 @@ TEST(RigctlFinish, AnswersOfTheRadioBecomeValuesInEachProtocolForm) {
         {670, "i", {"FB014076000;"}, "14076000\n"},
         {761, "v", {"VS1;"}, "VFOB\n"},
         {670, "l STRENGTH", {"SM0121;"}, "0\n"},
+        {670, "+l STRENGTH", {"SM0121;"}, "get_level: STRENGTH\n0\nRPRT 0\n"},
         {670, "l STRENGTH", {"SM0000;"}, "-54\n"},
         {670, "l STRENGTH", {"SM0255;"}, "60\n"},
         {670, "l RFPOWER", {"PC050;"}, "0.500000\n"},
