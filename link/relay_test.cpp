@@ -305,6 +305,34 @@ TEST_F(RelayPortTest, WithoutAFolderEntryAPseudoTerminalIsMadeAndKept) {
     EXPECT_EQ(ports.At(5).pseudoTerminalOpens, 1);
 }
 
+TEST_F(RelayPortTest, RadioLostAndFoundKeepsTheRelaysPseudoTerminalAndAnswersTheProgram) {
+    StartWithRelay("relay=5");
+    ports.HangUp(kRadioPort);
+    for (int i = 0; i < 60 && p.connected == 1; ++i) Tick();
+    for (int i = 0; i < 60 && p.connected == 0; ++i) Tick();
+    ASSERT_EQ(p.connected, 1);
+    EXPECT_EQ(ports.At(5).pseudoTerminalOpens, 1);
+    EXPECT_EQ(ports.At(5).opens, 0);  // never the port table's /dev/ttyS4
+    EXPECT_TRUE(ports.At(5).pseudoTerminal);
+    ports.At(5).writes.clear();
+    ports.Deliver(5, "FA;");
+    Tick(2);
+    EXPECT_EQ(ports.At(5).writes, (std::vector<std::string>{"FA007100000;"}));
+}
+
+TEST_F(RelayPortTest, ProgramThatKeyedAndClosedItsPortIsUnkeyedAndTheOperatorHearsIt) {
+    StartWithRelay("relay=5");
+    ClearRecords();
+    ports.Deliver(5, "TX1;");
+    Tick(2);
+    ASSERT_TRUE(radio->transmitting());
+    ports.At(5).peerGone = true;
+    Tick(2);
+    EXPECT_FALSE(radio->transmitting());
+    std::vector<std::string> words = Words();
+    EXPECT_EQ(words, (std::vector<std::string>{"tx", "on", "tx", "off"}));
+}
+
 TEST_F(RelayPortTest, RelayThatCannotBeOpenedIsQuiet) {
     ports.pseudoTerminalsFail = true;
     StartWithRelay("relay=5");

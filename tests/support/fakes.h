@@ -75,7 +75,10 @@ public:
     void PortClose(int port) override;
     bool PortWaitForInput(int port, int ms) override;
     bool PortLost(int port) override { return IsOpen(port) && ports_[port].lost; }
-    bool PortHasFolderEntry(int port) override { return folderEntries_.count(port) > 0; }
+    // A pseudo-terminal's own comN link is an entry of the folder too, as on the real system.
+    bool PortHasFolderEntry(int port) override {
+        return folderEntries_.count(port) > 0 || (IsOpen(port) && ports_[port].pseudoTerminal);
+    }
     int PortOpenPseudoTerminal(int port) override;
     bool PortPeerPresent(int port) override { return !ports_[port].peerGone; }
     std::string OpenFailure(int port) override;
