@@ -19,6 +19,11 @@ namespace {
 constexpr std::size_t kLineLimit = 1024;  // a longer line is not the protocol: its sender is let go
 constexpr std::size_t kClientLimit = 32;  // more connections than any station runs programs
 constexpr int kLinesPerVisit = 16;        // answered at once per client per visit; the rest wait
+// A program that got its answer sends its next line within a millisecond or two:
+// the visit waits that long for it rather than leave it to the next tick, but no
+// longer in all than a fraction of a tick.
+constexpr int kNextLineWaitMs = 5;
+constexpr int kVisitMs = 30;
 
 NetworkService& Network(Panel& p) { return *p.io.network; }
 
@@ -109,6 +114,7 @@ void Drop(Panel& p, int id) {
 }
 
 void Reply(Panel& p, int id, const std::string& bytes) {
+    ++p.networkLinesAnswered;
     Trace(p, "***NTX" + std::to_string(id) + "=" + bytes);
     if (!Network(p).Send(id, bytes)) Drop(p, id);  // it stopped reading: its backlog would grow for ever
 }
@@ -249,13 +255,30 @@ void StartNetworkEndpoint(Panel& p) {
     p.networkListening = 1;
 }
 
-void ServiceNetworkEndpoint(Panel& p) {
-    if (p.networkListening != 1) return;
+namespace {
+
+// One pass over every client; the count of lines answered.
+int ServeClients(Panel& p) {
     AcceptClients(p);
+    const long long before = p.networkLinesAnswered;
     std::vector<int> ids;
     for (const NetworkClient& c : p.networkClients) ids.push_back(c.id);
     for (int id : ids) ServeClient(p, id);
     RunNetworkExchanges(p);
+    return static_cast<int>(p.networkLinesAnswered - before);
+}
+
+}  // namespace
+
+void ServiceNetworkEndpoint(Panel& p) {
+    if (p.networkListening != 1) return;
+    Clock& clock = *p.io.clock;
+    const long long end = clock.SteadyMs() + kVisitMs;
+    while (ServeClients(p) > 0) {
+        const long long left = end - clock.SteadyMs();
+        if (left <= 0 || !Network(p).WaitForInput(static_cast<int>(std::min<long long>(left, kNextLineWaitMs))))
+            return;
+    }
 }
 
 void StopNetworkEndpoint(Panel& p) {

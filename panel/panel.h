@@ -130,6 +130,7 @@ struct Panel {
     int rigctldPort = 0;         // 0: off
     int networkListening = 0;
     std::vector<NetworkClient> networkClients;
+    long long networkLinesAnswered = 0;
 
     // Frequency display
     std::string lastFrequencyAnswer;

@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <cstdint>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -103,6 +105,14 @@ bool TcpNetwork::Send(int client, const std::string& bytes) {
     c->backlog += bytes;
     Flush(*c);
     return c->backlog.size() <= kBacklogLimit;
+}
+
+bool TcpNetwork::WaitForInput(int ms) {
+    if (listener_ < 0) return false;
+    std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+    for (const auto& [id, c] : connections_)
+        if (!c.gone) watched.push_back({c.fd, POLLIN, 0});
+    return poll(watched.data(), watched.size(), ms) > 0;
 }
 
 void TcpNetwork::Close(int client) {

@@ -20,12 +20,11 @@ public:
     std::string Receive(int client, std::size_t maxBytes) override;
     bool Gone(int client) override;
     bool Send(int client, const std::string& bytes) override;
+    bool WaitForInput(int ms) override;
     void Close(int client) override;
 
     // The port listened on (the one the system chose when asked for port 0); 0 when not listening.
     int ListeningPort() const { return port_; }
-    // The socket a caller may wait on for new clients; -1 when not listening.
-    int ListeningSocket() const { return listener_; }
 
 private:
     struct Connection {

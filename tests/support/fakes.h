@@ -278,6 +278,12 @@ public:
         return c.unread <= kBacklogLimit;
     }
     void Close(int id) override { clients[id].closed = true; }
+    // Never waits: what the test wrote is there already, or nothing comes.
+    bool WaitForInput(int /*ms*/) override {
+        for (const auto& [id, c] : clients)
+            if (!c.closed && !c.toPanel.empty()) return true;
+        return !connecting_.empty();
+    }
 
 private:
     int nextId_ = 1;
