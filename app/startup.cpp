@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <algorithm>
+
 #include "panel/config.h"
 #include "panel/problems.h"
 #include "panel/tables.h"
@@ -9,6 +11,7 @@
 #include "keys/events.h"
 #include "keys/tuning.h"
 #include "link/cat.h"
+#include "link/exchange.h"
 #include "link/radio_link.h"
 #include "link/relay.h"
 #include "link/trace.h"
@@ -17,8 +20,7 @@
 
 namespace {
 
-constexpr int kPollTimer = 1;
-constexpr int kPollMilliseconds = 50;
+constexpr int kTickMs = 50;
 
 void SetStartingValues(Panel& p) {
     p.commandText.clear();
@@ -103,26 +105,49 @@ bool StartPanel(Panel& p) {
         return false;
     }
     InitPanel(p);
-    p.io.screen->StartTimer(kPollTimer, kPollMilliseconds);
     return true;
 }
 
+namespace {
+
+// The earliest of the deadlines the loop must wake for; -1 ones do not count.
+long long EarliestOf(long long a, long long b) { return b < 0 ? a : std::min(a, b); }
+
+}  // namespace
+
 void RunEventLoop(Panel& p) {
     p.runFlag = 1;
-    while (p.runFlag != 0) OnWindowEvent(p, p.io.screen->WaitEvent());
+    RunEventLoopWhile(p, [] { return true; });
+}
+
+void RunEventLoopWhile(Panel& p, const std::function<bool()>& more) {
+    Clock& clock = *p.io.clock;
+    long long nextTick = clock.SteadyMs() + kTickMs;
+    while (p.runFlag != 0 && more()) {
+        const long long now = clock.SteadyMs();
+        if (now >= nextTick) {
+            // Coalesced: after a long handler one tick is due, never a backlog.
+            nextTick = now >= nextTick + kTickMs ? now + kTickMs : nextTick + kTickMs;
+            OnWindowEvent(p, {EventKind::Timer, 0});
+            continue;
+        }
+        const long long wake = EarliestOf(EarliestOf(nextTick, NextExchangeDeadline(p)), NextSpeechDeadline(p));
+        OnWindowEvent(p, p.io.screen->WaitEvent(static_cast<int>(std::max(0LL, wake - now))));
+    }
 }
 
 bool StopPanel(Panel& p) {
     // Whatever ended the loop (Q, the close box, a signal), nothing stays on the air.
     if (TransmitterKeyed(p)) Unkey(p);
     UnkeyRelayedTransmit(p);
-    p.io.screen->StopTimer(kPollTimer);
     const bool saved = SaveMemories(p);
     p.io.screen->CloseWindow();
     if (p.powerControl == 1) {
         SendRadio(p, "PS0");
         Pause(p);
     }
+    // Nothing the panel sent is lost to the closing port.
+    FinishExchanges(p);
     p.io.ports->PortClose(p.comPort);
     return saved;
 }

@@ -25,7 +25,6 @@ std::string PaddedModeWord(int mode) {
 }
 
 void ReadBackSquelch(Panel& p) {
-    ReadReply(p);  // whatever answer is pending belongs to an earlier command
     Pause(p);
     QueryRadio(p, "SQ0");
     int at = Find(p.replyText, "SQ");

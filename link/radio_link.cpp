@@ -2,6 +2,7 @@
 
 #include "keys/tuning.h"
 #include "link/cat.h"
+#include "link/exchange.h"
 #include "link/trace.h"
 #include "panel/panel.h"
 #include "panel/problems.h"
@@ -78,6 +79,7 @@ void LoseRadioLink(Panel& p, const std::string& why) {
     p.linkDown = 1;
     p.receivedText.clear();
     p.awaitingAnswer = 0;
+    LoseAllExchanges(p);
     ScheduleReopen(p);
     ReportNoContact(p, "lost the radio on " + PortName(p) + " (" + why + "); trying to reopen it every second");
 }

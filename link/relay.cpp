@@ -6,16 +6,18 @@
 #include "panel/tables.h"
 #include "panel/text.h"
 #include "link/cat.h"
+#include "link/exchange.h"
+#include "link/query_forms.h"
 #include "link/radio_link.h"
 #include "link/trace.h"
 #include "speech/display.h"
 
 namespace {
 
-// A tick forwards at most this many commands, so that a program writing many at
-// once cannot hold the keys back for long; the rest wait for the next query tick.
-constexpr int kCommandsPerTick = 4;
 constexpr int kModeWordWidth = 8;  // blanks after the word clear a longer one
+// A setting is answered only when the radio refuses it ("?;"), at once; the other
+// program hears of that within the pause the radio is given after a command.
+constexpr int kSettingAnswerMs = 60;
 
 bool HasCompleteCommand(const Panel& p) { return p.relayBuffer.find(';') != std::string::npos; }
 
@@ -40,16 +42,6 @@ void RememberFrequencySetting(Panel& p, const std::string& command) {
     if (!StartsWith(command, "FA") || digits.size() < 8 || digits.size() > 9) return;
     if (digits.find_first_not_of("0123456789") != std::string::npos) return;
     p.lastFrequencyCommand = "FA" + ZeroPadded(WholeNumberOf(digits), 9) + ";";
-}
-
-// The other program speaks the radio's own protocol: no VFO or digit rewrites.
-void SendVerbatim(Panel& p, const std::string& command) {
-    p.commandText = CutText(command + ";");
-    RememberFrequencySetting(p, command);
-    const int written = p.io.ports->PortWrite(p.comPort, p.commandText);
-    if (p.traceEnabled == 1) WriteTraceLine(p, "TX=" + p.commandText);
-    if (p.linkDown == 0 && written < static_cast<int>(p.commandText.size()))
-        LoseRadioLink(p, "a command to the radio could not be written");
 }
 
 void NoteRelayedTransmit(Panel& p, const std::string& command) {
@@ -94,39 +86,44 @@ void ShowRelayedFrequency(Panel& p, const std::string& reply) {
     OnFrequencyAnswer(p);
 }
 
-// Whatever the radio says goes back to the program, as on a port of its own; an
-// answer left unread would spoil the panel's next poll.
-void PassAnswerBack(Panel& p) {
-    Pause(p);
-    ReadReply(p);
-    if (p.replyText.empty() || p.replyText == ";") return;
-    if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=" + p.replyText);
-    p.io.ports->PortWrite(p.relayPort, p.replyText);
+// Whatever the radio answered goes back to the program, as on a port of its own.
+void PassAnswerBack(Panel& p, const std::string& command, const ExchangeEnd& end) {
+    if (end.outcome != ExchangeOutcome::Answered && end.outcome != ExchangeOutcome::Refused) return;
+    if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=" + end.answer);
+    p.io.ports->PortWrite(p.relayPort, end.answer);
+    if (IsModeSetting(command)) return;
+    ShowRelayedFrequency(p, end.answer);
 }
 
-// A poll's answer that came too late for its answer tick, whole or in part, must
-// not reach the other program as the answer to its command.
-void DropLateAnswers(Panel& p) {
-    ReceiveFromRadio(p);
-    p.receivedText.clear();
+void ShowRelayedSetting(Panel& p, const std::string& command, const ExchangeEnd& end) {
+    if (IsModeSetting(command) && end.outcome != ExchangeOutcome::Refused) ShowRelayedMode(p, command[3]);
+}
+
+// The other program's command as an exchange: a query waits for the answer with
+// its letters as long as the panel's own queries do; a setting only for a refusal.
+Exchange RelayedExchange(Panel& p, const std::string& command) {
+    Exchange relayed;
+    relayed.bytes = CutText(command + ";");
+    relayed.asker = Asker::Relay;
+    const bool query = IsQueryForm(command, ModelOf(p).menuNumberLength);
+    relayed.answerLetters = query ? command : command.substr(0, 2);
+    relayed.deadlineMs = query ? kAnswerDeadlineMs : kSettingAnswerMs;
+    relayed.done = [command](Panel& panel, const ExchangeEnd& end) {
+        PassAnswerBack(panel, command, end);
+        ShowRelayedSetting(panel, command, end);
+    };
+    return relayed;
 }
 
 void ForwardFirstCommand(Panel& p) {
-    DropLateAnswers(p);
     p.relayActive = 1;
-    if (p.traceEnabled == 1) WriteTraceLine(p, "***VRX1=" + p.relayBuffer);
     const std::size_t end = p.relayBuffer.find(';');
     const std::string command = p.relayBuffer.substr(0, end);
     p.relayBuffer.erase(0, end + 1);
-    SendVerbatim(p, command);
+    if (command.empty()) return;
+    RememberFrequencySetting(p, command);
     NoteRelayedTransmit(p, command);
-    PassAnswerBack(p);
-    const std::string reply = p.replyText;
-    if (IsModeSetting(command)) {
-        if (Find(reply, "?;") == 0) ShowRelayedMode(p, command[3]);  // a refused mode is not the radio's
-    } else {
-        ShowRelayedFrequency(p, reply);
-    }
+    SubmitExchange(p, RelayedExchange(p, command));
 }
 
 bool RelayConfigured(const Panel& p) { return p.relayPort >= 1 && p.relayPort != p.comPort; }
@@ -151,8 +148,9 @@ int OpenRelayPort(Panel& p) {
 void ServiceRelay(Panel& p) {
     if (!RelayConfigured(p)) return;
     TakeRelayInput(p);
-    for (int forwarded = 0; forwarded < kCommandsPerTick && HasCompleteCommand(p); ++forwarded)
-        ForwardFirstCommand(p);
+    // One line for what came, before the commands it holds go out one by one.
+    if (HasCompleteCommand(p) && p.traceEnabled == 1) WriteTraceLine(p, "***VRX1=" + p.relayBuffer);
+    while (HasCompleteCommand(p)) ForwardFirstCommand(p);
 }
 
 void UnkeyRelayedTransmit(Panel& p) {

@@ -31,6 +31,13 @@ constexpr std::size_t kReplyLimit = 255;
 constexpr int kBandCount = 14;
 constexpr int kChannelCount = 100;
 
+// Words waiting for the voice: a reading of the timer (`meter` says which) or
+// speech queued behind one.
+struct WaitingSpeech {
+    std::string meter;  // "" for speech that is no reading
+    std::vector<std::string> names;
+};
+
 // All state of the panel. A fresh Panel is a fresh program.
 struct Panel {
     explicit Panel(Services s) : io(s) {}
@@ -43,6 +50,12 @@ struct Panel {
     // 1 while a value is shown without being spoken: Say and SayAsync then ask
     // nothing of the sound or file services.
     int speechMuted = 0;
+    // The speech queue (see speech/say.h)
+    long long speechEndsAtMs = 0;  // when what the sound service holds will have sounded
+    std::deque<WaitingSpeech> speechWaiting;
+    std::string readingMeter;  // the reading being assembled, or ""
+    std::vector<std::string> readingNames;
+    int voiceResting = 1;      // the device was told to rest, or never woken
     int runFlag = 0;
     std::string displayFrequency;
     int wideFmPreferred = 0;

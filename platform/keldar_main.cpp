@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
         RealFiles files;
         SystemClock clock;
         SdlScreen screen;
+        // The loop sleeps until a key, its next deadline, or bytes from the radio or the relay.
+        screen.WatchInput([&ports] { return ports.OpenDescriptors(); });
         SdlSound sound;
         StreamMessages messages(stderr, "keldar");
         Panel panel(Services{&ports, &sound, &screen, &files, &clock, &messages});

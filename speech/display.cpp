@@ -90,7 +90,6 @@ void OnFrequencyAnswer(Panel& p) {
     p.io.screen->MoveTo(285, 150);
     p.io.screen->Print(display + Blanks(13));
     p.displayFrequency = display;
-    p.awaitingAnswer = 0;
     p.replyText.clear();
     PrintStatusList(p);
     if (p.quitPending > 0 && ++p.quitPending > 2) {

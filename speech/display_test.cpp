@@ -40,7 +40,6 @@ TEST_F(DisplayTest, LaterAnswersShowTheFrequency) {
     EXPECT_EQ(p.frequencyHz, 7100000);
     EXPECT_EQ(p.lastFrequencyAnswer, "FA007100000");
     EXPECT_EQ(p.vfoAText, "A007100000");
-    EXPECT_EQ(p.awaitingAnswer, 0);
     EXPECT_TRUE(sound.plays.empty());
 }
 

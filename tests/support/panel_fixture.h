@@ -20,6 +20,7 @@ protected:
     PanelFixture() {
         ports.clock = &clock;
         sound.clock = &clock;
+        screen.clock = &clock;
     }
 
     // The recordings folder and an open radio port 3, as start-up leaves them.
