@@ -9,6 +9,7 @@
 #include "app/identify.h"
 #include "functions/mode_band.h"
 #include "keys/events.h"
+#include "keys/frequency_answer.h"
 #include "keys/tuning.h"
 #include "link/cat.h"
 #include "link/exchange.h"
@@ -16,6 +17,7 @@
 #include "link/relay.h"
 #include "link/trace.h"
 #include "memory/memory_files.h"
+#include "speech/display.h"
 #include "speech/say.h"
 
 namespace {
@@ -89,14 +91,29 @@ void Announce(Panel& p) {
     for (const char* name : {"keldar.wav", "3.wav", "point", "5"}) Say(p, name);
 }
 
+void SayNotConnected(Panel& p) { Say(p, "nc"); }
+
+void UnkeyWhenKeyed(Panel& p) {
+    if (TransmitterKeyed(p)) Unkey(p);
+}
+
 }  // namespace
+
+void WireReports(Panel& p) {
+    p.connectRadio = ConnectRadio;
+    p.reports.radioLost = SayNotConnected;
+    p.reports.radioBack = UnkeyWhenKeyed;
+    p.reports.quitWithoutRadio = EndPendingQuit;
+    p.reports.relayedFrequency = OnFrequencyAnswer;
+    p.reports.relayedMode = PrintStatusList;
+}
 
 bool StartPanel(Panel& p) {
     p.programVersion = "3.5d";
     p.titleLine = "*** Keldar V " + p.programVersion + " ***";
     // The front end may have chosen the folder already (wave/ here, else the installed one).
     if (p.recordingsFolder.empty()) p.recordingsFolder = "wave/";
-    p.connectRadio = ConnectRadio;
+    WireReports(p);
     p.io.screen->OpenWindow("*** Yaesu Keldar Panel v3.5d ***", 250, 100, 950, 500);
     Announce(p);
     if (ReadConfiguration(p) != 0) {

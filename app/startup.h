@@ -3,6 +3,9 @@
 
 #include "panel/panel.h"
 
+// Wires what the lower layers report (a frequency answer that connects, a lost or
+// returned radio, a quit without it, the relay's news) to the layers that act on it.
+void WireReports(Panel& p);
 // Start-up up to the event loop: announcement, configuration, window, tables,
 // memories, port, start band, timer. false when the configuration is missing
 // (then only "cfgnf" has been said and nothing else was opened).

@@ -7,7 +7,7 @@
 #include "functions/levels.h"
 #include "functions/receiver.h"
 #include "functions/repeater.h"
-#include "keys/timer.h"
+#include "panel/tick_counter.h"
 #include "link/cat.h"
 #include "speech/display.h"
 #include "speech/numbers.h"

@@ -7,7 +7,7 @@
 #include "link/radio_link.h"
 #include "link/exchange.h"
 #include "link/relay.h"
-#include "speech/display.h"
+#include "keys/frequency_answer.h"
 #include "speech/meters.h"
 #include "speech/say.h"
 
@@ -118,11 +118,6 @@ void SendQuery(Panel& p) {
 constexpr int kQuitWaitTicks = 20;
 
 }  // namespace
-
-void RestartTickCounter(Panel& p) {
-    p.tickCounter = 0;
-    p.tickCounterRestarted = 1;
-}
 
 void OnTimer(Panel& p) {
     if (p.timerHeld == 1) return;

@@ -10,7 +10,6 @@
 #include "link/query_forms.h"
 #include "link/radio_link.h"
 #include "link/trace.h"
-#include "speech/display.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ void ShowRelayedMode(Panel& p, char radioCode) {
     screen.MoveTo(50, 45);
     const std::string word = ModeOf(mode).shown;
     screen.Print(word + std::string(kModeWordWidth - word.size(), ' '));
-    PrintStatusList(p);
+    if (p.reports.relayedMode) p.reports.relayedMode(p);
 }
 
 // The first "FA" answer in the radio's reply, to its ";", in the 9 digits the
@@ -83,7 +82,7 @@ void ShowRelayedFrequency(Panel& p, const std::string& reply) {
     // Before the panel has connected, a frequency answer would start identification.
     if (answer.size() < 6 || p.connected != 1) return;
     p.replyText = answer;
-    OnFrequencyAnswer(p);
+    if (p.reports.relayedFrequency) p.reports.relayedFrequency(p);
 }
 
 // Whatever the radio answered goes back to the program, as on a port of its own.

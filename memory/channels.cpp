@@ -9,7 +9,7 @@
 #include "panel/text.h"
 #include "functions/mode_band.h"
 #include "functions/repeater.h"
-#include "keys/timer.h"
+#include "panel/tick_counter.h"
 #include "link/cat.h"
 #include "memory/memory_files.h"
 #include "speech/say.h"

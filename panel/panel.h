@@ -38,6 +38,16 @@ struct WaitingSpeech {
     std::vector<std::string> names;
 };
 
+// What the radio link reports; start-up wires each to the layer that acts on it
+// (the link itself neither speaks nor keys). Any may be empty.
+struct LinkReports {
+    void (*radioLost)(Panel&) = nullptr;         // the line went, or the radio fell silent: told once
+    void (*radioBack)(Panel&) = nullptr;         // the radio's port opened again
+    void (*quitWithoutRadio)(Panel&) = nullptr;  // a quit waiting for the radio ends without it
+    void (*relayedFrequency)(Panel&) = nullptr;  // replyText: a frequency answer the relay passed back
+    void (*relayedMode)(Panel&) = nullptr;       // the relay set the mode the panel now shows
+};
+
 // All state of the panel. A fresh Panel is a fresh program.
 struct Panel {
     explicit Panel(Services s) : io(s) {}
@@ -65,6 +75,7 @@ struct Panel {
     // What the first frequency answer runs to connect (start-up sets it): the
     // display that receives the answer lies below identification.
     void (*connectRadio)(Panel&) = nullptr;
+    LinkReports reports;
 
     // Configuration
     int comPort = 0;

@@ -1,5 +1,7 @@
 #include "speech/display.h"
 
+#include "keys/frequency_answer.h"
+
 #include "tests/support/radio_fixture.h"
 
 namespace {
