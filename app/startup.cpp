@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <algorithm>
+
 #include "panel/config.h"
 #include "panel/problems.h"
 #include "panel/tables.h"
@@ -7,19 +9,21 @@
 #include "app/identify.h"
 #include "functions/mode_band.h"
 #include "keys/events.h"
+#include "keys/frequency_answer.h"
 #include "keys/tuning.h"
 #include "link/cat.h"
+#include "link/exchange.h"
 #include "link/radio_link.h"
 #include "link/relay.h"
 #include "link/rigctl_endpoint.h"
 #include "link/trace.h"
 #include "memory/memory_files.h"
+#include "speech/display.h"
 #include "speech/say.h"
 
 namespace {
 
-constexpr int kPollTimer = 1;
-constexpr int kPollMilliseconds = 50;
+constexpr int kTickMs = 50;
 
 void SetStartingValues(Panel& p) {
     p.commandText.clear();
@@ -89,14 +93,36 @@ void Announce(Panel& p) {
     for (const char* name : {"keldar.wav", "3.wav", "point", "5"}) Say(p, name);
 }
 
+void SayNotConnected(Panel& p) { Say(p, "nc"); }
+
+void UnkeyWhenKeyed(Panel& p) {
+    if (TransmitterKeyed(p)) Unkey(p);
+}
+
 }  // namespace
+
+// Another program keyed or unkeyed the transmitter: the operator hears it as for Space.
+void SayTransmitElsewhere(Panel& p, bool keyed) {
+    Say(p, "tx");
+    Say(p, keyed ? "on" : "off");
+}
+
+void WireReports(Panel& p) {
+    p.connectRadio = ConnectRadio;
+    p.reports.radioLost = SayNotConnected;
+    p.reports.radioBack = UnkeyWhenKeyed;
+    p.reports.quitWithoutRadio = EndPendingQuit;
+    p.reports.relayedFrequency = OnFrequencyAnswer;
+    p.reports.relayedMode = PrintStatusList;
+    p.reports.transmitElsewhere = SayTransmitElsewhere;
+}
 
 bool StartPanel(Panel& p) {
     p.programVersion = "3.5d";
     p.titleLine = "*** Keldar V " + p.programVersion + " ***";
     // The front end may have chosen the folder already (wave/ here, else the installed one).
     if (p.recordingsFolder.empty()) p.recordingsFolder = "wave/";
-    p.connectRadio = ConnectRadio;
+    WireReports(p);
     p.io.screen->OpenWindow("*** Yaesu Keldar Panel v3.5d ***", 250, 100, 950, 500);
     Announce(p);
     if (ReadConfiguration(p) != 0) {
@@ -105,13 +131,35 @@ bool StartPanel(Panel& p) {
         return false;
     }
     InitPanel(p);
-    p.io.screen->StartTimer(kPollTimer, kPollMilliseconds);
     return true;
 }
 
+namespace {
+
+// The earliest of the deadlines the loop must wake for; -1 ones do not count.
+long long EarliestOf(long long a, long long b) { return b < 0 ? a : std::min(a, b); }
+
+}  // namespace
+
 void RunEventLoop(Panel& p) {
     p.runFlag = 1;
-    while (p.runFlag != 0) OnWindowEvent(p, p.io.screen->WaitEvent());
+    RunEventLoopWhile(p, [] { return true; });
+}
+
+void RunEventLoopWhile(Panel& p, const std::function<bool()>& more) {
+    Clock& clock = *p.io.clock;
+    long long nextTick = clock.SteadyMs() + kTickMs;
+    while (p.runFlag != 0 && more()) {
+        const long long now = clock.SteadyMs();
+        if (now >= nextTick) {
+            // Coalesced: after a long handler one tick is due, never a backlog.
+            nextTick = now >= nextTick + kTickMs ? now + kTickMs : nextTick + kTickMs;
+            OnWindowEvent(p, {EventKind::Timer, 0});
+            continue;
+        }
+        const long long wake = EarliestOf(EarliestOf(nextTick, NextExchangeDeadline(p)), NextSpeechDeadline(p));
+        OnWindowEvent(p, p.io.screen->WaitEvent(static_cast<int>(std::max(0LL, wake - now))));
+    }
 }
 
 bool StopPanel(Panel& p) {
@@ -119,13 +167,14 @@ bool StopPanel(Panel& p) {
     if (TransmitterKeyed(p)) Unkey(p);
     UnkeyRelayedTransmit(p);
     StopNetworkEndpoint(p);
-    p.io.screen->StopTimer(kPollTimer);
     const bool saved = SaveMemories(p);
     p.io.screen->CloseWindow();
     if (p.powerControl == 1) {
         SendRadio(p, "PS0");
         Pause(p);
     }
+    // Nothing the panel sent is lost to the closing port.
+    FinishExchanges(p);
     p.io.ports->PortClose(p.comPort);
     return saved;
 }

@@ -125,16 +125,16 @@ void Figure(const char* name, double value, const char* unit, double limit) {
 
 // --- the panel ---------------------------------------------------------------
 
-void RunLoopFor(Panel& p, Screen& screen, Steady::duration length) {
+void RunLoopFor(Panel& p, Screen&, Steady::duration length) {
     const auto end = Steady::now() + length;
-    while (p.runFlag != 0 && Steady::now() < end) OnWindowEvent(p, screen.WaitEvent());
+    RunEventLoopWhile(p, [&] { return Steady::now() < end; });
 }
 
 bool Connect(Panel& p, Screen& screen) {
     if (!StartPanel(p)) return false;
     p.runFlag = 1;
     const auto end = Steady::now() + std::chrono::seconds(10);
-    while (p.connected == 0 && Steady::now() < end) OnWindowEvent(p, screen.WaitEvent());
+    RunEventLoopWhile(p, [&] { return p.connected == 0 && Steady::now() < end; });
     RunLoopFor(p, screen, std::chrono::seconds(1));  // the first displays after connecting
     return p.connected == 1;
 }
@@ -282,7 +282,6 @@ int main(int argc, char** argv) {
             Figure("peak RSS, connected", PeakRssMegabytes(), "MB", 20.0);
             MeasureSentenceGap(p, sound, folder);
         }
-        p.io.screen->StopTimer(1);
     }
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(folder);

@@ -5,6 +5,9 @@
 #include "keys/timer.h"
 #include "keys/tuning.h"
 #include "link/cat.h"
+#include "link/exchange.h"
+#include "link/relay.h"
+#include "link/rigctl_endpoint.h"
 #include "link/trace.h"
 #include "speech/say.h"
 
@@ -54,9 +57,13 @@ void OnKeyUp(Panel& p, int key) {
 
 void OnKeyDown(Panel& p, int key) {
     if (IsRepeatOfHeldKey(p, key)) return;
+    // An operator who has moved on does not want the old sentence: the key's own
+    // answer starts at once. Ctrl alone only stops the speech.
+    CutSpeech(p);
     p.currentKey = key;
     p.heldKey = key;
     p.keyIsDown = 1;
+    if (key == vk::Ctrl) return;
     p.relayActive = 0;
     if (p.traceEnabled == 1) WriteTraceLine(p, KeyTraceLine(key));
     if (p.tuneMetering == 1 && key != 'S' && key != 'T') {
@@ -83,6 +90,13 @@ void OnWindowEvent(Panel& p, const WindowEvent& event) {
         case EventKind::Timer: OnTimer(p); break;
         case EventKind::KeyDown: OnKeyDown(p, event.key); break;
         case EventKind::KeyUp: OnKeyUp(p, event.key); break;
+        case EventKind::Input:
+            ServiceRelay(p);
+            ServiceNetworkEndpoint(p);
+            break;
         case EventKind::Other: break;
     }
+    // What the event sent goes out, and answers that came are told to who asked.
+    ServiceExchanges(p);
+    FeedSpeech(p);
 }

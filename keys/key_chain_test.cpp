@@ -85,12 +85,33 @@ TEST_F(KeyChainTest, ZeroInByModel) {
     }
 }
 
-TEST_F(KeyChainTest, HelpPlaysWithoutWaiting) {
+TEST_F(KeyChainTest, AKeyCutsTheSpeechBeforeItAndItsAnswerFollowsAtOnce) {
     StartConnected();
+    sound.lengthMs = {{"help", 85000}, {"1", 400}, {"4", 400}};
+    const long long start = clock.steadyMs;
     Press('H');
-    ASSERT_EQ(sound.plays.size(), 1u);
-    EXPECT_EQ(sound.plays[0].path, "wave/help.wav");
-    EXPECT_FALSE(sound.plays[0].wait);
+    ASSERT_EQ(sound.Heard(), Lines{"help"});
+    Press('F');  // long before the help has ended
+    EXPECT_EQ(clock.steadyMs, start);  // nothing waited for the voice
+    EXPECT_EQ(sound.cuts, 2);          // each key cut what was before it
+    const Lines readout = sound.HeardSinceCut();
+    ASSERT_FALSE(readout.empty());
+    EXPECT_EQ(readout.front(), "7");
+    EXPECT_EQ(sound.plays.back().atMs, start);
+}
+
+TEST_F(KeyChainTest, CtrlAloneStopsTheSpeechAndDoesNothingElse) {
+    StartConnected();
+    sound.lengthMs = {{"help", 85000}};
+    Press('H');
+    const int cutsBefore = sound.cuts;
+    ClearRecords();
+    const int stateBefore = p.inputState;
+    Press(vk::Ctrl);
+    EXPECT_EQ(sound.cuts, cutsBefore + 1);
+    EXPECT_TRUE(sound.Heard().empty());
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(p.inputState, stateBefore);
 }
 
 TEST_F(KeyChainTest, AgcAnswersOfTheRadiosAutoSettingsStepOnToFast) {
@@ -323,7 +344,7 @@ TEST_F(KeyChainTest, EveryWayOutUnkeys) {
         config.lines[4] = "tune1";
         files.files["keldar.cfg"] = config.Text();
         screen.events.clear();
-        for (int i = 0; i < 12; ++i) screen.events.push_back({EventKind::Timer, 0});
+        for (int i = 0; i < 40; ++i) screen.events.push_back({EventKind::Timer, 0});
         const int key = tuneCarrier ? 'T' : vk::Space;
         screen.events.push_back({EventKind::KeyDown, key});
         screen.events.push_back({EventKind::KeyUp, key});
@@ -342,7 +363,7 @@ TEST_F(KeyChainTest, PowerControlSwitchesOffAfterUnkeying) {
     WithRadio(670);
     config.lines[6] = "powerct1";
     files.files["keldar.cfg"] = config.Text();
-    for (int i = 0; i < 12; ++i) screen.events.push_back({EventKind::Timer, 0});
+    for (int i = 0; i < 40; ++i) screen.events.push_back({EventKind::Timer, 0});
     screen.events.push_back({EventKind::KeyDown, vk::Space});
     EXPECT_EQ(RunPanel(p), 0);
     const Lines sent = Sent();

@@ -1,26 +1,28 @@
 #pragma once
 #include <string>
 
+#include "link/exchange.h"
+
 struct Panel;
 
 // (Re)opens `port` the way the radio port runs: at baudRate, reads returning at
 // once, 8 data bits, no parity, 2 stop bits. 1 when it opened, else 0.
 int OpenCatPort(Panel& p, int port);
 // Sends commandText with its ";" appended (FA turned into FB while VFO B is in use,
-// the frequency cut to 8 digits for radios that take 8), and traces it. A write
-// the port cannot finish loses the link (LoseRadioLink).
+// the frequency cut to 8 digits for radios that take 8) as an exchange that expects
+// no answer: at once when the port is free, else after the exchanges before it;
+// "TX0" before everything. A write the port cannot finish loses the link.
 void SendCommand(Panel& p);
-// Waits as long as the recording "delay" plays, and at least 60 ms.
+// Keeps the radio port quiet for 60 ms after what was sent before: the commands
+// sent after it wait, the panel does not.
 void Pause(Panel& p);
-// Fills replyText with the whole answers the radio has sent so far, never waiting;
-// a part answer stays for a later read.
-void ReadReply(Panel& p);
-// Like ReadReply, but waits until an answer holding `letters` has arrived whole,
-// at most 1000 ms between bytes and 1275 ms in all (the port's read timeouts for
-// a reply of 255 bytes).
-void ReadReplyTo(Panel& p, const std::string& letters);
-// commandText := command; SendCommand; Pause; ReadReplyTo the command's letters.
+// commandText := command with its ";"; sends it after the exchanges before it and
+// waits for the answer that begins with the command's letters (at most 1275 ms):
+// replyText holds that answer, or "" when none came or the radio refused it.
 void QueryRadio(Panel& p, const std::string& command);
+// The exchange of a query: the command with its ";" (FA turned into FB while VFO B
+// is in use), waiting for an answer that begins with its letters.
+Exchange QueryExchange(Panel& p, const std::string& command);
 // commandText := command; SendCommand.
 void SendRadio(Panel& p, const std::string& command);
 // Sends frequencyHz as an "FA" command of 9 digits.

@@ -38,11 +38,13 @@ int DeadlineOf(const Exchange& exchange) {
     return exchange.deadlineMs;
 }
 
-void Start(Panel& p, Exchange exchange) {
+// `quietFrom`: when a quiet wait that was already waiting may count from (the end
+// of the wait before it), so that a run of pauses lasts what they add up to.
+void Start(Panel& p, Exchange exchange, long long quietFrom) {
     if (p.linkDown == 1 || !WriteToRadio(p, exchange.bytes)) return End(p, std::move(exchange), ExchangeOutcome::Lost);
     const int deadline = DeadlineOf(exchange);
     if (deadline <= 0 || exchange.urgent) return End(p, std::move(exchange), ExchangeOutcome::NoAnswer);
-    exchange.endsAtMs = Now(p) + deadline;
+    exchange.endsAtMs = (exchange.bytes.empty() ? std::min(quietFrom, Now(p)) : Now(p)) + deadline;
     p.exchangeInFlight = std::move(exchange);
 }
 
@@ -69,7 +71,7 @@ void WriteUrgent(Panel& p) {
     while (urgent != p.exchangesWaiting.end()) {
         Exchange exchange = std::move(*urgent);
         p.exchangesWaiting.erase(urgent);
-        Start(p, std::move(exchange));
+        Start(p, std::move(exchange), Now(p));
         urgent = std::find_if(p.exchangesWaiting.begin(), p.exchangesWaiting.end(),
                               [](const Exchange& e) { return e.urgent; });
     }
@@ -79,11 +81,16 @@ void StepExchanges(Panel& p) {
     WriteUrgent(p);
     if (p.linkDown == 1) return LoseAllExchanges(p);
     TakeAnswers(p);
-    if (p.exchangeInFlight && Now(p) >= p.exchangeInFlight->endsAtMs) EndInFlight(p, ExchangeOutcome::NoAnswer);
-    while (!p.exchangeInFlight && !p.exchangesWaiting.empty()) {
+    long long quietFrom = Now(p);
+    for (;;) {
+        if (p.exchangeInFlight && Now(p) >= p.exchangeInFlight->endsAtMs) {
+            quietFrom = p.exchangeInFlight->endsAtMs;
+            EndInFlight(p, ExchangeOutcome::NoAnswer);
+        }
+        if (p.exchangeInFlight || p.exchangesWaiting.empty()) return;
         Exchange next = std::move(p.exchangesWaiting.front());
         p.exchangesWaiting.pop_front();
-        Start(p, std::move(next));
+        Start(p, std::move(next), quietFrom);
     }
 }
 
@@ -143,6 +150,24 @@ void LoseAllExchanges(Panel& p) {
     }
 }
 
+namespace {
+
+// Waits for the radio's bytes until the exchange in flight ends, never in a busy loop.
+void WaitForRadio(Panel& p) {
+    if (p.linkDown == 0 && p.io.ports->PortLost(p.comPort)) LoseRadioLink(p, "its line hung up or the device went away");
+    const long long before = Now(p);
+    const long long wait = p.exchangeInFlight ? p.exchangeInFlight->endsAtMs - before : 0;
+    if (wait <= 0) return;
+    // A closed slot answers at once: the clock must still move on.
+    if (!p.io.ports->PortWaitForInput(p.comPort, static_cast<int>(wait)) && Now(p) == before) p.io.clock->SleepMs(1);
+}
+
+}  // namespace
+
+void FinishExchanges(Panel& p) {
+    for (ServiceExchanges(p); !ExchangesIdle(p); ServiceExchanges(p)) WaitForRadio(p);
+}
+
 ExchangeEnd AwaitExchange(Panel& p, Exchange exchange) {
     exchange.done = nullptr;
     const long long id = SubmitExchange(p, std::move(exchange));
@@ -154,11 +179,7 @@ ExchangeEnd AwaitExchange(Panel& p, Exchange exchange) {
             p.exchangesEnded.erase(ended);
             return end;
         }
-        if (p.linkDown == 0 && p.io.ports->PortLost(p.comPort))
-            LoseRadioLink(p, "its line hung up or the device went away");
-        const long long wait = p.exchangeInFlight ? p.exchangeInFlight->endsAtMs - Now(p) : 0;
-        if (wait > 0 && !p.io.ports->PortWaitForInput(p.comPort, static_cast<int>(wait)))
-            p.io.clock->SleepMs(static_cast<int>(std::min<long long>(wait, 1)));  // never a busy loop
+        WaitForRadio(p);
         StepExchanges(p);
     }
 }

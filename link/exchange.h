@@ -83,6 +83,10 @@ void CancelExchangesOf(Panel& p, Asker asker, int client = 0);
 // by the next ServiceExchanges.
 void LoseAllExchanges(Panel& p);
 
+// Runs the port until every exchange has ended and been told (at shut-down, before
+// the port closes); each wait is bounded by an exchange's deadline.
+void FinishExchanges(Panel& p);
+
 // For a handler whose next step needs the answer: submits the exchange and waits,
 // running the port (but telling no other `done`), until it has ended. The wait is
 // bounded by the exchanges ahead of it and its own deadline.

@@ -21,8 +21,6 @@ public:
     // Sends what the client will take now and keeps the rest for later calls, up
     // to a bound; false when the client has fallen that far behind.
     virtual bool Send(int client, const std::string& bytes) = 0;
-    // Waits at most `ms` for a new client or bytes from one; true when some came.
-    virtual bool WaitForInput(int ms) = 0;
     // Ends the connection; a number not in use is left alone.
     virtual void Close(int client) = 0;
 };

@@ -11,19 +11,12 @@
 #include "link/relay.h"
 #include "link/rigctl_protocol.h"
 #include "link/trace.h"
-#include "speech/display.h"
-#include "speech/say.h"
 
 namespace {
 
 constexpr std::size_t kLineLimit = 1024;  // a longer line is not the protocol: its sender is let go
 constexpr std::size_t kClientLimit = 32;  // more connections than any station runs programs
 constexpr int kLinesPerVisit = 16;        // answered at once per client per visit; the rest wait
-// A program that got its answer sends its next line within a millisecond or two:
-// the visit waits that long for it rather than leave it to the next tick, but no
-// longer in all than a fraction of a tick.
-constexpr int kNextLineWaitMs = 5;
-constexpr int kVisitMs = 30;
 
 NetworkService& Network(Panel& p) { return *p.io.network; }
 
@@ -38,11 +31,6 @@ void Trace(Panel& p, const std::string& line) {
 }
 
 // --- what clients do to the transmitter ---------------------------------------
-
-void SayTransmit(Panel& p, const char* state) {
-    Say(p, "tx");
-    Say(p, state);
-}
 
 bool AnyClientKeyed(const Panel& p) {
     return std::any_of(p.networkClients.begin(), p.networkClients.end(), [](const NetworkClient& c) {
@@ -62,8 +50,9 @@ void SendUnkey(Panel& p) {
 void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
     const bool wasKeyed = AnyClientKeyed(p);
     client.keyed = on ? 1 : 0;
-    if (on && !wasKeyed) SayTransmit(p, "on");
-    if (!on && wasKeyed && !AnyClientKeyed(p)) SayTransmit(p, "off");
+    const bool told = p.reports.transmitElsewhere != nullptr;
+    if (told && on && !wasKeyed) p.reports.transmitElsewhere(p, true);
+    if (told && !on && wasKeyed && !AnyClientKeyed(p)) p.reports.transmitElsewhere(p, false);
 }
 
 // --- what a client's setting shows on the panel --------------------------------
@@ -73,7 +62,7 @@ void ShowFrequencySet(Panel& p, const RigctlRequest& request) {
     const int hz = WholeNumberOf(request.args.back());
     p.relayActive = 1;  // as for the relay: the band records keep the operator's frequencies
     p.replyText = std::string(p.vfoBActive == 1 ? "FB" : "FA") + ZeroPadded(hz, 9) + ";";
-    OnFrequencyAnswer(p);
+    if (p.reports.relayedFrequency) p.reports.relayedFrequency(p);
 }
 
 void ShowModeSet(Panel& p, const RigctlRequest& request) {
@@ -114,7 +103,6 @@ void Drop(Panel& p, int id) {
 }
 
 void Reply(Panel& p, int id, const std::string& bytes) {
-    ++p.networkLinesAnswered;
     Trace(p, "***NTX" + std::to_string(id) + "=" + bytes);
     if (!Network(p).Send(id, bytes)) Drop(p, id);  // it stopped reading: its backlog would grow for ever
 }
@@ -229,19 +217,6 @@ void ServeClient(Panel& p, int id) {
         Drop(p, id);
 }
 
-// Until the panel's loop runs the exchange queue on the radio's bytes, the network's
-// exchanges are run to their end here, while the port is free of the panel's polls:
-// each within its own deadline, so the wait is bounded.
-void RunNetworkExchanges(Panel& p) {
-    Clock& clock = *p.io.clock;
-    while (!ExchangesIdle(p)) {
-        const long long deadline = NextExchangeDeadline(p);
-        const long long wait = deadline < 0 ? 0 : deadline - clock.SteadyMs();
-        if (wait > 0 && !p.io.ports->PortWaitForInput(p.comPort, static_cast<int>(wait))) clock.SleepMs(1);
-        ServiceExchanges(p);
-    }
-}
-
 }  // namespace
 
 void StartNetworkEndpoint(Panel& p) {
@@ -255,37 +230,18 @@ void StartNetworkEndpoint(Panel& p) {
     p.networkListening = 1;
 }
 
-namespace {
-
-// One pass over every client; the count of lines answered.
-int ServeClients(Panel& p) {
+void ServiceNetworkEndpoint(Panel& p) {
+    if (p.networkListening != 1) return;
     AcceptClients(p);
-    const long long before = p.networkLinesAnswered;
     std::vector<int> ids;
     for (const NetworkClient& c : p.networkClients) ids.push_back(c.id);
     for (int id : ids) ServeClient(p, id);
-    RunNetworkExchanges(p);
-    return static_cast<int>(p.networkLinesAnswered - before);
-}
-
-}  // namespace
-
-void ServiceNetworkEndpoint(Panel& p) {
-    if (p.networkListening != 1) return;
-    Clock& clock = *p.io.clock;
-    const long long end = clock.SteadyMs() + kVisitMs;
-    while (ServeClients(p) > 0) {
-        const long long left = end - clock.SteadyMs();
-        if (left <= 0 || !Network(p).WaitForInput(static_cast<int>(std::min<long long>(left, kNextLineWaitMs))))
-            return;
-    }
 }
 
 void StopNetworkEndpoint(Panel& p) {
     if (p.networkListening != 1) return;
     std::vector<int> ids;
     for (const NetworkClient& c : p.networkClients) ids.push_back(c.id);
-    for (int id : ids) Drop(p, id);
-    ServiceExchanges(p);  // the unkeying goes out now, while the port is still open
+    for (int id : ids) Drop(p, id);  // the unkeying is written at once, transmit off being urgent
     p.networkListening = 0;
 }

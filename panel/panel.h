@@ -41,6 +41,25 @@ constexpr std::size_t kReplyLimit = 255;
 constexpr int kBandCount = 14;
 constexpr int kChannelCount = 100;
 
+// Words waiting for the voice: a reading of the timer (`meter` says which) or
+// speech queued behind one.
+struct WaitingSpeech {
+    std::string meter;  // "" for speech that is no reading
+    std::vector<std::string> names;
+};
+
+// What the radio link reports; start-up wires each to the layer that acts on it
+// (the link itself neither speaks nor keys). Any may be empty.
+struct LinkReports {
+    void (*radioLost)(Panel&) = nullptr;         // the line went, or the radio fell silent: told once
+    void (*radioBack)(Panel&) = nullptr;         // the radio's port opened again
+    void (*quitWithoutRadio)(Panel&) = nullptr;  // a quit waiting for the radio ends without it
+    void (*relayedFrequency)(Panel&) = nullptr;  // replyText: a frequency answer the relay passed back
+    void (*relayedMode)(Panel&) = nullptr;       // the relay set the mode the panel now shows
+    // Another program (relay or network) keyed (true) or unkeyed the transmitter.
+    void (*transmitElsewhere)(Panel&, bool keyed) = nullptr;
+};
+
 // All state of the panel. A fresh Panel is a fresh program.
 struct Panel {
     explicit Panel(Services s) : io(s) {}
@@ -53,6 +72,12 @@ struct Panel {
     // 1 while a value is shown without being spoken: Say and SayAsync then ask
     // nothing of the sound or file services.
     int speechMuted = 0;
+    // The speech queue (see speech/say.h)
+    long long speechEndsAtMs = 0;  // when what the sound service holds will have sounded
+    std::deque<WaitingSpeech> speechWaiting;
+    std::string readingMeter;  // the reading being assembled, or ""
+    std::vector<std::string> readingNames;
+    int voiceResting = 1;      // the device was told to rest, or never woken
     int runFlag = 0;
     std::string displayFrequency;
     int wideFmPreferred = 0;
@@ -62,6 +87,7 @@ struct Panel {
     // What the first frequency answer runs to connect (start-up sets it): the
     // display that receives the answer lies below identification.
     void (*connectRadio)(Panel&) = nullptr;
+    LinkReports reports;
 
     // Configuration
     int comPort = 0;
@@ -130,7 +156,6 @@ struct Panel {
     int rigctldPort = 0;         // 0: off
     int networkListening = 0;
     std::vector<NetworkClient> networkClients;
-    long long networkLinesAnswered = 0;
 
     // Frequency display
     std::string lastFrequencyAnswer;

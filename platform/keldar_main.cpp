@@ -47,10 +47,17 @@ int main(int argc, char** argv) {
         TermiosSerialPorts ports;
         RealFiles files;
         SystemClock clock;
+        TcpNetwork network;  // before the screen, whose input watch asks it for its sockets
         SdlScreen screen;
+        // The loop sleeps until a key, its next deadline, or bytes from the radio, the
+        // relay or a network client.
+        screen.WatchInput([&ports, &network] {
+            std::vector<int> descriptors = ports.OpenDescriptors();
+            for (int socket : network.Descriptors()) descriptors.push_back(socket);
+            return descriptors;
+        });
         SdlSound sound;
         StreamMessages messages(stderr, "keldar");
-        TcpNetwork network;
         Panel panel(Services{&ports, &sound, &screen, &files, &clock, &messages, &network});
         panel.recordingsFolder = RecordingsFolder();
         status = RunPanel(panel);

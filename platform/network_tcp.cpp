@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -107,12 +106,12 @@ bool TcpNetwork::Send(int client, const std::string& bytes) {
     return c->backlog.size() <= kBacklogLimit;
 }
 
-bool TcpNetwork::WaitForInput(int ms) {
-    if (listener_ < 0) return false;
-    std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+std::vector<int> TcpNetwork::Descriptors() const {
+    std::vector<int> descriptors;
+    if (listener_ >= 0) descriptors.push_back(listener_);
     for (const auto& [id, c] : connections_)
-        if (!c.gone) watched.push_back({c.fd, POLLIN, 0});
-    return poll(watched.data(), watched.size(), ms) > 0;
+        if (!c.gone) descriptors.push_back(c.fd);
+    return descriptors;
 }
 
 void TcpNetwork::Close(int client) {

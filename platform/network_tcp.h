@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "link/network.h"
 
@@ -20,7 +21,8 @@ public:
     std::string Receive(int client, std::size_t maxBytes) override;
     bool Gone(int client) override;
     bool Send(int client, const std::string& bytes) override;
-    bool WaitForInput(int ms) override;
+    // The sockets a loop waits on: the listener and every client's.
+    std::vector<int> Descriptors() const;
     void Close(int client) override;
 
     // The port listened on (the one the system chose when asked for port 0); 0 when not listening.

@@ -219,6 +219,13 @@ TermiosSerialPorts::Slot* TermiosSerialPorts::OpenSlot(int port) {
     return &slots_[port];
 }
 
+std::vector<int> TermiosSerialPorts::OpenDescriptors() const {
+    std::vector<int> open;
+    for (const Slot& slot : slots_)
+        if (slot.fd >= 0) open.push_back(slot.fd);
+    return open;
+}
+
 int TermiosSerialPorts::DescriptorOf(int port) const {
     return IsPortNumber(port) ? slots_[port].fd : -1;
 }

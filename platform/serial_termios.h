@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/serial_ports.h"
 
@@ -58,6 +59,9 @@ public:
 
     // The file descriptor of an open slot, -1 otherwise; for inspecting line settings.
     int DescriptorOf(int port) const;
+    // The descriptors of every open slot whose line is not lost, for a loop that
+    // sleeps until one of them has bytes.
+    std::vector<int> OpenDescriptors() const;
 
     static constexpr int kMsBetweenBytes = 1000;
     static constexpr int kDefaultMsPerByte = 5;

@@ -107,7 +107,8 @@ class FakeSound : public Sound {
 public:
     struct Play {
         std::string path;
-        bool wait;
+        long long atMs = 0;  // when it was queued, by the clock (0 without one)
+        int cutsBefore = 0;  // how many cuts came before it
     };
     // Files under this folder exist unless listed as missing.
     std::string folder = "wave/";
@@ -115,20 +116,25 @@ public:
     std::vector<Play> plays;
     // Every path asked for, heard or not.
     std::vector<std::string> requested;
-    // Called after each play that is heard, for tests that act "while it sounds".
+    // Called after each play that is queued, for tests that act "while it sounds".
     std::function<void(const std::string&)> onPlay;
-    // How long a recording plays, by its heard name ("delay"); a waiting play
-    // moves this clock on by that much.
+    // How long a recording plays, by its heard name ("delay"); 0 unless listed.
     std::map<std::string, int> lengthMs;
     FakeClock* clock = nullptr;
+    int cuts = 0;
+    int rests = 0;
 
     // What DeviceFailure says: "" is a working device.
     std::string deviceFailure;
 
-    bool Play(const std::string& path, bool wait) override;
+    int Queue(const std::string& path) override;
+    void Cut() override { ++cuts; }
+    void Rest() override { ++rests; }
     std::string DeviceFailure() override { return deviceFailure; }
-    // The names heard, without the folder and without ".wav": "7", "point", "lsb".
+    // The names queued, without the folder and without ".wav": "7", "point", "lsb".
     std::vector<std::string> Heard() const;
+    // The names queued since the last cut.
+    std::vector<std::string> HeardSinceCut() const;
     void Clear() {
         plays.clear();
         requested.clear();
@@ -148,7 +154,6 @@ public:
     int windowX = 0, windowY = 0, width = 0, height = 0;
     bool windowOpen = false;
     std::vector<PrintRecord> prints;
-    std::map<int, int> timers;  // running timers: id -> ms
     std::deque<WindowEvent> events;
 
     void OpenWindow(const std::string& t, int x, int y, int w, int h) override;
@@ -156,10 +161,11 @@ public:
     void MoveTo(int x, int y) override;
     void SelectFont(const std::string& face, int points, int weight) override;
     void Print(const std::string& text) override;
-    void StartTimer(int id, int ms) override { timers[id] = ms; }
-    void StopTimer(int id) override { timers.erase(id); }
-    // Queued events; a close event when none is left.
-    WindowEvent WaitEvent() override;
+    // Queued events; a close event when none is left. A queued Timer event stands
+    // for a wait that runs out: the clock moves on by the timeout.
+    WindowEvent WaitEvent(int timeoutMs) override;
+    FakeClock* clock = nullptr;
+    std::vector<int> waits;  // every timeout asked for
     // The texts printed at a position (starting a print there after a MoveTo).
     std::vector<std::string> PrintedAt(int x, int y) const;
     void Clear() { prints.clear(); }
@@ -278,12 +284,6 @@ public:
         return c.unread <= kBacklogLimit;
     }
     void Close(int id) override { clients[id].closed = true; }
-    // Never waits: what the test wrote is there already, or nothing comes.
-    bool WaitForInput(int /*ms*/) override {
-        for (const auto& [id, c] : clients)
-            if (!c.closed && !c.toPanel.empty()) return true;
-        return !connecting_.empty();
-    }
 
 private:
     int nextId_ = 1;
