@@ -86,6 +86,32 @@ TEST_F(EndpointTest, HamlibsClientSessionForBothFrequencyWidths) {
     }
 }
 
+TEST_F(EndpointTest, SplitLevelsAndVfoForBothFrequencyWidths) {
+    for (int model : {670, 462}) {
+        Restart();
+        StartWithRadio(model);
+        const int client = network.Connect();
+        EXPECT_EQ(Ask(client, "S 1 VFOB\n"), "RPRT 0\n") << model;
+        EXPECT_TRUE(radio->transmitOnB()) << model;
+        EXPECT_EQ(Ask(client, "s\n"), "1\nVFOB\n") << model;
+        EXPECT_EQ(Ask(client, "I 14076000\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(radio->frequencyB(), 14076000) << model;
+        EXPECT_EQ(Ask(client, "\\get_split_freq\n"), "14076000\n") << model;
+        EXPECT_EQ(Ask(client, "\\set_split_vfo 0 VFOA\n"), "RPRT 0\n") << model;
+        EXPECT_FALSE(radio->transmitOnB()) << model;
+        EXPECT_EQ(Ask(client, "L RFPOWER 0.5\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(radio->Setting("PC"), 50) << model;
+        EXPECT_EQ(Ask(client, "l RFPOWER\n"), "0.500000\n") << model;
+        EXPECT_EQ(Ask(client, "L AF 0.2\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(radio->Setting("AG0"), 51) << model;
+        EXPECT_EQ(Ask(client, "\\set_level RF 1\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(Ask(client, "l RF\n"), "1.000000\n") << model;
+        EXPECT_EQ(Ask(client, "l SWR\n"), "1.000000\n") << model;  // receiving: the meter rests
+        EXPECT_EQ(Ask(client, "V VFOA\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(Ask(client, "v\n"), "VFOA\n") << model;
+    }
+}
+
 TEST_F(EndpointTest, ExtendedFormsLongNamesAndUnknownCommands) {
     const int client = network.Connect();
     radio->Receive("FA007074000;");
