@@ -57,29 +57,28 @@ void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
 
 // --- what a client's setting shows on the panel --------------------------------
 
-void ShowFrequencySet(Panel& p, const RigctlRequest& request) {
-    if (p.connected != 1 || request.args.empty()) return;
-    const int hz = WholeNumberOf(request.args.back());
+void ShowFrequencySet(Panel& p, const std::vector<std::string>& args) {
+    if (p.connected != 1 || args.empty()) return;
+    const int hz = WholeNumberOf(args[0]);
     p.relayActive = 1;  // as for the relay: the band records keep the operator's frequencies
     p.replyText = std::string(p.vfoBActive == 1 ? "FB" : "FA") + ZeroPadded(hz, 9) + ";";
     if (p.reports.relayedFrequency) p.reports.relayedFrequency(p);
 }
 
-void ShowModeSet(Panel& p, const RigctlRequest& request) {
-    if (request.args.empty()) return;
-    const char code = RadioCodeOfHamlibMode(request.args.front() == "VFOA" && request.args.size() > 1
-                                                ? request.args[1]
-                                                : request.args.front());
+void ShowModeSet(Panel& p, const std::vector<std::string>& args) {
+    const char code = args.empty() ? 0 : RadioCodeOfHamlibMode(args[0]);
     if (code == 0) return;
     p.relayActive = 1;
     ShowModeChosenElsewhere(p, code);
 }
 
+// A setting the radio took (the request was answered without error).
 void ApplyToPanel(Panel& p, NetworkClient& client, const RigctlRequest& request) {
+    const std::vector<std::string> args = RequestArguments(request);
     switch (request.command) {
-        case RigctlCommand::SetFreq: ShowFrequencySet(p, request); break;
-        case RigctlCommand::SetMode: ShowModeSet(p, request); break;
-        case RigctlCommand::SetPtt: NoteTransmit(p, client, request.args.back() != "0"); break;
+        case RigctlCommand::SetFreq: ShowFrequencySet(p, args); break;
+        case RigctlCommand::SetMode: ShowModeSet(p, args); break;
+        case RigctlCommand::SetPtt: NoteTransmit(p, client, args.at(0) != "0"); break;
         default: break;
     }
 }
@@ -102,8 +101,15 @@ void Drop(Panel& p, int id) {
     std::erase_if(p.networkClients, [id](const NetworkClient& c) { return c.id == id; });
 }
 
+// An answer on one trace line: its line ends as blanks.
+std::string OneLine(std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
 void Reply(Panel& p, int id, const std::string& bytes) {
-    Trace(p, "***NTX" + std::to_string(id) + "=" + bytes);
+    Trace(p, "***NTX" + std::to_string(id) + "=" + OneLine(bytes));
     if (!Network(p).Send(id, bytes)) Drop(p, id);  // it stopped reading: its backlog would grow for ever
 }
 

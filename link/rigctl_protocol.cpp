@@ -450,10 +450,14 @@ RigctlRequest ParseRigctlLine(std::string_view line) {
     return request;
 }
 
+std::vector<std::string> RequestArguments(const RigctlRequest& request) {
+    return WithoutLeadingVfo(request.args, request.command == SetMode ? 2 : ArgumentsOf(request.command));
+}
+
 RigctlPlan PlanRigctlRequest(const RigctlRequest& request, const RigctlContext& context) {
     const std::size_t wanted = ArgumentsOf(request.command);
     if (wanted == 0) return PlanQuery(request, context);
-    const std::vector<std::string> args = WithoutLeadingVfo(request.args, request.command == SetMode ? 2 : wanted);
+    const std::vector<std::string> args = RequestArguments(request);
     if (args.size() < wanted) return Fail(kRigctlInvalid);
     return PlanWithArguments(request, context, args);
 }
@@ -469,7 +473,7 @@ RigctlResult FinishRigctlRequest(const RigctlRequest& request, const RigctlConte
         case GetPtt: return FinishDigit("TX", answers.at(0), {"0", "1", "1"});
         case GetSplitVfo: return FinishSplit(model, answers.at(0));
         case GetPowerstat: return FinishDigit("PS", answers.at(0), {"0", "1"});
-        case GetLevel: return FinishLevel(model, WithoutLeadingVfo(request.args, 1).at(0), answers.at(0));
+        case GetLevel: return FinishLevel(model, RequestArguments(request).at(0), answers.at(0));
         default: break;
     }
     // A setting: the radio answers only when it refuses.

@@ -39,6 +39,10 @@ struct RigctlRequest {
 // name, arguments separated by blanks, an optional leading "+", ";", "|" or ",".
 RigctlRequest ParseRigctlLine(std::string_view line);
 
+// The request's arguments without the VFO that clients in Hamlib's VFO mode put
+// in front of them (this endpoint works on the panel's VFO).
+std::vector<std::string> RequestArguments(const RigctlRequest& request);
+
 // What the panel knows of the radio that a request depends on.
 struct RigctlContext {
     const RadioModel* model = nullptr;

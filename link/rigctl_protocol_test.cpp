@@ -76,6 +76,9 @@ TEST(RigctlPlan, RequestsBecomeTheModelsOwnCommands) {
         {682, "L RFPOWER 0.5", {{"PC100", ""}}},
         {670, "L AF 1", {{"AG0255", ""}}},
         {670, "\\get_powerstat", {{"PS", "PS"}}},
+        {670, "F VFOA 14074000", {{"FA014074000", ""}}},  // a client in Hamlib's VFO mode
+        {670, "M currVFO USB 2400", {{"MD02", ""}, {"SH014", ""}}},
+        {670, "T VFOA 1", {{"TX1", ""}}},
     };
     for (const Case& c : cases) {
         RigctlPlan plan = PlanRigctlRequest(ParseRigctlLine(c.line), ContextOf(c.model));
