@@ -17,6 +17,11 @@ namespace {
 constexpr std::size_t kLineLimit = 1024;  // a longer line is not the protocol: its sender is let go
 constexpr std::size_t kClientLimit = 32;  // more connections than any station runs programs
 constexpr int kLinesPerVisit = 16;        // answered at once per client per visit; the rest wait
+constexpr std::size_t kReadChunk = 4096;
+// Whole lines waiting for their turn: a program that sends far more than it waits
+// for is not speaking the protocol either. Read at once, they never leave the
+// socket readable to wake the loop again and again.
+constexpr std::size_t kWaitingLimit = 64 * 1024;
 
 NetworkService& Network(Panel& p) { return *p.io.network; }
 
@@ -181,19 +186,25 @@ void HandleLines(Panel& p, int id) {
     }
 }
 
-// What the client sent, held within the line limit; false when it broke it.
+// What the client sent, held within the limits; false when it broke one.
+// The longest line in a text, the one still growing after the last newline included.
+std::size_t LongestLine(const std::string& text) {
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
 bool TakeInput(Panel& p, NetworkClient& client) {
     for (;;) {
-        const std::size_t room = kLineLimit + 1 - std::min(client.input.size(), kLineLimit + 1);
-        const std::string bytes = Network(p).Receive(client.id, std::max<std::size_t>(room, 1));
+        const std::string bytes = Network(p).Receive(client.id, kReadChunk);
         if (bytes.empty()) return true;
         client.input += bytes;
-        // Only the part after the last newline is a line still growing.
-        const std::size_t lastNewline = client.input.rfind('\n');
-        const std::size_t open = lastNewline == std::string::npos ? client.input.size()
-                                                                  : client.input.size() - lastNewline - 1;
-        if (open > kLineLimit) return false;
-        if (room <= 1) return true;  // full of whole lines: the rest waits until they are answered
+        if (LongestLine(client.input) > kLineLimit || client.input.size() > kWaitingLimit) return false;
     }
 }
 
@@ -214,7 +225,8 @@ void ServeClient(Panel& p, int id) {
     NetworkClient* client = ClientOf(p, id);
     if (!client) return;
     if (!TakeInput(p, *client)) {
-        ReportProblemOnce(p, "network endpoint: a program sent a line longer than 1 KiB and was let go");
+        ReportProblemOnce(p, "network endpoint: a program sent a line longer than 1 KiB, or far more lines than "
+                              "it waited for, and was let go");
         return Drop(p, id);
     }
     HandleLines(p, id);

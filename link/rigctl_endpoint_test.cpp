@@ -128,12 +128,17 @@ TEST_F(EndpointTest, OverlongLineOrEndlessBytesLetOnlyTheirSenderGo) {
     const int good = network.Connect();
     const int longLine = network.Connect();
     const int endless = network.Connect();
+    const int flood = network.Connect();
     Tick();
     network.Write(longLine, std::string(2048, 'F') + "\n");
     network.Write(endless, std::string(1100, 'f'));
+    std::string lines;
+    for (int i = 0; i < 40000; ++i) lines += "f\n";  // 80 KB at once, far more than it waits for
+    network.Write(flood, lines);
     EXPECT_EQ(Ask(good, "f\n"), "7100000\n");
     EXPECT_TRUE(network.clients[longLine].closed);
     EXPECT_TRUE(network.clients[endless].closed);
+    EXPECT_TRUE(network.clients[flood].closed);
     EXPECT_FALSE(network.clients[good].closed);
     EXPECT_EQ(p.networkClients.size(), 1u);
     EXPECT_NE(Told().find("longer than 1 KiB"), std::string::npos);
