@@ -108,6 +108,7 @@ void StartFinder(Finder& f) {
 
 void ScanPorts(Finder& f) {
     Say(f.voice, "fcps");
+    FinishSpeech(f.voice);  // the scan begins when its announcement has been heard
     for (f.trialPort = SerialPorts::kFirstPort; f.trialPort <= SerialPorts::kLastPort; ++f.trialPort) {
         if (StopAsked(f)) {
             f.scanResult = -1;

@@ -23,7 +23,7 @@ namespace {
 // conversion on the panel's loop (SDL converts for the hardware on its own thread).
 constexpr int kDeviceRate = 22050;
 constexpr Uint8 kDeviceChannels = 1;
-constexpr Uint16 kDeviceSamples = 512;
+constexpr Uint16 kDeviceSamples = 256;  // about 12 ms a buffer: the first word is soon heard
 
 // With KELDAR_SOUND_LOG set (not empty), every recording played is named on
 // stderr as "sound: PATH", so tests and helpers can follow what was said.
