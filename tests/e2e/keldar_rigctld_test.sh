@@ -83,11 +83,16 @@ net T 1 || fail "rigctl -m 2 T 1 failed"
 wait_for 50 last_tx_is "TX0;" || fail "the transmitter stayed keyed after the program that keyed it left"
 wait_for 50 said_since_mark "tx on tx off" || fail "keldar said '$(spoken_since_mark)', not 'tx on tx off'"
 net T 0 || fail "rigctl -m 2 T 0 failed"
+# So does one that keyed through the relay and closed its port.
+mark_speech
+relay T 1 || fail "rigctl -m 1035 T 1 on the relay failed"
+wait_for 50 last_tx_is "TX0;" || fail "the transmitter stayed keyed after the relay's program left"
+wait_for 50 said_since_mark "tx on tx off" || fail "keldar said '$(spoken_since_mark)' for the relay, not 'tx on tx off'"
 expect_net "0 VFOA" s
 strength=$(net l STRENGTH) || fail "rigctl -m 2 l STRENGTH failed"
 [[ "$strength" =~ ^-?[0-9]+$ ]] || fail "l STRENGTH printed '$strength', not a number of dB"
 [ ! -s "$work/rigctl.err" ] || fail "rigctl complained: $(head -n 3 "$work/rigctl.err")"
-pass "rigctl -m 2: f, F 14074000, m, M USB 2400, T 1, t, T 0, s, l STRENGTH ($strength dB) right; 'tx on', 'tx off' said; a keyed client that left was unkeyed"
+pass "rigctl -m 2: f, F 14074000, m, M USB 2400, T 1, t, T 0, s, l STRENGTH ($strength dB) right; 'tx on', 'tx off' said; a keyed client that left (network or relay) was unkeyed"
 
 # --- two network clients and the relay at the same time --------------------------
 tuner_loop() {  # sets and reads back a frequency of its own each round
