@@ -155,36 +155,54 @@ int SdlSound::QueuedMilliseconds() const {
     return static_cast<int>(LengthOf(deviceSpec_, SDL_GetQueuedAudioSize(device_)).count());
 }
 
-bool SdlSound::QueueSamples(const SDL_AudioSpec& spec, Uint8* samples, Uint32 length) {
+// Converts a recording to the device's format once, on its first play.
+const SdlSound::Decoded* SdlSound::Decode(const std::string& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) return nullptr;
+    Decoded& kept = decoded_[file];
+    if (kept.size == info.st_size && kept.modified == static_cast<long long>(info.st_mtime)) return &kept;
+    kept = Decoded{};
+    auto bytes = ReadRecordingFile(file);
+    if (!bytes || !ChunksFitTheFile(*bytes)) return nullptr;
+    SDL_AudioSpec spec{};
+    Uint8* raw = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &spec, &raw, &length) == nullptr) return nullptr;
+    std::unique_ptr<Uint8, WavFree> samples(raw);
     SDL_AudioCVT cvt;
-    int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, deviceSpec_.format,
-                                   deviceSpec_.channels, deviceSpec_.freq);
-    if (needed < 0) return false;
-    if (needed == 0) return SDL_QueueAudio(device_, samples, length) == 0;
-    std::vector<Uint8> buffer(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
-    SDL_memcpy(buffer.data(), samples, length);
-    cvt.buf = buffer.data();
-    cvt.len = static_cast<int>(length);
-    if (SDL_ConvertAudio(&cvt) != 0) return false;
-    return SDL_QueueAudio(device_, buffer.data(), static_cast<Uint32>(cvt.len_cvt)) == 0;
+    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kDeviceChannels,
+                                         kDeviceRate);
+    if (needed < 0) return nullptr;
+    kept.samples.assign(samples.get(), samples.get() + length);
+    if (needed > 0) {
+        kept.samples.resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
+        cvt.buf = kept.samples.data();
+        cvt.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        kept.samples.resize(static_cast<std::size_t>(cvt.len_cvt));
+    }
+    kept.lengthMs = static_cast<int>(LengthOf(spec, length).count());
+    kept.size = info.st_size;
+    kept.modified = static_cast<long long>(info.st_mtime);
+    return &kept;
+}
+
+bool SdlSound::QueueDecoded(const Decoded& recording) {
+    if (device_ == 0 || recording.samples.empty()) return true;
+    return SDL_QueueAudio(device_, recording.samples.data(), static_cast<Uint32>(recording.samples.size())) == 0;
 }
 
 int SdlSound::Queue(const std::string& path) {
     auto file = finder_.Find(path);
     if (!file) return -1;
-    auto bytes = ReadRecordingFile(*file);
-    if (!bytes || !ChunksFitTheFile(*bytes)) return -1;
+    const Decoded* recording = Decode(*file);
+    if (recording == nullptr) return -1;
     OpenDevice();
-    SDL_AudioSpec spec{};
-    Uint8* raw = nullptr;
-    Uint32 length = 0;
-    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &spec, &raw, &length) == nullptr) return -1;
-    std::unique_ptr<Uint8, WavFree> samples(raw);
-    if (device_ != 0 && !QueueSamples(spec, samples.get(), length)) return -1;
+    if (!QueueDecoded(*recording)) return -1;
     if (logSpeech_) LogSpoken(path);
     LogPlay(path);
-    return static_cast<int>(LengthOf(spec, length).count());
+    return recording->lengthMs;
 }
 
 void SdlSound::Cut() {

@@ -2,7 +2,9 @@
 #include <SDL_audio.h>
 
 #include <chrono>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/recording_finder.h"
 #include "speech/sound.h"
@@ -36,9 +38,19 @@ public:
 private:
     void OpenDevice();
     void CloseDevice();
-    bool QueueSamples(const SDL_AudioSpec& spec, Uint8* samples, Uint32 length);
+
+    // A recording as the device plays it, kept while its file stays the same, so
+    // that a long one (the help) is not read and decoded again on the loop.
+    struct Decoded {
+        long long size = -1, modified = -1;
+        std::vector<Uint8> samples;
+        int lengthMs = 0;
+    };
+    const Decoded* Decode(const std::string& file);
+    bool QueueDecoded(const Decoded& recording);
 
     RecordingFinder finder_;
+    std::map<std::string, Decoded> decoded_;
     bool audioInitialised_ = false;
     bool logSpeech_ = false;
     SDL_AudioDeviceID device_ = 0;
