@@ -148,7 +148,8 @@ void RunEventLoop(Panel& p) {
 
 void RunEventLoopWhile(Panel& p, const std::function<bool()>& more) {
     Clock& clock = *p.io.clock;
-    long long nextTick = clock.SteadyMs() + kTickMs;
+    long long& nextTick = p.nextTickMs;
+    if (nextTick == 0) nextTick = clock.SteadyMs() + kTickMs;
     while (p.runFlag != 0 && more()) {
         const long long now = clock.SteadyMs();
         if (now >= nextTick) {

@@ -164,6 +164,20 @@ TEST_F(StartupTest, TracingOffLeavesAnExistingTraceAlone) {
 
 class PollingTest : public RadioFixture {};
 
+TEST_F(PollingTest, TheLoopTicksFromItsOwnDeadlineAndSleepsUntilThen) {
+    WithRadio(670);
+    Start();
+    for (int i = 0; i < 40; ++i) screen.events.push_back({EventKind::Timer, 0});  // each wait runs out
+    const long long start = clock.steadyMs;
+    RunEventLoop(p);  // ends with the close event after them
+    for (int wait : screen.waits) {
+        EXPECT_GE(wait, 0);
+        EXPECT_LE(wait, 50);  // never past the next tick
+    }
+    EXPECT_EQ(p.connected, 1);  // the ticks polled the radio and it answered
+    EXPECT_GE(clock.steadyMs - start, 40 * 5);
+}
+
 TEST_F(PollingTest, WithoutRadioFrequencyAndSMeterQueriesAlternate) {
     Start();
     ClearRecords();

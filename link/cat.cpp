@@ -53,9 +53,12 @@ void SendCommand(Panel& p) {
 
 // The radio is given its designed pause: the port stays quiet that long, while
 // the panel goes on.
-void Pause(Panel& p) {
+void Pause(Panel& p) { HoldPort(p, kPauseMs); }
+
+void HoldPort(Panel& p, int ms) {
+    if (ms <= 0) return;
     Exchange quiet;
-    quiet.deadlineMs = kPauseMs;
+    quiet.deadlineMs = ms;
     SubmitExchange(p, std::move(quiet));
 }
 

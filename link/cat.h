@@ -16,6 +16,8 @@ void SendCommand(Panel& p);
 // Keeps the radio port quiet for 60 ms after what was sent before: the commands
 // sent after it wait, the panel does not.
 void Pause(Panel& p);
+// Keeps the radio port quiet for `ms` after what was sent before (nothing for 0 or less).
+void HoldPort(Panel& p, int ms);
 // commandText := command with its ";"; sends it after the exchanges before it and
 // waits for the answer that begins with the command's letters (at most 1275 ms):
 // replyText holds that answer, or "" when none came or the radio refused it.

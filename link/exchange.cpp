@@ -77,12 +77,20 @@ void WriteUrgent(Panel& p) {
     }
 }
 
+bool IsOf(const Exchange& e, Asker asker, int client) { return e.asker == asker && e.client == client; }
+
+bool FollowedByItsAsker(const Panel& p, const Exchange& e) {
+    return e.yieldsToNext && std::any_of(p.exchangesWaiting.begin(), p.exchangesWaiting.end(),
+                                         [&](const Exchange& w) { return IsOf(w, e.asker, e.client); });
+}
+
 void StepExchanges(Panel& p) {
     WriteUrgent(p);
     if (p.linkDown == 1) return LoseAllExchanges(p);
     TakeAnswers(p);
     long long quietFrom = Now(p);
     for (;;) {
+        if (p.exchangeInFlight && FollowedByItsAsker(p, *p.exchangeInFlight)) EndInFlight(p, ExchangeOutcome::NoAnswer);
         if (p.exchangeInFlight && Now(p) >= p.exchangeInFlight->endsAtMs) {
             quietFrom = p.exchangeInFlight->endsAtMs;
             EndInFlight(p, ExchangeOutcome::NoAnswer);
@@ -93,8 +101,6 @@ void StepExchanges(Panel& p) {
         Start(p, std::move(next), quietFrom);
     }
 }
-
-bool IsOf(const Exchange& e, Asker asker, int client) { return e.asker == asker && e.client == client; }
 
 }  // namespace
 

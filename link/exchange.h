@@ -55,6 +55,9 @@ struct Exchange {
     Asker asker = Asker::Panel;
     int client = 0;         // which network client asked (Asker::Network); else 0
     bool urgent = false;    // transmit off, ways out: written at once, before all else
+    // A setting that waits only for a refusal: it ends as soon as the same asker
+    // has its next exchange waiting (a program that sends on has stopped waiting).
+    bool yieldsToNext = false;
     ExchangeDone done;      // told how it ended; may be empty
 
     // Kept by the queue.

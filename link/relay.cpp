@@ -113,6 +113,7 @@ Exchange RelayedExchange(Panel& p, const std::string& command) {
     const bool query = IsQueryForm(command, ModelOf(p).menuNumberLength);
     relayed.answerLetters = query ? command : command.substr(0, 2);
     relayed.deadlineMs = query ? kAnswerDeadlineMs : kSettingAnswerMs;
+    relayed.yieldsToNext = !query;
     relayed.done = [command](Panel& panel, const ExchangeEnd& end) {
         PassAnswerBack(panel, command, end);
         ShowRelayedSetting(panel, command, end);

@@ -79,6 +79,7 @@ struct Panel {
     std::vector<std::string> readingNames;
     int voiceResting = 1;      // the device was told to rest, or never woken
     int runFlag = 0;
+    long long nextTickMs = 0;  // when the loop's next 50 ms tick is due (0: not yet started)
     std::string displayFrequency;
     int wideFmPreferred = 0;
     int savedModeNumber = 0;

@@ -25,14 +25,17 @@ InputWatch::~InputWatch() {
 }
 
 void InputWatch::Arm(std::vector<int> descriptors) {
+    bool polling = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (armedNow_ && descriptors == descriptors_) return;  // already watching these
+        polling = armedNow_;
         descriptors_ = std::move(descriptors);
         armedNow_ = true;
     }
     armed_.notify_one();
-    if (pipe_[1] >= 0) (void)!write(pipe_[1], "x", 1);
+    // Only a poll() already under way on other descriptors needs interrupting.
+    if (polling && pipe_[1] >= 0) (void)!write(pipe_[1], "x", 1);
 }
 
 void InputWatch::Run() {

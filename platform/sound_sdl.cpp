@@ -124,6 +124,7 @@ SdlSound::~SdlSound() {
 void SdlSound::CloseDevice() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
+    playing_.clear();
 }
 
 void SdlSound::OpenDevice() {
@@ -140,6 +141,8 @@ void SdlSound::OpenDevice() {
     want.format = AUDIO_S16SYS;
     want.channels = kDeviceChannels;
     want.samples = kDeviceSamples;
+    want.callback = &SdlSound::Fill;
+    want.userdata = this;
     // No changes allowed: SDL converts to the hardware, we convert each file to this.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &deviceSpec_, 0);
     if (device_ == 0) {
@@ -150,45 +153,85 @@ void SdlSound::OpenDevice() {
     SDL_PauseAudioDevice(device_, 0);
 }
 
-int SdlSound::QueuedMilliseconds() const {
-    if (device_ == 0) return 0;
-    return static_cast<int>(LengthOf(deviceSpec_, SDL_GetQueuedAudioSize(device_)).count());
+void SdlSound::Fill(void* self, Uint8* stream, int length) {
+    auto& playing = static_cast<SdlSound*>(self)->playing_;
+    std::size_t done = 0;
+    const auto wanted = static_cast<std::size_t>(length);
+    while (done < wanted && !playing.empty()) {
+        auto& [samples, offset] = playing.front();
+        const std::size_t part = std::min(wanted - done, samples->size() - offset);
+        SDL_memcpy(stream + done, samples->data() + offset, part);
+        done += part;
+        offset += part;
+        if (offset >= samples->size()) playing.pop_front();
+    }
+    SDL_memset(stream + done, 0, wanted - done);  // signed 16-bit silence
 }
 
-bool SdlSound::QueueSamples(const SDL_AudioSpec& spec, Uint8* samples, Uint32 length) {
+int SdlSound::QueuedMilliseconds() const {
+    if (device_ == 0) return 0;
+    SDL_LockAudioDevice(device_);
+    std::size_t bytes = 0;
+    for (const auto& [samples, offset] : playing_) bytes += samples->size() - offset;
+    SDL_UnlockAudioDevice(device_);
+    return static_cast<int>(LengthOf(deviceSpec_, static_cast<Uint32>(bytes)).count());
+}
+
+// Converts a recording to the device's format once, on its first play.
+const SdlSound::Decoded* SdlSound::Decode(const std::string& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) return nullptr;
+    Decoded& kept = decoded_[file];
+    if (kept.size == info.st_size && kept.modified == static_cast<long long>(info.st_mtime)) return &kept;
+    kept = Decoded{};
+    auto bytes = ReadRecordingFile(file);
+    if (!bytes || !ChunksFitTheFile(*bytes)) return nullptr;
+    SDL_AudioSpec spec{};
+    Uint8* raw = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &spec, &raw, &length) == nullptr) return nullptr;
+    std::unique_ptr<Uint8, WavFree> samples(raw);
     SDL_AudioCVT cvt;
-    int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, deviceSpec_.format,
-                                   deviceSpec_.channels, deviceSpec_.freq);
-    if (needed < 0) return false;
-    if (needed == 0) return SDL_QueueAudio(device_, samples, length) == 0;
-    std::vector<Uint8> buffer(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
-    SDL_memcpy(buffer.data(), samples, length);
-    cvt.buf = buffer.data();
-    cvt.len = static_cast<int>(length);
-    if (SDL_ConvertAudio(&cvt) != 0) return false;
-    return SDL_QueueAudio(device_, buffer.data(), static_cast<Uint32>(cvt.len_cvt)) == 0;
+    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kDeviceChannels,
+                                         kDeviceRate);
+    if (needed < 0) return nullptr;
+    auto converted = std::make_shared<std::vector<Uint8>>(samples.get(), samples.get() + length);
+    if (needed > 0) {
+        converted->resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
+        cvt.buf = converted->data();
+        cvt.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        converted->resize(static_cast<std::size_t>(cvt.len_cvt));
+    }
+    kept.samples = std::move(converted);
+    kept.lengthMs = static_cast<int>(LengthOf(spec, length).count());
+    kept.size = info.st_size;
+    kept.modified = static_cast<long long>(info.st_mtime);
+    return &kept;
 }
 
 int SdlSound::Queue(const std::string& path) {
     auto file = finder_.Find(path);
     if (!file) return -1;
-    auto bytes = ReadRecordingFile(*file);
-    if (!bytes || !ChunksFitTheFile(*bytes)) return -1;
+    const Decoded* recording = Decode(*file);
+    if (recording == nullptr) return -1;
     OpenDevice();
-    SDL_AudioSpec spec{};
-    Uint8* raw = nullptr;
-    Uint32 length = 0;
-    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &spec, &raw, &length) == nullptr) return -1;
-    std::unique_ptr<Uint8, WavFree> samples(raw);
-    if (device_ != 0 && !QueueSamples(spec, samples.get(), length)) return -1;
+    if (device_ != 0 && !recording->samples->empty()) {
+        SDL_LockAudioDevice(device_);
+        playing_.emplace_back(recording->samples, 0);
+        SDL_UnlockAudioDevice(device_);
+    }
     if (logSpeech_) LogSpoken(path);
     LogPlay(path);
-    return static_cast<int>(LengthOf(spec, length).count());
+    return recording->lengthMs;
 }
 
 void SdlSound::Cut() {
-    if (device_ != 0) SDL_ClearQueuedAudio(device_);
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    playing_.clear();
+    SDL_UnlockAudioDevice(device_);
 }
 
 // A closed device has no thread of its own waking for every buffer of silence.

@@ -2,7 +2,11 @@
 #include <SDL_audio.h>
 
 #include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/recording_finder.h"
 #include "speech/sound.h"
@@ -30,15 +34,31 @@ public:
     std::string DeviceFailure() override { return deviceFailure_; }
     // Whether an audio device is open.
     bool HasDevice() const { return device_ != 0; }
-    // Milliseconds of sound queued on the device and not yet handed to it.
+    // Milliseconds of sound queued and not yet handed to the device.
     int QueuedMilliseconds() const;
 
 private:
     void OpenDevice();
     void CloseDevice();
-    bool QueueSamples(const SDL_AudioSpec& spec, Uint8* samples, Uint32 length);
+
+    // A recording as the device plays it, kept while its file stays the same, so
+    // that a long one (the help) is not read and decoded again on the loop.
+    using Samples = std::shared_ptr<const std::vector<Uint8>>;
+    struct Decoded {
+        long long size = -1, modified = -1;
+        Samples samples;
+        int lengthMs = 0;
+    };
+    const Decoded* Decode(const std::string& file);
+    // Runs on SDL's audio thread: hands the device the queued recordings in turn,
+    // from the decoded samples themselves, and silence when none is left.
+    static void Fill(void* self, Uint8* stream, int length);
 
     RecordingFinder finder_;
+    std::map<std::string, Decoded> decoded_;
+    // What the device is to play, with how far the first has been played; shared
+    // with the audio thread under SDL's lock of the device.
+    std::deque<std::pair<Samples, std::size_t>> playing_;
     bool audioInitialised_ = false;
     bool logSpeech_ = false;
     SDL_AudioDeviceID device_ = 0;
