@@ -90,8 +90,7 @@ TEST_F(IdentifyTest, The670IsBroughtIntoAKnownState) {
     EXPECT_EQ(p.radioId, 670);
     EXPECT_EQ(p.radioOwnSwap, 0);
     EXPECT_EQ(p.preampOn, 0);
-    EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5", "delay", "delay", "delay", "delay", "delay", "delay",
-                                    "delay", "delay", "delay", "delay", "delay", "7", "point", "1", "mhz", "lsb",
+    EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5", "7", "point", "1", "mhz", "lsb",
                                     "preamp", "off", "connected"}));
 }
 

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <algorithm>
+
 #include "panel/config.h"
 #include "panel/problems.h"
 #include "panel/tables.h"
@@ -7,18 +9,21 @@
 #include "app/identify.h"
 #include "functions/mode_band.h"
 #include "keys/events.h"
+#include "keys/frequency_answer.h"
 #include "keys/tuning.h"
 #include "link/cat.h"
+#include "link/exchange.h"
 #include "link/radio_link.h"
 #include "link/relay.h"
+#include "link/rigctl_endpoint.h"
 #include "link/trace.h"
 #include "memory/memory_files.h"
+#include "speech/display.h"
 #include "speech/say.h"
 
 namespace {
 
-constexpr int kPollTimer = 1;
-constexpr int kPollMilliseconds = 50;
+constexpr int kTickMs = 50;
 
 void SetStartingValues(Panel& p) {
     p.commandText.clear();
@@ -79,6 +84,7 @@ void InitPanel(Panel& p) {
     p.memoryChannels.fill("9");
     LoadMemories(p);
     StartRadioLink(p);
+    StartNetworkEndpoint(p);
     if (p.powerControl == 1) SwitchRadioOn(p);
     TuneStartBand(p);
 }
@@ -98,7 +104,34 @@ void SayConfigurationProblems(Panel& p) {
     }
 }
 
+void SayNotConnected(Panel& p) { Say(p, "nc"); }
+
+// Only the computer's side may have gone: a radio keyed before stays keyed until
+// told, and a "TX0" lost with the line is still owed.
+void UnkeyWhenKeyed(Panel& p) {
+    if (TransmitterKeyed(p) || p.transmitOffOwed == 1) Unkey(p);
+}
+
 }  // namespace
+
+// Another program keyed or unkeyed the transmitter: the operator hears it as for Space.
+void SayTransmitElsewhere(Panel& p, bool keyed) {
+    Say(p, "tx");
+    Say(p, keyed ? "on" : "off");
+}
+
+void SayProblem(Panel& p, const char* recording) { Say(p, recording); }
+
+void WireReports(Panel& p) {
+    p.connectRadio = ConnectRadio;
+    p.reports.radioLost = SayNotConnected;
+    p.reports.radioBack = UnkeyWhenKeyed;
+    p.reports.quitWithoutRadio = EndPendingQuit;
+    p.reports.relayedFrequency = OnFrequencyAnswer;
+    p.reports.relayedMode = PrintStatusList;
+    p.reports.transmitElsewhere = SayTransmitElsewhere;
+    p.reports.problemHeard = SayProblem;
+}
 
 bool StartPanel(Panel& p) {
     p.startedMs = p.io.clock->SteadyMs();
@@ -106,7 +139,7 @@ bool StartPanel(Panel& p) {
     p.titleLine = "*** Keldar V " + p.programVersion + " ***";
     // The front end may have chosen the folder already (wave/ here, else the installed one).
     if (p.recordingsFolder.empty()) p.recordingsFolder = "wave/";
-    p.connectRadio = ConnectRadio;
+    WireReports(p);
     // The title is what a screen reader says for the window: words, no decoration.
     p.io.screen->OpenWindow("Keldar, Yaesu panel, version " + p.programVersion, 250, 100, 950, 500);
     Announce(p);
@@ -117,19 +150,44 @@ bool StartPanel(Panel& p) {
     }
     SayConfigurationProblems(p);
     InitPanel(p);
-    p.io.screen->StartTimer(kPollTimer, kPollMilliseconds);
     return true;
 }
 
+namespace {
+
+// The earliest of the deadlines the loop must wake for; -1 ones do not count.
+long long EarliestOf(long long a, long long b) { return b < 0 ? a : std::min(a, b); }
+
+}  // namespace
+
 void RunEventLoop(Panel& p) {
     p.runFlag = 1;
-    while (p.runFlag != 0) OnWindowEvent(p, p.io.screen->WaitEvent());
+    RunEventLoopWhile(p, [] { return true; });
+}
+
+void RunEventLoopWhile(Panel& p, const std::function<bool()>& more) {
+    Clock& clock = *p.io.clock;
+    long long& nextTick = p.nextTickMs;
+    if (nextTick == 0) nextTick = clock.SteadyMs() + kTickMs;
+    while (p.runFlag != 0 && more()) {
+        const long long now = clock.SteadyMs();
+        if (now >= nextTick) {
+            // Coalesced: after a long handler one tick is due, never a backlog.
+            nextTick = now >= nextTick + kTickMs ? now + kTickMs : nextTick + kTickMs;
+            OnWindowEvent(p, {EventKind::Timer, 0});
+            continue;
+        }
+        const long long wake = EarliestOf(EarliestOf(nextTick, NextExchangeDeadline(p)), NextSpeechDeadline(p));
+        OnWindowEvent(p, p.io.screen->WaitEvent(static_cast<int>(std::max(0LL, wake - now))));
+    }
 }
 
 bool StopPanel(Panel& p) {
     // Whatever ended the loop (Q, the close box, a signal), nothing stays on the air.
+    // The network clients' keying is undone as they are dropped; then the panel's
+    // own and the relayed program's.
+    StopNetworkEndpoint(p);
     const bool unkeyed = DeliverTransmitOff(p);
-    p.io.screen->StopTimer(kPollTimer);
     const bool saved = SaveMemories(p);
     if (!saved) Say(p, "notsaved");  // the messages say why
     p.io.screen->CloseWindow();
@@ -137,6 +195,8 @@ bool StopPanel(Panel& p) {
         SendRadio(p, "PS0");
         Pause(p);
     }
+    // Nothing the panel sent is lost to the closing port.
+    FinishExchanges(p);
     p.io.ports->PortClose(p.comPort);
     return saved && unkeyed;
 }

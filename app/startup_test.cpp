@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "link/exchange.h"
+
 #include <algorithm>
 #include <set>
 
@@ -31,7 +33,6 @@ TEST_F(StartupTest, FirstStartTunesFortyMetresLsbAndAnnouncesOnlyTheProgram) {
     EXPECT_EQ(screen.width, 950);
     EXPECT_EQ(screen.height, 500);
     EXPECT_EQ(screen.PrintedAt(280, 10), Lines{"*** Keldar V 3.5d ***"});
-    EXPECT_EQ(screen.timers.at(1), 50);
     EXPECT_EQ(ports.At(kRadioPort).stopBits, 2);
     EXPECT_EQ(ports.At(kRadioPort).readTimeout, -1);
     EXPECT_EQ(ports.At(kRadioPort).speed, 38400);
@@ -49,12 +50,20 @@ TEST_F(StartupTest, PowerControlSwitchesTheRadioOnFirstAndOffLast) {
     WithRadio(670);
     config.lines[6] = "powerct1";
     Start();
+    // The radio is given six pauses to wake and eleven to switch on, by the clock.
+    EXPECT_EQ(Sent(), Lines{"Power on;"});
+    clock.Advance(6 * 60 - 1);
+    ServiceExchanges(p);
+    EXPECT_EQ(Sent(), Lines{"Power on;"});
+    clock.Advance(1);
+    ServiceExchanges(p);
+    EXPECT_EQ(Sent(), (Lines{"Power on;", "PS1;"}));
+    clock.Advance(11 * 60);
+    ServiceExchanges(p);
     Lines sent = Sent();
     ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(sent[0], "Power on;");
-    EXPECT_EQ(sent[1], "PS1;");
     EXPECT_EQ(sent[2], "MD01;");
-    EXPECT_EQ(std::count_if(sound.plays.begin(), sound.plays.end(), [](const auto& play) { return play.path == "wave/delay.wav" && play.wait; }), 17);
+    for (const std::string& word : sound.Heard()) EXPECT_NE(word, "delay");
     StopPanel(p);
     EXPECT_EQ(Sent().back(), "PS0;");
     EXPECT_FALSE(ports.At(kRadioPort).open);
@@ -68,7 +77,6 @@ TEST_F(StartupTest, WithoutPowerControlNothingIsSentAtExit) {
     EXPECT_TRUE(Sent().empty());
     EXPECT_FALSE(ports.At(kRadioPort).open);
     EXPECT_FALSE(screen.windowOpen);
-    EXPECT_TRUE(screen.timers.empty());
     EXPECT_TRUE(files.ReadAll("savmem.dat").has_value());
 }
 
@@ -109,7 +117,6 @@ TEST_F(StartupTest, MissingConfigurationSaysSoAndEnds) {
     EXPECT_TRUE(ports.At(kRadioPort).written.empty());
     EXPECT_FALSE(ports.At(kRadioPort).open);
     EXPECT_FALSE(files.ReadAll("savmem.dat").has_value());
-    EXPECT_TRUE(screen.timers.empty());
 }
 
 TEST_F(StartupTest, StartBandComesFromTheSavedMemories) {
@@ -157,6 +164,20 @@ TEST_F(StartupTest, TracingOffLeavesAnExistingTraceAlone) {
 }
 
 class PollingTest : public RadioFixture {};
+
+TEST_F(PollingTest, TheLoopTicksFromItsOwnDeadlineAndSleepsUntilThen) {
+    WithRadio(670);
+    Start();
+    for (int i = 0; i < 40; ++i) screen.events.push_back({EventKind::Timer, 0});  // each wait runs out
+    const long long start = clock.steadyMs;
+    RunEventLoop(p);  // ends with the close event after them
+    for (int wait : screen.waits) {
+        EXPECT_GE(wait, 0);
+        EXPECT_LE(wait, 50);  // never past the next tick
+    }
+    EXPECT_EQ(p.connected, 1);  // the ticks polled the radio and it answered
+    EXPECT_GE(clock.steadyMs - start, 40 * 5);
+}
 
 TEST_F(PollingTest, WithoutRadioFrequencyAndSMeterQueriesAlternate) {
     Start();

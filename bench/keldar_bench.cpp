@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/screen_sdl.h"
 #include "platform/sound_sdl.h"
 #include "speech/numbers.h"
+#include "speech/say.h"
 
 namespace {
 
@@ -49,38 +51,43 @@ void PutLe(std::ofstream& out, std::uint32_t value, int bytes) {
 }
 
 // A square wave never touches zero, so every silent frame in the audio output is a gap.
-void WriteWav(const fs::path& file, int ms, bool silent) {
-    const std::uint32_t frames = static_cast<std::uint32_t>(kRate) * ms / 1000;
-    const std::uint32_t dataBytes = frames * kChannels * 2;
+void WriteWav(const fs::path& file, int ms, bool silent, int rate = kRate, int channels = kChannels) {
+    const std::uint32_t frames = static_cast<std::uint32_t>(static_cast<std::int64_t>(rate) * ms / 1000);
+    const std::uint32_t dataBytes = frames * channels * 2;
     std::ofstream out(file, std::ios::binary);
     out.write("RIFF", 4);
     PutLe(out, 36 + dataBytes, 4);
     out.write("WAVEfmt ", 8);
     PutLe(out, 16, 4);
     PutLe(out, 1, 2);
-    PutLe(out, kChannels, 2);
-    PutLe(out, kRate, 4);
-    PutLe(out, kRate * kChannels * 2, 4);
-    PutLe(out, kChannels * 2, 2);
+    PutLe(out, channels, 2);
+    PutLe(out, rate, 4);
+    PutLe(out, rate * channels * 2, 4);
+    PutLe(out, channels * 2, 2);
     PutLe(out, 16, 2);
     out.write("data", 4);
     PutLe(out, dataBytes, 4);
     for (std::uint32_t f = 0; f < frames; ++f) {
         const std::int16_t level = silent ? 0 : ((f / 50) % 2 ? 6000 : -6000);
-        for (int c = 0; c < kChannels; ++c) PutLe(out, static_cast<std::uint16_t>(level), 2);
+        for (int c = 0; c < channels; ++c) PutLe(out, static_cast<std::uint16_t>(level), 2);
     }
 }
 
 const std::vector<std::string> kWords = {
     "keldar", "point", "connected", "preamp", "on", "off", "mhz", "khz", "hz", "nc", "quit",
-    "lsb", "usb", "cw", "am", "fm", "nar", "c4fm", "s", "ok", "invalid",
+    "lsb", "usb", "cw", "am", "fm", "nar", "c4fm", "s", "ok", "invalid", "tx",
 };
+// What make-recordings makes, and what the sound device is opened at.
+constexpr int kRecordingRate = 22050;
+constexpr int kRecordingChannels = 1;
+constexpr int kHelpMs = 85000;  // as long as the real help text
 
 void WriteRecordings(const fs::path& wave, int ms) {
     fs::create_directories(wave);
     for (const auto& word : kWords) WriteWav(wave / (word + ".wav"), ms, false);
     for (int d = 0; d <= 9; ++d) WriteWav(wave / (std::to_string(d) + ".wav"), ms, false);
     WriteWav(wave / "delay.wav", 60, true);
+    WriteWav(wave / "help.wav", kHelpMs, false, kRecordingRate, kRecordingChannels);
 }
 
 void WriteConfiguration(const fs::path& folder) {
@@ -123,18 +130,38 @@ void Figure(const char* name, double value, const char* unit, double limit) {
     std::printf("%-46s %10.4f %-12s limit %8.2f   ratio %5.2f\n", name, value, unit, limit, value / limit);
 }
 
+// The panel's sound, with the moment of every recording handed to the device noted.
+class TimedSound : public Sound {
+public:
+    explicit TimedSound(Sound& sound) : sound_(sound) {}
+    int Queue(const std::string& path) override {
+        const int length = sound_.Queue(path);
+        if (!firstQueued_) firstQueued_ = Steady::now();
+        return length;
+    }
+    void Cut() override { sound_.Cut(); }
+    void Rest() override { sound_.Rest(); }
+    std::string DeviceFailure() override { return sound_.DeviceFailure(); }
+    void Mark() { firstQueued_.reset(); }
+    std::optional<Steady::time_point> FirstQueued() const { return firstQueued_; }
+
+private:
+    Sound& sound_;
+    std::optional<Steady::time_point> firstQueued_;
+};
+
 // --- the panel ---------------------------------------------------------------
 
-void RunLoopFor(Panel& p, Screen& screen, Steady::duration length) {
+void RunLoopFor(Panel& p, Screen&, Steady::duration length) {
     const auto end = Steady::now() + length;
-    while (p.runFlag != 0 && Steady::now() < end) OnWindowEvent(p, screen.WaitEvent());
+    RunEventLoopWhile(p, [&] { return Steady::now() < end; });
 }
 
 bool Connect(Panel& p, Screen& screen) {
     if (!StartPanel(p)) return false;
     p.runFlag = 1;
     const auto end = Steady::now() + std::chrono::seconds(10);
-    while (p.connected == 0 && Steady::now() < end) OnWindowEvent(p, screen.WaitEvent());
+    RunEventLoopWhile(p, [&] { return p.connected == 0 && Steady::now() < end; });
     RunLoopFor(p, screen, std::chrono::seconds(1));  // the first displays after connecting
     return p.connected == 1;
 }
@@ -197,13 +224,47 @@ void MeasureKeyToWire(Panel& p, SimulatedRadioPorts& ports) {
     Figure("key handled (key-down to return), p99", Quantile(handled, 0.99), "ms", 2.0);
 }
 
+// From a key to its first recording handed to the sound device, with the device
+// woken from its rest first when `resting`; and for Space, from the key to TX on the wire.
+void MeasureKeyToSound(Panel& p, TimedSound& sound, SimulatedRadioPorts& ports) {
+    struct Key { const char* name; int code; bool resting; };
+    for (const Key key : {Key{"F", 'F', false}, Key{"F, device resting", 'F', true}, Key{"H (help)", 'H', false},
+                          Key{"H, device resting", 'H', true}, Key{"Space", vk::Space, false}}) {
+        std::vector<double> toSound, toWire;
+        for (int i = 0; i < 50; ++i) {
+            if (key.resting) {
+                p.io.sound->Rest();
+                p.voiceResting = 1;
+            }
+            sound.Mark();
+            ports.StartNoting();
+            const auto pressed = Steady::now();
+            OnWindowEvent(p, {EventKind::KeyDown, key.code});
+            ports.StopNoting();
+            if (sound.FirstQueued()) toSound.push_back(Ms(*sound.FirstQueued() - pressed));
+            for (const auto& write : ports.Writes())
+                if (write.bytes.rfind("TX", 0) == 0) {
+                    toWire.push_back(Ms(write.at - pressed));
+                    break;
+                }
+            OnWindowEvent(p, {EventKind::KeyUp, key.code});
+            RunLoopFor(p, *p.io.screen, std::chrono::milliseconds(60));
+        }
+        const std::string name = std::string("key to first recording queued, ") + key.name;
+        Figure((name + ", p99").c_str(), Quantile(toSound, 0.99), "ms", 20.0);
+        if (!toWire.empty()) Figure("key to TX command on the wire, Space, p99", Quantile(toWire, 0.99), "ms", 20.0);
+    }
+    CutSpeech(p);
+    std::printf("%-46s %10.1f ms (device buffer of 256 frames at 22050 Hz)\n", "then sounding after at most", 256 * 1000.0 / 22050);
+}
+
 // --- the sentence gap ---------------------------------------------------------
 
 // Silent stretches between the first and the last sound of the output, in ms.
 std::vector<double> SilentRuns(const fs::path& raw) {
     std::ifstream in(raw, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t frameBytes = kChannels * 2;
+    const std::size_t frameBytes = kRecordingChannels * 2;
     std::vector<bool> silent(bytes.size() / frameBytes);
     for (std::size_t f = 0; f < silent.size(); ++f)
         silent[f] = std::all_of(bytes.begin() + f * frameBytes, bytes.begin() + (f + 1) * frameBytes,
@@ -216,7 +277,7 @@ std::vector<double> SilentRuns(const fs::path& raw) {
         if (*f) {
             ++run;
         } else if (run > 0) {
-            runs.push_back(1000.0 * static_cast<double>(run) / kRate);
+            runs.push_back(1000.0 * static_cast<double>(run) / kRecordingRate);
             run = 0;
         }
     }
@@ -236,7 +297,8 @@ void MeasureSentenceGap(Panel& p, std::unique_ptr<SdlSound>& sound, const fs::pa
     p.displayFrequency = " 14.074000";
     p.vfoBActive = p.shiftSelection = p.inputReadout = 0;
     for (int i = 0; i < kSentenceRepeats; ++i) SayFrequency(p);
-    SDL_Delay(300);  // lets the device write out the last word
+    // Nothing waited: the words are queued, and play out while the benchmark waits.
+    SDL_Delay(static_cast<Uint32>(SpeechLeftMs(p) + 300));
     sound.reset();
     p.io.sound = nullptr;
     std::vector<double> gaps = SilentRuns(raw);
@@ -270,7 +332,8 @@ int main(int argc, char** argv) {
         SystemClock clock;
         SdlScreen screen;
         auto sound = std::make_unique<SdlSound>();
-        Panel p(Services{&ports, sound.get(), &screen, &files, &clock});
+        TimedSound timed(*sound);
+        Panel p(Services{&ports, &timed, &screen, &files, &clock});
         std::printf("keldar_bench: video driver %s, audio driver dummy (disk for the sentence)\n",
                     SDL_GetCurrentVideoDriver());
         if (!Connect(p, screen)) {
@@ -279,10 +342,10 @@ int main(int argc, char** argv) {
         } else {
             MeasureIdleAndPoll(p, screen, ports, PollSeconds(argc, argv));
             MeasureKeyToWire(p, ports);
+            MeasureKeyToSound(p, timed, ports);
             Figure("peak RSS, connected", PeakRssMegabytes(), "MB", 20.0);
             MeasureSentenceGap(p, sound, folder);
         }
-        p.io.screen->StopTimer(1);
     }
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(folder);

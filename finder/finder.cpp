@@ -14,6 +14,7 @@ constexpr int kPortCheckSpeed = 115200;
 constexpr int kProbeReadLimit = 255;
 constexpr int kMsAfterLatestByte = 1000;         // the port's open-time read timeouts:
 constexpr int kProbeReadMs = 5 * kProbeReadLimit;  // 5 ms per byte asked for
+constexpr int kProbePauseMs = 60;
 
 // Caps Lock must not keep a blind operator from stopping the scan.
 bool StopAsked(Finder& f) {
@@ -64,6 +65,14 @@ bool ReadConfigurationLines(Finder& f) {
     return true;
 }
 
+// The radio is given the pause of the recording "delay", and at least 60 ms.
+void ProbePause(Finder& f) {
+    const long long start = f.clock.SteadyMs();
+    Say(f.voice, "delay");
+    FinishSpeech(f.voice);
+    f.clock.SleepMs(kProbePauseMs - static_cast<int>(f.clock.SteadyMs() - start));
+}
+
 }  // namespace
 
 std::string ReadProbeAnswer(SerialPorts& ports, Clock& clock, int port) {
@@ -84,9 +93,9 @@ std::string ReadProbeAnswer(SerialPorts& ports, Clock& clock, int port) {
 
 int ProbeRadio(Finder& f) {
     f.ports.PortWrite(f.trialPort, ";;;");  // ends any half-received command
-    Pause(f.voice);
+    ProbePause(f);
     f.ports.PortWrite(f.trialPort, "FA;");
-    Pause(f.voice);
+    ProbePause(f);
     f.replyText = ReadProbeAnswer(f.ports, f.clock, f.trialPort);  // only this probe's bytes count
     return Find(f.replyText, "FA") > 0 ? 1 : 0;
 }
@@ -105,6 +114,7 @@ void StartFinder(Finder& f) {
 
 void ScanPorts(Finder& f) {
     Say(f.voice, "fcps");
+    FinishSpeech(f.voice);  // the scan begins when its announcement has been heard
     for (f.trialPort = SerialPorts::kFirstPort; f.trialPort <= SerialPorts::kLastPort; ++f.trialPort) {
         if (StopAsked(f)) {
             f.scanResult = -1;
@@ -199,6 +209,10 @@ int AnnounceScanResult(Finder& f) {
 
 int RunFinder(Finder& f) {
     StartFinder(f);
+    // The finder's steps follow its words, as the operator hears them.
+    FinishSpeech(f.voice);
     ScanPorts(f);
-    return AnnounceScanResult(f) ? 0 : 1;
+    const bool found = AnnounceScanResult(f);
+    FinishSpeech(f.voice);
+    return found ? 0 : 1;
 }

@@ -433,6 +433,25 @@ TEST_F(FinderTest, ALongLineComesBackWhole) {
     EXPECT_EQ(files.Lines("keldar.cfg").at(14), options.back());
 }
 
+TEST_F(FinderTest, TheNetworkEndpointLineIsKeptAndReadBack) {
+    ports.OnlyThesePortsExist({3});
+    RadioOn(3, 38400);
+    std::vector<std::string> options = kOptionLines;
+    options.push_back("rigctld=0.0.0.0:4532");
+    WithKeldarConfig(options);
+
+    Run();
+
+    std::vector<std::string> expected = {"com=3", "speed=38400"};
+    expected.insert(expected.end(), options.begin(), options.end());
+    EXPECT_EQ(files.files.at("keldar.cfg"), CrLf(expected));
+    FakeSerialPorts unusedPorts;
+    Panel keldar(Services{&unusedPorts, &sound, nullptr, &files, nullptr});
+    ASSERT_EQ(ReadConfiguration(keldar), 0);
+    EXPECT_EQ(keldar.rigctldAddress, "0.0.0.0");
+    EXPECT_EQ(keldar.rigctldPort, 4532);
+}
+
 TEST_F(FinderTest, LoneCrAndLfLineEndsComeBackAsCrLf) {
     EXPECT_EQ(RewrittenConfiguration(SplitLines("com=7\nspeed=9600\rpower=50\n\ntrace=1"), 12, 4800),
               "com=12\r\nspeed=4800\r\npower=50\r\n\r\ntrace=1\r\n");

@@ -9,7 +9,7 @@
 #include "functions/levels.h"
 #include "functions/receiver.h"
 #include "functions/repeater.h"
-#include "keys/timer.h"
+#include "panel/tick_counter.h"
 #include "link/cat.h"
 #include "speech/display.h"
 #include "speech/numbers.h"
@@ -27,7 +27,6 @@ std::string PaddedModeWord(int mode) {
 }
 
 void ReadBackSquelch(Panel& p) {
-    ReadReply(p);  // whatever answer is pending belongs to an earlier command
     Pause(p);
     QueryRadio(p, "SQ0");
     int at = Find(p.replyText, "SQ");

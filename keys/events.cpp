@@ -9,6 +9,9 @@
 #include "keys/timer.h"
 #include "keys/tuning.h"
 #include "link/cat.h"
+#include "link/exchange.h"
+#include "link/relay.h"
+#include "link/rigctl_endpoint.h"
 #include "link/trace.h"
 #include "panel/problems.h"
 #include "speech/say.h"
@@ -128,9 +131,13 @@ void AnswerKey(Panel& p, int key) {
 
 void OnKeyDown(Panel& p, int key) {
     if (IsRepeatOfHeldKey(p, key)) return;
+    // An operator who has moved on does not want the old sentence: the key's own
+    // answer starts at once. Ctrl alone only stops the speech.
+    CutSpeech(p);
     p.currentKey = key;
     p.heldKey = key;
     p.keyIsDown = 1;
+    if (key == vk::Ctrl) return;
     p.relayActive = 0;
     if (p.traceEnabled == 1) WriteTraceLine(p, KeyTraceLine(key));
     if (key == kRepeatKey && p.helpKeyPending == 0) return SayAgain(p, p.lastAnswer);
@@ -145,6 +152,13 @@ void OnWindowEvent(Panel& p, const WindowEvent& event) {
         case EventKind::KeyUp: OnKeyUp(p, event.key); break;
         case EventKind::Suspend: BeforeStop(p); break;
         case EventKind::Resume: AfterContinue(p); break;
+        case EventKind::Input:
+            ServiceRelay(p);
+            ServiceNetworkEndpoint(p);
+            break;
         case EventKind::Other: break;
     }
+    // What the event sent goes out, and answers that came are told to who asked.
+    ServiceExchanges(p);
+    FeedSpeech(p);
 }

@@ -90,7 +90,6 @@ TEST_F(KeyChainTest, HelpTwicePlaysTheWholeKeyListWithoutWaiting) {
     ASSERT_EQ(sound.plays.size(), 2u);
     EXPECT_EQ(sound.plays[0].path, "wave/helpkey.wav");
     EXPECT_EQ(sound.plays[1].path, "wave/help.wav");
-    EXPECT_FALSE(sound.plays[1].wait);
     EXPECT_EQ(p.helpKeyPending, 0);
 }
 
@@ -102,14 +101,13 @@ TEST_F(KeyChainTest, HelpThenAKeySaysWhatItDoes) {
         {F(10), "keyF10"},       {F(12), "keyF12"},        {vk::Digit(7), "keydigits"},
         {vk::Numpad0 + 3, "keydigits"}, {vk::Escape, "keyescape"}, {vk::Up, "keyupdown"},
         {vk::Left, "keyleftright"}, {vk::PageDown, "keypage"}, {vk::Minus, "keyplusminus"},
-        {vk::Enter, "keyenter"}, {vk::FullStop, "keypoint"}, {vk::Ctrl, "keyignored"},
+        {vk::Enter, "keyenter"}, {vk::FullStop, "keypoint"}, {vk::Insert, "keyignored"},
         {'J', "keyother"},       {'Y', "keyother"},        {36, "keyother"},  // Home
     };
     for (const Case& c : cases) {
         StartConnected();
         PressAll({'H', c.key});
         EXPECT_EQ(Words(), (Lines{"helpkey", c.heard})) << c.key;
-        EXPECT_FALSE(sound.plays.back().wait) << c.key;  // the next key cuts it off
         EXPECT_EQ(Sent(), Lines{}) << c.key;
         EXPECT_EQ(p.inputState, 0) << c.key;
         EXPECT_EQ(p.runFlag, 1) << c.key;
@@ -206,6 +204,35 @@ TEST_F(KeyChainTest, RepeatKeyLeavesOutTheWaitForTheRadio) {
     ClearRecords();
     Press(F(10));
     EXPECT_EQ(sound.Heard(), answer);
+}
+
+TEST_F(KeyChainTest, AKeyCutsTheSpeechBeforeItAndItsAnswerFollowsAtOnce) {
+    StartConnected();
+    sound.lengthMs = {{"help", 85000}, {"1", 400}, {"4", 400}};
+    const long long start = clock.steadyMs;
+    PressAll({'H', 'H'});
+    ASSERT_EQ(sound.Heard(), (Lines{"helpkey", "help"}));
+    Press('F');  // long before the help has ended
+    EXPECT_EQ(clock.steadyMs, start);  // nothing waited for the voice
+    EXPECT_EQ(sound.cuts, 3);          // each key cut what was before it
+    const Lines readout = sound.HeardSinceCut();
+    ASSERT_FALSE(readout.empty());
+    EXPECT_EQ(readout.front(), "7");
+    EXPECT_EQ(sound.plays.back().atMs, start);
+}
+
+TEST_F(KeyChainTest, CtrlAloneStopsTheSpeechAndDoesNothingElse) {
+    StartConnected();
+    sound.lengthMs = {{"help", 85000}};
+    Press('H');
+    const int cutsBefore = sound.cuts;
+    ClearRecords();
+    const int stateBefore = p.inputState;
+    Press(vk::Ctrl);
+    EXPECT_EQ(sound.cuts, cutsBefore + 1);
+    EXPECT_TRUE(sound.Heard().empty());
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(p.inputState, stateBefore);
 }
 
 TEST_F(KeyChainTest, AgcAnswersOfTheRadiosAutoSettingsStepOnToFast) {
@@ -438,7 +465,7 @@ TEST_F(KeyChainTest, EveryWayOutUnkeys) {
         config.lines[4] = "tune1";
         files.files["keldar.cfg"] = config.Text();
         screen.events.clear();
-        for (int i = 0; i < 12; ++i) screen.events.push_back({EventKind::Timer, 0});
+        for (int i = 0; i < 40; ++i) screen.events.push_back({EventKind::Timer, 0});
         const int key = tuneCarrier ? 'T' : vk::Space;
         screen.events.push_back({EventKind::KeyDown, key});
         screen.events.push_back({EventKind::KeyUp, key});
@@ -457,7 +484,7 @@ TEST_F(KeyChainTest, PowerControlSwitchesOffAfterUnkeying) {
     WithRadio(670);
     config.lines[6] = "powerct1";
     files.files["keldar.cfg"] = config.Text();
-    for (int i = 0; i < 12; ++i) screen.events.push_back({EventKind::Timer, 0});
+    for (int i = 0; i < 40; ++i) screen.events.push_back({EventKind::Timer, 0});
     screen.events.push_back({EventKind::KeyDown, vk::Space});
     EXPECT_EQ(RunPanel(p), 0);
     const Lines sent = Sent();

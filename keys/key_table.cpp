@@ -274,7 +274,6 @@ void MenuValueComplete(Panel& p) {
     p.timerHeld = 1;  // no poll may come between the query and its answer
     if (p.menuValueText.empty()) {
         Pause(p);
-        ReadReply(p);  // whatever is still on the line belongs to an earlier query
         QueryRadio(p, "EX" + p.menuNumberText);
         SayMenuValue(p, MenuValueOfAnswer(p));
     } else {
@@ -440,7 +439,6 @@ void MicGainKey(Panel& p) {
     p.alcPeak = p.micGain;
     p.alcMetering = -1;
     SayAlc(p);
-    Pause(p);
     p.alcPeak = 0;
     p.alcMetering = 1;  // the timer meters ALC from now on
 }

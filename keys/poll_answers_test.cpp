@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "keys/timer.h"
+#include "link/exchange.h"
 #include "tests/support/radio_fixture.h"
 
 namespace {
@@ -18,26 +19,34 @@ protected:
         ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });  // answers come from the test
         ClearRecords();
     }
-    // Delivers `bytes` and lets the next answer tick read them.
-    void ReadTick(const std::string& bytes) {
-        if (p.awaitingAnswer == 0) Tick();
-        ports.Deliver(kRadioPort, bytes);
+    // A frequency poll goes out; the radio's bytes come in these reads, within its deadline.
+    void AnswerPoll(const Lines& reads) {
+        for (int i = 0; i < 4 && !(p.awaitingAnswer == 1 && p.exchangeInFlight && p.pollToggle == 1); ++i) {
+            if (p.awaitingAnswer == 0) p.pollToggle = 0;
+            Tick();
+        }
+        for (const std::string& read : reads) {
+            ports.Deliver(kRadioPort, read);
+            clock.Advance(10);
+            ServiceExchanges(p);
+        }
         Tick();
     }
+    void ReadTick(const std::string& bytes) { AnswerPoll({bytes}); }
 };
 
-TEST_F(PollAnswersTest, EveryWholeAnswerIsTakenInOrderHoweverTheReadsCutThem) {
+TEST_F(PollAnswersTest, OnlyTheAnswerToThePollInFlightIsTakenHoweverTheReadsCutIt) {
     struct Case { Lines reads; int frequencyHz; int sMeter; };
     const Case cases[] = {
-        {{"SM0111;FA0071", "00010;"}, 7100010, 111},            // a late S-meter answer glued to the next
-        {{"FA007100020;SM0122;"}, 7100020, 122},                  // two answers in one read
-        {{"SM0", "133;FA007", "100030;"}, 7100030, 133},          // both split
-        {{"FA007100040;FA007100050;"}, 7100050, -1},              // the later one wins
+        {{"SM0111;FA0071", "00010;"}, 7100010, -1},             // a late S-meter answer is nobody's
+        {{"FA007100020;SM0122;"}, 7100020, -1},                   // two answers in one read
+        {{"SM0", "133;FA007", "100030;"}, 7100030, -1},           // both split
+        {{"FA007100040;FA007100050;"}, 7100040, -1},              // the first ends the exchange
         {{"F", "A", "0", "07100060", ";"}, 7100060, -1},          // a byte at a time
     };
     for (const Case& c : cases) {
         p.sMeterValue = -1;
-        for (const std::string& read : c.reads) ReadTick(read);
+        AnswerPoll(c.reads);
         EXPECT_EQ(p.frequencyHz, c.frequencyHz) << c.reads.front();
         EXPECT_EQ(p.sMeterValue, c.sMeter) << c.reads.front();
         EXPECT_EQ(p.receivedText, "") << c.reads.front();
@@ -45,8 +54,7 @@ TEST_F(PollAnswersTest, EveryWholeAnswerIsTakenInOrderHoweverTheReadsCutThem) {
 }
 
 TEST_F(PollAnswersTest, TraceShowsEachReadAsItCame) {
-    ReadTick("SM0111;FA0071");
-    ReadTick("00010;");
+    AnswerPoll({"SM0111;FA0071", "00010;"});
     Lines trace = Trace();
     EXPECT_NE(std::find(trace.begin(), trace.end(), "RX=SM0111;FA0071"), trace.end());
     EXPECT_NE(std::find(trace.begin(), trace.end(), "RX=00010;"), trace.end());
@@ -90,11 +98,11 @@ TEST_F(PollAnswersTest, UnreadableAnswersAreCountedAndToldOnce) {
 }
 
 TEST_F(PollAnswersTest, UnframedBytesBeyondAReplyAreDroppedAndTheNextAnswerStillCounts) {
-    ReadTick(std::string(200, 'x'));
+    AnswerPoll({std::string(200, 'x')});
     EXPECT_EQ(p.receivedText.size(), 200u);  // could still end as an answer
-    ReadTick(std::string(200, 'y'));
+    AnswerPoll({std::string(200, 'y')});
     EXPECT_EQ(p.receivedText, "");           // no answer is that long
-    ReadTick("zz;FA007100070;");
+    AnswerPoll({"zz;FA007100070;"});
     EXPECT_EQ(p.frequencyHz, 7100070);
 }
 

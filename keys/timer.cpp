@@ -6,8 +6,10 @@
 #include "link/answers.h"
 #include "link/cat.h"
 #include "link/radio_link.h"
+#include "link/exchange.h"
 #include "link/relay.h"
-#include "speech/display.h"
+#include "link/rigctl_endpoint.h"
+#include "keys/frequency_answer.h"
 #include "speech/meters.h"
 #include "speech/say.h"
 
@@ -45,7 +47,10 @@ void TakeSwrAnswer(Panel& p) {
     } else {
         p.swrPeakText = v;
     }
-    if (!(p.meterSelection < 1 && p.transmitMeter != 0)) SaySwr(p);
+    if (!(p.meterSelection < 1 && p.transmitMeter != 0)) {
+        TimerReading reading(p, "swr");
+        SaySwr(p);
+    }
     if (p.transmitMeter == 20) p.transmitMeter = 0;
     if (p.swrHoldTicks >= 1) --p.swrHoldTicks;
 }
@@ -53,7 +58,9 @@ void TakeSwrAnswer(Panel& p) {
 void TakeAlcAnswer(Panel& p) {
     int reading = WholeNumberOf(AnswerAfterLetters(p.replyText, "RM4", 3));
     if (reading > p.alcPeak) p.alcPeak = reading;
-    if (p.tickCounter >= 11) SayAlc(p);
+    if (p.tickCounter < 11) return;
+    TimerReading alcReading(p, "alc");
+    SayAlc(p);
 }
 
 // One whole answer, in replyText. False when the radio is one the panel cannot serve.
@@ -76,13 +83,13 @@ bool HandleAnswer(Panel& p, const std::string& answer) {
     return true;
 }
 
-// Every whole answer that has come, in order, however the reads cut them.
-void ReadAnswers(Panel& p) {
-    p.awaitingAnswer = 0;
-    ReceiveFromRadio(p);
-    std::string answer;
-    while (TakeAnswer(p, answer) && HandleAnswer(p, answer)) {
-    }
+// A poll sent before the panel's latest frequency or mode setting was answered
+// with the radio as it was: shown, it would put the old band's frequency and mode
+// into the new band's record.
+void TakePollAnswer(Panel& p, int settingsAtQuery, const ExchangeEnd& end) {
+    if (end.outcome != ExchangeOutcome::Answered) return;
+    if (settingsAtQuery != p.settingsSent && IsFrequencyLetters(end.answer)) return;
+    HandleAnswer(p, end.answer);
 }
 
 std::string NextQuery(const Panel& p) {
@@ -91,10 +98,17 @@ std::string NextQuery(const Panel& p) {
     return p.transmitMeter < 1 && p.tuneMetering != 1 ? "SM0" : "RM6";
 }
 
+// A poll's answer is awaited over its answer tick and up to the next query tick,
+// so that a silent radio is still asked once every two ticks.
+constexpr int kPollDeadlineMs = 100;
+
 void SendQuery(Panel& p) {
-    std::string query = NextQuery(p);
+    Exchange poll = QueryExchange(p, NextQuery(p));
     p.pollToggle = 1 - p.pollToggle;
-    SendRadio(p, query);
+    poll.deadlineMs = kPollDeadlineMs;
+    const int settings = p.settingsSent;
+    poll.done = [settings](Panel& panel, const ExchangeEnd& end) { TakePollAnswer(panel, settings, end); };
+    SubmitExchange(p, std::move(poll));
     p.awaitingAnswer = 1;
 }
 
@@ -103,11 +117,6 @@ constexpr int kQuitWaitTicks = 20;
 
 }  // namespace
 
-void RestartTickCounter(Panel& p) {
-    p.tickCounter = 0;
-    p.tickCounterRestarted = 1;
-}
-
 void OnTimer(Panel& p) {
     if (p.timerHeld == 1) return;
     // A radio that stops answering, or answers garbage, must not keep the program from ending.
@@ -115,16 +124,22 @@ void OnTimer(Panel& p) {
         EndPendingQuit(p);
         return;
     }
-    if (!KeepRadioLink(p)) return;
+    if (!KeepRadioLink(p)) {
+        ServiceNetworkEndpoint(p);  // the programs hear at once that the radio is away
+        return;
+    }
     if (++p.tickCounter > 20) {
         p.tickCounter = 0;
         p.tickCounterRestarted = 0;
     }
+    // Every other tick is the answer's; the answer itself is taken when it comes.
     if (p.awaitingAnswer == 1) {
-        ReadAnswers(p);
+        p.awaitingAnswer = 0;
         return;
     }
-    // Between a poll's answer and the next query the radio port is free for the relay.
     ServiceRelay(p);
-    SendQuery(p);
+    ServiceNetworkEndpoint(p);
+    ServiceExchanges(p);
+    // A poll goes only to a free port: keys, identification and the relay come first.
+    if (ExchangesIdle(p)) SendQuery(p);
 }

@@ -1,5 +1,6 @@
 #include "keys/timer.h"
 
+#include "link/exchange.h"
 #include "speech/say.h"
 
 #include "tests/support/panel_fixture.h"
@@ -20,6 +21,7 @@ protected:
         OnTimer(p);
         ports.Deliver(3, answer);
         OnTimer(p);
+        ServiceExchanges(p);
     }
 };
 
@@ -34,8 +36,11 @@ TEST_F(TimerTest, MeterQueryFollowsTransmitTuneAndAlcMetering) {
         ports.At(3).written.clear();
         OnTimer(p);
         p.awaitingAnswer = 0;
+        clock.Advance(100);  // the first poll went unanswered
         OnTimer(p);
         EXPECT_EQ(ports.Commands(3), (Lines{c.alc ? "RM4;" : "FA;", c.meter})) << c.meter;
+        clock.Advance(100);
+        ServiceExchanges(p);
     }
 }
 
@@ -68,17 +73,16 @@ TEST_F(TimerTest, SwrIsAnnouncedWithMeterSettingAndOneReadingOfTransmitMeter20) 
     EXPECT_EQ(p.transmitMeter, 0);
 }
 
-TEST_F(TimerTest, OneAnswerWithBothMetersUpdatesBoth) {
+TEST_F(TimerTest, OnlyTheMeterAskedForIsTaken) {
     p.transmitMeter = 11;
     p.meterSelection = 1;
     p.alcMetering = 2;
     p.tickCounter = 3;
     p.pollToggle = 1;
-    Cycle("RM6080;RM4120;");
-    EXPECT_EQ(p.swrPeakText, "080");
+    Cycle("RM6080;RM4120;");  // the ALC was asked for; the SWR answer is nobody's
+    EXPECT_EQ(p.swrPeakText, "000");
     EXPECT_EQ(p.alcPeak, 120);
-    Lines heard = sound.Heard();
-    EXPECT_EQ(heard, (Lines{"SWR", "1", "point", "4", "21"}));  // ALC waits for tick 11
+    EXPECT_TRUE(sound.Heard().empty());  // ALC waits for tick 11
     p.tickCounter = 10;
     Cycle("RM4100;");
     EXPECT_EQ(p.alcPeak, 120);
@@ -96,8 +100,10 @@ TEST_F(TimerTest, TickCounterWrapsAfterTwenty) {
 
 TEST_F(TimerTest, AMissedAnswerIsForgotten) {
     OnTimer(p);
+    clock.Advance(50);
     OnTimer(p);  // nothing came back
     EXPECT_EQ(p.awaitingAnswer, 0);
+    clock.Advance(50);
     OnTimer(p);
     EXPECT_EQ(ports.Commands(3), (Lines{"FA;", "SM0;"}));
 }

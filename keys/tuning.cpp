@@ -57,6 +57,9 @@ void StartAutomaticTuner(Panel& p) {
     RestartTickCounter(p);
     for (int i = 0; i < 10; ++i) Say(p, "beep");  // the words fill the tuning time
     Say(p, "ok");
+    // The carrier is keyed once they have been said, by the clock: the tuner has
+    // had their time, whatever the operator does meanwhile.
+    HoldPort(p, SpeechLeftMs(p));
 }
 
 void KeyTuneCarrier(Panel& p) {

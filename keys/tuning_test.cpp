@@ -1,6 +1,7 @@
 // Tuning keys, squelch, the tune carrier and the frequency read-out.
 #include "keys/tuning.h"
 
+#include "link/exchange.h"
 #include "tests/support/keys_fixture.h"
 
 namespace {
@@ -252,6 +253,25 @@ TEST_F(TuningTest, TuneWithTheInternalTunerOnly) {
     EXPECT_EQ(Words(), expected);
     EXPECT_EQ(Sent(), (Lines{"AC001;", "AC003;"}));
     EXPECT_EQ(p.tuneMetering, 0);
+}
+
+TEST_F(TuningTest, TheCarrierIsKeyedWhenTheBeepsHaveBeenSaidByTheClock) {
+    StartConnected();
+    p.tunerState = 2;  // the automatic tuner, then the carrier
+    sound.lengthMs = {{"beep", 300}, {"ok", 200}};
+    const long long pressed = clock.steadyMs;
+    Type("t");
+    EXPECT_EQ(clock.steadyMs, pressed);  // nothing waited for the beeps
+    ASSERT_EQ(p.tuneMetering, 1);
+    EXPECT_FALSE(WasSent("TX1;"));
+    clock.Advance(10 * 300 + 200 - 1);
+    ServiceExchanges(p);
+    EXPECT_FALSE(WasSent("TX1;"));
+    clock.Advance(1);
+    ServiceExchanges(p);
+    EXPECT_EQ(Sent().back(), "TX1;");
+    Type("t");
+    EXPECT_EQ(Sent().back(), "TX0;");
 }
 
 TEST_F(TuningTest, SpaceKeysAndUnkeys) {

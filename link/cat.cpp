@@ -1,47 +1,25 @@
 #include "link/cat.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "panel/models.h"
 #include "panel/panel.h"
 #include "panel/problems.h"
 #include "panel/text.h"
 #include "link/answers.h"
+#include "link/exchange.h"
 #include "link/radio_link.h"
 #include "link/trace.h"
-#include "speech/say.h"
 
 namespace {
 
-constexpr int kPauseMs = 60;              // what delay.wav is made to last
-constexpr int kMsBetweenBytes = 1000;     // the port's read timeouts, for
-constexpr int kReplyMs = 5 * 255;         // a reply of at most 255 bytes
+constexpr int kPauseMs = 60;  // what the radio is given after a command that needs time
 
 bool IsFrequencySetting(const std::string& command) {
     return (StartsWith(command, "FA") || StartsWith(command, "FB")) && command.size() >= 6;
 }
 
-// Adds an answer to replyText, giving up the oldest answers when it would hold
-// more than a reply may.
-void AppendToReply(Panel& p, const std::string& answer) {
-    p.replyText += answer;
-    while (p.replyText.size() > kReplyLimit) {
-        std::size_t end = p.replyText.find(';');
-        p.replyText.erase(0, end == std::string::npos ? p.replyText.size() - kReplyLimit : end + 1);
-    }
-}
-
-// Moves whole answers into replyText, up to the first holding `letters` ("" takes
-// them all); true when such an answer came.
-bool TakeAnswersInto(Panel& p, const std::string& letters) {
-    std::string answer;
-    while (TakeAnswer(p, answer)) {
-        AppendToReply(p, answer);
-        // "?;" is the radio's whole answer to a query it does not know.
-        if (!letters.empty() && (Find(answer, letters) > 0 || answer == "?;")) return true;
-    }
-    return false;
-}
+bool IsModeSetting(const std::string& command) { return StartsWith(command, "MD0") && command.size() >= 5; }
 
 }  // namespace
 
@@ -70,7 +48,7 @@ int OpenCatPort(Panel& p, int port) {
         const bool lossTold = radioPort && p.linkOutage == 1;
         const std::string role = radioPort ? "radio port " : "relay port ";
         if (!lossTold && ReportProblemOnce(p, role + std::to_string(port) + ": " + ports.OpenFailure(port)))
-            Say(p, OpenFaultWords(radioPort, ports.OpenFault(port)));
+            TellOperator(p, OpenFaultWords(radioPort, ports.OpenFault(port)));
         return 0;
     }
     ports.PortSetReadTimeout(port, -1);
@@ -85,18 +63,22 @@ void SendCommand(Panel& p) {
         p.lastFrequencyCommand = p.commandText;
         p.commandText = WithFrequencyDigits(p.commandText, FrequencyDigitsOf(p));
     }
-    int written = p.io.ports->PortWrite(p.comPort, p.commandText);
-    if (p.traceEnabled == 1) WriteTraceLine(p, "TX=" + p.commandText);
-    if (p.linkDown == 0 && written < static_cast<int>(p.commandText.size()))
-        LoseRadioLink(p, "a command to the radio could not be written");
+    if (IsFrequencySetting(p.commandText) || IsModeSetting(p.commandText)) ++p.settingsSent;
+    Exchange command;
+    command.bytes = p.commandText;
+    command.urgent = p.commandText == "TX0;";  // unkeying waits for no one
+    SubmitExchange(p, std::move(command));
 }
 
-// The radio is given its designed pause even when delay.wav is missing or short.
-void Pause(Panel& p) {
-    Clock& clock = *p.io.clock;
-    const long long start = clock.SteadyMs();
-    Say(p, "delay");
-    clock.SleepMs(kPauseMs - static_cast<int>(clock.SteadyMs() - start));
+// The radio is given its designed pause: the port stays quiet that long, while
+// the panel goes on.
+void Pause(Panel& p) { HoldPort(p, kPauseMs); }
+
+void HoldPort(Panel& p, int ms) {
+    if (ms <= 0) return;
+    Exchange quiet;
+    quiet.deadlineMs = ms;
+    SubmitExchange(p, std::move(quiet));
 }
 
 void ReceiveFromRadio(Panel& p) {
@@ -136,35 +118,23 @@ void NoteUnreadableAnswer(Panel& p) {
                              " sends answers that cannot be read; they are skipped");
 }
 
-void ReadReply(Panel& p) {
-    p.replyText.clear();
-    ReceiveFromRadio(p);
-    TakeAnswersInto(p, "");
+Exchange QueryExchange(Panel& p, const std::string& command) {
+    p.commandText = command;
+    if (p.vfoBActive == 1 && StartsWith(p.commandText, "FA")) p.commandText[1] = 'B';
+    Exchange query;
+    query.answerLetters = p.commandText;
+    p.commandText = CutText(p.commandText + ";");
+    query.bytes = p.commandText;
+    return query;
 }
 
-void ReadReplyTo(Panel& p, const std::string& letters, int replyMs) {
-    p.replyText.clear();
-    Clock& clock = *p.io.clock;
-    const long long start = clock.SteadyMs();
-    long long lastBytes = -1;
-    for (;;) {
-        const std::size_t held = p.receivedText.size();
-        ReceiveFromRadio(p);
-        long long now = clock.SteadyMs();
-        if (p.receivedText.size() != held) lastBytes = now;
-        if (TakeAnswersInto(p, letters)) return;
-        long long deadline = start + replyMs;
-        if (lastBytes >= 0) deadline = std::min(deadline, lastBytes + kMsBetweenBytes);
-        if (now >= deadline || !p.io.ports->PortWaitForInput(p.comPort, static_cast<int>(deadline - now))) return;
-    }
-}
-
-void QueryRadio(Panel& p, const std::string& command) { QueryRadioWithin(p, command, kReplyMs); }
+void QueryRadio(Panel& p, const std::string& command) { QueryRadioWithin(p, command, kAnswerDeadlineMs); }
 
 void QueryRadioWithin(Panel& p, const std::string& command, int replyMs) {
-    SendRadio(p, command);
-    Pause(p);
-    ReadReplyTo(p, command, replyMs);
+    Exchange query = QueryExchange(p, command);
+    query.deadlineMs = replyMs;
+    const ExchangeEnd end = AwaitExchange(p, std::move(query));
+    p.replyText = end.outcome == ExchangeOutcome::Answered ? end.answer : "";
 }
 
 void SendRadio(Panel& p, const std::string& command) {

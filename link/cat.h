@@ -1,26 +1,30 @@
 #pragma once
 #include <string>
 
+#include "link/exchange.h"
+
 struct Panel;
 
 // (Re)opens `port` the way the radio port runs: at baudRate, reads returning at
 // once, 8 data bits, no parity, 2 stop bits. 1 when it opened, else 0.
 int OpenCatPort(Panel& p, int port);
 // Sends commandText with its ";" appended (FA turned into FB while VFO B is in use,
-// the frequency in as many digits as the radio uses), and traces it. A write
-// the port cannot finish loses the link (LoseRadioLink).
+// the frequency in as many digits as the radio uses) as an exchange that expects
+// no answer: at once when the port is free, else after the exchanges before it;
+// "TX0" before everything. A write the port cannot finish loses the link.
 void SendCommand(Panel& p);
-// Waits as long as the recording "delay" plays, and at least 60 ms.
+// Keeps the radio port quiet for 60 ms after what was sent before: the commands
+// sent after it wait, the panel does not.
 void Pause(Panel& p);
-// Fills replyText with the whole answers the radio has sent so far, never waiting;
-// a part answer stays for a later read.
-void ReadReply(Panel& p);
-// Like ReadReply, but waits until an answer holding `letters`, or "?;", has arrived
-// whole, at most 1000 ms between bytes and `replyMs` in all (by default 1275 ms, the
-// port's read timeouts for a reply of 255 bytes).
-void ReadReplyTo(Panel& p, const std::string& letters, int replyMs = 5 * 255);
-// commandText := command; SendCommand; Pause; ReadReplyTo the command's letters.
+// Keeps the radio port quiet for `ms` after what was sent before (nothing for 0 or less).
+void HoldPort(Panel& p, int ms);
+// commandText := command with its ";"; sends it after the exchanges before it and
+// waits for the answer that begins with the command's letters (at most 1275 ms):
+// replyText holds that answer, or "" when none came or the radio refused it.
 void QueryRadio(Panel& p, const std::string& command);
+// The exchange of a query: the command with its ";" (FA turned into FB while VFO B
+// is in use), waiting for an answer that begins with its letters.
+Exchange QueryExchange(Panel& p, const std::string& command);
 // QueryRadio, giving the answer at most `replyMs` to come.
 void QueryRadioWithin(Panel& p, const std::string& command, int replyMs);
 // commandText := command; SendCommand.

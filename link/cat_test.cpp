@@ -1,6 +1,7 @@
 #include "link/cat.h"
 
 #include "panel/panel.h"
+#include "link/exchange.h"
 #include "link/trace.h"
 #include "tests/support/panel_fixture.h"
 
@@ -72,32 +73,14 @@ TEST_F(CatTest, QueriesAreTracedAsSentAndAsReceived) {
     QueryRadio(p, "FA");
     EXPECT_EQ(p.replyText, "FA14074000;");
     SendRadio(p, "FA014074000");  // a setting: no answer, no RX line
-    Pause(p);
-    ReadReply(p);
-    EXPECT_EQ(p.replyText, "");
     EXPECT_EQ(Trace(), (std::vector<std::string>{"TX=FA;", "RX=FA14074000;", "TX=FA14074000;"}));
-    EXPECT_EQ(sound.Heard(), (std::vector<std::string>{"delay", "delay"}));
-}
-
-TEST_F(CatTest, ReplyHoldsOnlyTheBytesOfItsOwnRead) {
-    ports.Deliver(3, "FA007100000;SM0123;");
-    ReadReply(p);
-    EXPECT_EQ(p.replyText, "FA007100000;SM0123;");
-    ports.Deliver(3, "SM0;");
-    ReadReply(p);
-    EXPECT_EQ(p.replyText, "SM0;");
-    ports.Deliver(3, "SM0");
-    ReadReply(p);
-    EXPECT_EQ(p.replyText, "");  // a part answer waits for the rest
-    ports.Deliver(3, "111;");
-    ReadReply(p);
-    EXPECT_EQ(p.replyText, "SM0111;");
+    EXPECT_TRUE(sound.Heard().empty());  // the link's waits are the clock's, not recordings
 }
 
 TEST_F(CatTest, ClosedPortLosesCommandsSilently) {
     p.comPort = 0;
     SendRadio(p, "FA007100000");
-    ReadReply(p);
+    QueryRadio(p, "FA");
     EXPECT_EQ(p.replyText, "");
     EXPECT_EQ(ports.At(3).written, "");
 }
@@ -126,17 +109,21 @@ TEST_F(CatTest, StepToWholeKhzMovesUpInUsbAndDownOtherwise) {
     }
 }
 
-TEST_F(CatTest, PauseLastsAtLeastSixtyMillisecondsWhateverDelayRecordingIsInstalled) {
-    struct Case { const char* what; int lengthMs; bool missing; long long lasts; };
-    for (Case c : {Case{"missing", 0, true, 60}, Case{"short", 20, false, 60}, Case{"empty", 0, false, 60},
-                   Case{"long", 150, false, 150}}) {
-        sound.missing.clear();
-        if (c.missing) sound.missing.insert("wave/delay.wav");
-        sound.lengthMs["delay"] = c.lengthMs;
-        const long long start = clock.steadyMs;
-        Pause(p);
-        EXPECT_EQ(clock.steadyMs - start, c.lasts) << c.what;
-    }
+TEST_F(CatTest, PauseKeepsThePortQuietWhileThePanelGoesOn) {
+    sound.lengthMs["delay"] = 500;  // a recording no longer times anything
+    const long long start = clock.steadyMs;
+    SendRadio(p, "PS1");
+    Pause(p);
+    SendRadio(p, "FA007100000");
+    EXPECT_EQ(clock.steadyMs, start);  // nothing waited
+    EXPECT_EQ(ports.At(3).written, "PS1;");
+    clock.Advance(59);
+    ServiceExchanges(p);
+    EXPECT_EQ(ports.At(3).written, "PS1;");
+    clock.Advance(1);
+    ServiceExchanges(p);
+    EXPECT_EQ(ports.At(3).written, "PS1;FA007100000;");
+    EXPECT_TRUE(sound.Heard().empty());
 }
 
 TEST_F(CatTest, QueryWaitsForItsOwnAnswerWholeAndLeavesWhatFollows) {
@@ -146,7 +133,7 @@ TEST_F(CatTest, QueryWaitsForItsOwnAnswerWholeAndLeavesWhatFollows) {
     ports.DeliverLater(3, 300, "3;FA0071");      // its end, and the start of another
     const long long start = clock.steadyMs;
     QueryRadio(p, "GT0");
-    EXPECT_EQ(p.replyText, "SM0100;GT03;");
+    EXPECT_EQ(p.replyText, "GT03;");  // the earlier answer is nobody's
     EXPECT_EQ(clock.steadyMs - start, 300);
     EXPECT_EQ(p.receivedText, "FA0071");
 }
@@ -157,12 +144,7 @@ TEST_F(CatTest, QueryNobodyAnswersEndsByTheReadDeadline) {
     const long long start = clock.steadyMs;
     QueryRadio(p, "AG0");
     EXPECT_EQ(p.replyText, "");
-    EXPECT_EQ(clock.steadyMs - start, 1100);    // 1000 ms after the last byte
-    ports.Attach(3, [](const std::string&) { return std::string(); });
-    p.receivedText.clear();
-    const long long again = clock.steadyMs;
-    QueryRadio(p, "AG0");
-    EXPECT_EQ(clock.steadyMs - again, 60 + 5 * 255);  // the pause, then the whole allowance
+    EXPECT_EQ(clock.steadyMs - start, 5 * 255);  // the whole allowance for a reply
 }
 
 TEST_F(CatTest, AWriteThePortCannotFinishLosesTheLink) {

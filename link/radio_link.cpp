@@ -1,12 +1,10 @@
 #include "link/radio_link.h"
 
-#include "keys/tuning.h"
 #include "link/cat.h"
+#include "link/exchange.h"
 #include "link/trace.h"
 #include "panel/panel.h"
 #include "panel/problems.h"
-#include "speech/display.h"
-#include "speech/say.h"
 
 namespace {
 
@@ -23,7 +21,7 @@ void ReportNoContact(Panel& p, const std::string& line) {
     p.silentTicks = 0;
     if (p.linkOutage == 1) return;
     p.linkOutage = 1;
-    Say(p, "nc");
+    if (p.reports.radioLost) p.reports.radioLost(p);
     ReportProblem(p, line);
 }
 
@@ -60,7 +58,7 @@ void TellWhenNoAnswerIsRead(Panel& p) {
     if (p.io.clock->SteadyMs() - p.linkOpenedMs < kFirstAnswerMs) return;
     p.firstAnswerAwaited = 0;
     ReportProblem(p, WhyNoAnswerIsRead(p));
-    Say(p, p.bytesSinceOpen == 0 ? "noanswer" : "unreadable");
+    TellOperator(p, p.bytesSinceOpen == 0 ? "noanswer" : "unreadable");
 }
 
 bool ReopenWhenDue(Panel& p) {
@@ -69,7 +67,7 @@ bool ReopenWhenDue(Panel& p) {
     if (OpenCatPort(p, p.comPort) != 1) return false;
     TakeUpLink(p);
     // Only the computer's side may have gone: a radio keyed before stays keyed until told.
-    if (p.transmitMeter != 0 || p.tuneMetering == 1 || p.transmitOffOwed == 1) Unkey(p);
+    if (p.reports.radioBack) p.reports.radioBack(p);
     return true;
 }
 
@@ -88,7 +86,8 @@ void StartRadioLink(Panel& p) {
 
 bool KeepRadioLink(Panel& p) {
     if (p.quitPending > 0 && p.connected == 0) {
-        EndPendingQuit(p);  // the quit was waiting for answers from a radio that is gone
+        // The quit was waiting for answers from a radio that is gone.
+        if (p.reports.quitWithoutRadio) p.reports.quitWithoutRadio(p);
         return false;
     }
     if (p.linkDown == 1) return ReopenWhenDue(p);
@@ -107,6 +106,7 @@ void LoseRadioLink(Panel& p, const std::string& why) {
     p.linkDown = 1;
     p.receivedText.clear();
     p.awaitingAnswer = 0;
+    LoseAllExchanges(p);
     ScheduleReopen(p);
     ReportNoContact(p, "lost the radio on " + PortName(p) + " (" + why + "); trying to reopen it every second");
 }

@@ -7,16 +7,17 @@
 #include "panel/text.h"
 #include "link/answers.h"
 #include "link/cat.h"
+#include "link/exchange.h"
+#include "link/query_forms.h"
 #include "link/radio_link.h"
 #include "link/trace.h"
-#include "speech/display.h"
 
 namespace {
 
-// A tick forwards at most this many commands, so that a program writing many at
-// once cannot hold the keys back for long; the rest wait for the next query tick.
-constexpr int kCommandsPerTick = 4;
 constexpr int kModeWordWidth = 8;  // blanks after the word clear a longer one
+// A setting is answered only when the radio refuses it ("?;"), at once; the other
+// program hears of that within the pause the radio is given after a command.
+constexpr int kSettingAnswerMs = 60;
 
 bool HasCompleteCommand(const Panel& p) { return p.relayBuffer.find(';') != std::string::npos; }
 
@@ -43,23 +44,17 @@ void RememberFrequencySetting(Panel& p, const std::string& command) {
     p.lastFrequencyCommand = "FA" + ZeroPadded(WholeNumberOf(digits), 9) + ";";
 }
 
-// The other program speaks the radio's own protocol: no VFO or digit rewrites.
-void SendVerbatim(Panel& p, const std::string& command) {
-    p.commandText = CutText(command + ";");
-    RememberFrequencySetting(p, command);
-    const int written = p.io.ports->PortWrite(p.comPort, p.commandText);
-    if (p.traceEnabled == 1) WriteTraceLine(p, "TX=" + p.commandText);
-    if (p.linkDown == 0 && written < static_cast<int>(p.commandText.size()))
-        LoseRadioLink(p, "a command to the radio could not be written");
-}
-
+// The operator hears another program key and unkey the transmitter, as for Space.
 void NoteRelayedTransmit(Panel& p, const std::string& command) {
-    if (command == "TX1" || command == "TX2") p.relayKeyed = 1;
-    if (command == "TX0") p.relayKeyed = 0;
+    const int keyed = command == "TX1" || command == "TX2" ? 1 : command == "TX0" ? 0 : p.relayKeyed;
+    if (keyed == p.relayKeyed) return;
+    p.relayKeyed = keyed;
+    if (p.reports.transmitElsewhere) p.reports.transmitElsewhere(p, keyed == 1);
 }
 
-// The radio has already taken the mode: the panel only shows it.
-void ShowRelayedMode(Panel& p, char radioCode) {
+}  // namespace
+
+void ShowModeChosenElsewhere(Panel& p, char radioCode) {
     const int mode = ModeNumberOfRadioCode(radioCode);
     if (mode == 0) return;
     p.modeNumber = mode;
@@ -70,8 +65,10 @@ void ShowRelayedMode(Panel& p, char radioCode) {
     screen.MoveTo(50, 45);
     const std::string word = ModeOf(mode).shown;
     screen.Print(word + std::string(kModeWordWidth - word.size(), ' '));
-    PrintStatusList(p);
+    if (p.reports.relayedMode) p.reports.relayedMode(p);
 }
+
+namespace {
 
 // The first "FA" answer in the radio's reply, to its ";", in the 9 digits the
 // display reads; "" when there is none.
@@ -91,42 +88,48 @@ void ShowRelayedFrequency(Panel& p, const std::string& reply) {
     // Before the panel has connected, a frequency answer would start identification.
     if (answer.size() < 6 || p.connected != 1) return;
     p.replyText = answer;
-    OnFrequencyAnswer(p);
+    if (p.reports.relayedFrequency) p.reports.relayedFrequency(p);
 }
 
-// Whatever the radio says goes back to the program, as on a port of its own; an
-// answer left unread would spoil the panel's next poll.
-void PassAnswerBack(Panel& p) {
-    Pause(p);
-    ReadReply(p);
-    if (p.replyText.empty() || p.replyText == ";") return;
-    if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=" + p.replyText);
-    p.io.ports->PortWrite(p.relayPort, p.replyText);
+// Whatever the radio answered goes back to the program, as on a port of its own.
+void PassAnswerBack(Panel& p, const std::string& command, const ExchangeEnd& end) {
+    if (end.outcome != ExchangeOutcome::Answered && end.outcome != ExchangeOutcome::Refused) return;
+    if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=" + end.answer);
+    p.io.ports->PortWrite(p.relayPort, end.answer);
+    if (IsModeSetting(command)) return;
+    ShowRelayedFrequency(p, end.answer);
 }
 
-// A poll's answer that came too late for its answer tick, whole or in part, must
-// not reach the other program as the answer to its command.
-void DropLateAnswers(Panel& p) {
-    ReceiveFromRadio(p);
-    p.receivedText.clear();
+void ShowRelayedSetting(Panel& p, const std::string& command, const ExchangeEnd& end) {
+    if (IsModeSetting(command) && end.outcome != ExchangeOutcome::Refused) ShowModeChosenElsewhere(p, command[3]);
+}
+
+// The other program's command as an exchange: a query waits for the answer with
+// its letters as long as the panel's own queries do; a setting only for a refusal.
+Exchange RelayedExchange(Panel& p, const std::string& command) {
+    Exchange relayed;
+    relayed.bytes = CutText(command + ";");
+    relayed.asker = Asker::Relay;
+    const bool query = IsQueryForm(command, ModelOf(p).menuNumberLength);
+    relayed.answerLetters = query ? command : command.substr(0, 2);
+    relayed.deadlineMs = query ? kAnswerDeadlineMs : kSettingAnswerMs;
+    relayed.yieldsToNext = !query;
+    relayed.done = [command](Panel& panel, const ExchangeEnd& end) {
+        PassAnswerBack(panel, command, end);
+        ShowRelayedSetting(panel, command, end);
+    };
+    return relayed;
 }
 
 void ForwardFirstCommand(Panel& p) {
-    DropLateAnswers(p);
     p.relayActive = 1;
-    if (p.traceEnabled == 1) WriteTraceLine(p, "***VRX1=" + p.relayBuffer);
     const std::size_t end = p.relayBuffer.find(';');
     const std::string command = p.relayBuffer.substr(0, end);
     p.relayBuffer.erase(0, end + 1);
-    SendVerbatim(p, command);
+    if (command.empty()) return;
+    RememberFrequencySetting(p, command);
     NoteRelayedTransmit(p, command);
-    PassAnswerBack(p);
-    const std::string reply = p.replyText;
-    if (IsModeSetting(command)) {
-        if (Find(reply, "?;") == 0) ShowRelayedMode(p, command[3]);  // a refused mode is not the radio's
-    } else {
-        ShowRelayedFrequency(p, reply);
-    }
+    SubmitExchange(p, RelayedExchange(p, command));
 }
 
 bool RelayConfigured(const Panel& p) { return p.relayPort >= 1 && p.relayPort != p.comPort; }
@@ -135,6 +138,14 @@ bool RelayConfigured(const Panel& p) { return p.relayPort >= 1 && p.relayPort !=
 
 int OpenRelayPort(Panel& p) {
     if (!RelayConfigured(p)) return 0;
+    // A reconnection of the radio keeps the relay as it was: the other program's
+    // pseudo-terminal, and its comN link, stay; only a lost line is opened anew.
+    if (p.relayOpen == 1 && !p.io.ports->PortLost(p.relayPort)) return 1;
+    p.relayOpen = OpenRelayDevice(p);
+    return p.relayOpen;
+}
+
+int OpenRelayDevice(Panel& p) {
     SerialPorts& ports = *p.io.ports;
     if (ports.PortHasFolderEntry(p.relayPort)) return OpenCatPort(p, p.relayPort);
     if (ports.PortOpenPseudoTerminal(p.relayPort) != 1) {
@@ -150,13 +161,16 @@ int OpenRelayPort(Panel& p) {
 
 void ServiceRelay(Panel& p) {
     if (!RelayConfigured(p)) return;
+    // A program that keyed the transmitter and closed its port has left it to the panel.
+    if (p.relayKeyed == 1 && !p.io.ports->PortPeerPresent(p.relayPort)) UnkeyRelayedTransmit(p);
     TakeRelayInput(p);
-    for (int forwarded = 0; forwarded < kCommandsPerTick && HasCompleteCommand(p); ++forwarded)
-        ForwardFirstCommand(p);
+    // One line for what came, before the commands it holds go out one by one.
+    if (HasCompleteCommand(p) && p.traceEnabled == 1) WriteTraceLine(p, "***VRX1=" + p.relayBuffer);
+    while (HasCompleteCommand(p)) ForwardFirstCommand(p);
 }
 
 void UnkeyRelayedTransmit(Panel& p) {
     if (p.relayKeyed != 1) return;
     SendRadio(p, "TX0");
-    p.relayKeyed = 0;
+    NoteRelayedTransmit(p, "TX0");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/startup.h"
+#include "link/exchange.h"
 #include "tests/support/radio_fixture.h"
 
 namespace {
@@ -29,19 +30,16 @@ protected:
     void Write(const std::string& bytes) { ports.Deliver(kRelay, bytes); }
     // What the other program got back, one entry per answer.
     const Lines& Answers() { return ports.At(kRelay).writes; }
-    // Runs timer ticks up to and including the next query tick, the one that serves the relay.
+    // The loop woken by the relay's bytes, and by the radio's, until the relay's exchanges have ended.
     void RelayTick() {
-        if (p.awaitingAnswer == 1) Tick();
-        Tick();
+        OnWindowEvent(p, {EventKind::Input, 0});
+        for (int i = 0; i < 400 && HasExchangesOf(p, Asker::Relay); ++i) {
+            clock.Advance(5);
+            OnWindowEvent(p, {EventKind::Input, 0});
+        }
     }
-    // The commands the radio got since the records were cleared, without the poll
-    // query that ends the one relay tick run since then.
-    Lines RelayedToRadio() {
-        Lines out = Sent();
-        if (!out.empty() && IsPoll(out.back())) out.pop_back();
-        return out;
-    }
-    static bool IsPoll(const std::string& c) { return c == "FA;" || c == "FB;" || c == "SM0;"; }
+    // The commands the radio got since the records were cleared (no tick ran, so no poll).
+    Lines RelayedToRadio() { return Sent(); }
 };
 
 TEST_F(RelayTest, FrequencyQueryIsForwardedAndItsAnswerWrittenBackAndShown) {
@@ -66,7 +64,8 @@ TEST_F(RelayTest, TraceShowsReceivedSentAnsweredAndWrittenBackInOrder) {
     EXPECT_EQ(Lines(trace.begin(), trace.begin() + 4),
               (Lines{"***VRX1=AG0;", "TX=AG0;", "RX=" + answer, "***VTX1=" + answer}));
     EXPECT_EQ(answer.substr(0, 3), "AG0");
-    EXPECT_EQ(trace.at(4).substr(0, 3), "TX=");  // the panel's own poll only after the exchange
+    Tick(2);
+    EXPECT_EQ(Trace().at(4).substr(0, 3), "TX=");  // the panel's own poll only after the exchange
 }
 
 TEST_F(RelayTest, SeveralCommandsInOneReadAreAllForwardedAndAnsweredInOrder) {
@@ -193,8 +192,7 @@ TEST_F(RelayTest, QsyAndModeFromTheProgramAreNotUndoneByThePanel) {
     EXPECT_EQ(radio->mode(), 'C');
     EXPECT_EQ(p.modeNumber, 2);
     EXPECT_EQ(p.toneActive, 1);  // the radio's tone was not touched, so neither is the panel's
-    RelayTick();
-    RelayTick();
+    Tick(4);
     EXPECT_EQ(p.displayFrequency, " 14.074000");  // from the panel's own poll
 }
 
@@ -225,34 +223,48 @@ TEST_F(RelayTest, PollAnswerThatCameTooLateIsNotHandedToTheProgram) {
         late += radio->Receive(bytes);
         return std::string();
     });
-    RelayTick();  // the poll goes out; its answer is slow
-    Tick();       // and misses its answer tick
+    for (int i = 0; i < 4 && late.empty(); ++i) Tick();  // a poll goes out; its answer is slow
+    Tick(3);                                              // and misses its deadline
     ASSERT_FALSE(late.empty());
     ports.Deliver(kRadioPort, late);
     holdPolls = false;
     Write("ID;");
-    Tick();
+    RelayTick();
     EXPECT_EQ(Answers(), (Lines{"ID0670;"}));
 }
 
-TEST_F(RelayTest, RelayIsServedOnlyOnQueryTicksBeforeThePoll) {
-    if (p.awaitingAnswer == 0) Tick();
-    ASSERT_EQ(p.awaitingAnswer, 1);
+// A radio slow to answer: each answer arrives `ms` after the command that asked for it.
+TEST_F(RelayTest, ARelayedAnswerComingLateIsTheRelaysAndNoPollAnswerReachesIt) {
+    for (int ms : {150, 900}) {
+        ports.At(kRadioPort).answerDelayMs = ms;
+        for (int i = 0; i < 4 && !p.exchangeInFlight; ++i) Tick();  // a poll is in flight
+        ASSERT_TRUE(p.exchangeInFlight) << ms;
+        ports.At(kRelay).writes.clear();
+        Write("IF;");
+        for (int i = 0; i < 60 && Answers().empty(); ++i) Tick();  // polls and their late answers meanwhile
+        ASSERT_EQ(Answers().size(), 1u) << ms;
+        EXPECT_EQ(Answers()[0].substr(0, 2), "IF") << ms;  // never the panel's "SM0060;" or "FA...;"
+        for (int i = 0; i < 40; ++i) Tick();
+        EXPECT_EQ(Answers().size(), 1u) << ms;  // and nothing more
+        ports.At(kRadioPort).answerDelayMs = 0;
+        Tick(40);
+    }
+}
+
+TEST_F(RelayTest, RelayIsServedWhenItsBytesArriveAfterTheExchangeInFlight) {
+    ports.At(kRadioPort).answerDelayMs = 30;
+    for (int i = 0; i < 4 && !p.exchangeInFlight; ++i) Tick();
+    ASSERT_TRUE(p.exchangeInFlight);
     ClearRecords();
     Write("ID;");
-    Tick();  // answer tick: the poll's answer is read, the relay waits
-    EXPECT_TRUE(Sent().empty());
-    EXPECT_TRUE(Answers().empty());
-    p.timerHeld = 1;  // a key's own exchange holds the timer: the relay waits too
-    Tick();
-    EXPECT_TRUE(Sent().empty());
-    p.timerHeld = 0;
-    Tick();
-    ASSERT_EQ(Sent().size(), 2u);
-    EXPECT_EQ(Sent()[0], "ID;");
-    EXPECT_TRUE(Sent()[1] == "FA;" || Sent()[1] == "SM0;");
+    OnWindowEvent(p, {EventKind::Input, 0});
+    EXPECT_TRUE(Sent().empty());  // the poll in flight ends first
+    clock.Advance(30);
+    OnWindowEvent(p, {EventKind::Input, 0});
+    EXPECT_EQ(Sent(), (Lines{"ID;"}));
+    clock.Advance(30);
+    OnWindowEvent(p, {EventKind::Input, 0});
     EXPECT_EQ(Answers(), (Lines{"ID0670;"}));
-    EXPECT_EQ(p.awaitingAnswer, 1);
 }
 
 TEST_F(RelayTest, TransmitterKeyedByTheProgramIsUnkeyedWhenThePanelStops) {
@@ -303,6 +315,34 @@ TEST_F(RelayPortTest, WithoutAFolderEntryAPseudoTerminalIsMadeAndKept) {
     EXPECT_EQ(ports.At(5).readTimeout, -1);
     EXPECT_EQ(OpenRelayPort(p), 1);  // a second identification keeps the other program connected
     EXPECT_EQ(ports.At(5).pseudoTerminalOpens, 1);
+}
+
+TEST_F(RelayPortTest, RadioLostAndFoundKeepsTheRelaysPseudoTerminalAndAnswersTheProgram) {
+    StartWithRelay("relay=5");
+    ports.HangUp(kRadioPort);
+    for (int i = 0; i < 60 && p.connected == 1; ++i) Tick();
+    for (int i = 0; i < 60 && p.connected == 0; ++i) Tick();
+    ASSERT_EQ(p.connected, 1);
+    EXPECT_EQ(ports.At(5).pseudoTerminalOpens, 1);
+    EXPECT_EQ(ports.At(5).opens, 0);  // never the port table's /dev/ttyS4
+    EXPECT_TRUE(ports.At(5).pseudoTerminal);
+    ports.At(5).writes.clear();
+    ports.Deliver(5, "FA;");
+    Tick(2);
+    EXPECT_EQ(ports.At(5).writes, (std::vector<std::string>{"FA007100000;"}));
+}
+
+TEST_F(RelayPortTest, ProgramThatKeyedAndClosedItsPortIsUnkeyedAndTheOperatorHearsIt) {
+    StartWithRelay("relay=5");
+    ClearRecords();
+    ports.Deliver(5, "TX1;");
+    Tick(2);
+    ASSERT_TRUE(radio->transmitting());
+    ports.At(5).peerGone = true;
+    Tick(2);
+    EXPECT_FALSE(radio->transmitting());
+    std::vector<std::string> words = Words();
+    EXPECT_EQ(words, (std::vector<std::string>{"tx", "on", "tx", "off"}));
 }
 
 TEST_F(RelayPortTest, RelayThatCannotBeOpenedIsQuiet) {

@@ -56,6 +56,9 @@ public:
     // 1 on success, else 0. A slot that already holds one keeps it, so the other
     // program stays connected.
     virtual int PortOpenPseudoTerminal(int port) = 0;
+    // Whether another program holds the far end of a pseudo-terminal slot; true
+    // for every other open slot, whose far end the port cannot see.
+    virtual bool PortPeerPresent(int /*port*/) { return true; }
     // Why the last PortOpen of `port` failed, naming the device and what the
     // user can do about it; "" when it opened.
     virtual std::string OpenFailure(int port) = 0;

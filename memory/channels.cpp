@@ -9,7 +9,7 @@
 #include "panel/text.h"
 #include "functions/mode_band.h"
 #include "functions/repeater.h"
-#include "keys/timer.h"
+#include "panel/tick_counter.h"
 #include "link/cat.h"
 #include "memory/memory_files.h"
 #include "speech/say.h"
@@ -122,10 +122,9 @@ void RecallTone(Panel& p, const std::string& record) {
 }
 
 // A poll sent before the recall is answered with the old frequency, which the
-// recall's announcement must not speak: that answer is read and let go.
+// recall's announcement must not speak: that answer is let go when it comes.
 void DropAnswerInFlight(Panel& p) {
-    if (p.awaitingAnswer != 1) return;
-    ReadReply(p);
+    ++p.settingsSent;
     p.awaitingAnswer = 0;
 }
 

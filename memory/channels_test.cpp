@@ -157,7 +157,7 @@ TEST_F(ChannelsTest, TheRecallAnnouncesTheRecalledFrequencyOnly) {
     StartConnected();
     p.memoryChannels[37] = "0104A007100000B0071000009990";
     OnTheRadio("FA007101000;");
-    while (p.pollToggle != 0) Tick(2);  // the next query is the frequency's
+    for (int i = 0; i < 8 && (p.pollToggle != 0 || p.awaitingAnswer != 0); ++i) Tick();  // the next query is the frequency's
     Tick();
     ASSERT_EQ(Sent().back(), "FA;");
     ASSERT_EQ(p.awaitingAnswer, 1);

@@ -377,7 +377,57 @@ void ReadPastTheEnd(Panel& p, std::size_t firstMissing) {
     p.configLinesNotRead.push_back(static_cast<int>(firstMissing) + 1);
 }
 
+// Four numbers 0-255 with dots between them.
+bool IsIpv4Address(const std::string& text) {
+    int parts = 0;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('.', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string part = text.substr(at, end - at);
+        if (part.empty() || part.size() > 3 || !IsAllDigits(part) || std::stoi(part) > 255) return false;
+        ++parts;
+        at = end + 1;
+    }
+    return parts == 4;
+}
+
+// The network endpoint's line, found by its word wherever it stands; "" (off) when none has it.
+std::string EndpointLineOf(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (WordOf(line) == static_cast<int>(kRules.size())) return line;
+    return "";
+}
+
+void ApplyEndpointLine(Panel& p, const std::string& line) {
+    const EndpointSetting setting = ReadEndpointLine(line);
+    if (!setting.problem.empty()) ReportProblem(p, "keldar.cfg line 15: " + setting.problem);
+    p.rigctldAddress = setting.address;
+    p.rigctldPort = setting.port;
+}
+
 }  // namespace
+
+EndpointSetting ReadEndpointLine(const std::string& line) {
+    EndpointSetting setting;
+    const std::size_t equals = line.find('=');
+    const std::string value(Trimmed(equals == std::string::npos ? line : line.substr(equals + 1)));
+    if (value.empty()) return setting;
+    const std::size_t colon = value.rfind(':');
+    const std::string port = colon == std::string::npos ? value : value.substr(colon + 1);
+    const std::string address = colon == std::string::npos ? setting.address : value.substr(0, colon);
+    if (!IsAllDigits(port) || port.size() > 5 || std::stoi(port) > 65535) {
+        setting.problem = "\"" + value + "\" is not a port from 0 to 65535; the network endpoint stays off";
+        return setting;
+    }
+    if (address != "localhost" && !IsIpv4Address(address)) {
+        setting.problem = "\"" + address + "\" is not an IPv4 address; the network endpoint stays off";
+        return setting;
+    }
+    setting.port = std::stoi(port);
+    if (address != "localhost") setting.address = address;
+    return setting;
+}
 
 std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLines, std::size_t maxLength) {
     std::vector<std::string> lines;
@@ -417,6 +467,7 @@ int ReadConfiguration(Panel& p) {
     const std::size_t end = placed.notes.empty() ? std::min(lines.size(), kConfigLines) : kConfigLines;
     for (std::size_t i = 0; i < end; ++i) ReadLine(p, i, lines, placed.fileLine[i]);
     if (end < kConfigLines) ReadPastTheEnd(p, end);
+    ApplyEndpointLine(p, EndpointLineOf(lines));
     return 0;
 }
 

@@ -15,6 +15,17 @@ std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLine
 // The highest power any radio here takes; a model's own limit may be lower.
 inline constexpr int kHighestPower = 200;
 
+// Where keldar.cfg line 15 ("rigctld=4532", "rigctld=ADDRESS:PORT") puts the network
+// endpoint: the loopback address unless another IPv4 address is given; port 0, an
+// empty or missing line switch it off. `problem` says what was wrong with a line that
+// is neither (the endpoint is off then).
+struct EndpointSetting {
+    std::string address = "127.0.0.1";
+    int port = 0;
+    std::string problem;
+};
+EndpointSetting ReadEndpointLine(const std::string& line);
+
 // Reads "keldar.cfg" into the configuration values. 1 when the file cannot be
 // opened (nothing is changed then), 0 otherwise. Every value is checked for its
 // form and range: one that cannot be read is named on the messages with its

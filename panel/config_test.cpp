@@ -407,9 +407,9 @@ TEST_F(ConfigTest, SpeedTheSerialPortDoesNotOfferIsNamedOnTheErrorOutput) {
     }
 }
 
-TEST_F(ConfigTest, OnlyTheHeadOfTheFileIsReadAndOnlyFourteenLinesCount) {
+TEST_F(ConfigTest, OnlyTheHeadOfTheFileIsReadAndOnlyFifteenLinesCount) {
     std::string text = kFullFile;
-    text += "com=9\r\n" + std::string(1 << 20, '\n');
+    text += "rigctld=0\r\ncom=9\r\n" + std::string(1 << 20, '\n');
     ASSERT_EQ(Read(text), 0);
     ASSERT_EQ(files.headReads.size(), 1u);
     EXPECT_LE(files.headReads[0].second, 64u * 1024);
@@ -425,6 +425,39 @@ TEST_F(ConfigTest, ANonFileUnderTheNameIsRefusedWithAMessage) {
     EXPECT_EQ(p.comPort, 9);
     ASSERT_EQ(messages.lines.size(), 1u);
     EXPECT_NE(messages.lines[0].find("keldar.cfg is not a regular file"), std::string::npos);
+}
+
+TEST_F(ConfigTest, LineFifteenPlacesTheNetworkEndpoint) {
+    struct Case {
+        std::string line;
+        std::string address;
+        int port;
+        bool told;
+    };
+    const Case cases[] = {
+        {"rigctld=4532", "127.0.0.1", 4532, false},
+        {"rigctld= 4534 ", "127.0.0.1", 4534, false},
+        {"rigctld=0", "127.0.0.1", 0, false},
+        {"rigctld=", "127.0.0.1", 0, false},
+        {"", "127.0.0.1", 0, false},
+        {"rigctld=0.0.0.0:4532", "0.0.0.0", 4532, false},
+        {"rigctld=192.168.1.20:65535", "192.168.1.20", 65535, false},
+        {"rigctld=localhost:4532", "127.0.0.1", 4532, false},
+        {"rigctld=65536", "127.0.0.1", 0, true},
+        {"rigctld=on", "127.0.0.1", 0, true},
+        {"rigctld=256.1.1.1:4532", "127.0.0.1", 0, true},
+        {"rigctld=radio.example:4532", "127.0.0.1", 0, true},
+        {"rigctld=::1:4532", "127.0.0.1", 0, true},
+    };
+    for (const Case& c : cases) {
+        messages.lines.clear();
+        ASSERT_EQ(Read(std::string(kFullFile) + c.line + "\r\n"), 0);
+        EXPECT_EQ(p.rigctldAddress, c.address) << c.line;
+        EXPECT_EQ(p.rigctldPort, c.port) << c.line;
+        EXPECT_EQ(messages.lines.size(), c.told ? 1u : 0u) << c.line;
+    }
+    ASSERT_EQ(Read(kFullFile), 0);
+    EXPECT_EQ(p.rigctldPort, 0);  // a file of fourteen lines: off
 }
 
 TEST(SplitLines, HandlesEveryLineEndAndKeepsEmptyLines) {

@@ -21,6 +21,7 @@ std::vector<RadioModel> BuildTable() {
         table.push_back(m);
     };
     auto sixDigitMenu = [](RadioModel& m) {
+        m.highestHz = 75000000;
         m.menuNumberLength = 6;
         m.menuValueOffset = 9;
         m.widthCommand = "SH00";
@@ -35,6 +36,7 @@ std::vector<RadioModel> BuildTable() {
         m.hasC4fm = true;
         m.hasVfoSelect = false;
         m.dcsMenu = true;
+        m.highestHz = 470000000;
     };
     // The older HF radios: 2-digit tone numbers, no DCS, no zero-in.
     auto olderHf = [](RadioModel& m) {  // the 200 W ones among them keep the default
@@ -107,6 +109,7 @@ std::vector<RadioModel> BuildTable() {
         m.contourForm = ContourForm::TwoDigit;
         m.frequencyDigits = 8;
         m.shiftMenu = {{"EX810", TenMetres, Whole}, {"EX820", SixMetres, Whole}};
+        m.highestHz = 60000000;
     });
     add(462, [&](RadioModel& m) {
         olderHf(m);
@@ -115,6 +118,7 @@ std::vector<RadioModel> BuildTable() {
         m.contourForm = ContourForm::TwoDigit;
         m.frequencyDigits = 8;
         m.shiftMenu = {{"EX0860", TenMetres, Whole}, {"EX0870", SixMetres, Whole}};
+        m.highestHz = 60000000;
         // Switched with "PR01"/"PR00", so it answers "PR0" and the digit.
     });
     // The FTDX3000's sibling: its forms, without programmed repeater shifts.
@@ -124,6 +128,7 @@ std::vector<RadioModel> BuildTable() {
         hfAndSixMetres(m);
         m.contourForm = ContourForm::TwoDigit;
         m.frequencyDigits = 8;
+        m.highestHz = 60000000;
     });
     add(251, [&](RadioModel& m) {
         olderHf(m);
@@ -131,6 +136,7 @@ std::vector<RadioModel> BuildTable() {
         shortProcessor(m);
         m.frequencyDigits = 8;
         m.contourForm = ContourForm::TwoDigit;
+        m.highestHz = 60000000;
     });
     // Of the FT-2000's generation: two-digit contour, the short processor form.
     add(310, [&](RadioModel& m) {
@@ -142,6 +148,7 @@ std::vector<RadioModel> BuildTable() {
         m.contourForm = ContourForm::TwoDigit;
         m.noiseReductionLevelAbove = 10;
         m.noiseReductionLevelMax = 11;
+        m.highestHz = 60000000;
     });
     add(241, [&](RadioModel& m) {
         olderHf(m);

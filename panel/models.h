@@ -77,6 +77,8 @@ struct RadioModel {
     bool known = true;                           // false: the row of every unlisted model
     std::string transmitQuery = "TX";            // answer digit: 0 receiving, 1 or 2 transmitting
     std::string transmitOffCommand = "TX0";
+    long long lowestHz = 30000;                  // the range the radio tunes, receiving
+    long long highestHz = 56000000;
 };
 
 // The row of the table for a radio ID; unknown IDs get the default row.

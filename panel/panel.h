@@ -1,15 +1,22 @@
 #pragma once
 #include <array>
+#include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "panel/clock.h"
 #include "panel/files.h"
 #include "panel/messages.h"
+#include "link/exchange.h"
+#include "link/network.h"
 #include "link/serial_ports.h"
 #include "speech/screen.h"
 #include "speech/sound.h"
+
+struct Panel;
 
 // The outside world as the panel sees it.
 struct Services {
@@ -19,6 +26,15 @@ struct Services {
     Files* files = nullptr;
     Clock* clock = nullptr;
     Messages* messages = nullptr;
+    NetworkService* network = nullptr;  // none: the network endpoint stays off
+};
+
+// A program connected to the network endpoint.
+struct NetworkClient {
+    int id = 0;
+    std::string input;   // what it sent that is not yet a whole line
+    int busy = 0;        // 1 while its request is with the radio; later lines wait
+    int keyed = 0;       // 1 when it keyed the transmitter and has not unkeyed it
 };
 
 // Texts are cut at this length when assigned; a reply read from a port holds one more.
@@ -27,10 +43,30 @@ constexpr std::size_t kReplyLimit = 255;
 constexpr int kBandCount = 14;
 constexpr int kChannelCount = 100;
 
-// One recording as it was said: waiting for its end, or started to run on.
+// One recording as it was said, for the repeat key.
 struct SaidRecording {
     std::string name;
-    bool wait = true;
+};
+
+// Words waiting for the voice: a reading of the timer (`meter` says which) or
+// speech queued behind one.
+struct WaitingSpeech {
+    std::string meter;  // "" for speech that is no reading
+    std::vector<std::string> names;
+};
+
+// What the radio link reports; start-up wires each to the layer that acts on it
+// (the link itself neither speaks nor keys). Any may be empty.
+struct LinkReports {
+    void (*radioLost)(Panel&) = nullptr;         // the line went, or the radio fell silent: told once
+    void (*radioBack)(Panel&) = nullptr;         // the radio's port opened again
+    void (*quitWithoutRadio)(Panel&) = nullptr;  // a quit waiting for the radio ends without it
+    void (*relayedFrequency)(Panel&) = nullptr;  // replyText: a frequency answer the relay passed back
+    void (*relayedMode)(Panel&) = nullptr;       // the relay set the mode the panel now shows
+    // Another program (relay or network) keyed (true) or unkeyed the transmitter.
+    void (*transmitElsewhere)(Panel&, bool keyed) = nullptr;
+    // A problem the operator must hear as well as read: the recording that says it.
+    void (*problemHeard)(Panel&, const char* recording) = nullptr;
 };
 
 // All state of the panel. A fresh Panel is a fresh program.
@@ -50,7 +86,14 @@ struct Panel {
     bool keyBeingAnswered = false;
     std::vector<SaidRecording> keyAnswer;
     std::vector<SaidRecording> lastAnswer;
+    // The speech queue (see speech/say.h)
+    long long speechEndsAtMs = 0;  // when what the sound service holds will have sounded
+    std::deque<WaitingSpeech> speechWaiting;
+    std::string readingMeter;  // the reading being assembled, or ""
+    std::vector<std::string> readingNames;
+    int voiceResting = 1;      // the device was told to rest, or never woken
     int runFlag = 0;
+    long long nextTickMs = 0;  // when the loop's next 50 ms tick is due (0: not yet started)
     std::string displayFrequency;
     int wideFmPreferred = 0;
     int savedModeNumber = 0;
@@ -59,6 +102,7 @@ struct Panel {
     // What the first frequency answer runs to connect (start-up sets it): the
     // display that receives the answer lies below identification.
     void (*connectRadio)(Panel&) = nullptr;
+    LinkReports reports;
 
     // Configuration
     int comPort = 0;
@@ -113,6 +157,15 @@ struct Panel {
     // readable answer have been told.
     int firstAnswerAwaited = 0;
 
+    // Exchanges with the radio (see link/exchange.h)
+    std::deque<Exchange> exchangesWaiting;
+    std::optional<Exchange> exchangeInFlight;
+    std::deque<std::pair<Exchange, ExchangeEnd>> exchangesEnded;  // not yet told to their askers
+    long long lastExchangeId = 0;
+    // Counts the panel's frequency and mode settings: a poll answer sent before the
+    // latest one tells of the radio as it was and must not land in a band record.
+    int settingsSent = 0;
+
     // Debug trace
     std::unique_ptr<LineFile> traceFile;
     long long traceBytes = 0;                       // written to the trace file since it began
@@ -125,6 +178,13 @@ struct Panel {
     std::string relayBuffer;
     int relayActive = 0;
     int relayKeyed = 0;  // the other program keyed the transmitter and has not unkeyed it
+    int relayOpen = 0;   // 1 once the relay port is open: a reconnection of the radio keeps it
+
+    // Network endpoint (Hamlib's network daemon protocol)
+    std::string rigctldAddress;  // where it listens; the loopback address unless configured
+    int rigctldPort = 0;         // 0: off
+    int networkListening = 0;
+    std::vector<NetworkClient> networkClients;
 
     // Frequency display
     std::string lastFrequencyAnswer;

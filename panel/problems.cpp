@@ -16,3 +16,7 @@ bool ReportProblemOnce(Panel& p, const std::string& line) {
     ReportProblem(p, line);
     return true;
 }
+
+void TellOperator(Panel& p, const char* recording) {
+    if (p.reports.problemHeard) p.reports.problemHeard(p, recording);
+}

@@ -10,3 +10,6 @@ void ReportProblem(Panel& p, const std::string& line);
 // second or a recording played a thousand times is said once. A trace started
 // later begins with the lines told so far. true when the line was told now.
 bool ReportProblemOnce(Panel& p, const std::string& line);
+// Has the layer that speaks say a problem's recording too (through the panel's
+// reports; nothing when none is wired).
+void TellOperator(Panel& p, const char* recording);

@@ -16,6 +16,7 @@
 #include "platform/folder_lock.h"
 #include "platform/last_resort.h"
 #include "platform/messages_stream.h"
+#include "platform/network_tcp.h"
 #include "platform/quiet_libraries.h"
 #include "platform/recordings_folder.h"
 #include "platform/screen_sdl.h"
@@ -29,7 +30,8 @@ namespace {
 // window exists, or when it could not be made.
 void SayBeforeExit(const char* name) {
     SdlSound sound;
-    sound.Play(RecordingPath(RecordingsFolder(), name), true);
+    const int lengthMs = sound.Queue(RecordingPath(RecordingsFolder(), name));
+    if (lengthMs > 0) SDL_Delay(static_cast<Uint32>(lengthMs));
 }
 
 }  // namespace
@@ -64,10 +66,18 @@ int main(int argc, char** argv) {
         TermiosSerialPorts ports;
         RealFiles files;
         SystemClock clock;
+        TcpNetwork network;  // before the screen, whose input watch asks it for its sockets
         SdlScreen screen;
+        // The loop sleeps until a key, its next deadline, or bytes from the radio, the
+        // relay or a network client.
+        screen.WatchInput([&ports, &network] {
+            std::vector<int> descriptors = ports.OpenDescriptors();
+            for (int socket : network.Descriptors()) descriptors.push_back(socket);
+            return descriptors;
+        });
         SdlSound sound;
         StreamMessages messages(stderr, "keldar");
-        Panel panel(Services{&ports, &sound, &screen, &files, &clock, &messages});
+        Panel panel(Services{&ports, &sound, &screen, &files, &clock, &messages, &network});
         panel.recordingsFolder = RecordingsFolder();
         sound.FallBackTo(panel.recordingsFolder, InstalledRecordingsFolder());
         status = RunPanel(panel);

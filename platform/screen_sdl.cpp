@@ -1,5 +1,7 @@
 #include "platform/screen_sdl.h"
 
+#include <chrono>
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
@@ -84,24 +86,10 @@ std::string Lowered(std::string text) {
     return text;
 }
 
-// Runs on SDL's timer thread. A tick is pushed only when none is queued, so a
-// blocked loop finds one tick waiting, never a backlog. The parameter is the
-// event type itself, so nothing here can outlive its owner.
-Uint32 PushTickUnlessPending(Uint32 interval, void* param) {
-    const auto type = static_cast<Uint32>(reinterpret_cast<uintptr_t>(param));
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type) == 0) {
-        SDL_Event tick{};
-        tick.type = type;
-        SDL_PushEvent(&tick);
-    }
-    return interval;
-}
-
 constexpr SDL_Color kInk{0, 0, 0, 255};
 constexpr SDL_Color kPaper{255, 255, 255, 255};
 constexpr int kScreenDpi = 96;
 constexpr int kBoldWeight = 600;
-constexpr int kSignalCheckMilliseconds = 100;
 
 }  // namespace
 
@@ -154,13 +142,13 @@ SdlScreen::SdlScreen() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
         throw std::runtime_error(std::string("cannot start font rendering: ") + TTF_GetError());
     }
-    tickEvent_ = SDL_RegisterEvents(1);
+    inputEvent_ = SDL_RegisterEvents(1);
     // The system's standard dialog font until the panel selects one of its own.
     SelectFont("Arial", 12, 400);
 }
 
 SdlScreen::~SdlScreen() {
-    for (const auto& [id, timer] : timers_) SDL_RemoveTimer(timer);
+    inputWatch_.reset();
     CloseWindow();
     for (const auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
@@ -291,22 +279,19 @@ void SdlScreen::Print(const std::string& text) {
     textX_ += width;
 }
 
-void SdlScreen::StartTimer(int id, int milliseconds) {
-    StopTimer(id);
-    const SDL_TimerID timer = SDL_AddTimer(static_cast<Uint32>(std::max(1, milliseconds)),
-                                           PushTickUnlessPending,
-                                           reinterpret_cast<void*>(static_cast<uintptr_t>(tickEvent_)));
-    if (timer != 0) timers_[id] = timer;
+void SdlScreen::WatchInput(std::function<std::vector<int>()> descriptors) {
+    watchedDescriptors_ = std::move(descriptors);
+    const std::uint32_t type = inputEvent_;
+    // SDL_PushEvent may be called from any thread, and wakes SDL's own wait.
+    inputWatch_ = std::make_unique<InputWatch>([type] {
+        SDL_Event input{};
+        input.type = type;
+        SDL_PushEvent(&input);
+    });
 }
 
-void SdlScreen::StopTimer(int id) {
-    auto timer = timers_.find(id);
-    if (timer == timers_.end()) return;
-    SDL_RemoveTimer(timer->second);
-    timers_.erase(timer);
-}
-
-WindowEvent SdlScreen::WaitEvent() {
+WindowEvent SdlScreen::WaitEvent(int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
         if (ExitSignalCaught() || XDisplayFailed()) return {EventKind::Close, 0};
         if (stopping_) {
@@ -318,10 +303,12 @@ WindowEvent SdlScreen::WaitEvent() {
             stopping_ = true;  // the panel unkeys first; the next wait stops
             return {EventKind::Suspend, 0};
         }
+        if (inputWatch_) inputWatch_->Arm(watchedDescriptors_());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         SDL_Event event;
-        // A bounded wait, so that a signal is seen even while no timer runs.
-        if (!SDL_WaitEventTimeout(&event, kSignalCheckMilliseconds)) continue;
-        if (event.type == tickEvent_) return {EventKind::Timer, 0};
+        if (!SDL_WaitEventTimeout(&event, static_cast<int>(std::max<std::int64_t>(left.count(), 0))))
+            return {EventKind::Other, 0};
+        if (event.type == inputEvent_) return {EventKind::Input, 0};
         switch (event.type) {
             case SDL_QUIT:
                 return {EventKind::Close, 0};
@@ -348,6 +335,7 @@ WindowEvent SdlScreen::WaitEvent() {
             default:
                 break;
         }
+        if (std::chrono::steady_clock::now() >= end) return {EventKind::Other, 0};
     }
 }
 

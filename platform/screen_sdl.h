@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/input_watch.h"
 #include "speech/screen.h"
 
 struct SDL_Surface;
@@ -58,10 +61,11 @@ public:
     // Draws opaquely (background box first), so printed blanks erase older text.
     // A print of the text, font and position already on screen there is skipped.
     void Print(const std::string& text) override;
-    void StartTimer(int id, int milliseconds) override;
-    void StopTimer(int id) override;
-    // Close for the close box, for SDL_QUIT and once SIGINT, SIGTERM or SIGHUP has arrived.
-    WindowEvent WaitEvent() override;
+    // Close for the close box, for SDL_QUIT and once SIGINT, SIGTERM or SIGHUP has
+    // arrived; Input when a watched descriptor has bytes; Other when the time ran out.
+    WindowEvent WaitEvent(int timeoutMs) override;
+    // The descriptors whose bytes end a WaitEvent (asked again before each wait).
+    void WatchInput(std::function<std::vector<int>()> descriptors);
 
     // The canvas the prints draw on; null while no window is open.
     const SDL_Surface* Canvas() const { return canvas_; }
@@ -98,8 +102,9 @@ private:
     SDL_Surface* canvas_ = nullptr;
     TTF_Font* font_ = nullptr;
     std::map<FontKey, TTF_Font*> fonts_;
-    std::map<int, int> timers_;  // timer number -> SDL timer id
-    std::uint32_t tickEvent_ = 0;
+    std::uint32_t inputEvent_ = 0;
+    std::function<std::vector<int>()> watchedDescriptors_;
+    std::unique_ptr<InputWatch> inputWatch_;
     int textX_ = 0;
     int textY_ = 0;
     std::vector<DrawnText> shown_;  // texts intact on the canvas, none overlapping

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -184,8 +185,8 @@ TEST_F(SdlScreenTest, KeyEventsArriveAsVirtualKeyDownsAndUps) {
     for (const KeyCase& key : kKeyCases) {
         PushKey(SDL_KEYDOWN, key.keycode, key.scancode);
         PushKey(SDL_KEYUP, key.keycode, key.scancode);
-        const WindowEvent down = screen.WaitEvent();
-        const WindowEvent up = screen.WaitEvent();
+        const WindowEvent down = screen.WaitEvent(5000);
+        const WindowEvent up = screen.WaitEvent(5000);
         EXPECT_EQ(down.kind, EventKind::KeyDown) << key.name;
         EXPECT_EQ(down.key, key.vk) << key.name;
         EXPECT_EQ(up.kind, EventKind::KeyUp) << key.name;
@@ -198,7 +199,7 @@ TEST_F(SdlScreenTest, AutoRepeatComesThroughAsFurtherKeyDowns) {
     PushKey(SDL_KEYDOWN, SDLK_f, SDL_SCANCODE_F, true);
     PushKey(SDL_KEYUP, SDLK_f, SDL_SCANCODE_F);
     for (EventKind kind : {EventKind::KeyDown, EventKind::KeyDown, EventKind::KeyUp}) {
-        const WindowEvent event = screen.WaitEvent();
+        const WindowEvent event = screen.WaitEvent(5000);
         EXPECT_EQ(event.kind, kind);
         EXPECT_EQ(event.key, 70);
     }
@@ -207,7 +208,7 @@ TEST_F(SdlScreenTest, AutoRepeatComesThroughAsFurtherKeyDowns) {
 TEST_F(SdlScreenTest, AKeyWithoutCodeIsSkippedButItsReleaseCounts) {
     PushKey(SDL_KEYDOWN, SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY);
     PushKey(SDL_KEYUP, SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY);
-    EXPECT_EQ(screen.WaitEvent().kind, EventKind::KeyUp);
+    EXPECT_EQ(screen.WaitEvent(5000).kind, EventKind::KeyUp);
 }
 
 TEST_F(SdlScreenTest, TheCloseBoxAndQuitGiveClose) {
@@ -215,49 +216,39 @@ TEST_F(SdlScreenTest, TheCloseBoxAndQuitGiveClose) {
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     ASSERT_EQ(SDL_PushEvent(&close), 1);
-    EXPECT_EQ(screen.WaitEvent().kind, EventKind::Close);
+    EXPECT_EQ(screen.WaitEvent(5000).kind, EventKind::Close);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
-    EXPECT_EQ(screen.WaitEvent().kind, EventKind::Close);
+    EXPECT_EQ(screen.WaitEvent(5000).kind, EventKind::Close);
 }
 
-int PendingTicks() {
-    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT);
+TEST_F(SdlScreenTest, AWaitEndsWhenItsTimeRunsOut) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(screen.WaitEvent(30).kind, EventKind::Other);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(29));
+    EXPECT_LT(took, std::chrono::milliseconds(1000));
 }
 
-TEST_F(SdlScreenTest, TicksOfABlockedLoopCoalesceIntoOne) {
-    screen.StartTimer(1, 5);
-    for (int waited = 0; PendingTicks() == 0 && waited < 2000; waited += 5)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    // Forty more periods pass without the loop taking an event.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    screen.StopTimer(1);
-    EXPECT_EQ(PendingTicks(), 1);
-    PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
-    EXPECT_EQ(screen.WaitEvent().kind, EventKind::Timer);
-    const WindowEvent next = screen.WaitEvent();
-    EXPECT_EQ(next.kind, EventKind::KeyDown);
-    EXPECT_EQ(next.key, 65);
-}
-
-TEST_F(SdlScreenTest, TheTimerTicksOnAfterATickIsTaken) {
-    screen.StartTimer(1, 5);
-    for (int tick = 0; tick < 3; ++tick) EXPECT_EQ(screen.WaitEvent().kind, EventKind::Timer);
-}
-
-TEST_F(SdlScreenTest, AStoppedTimerSendsNoMoreTicks) {
-    screen.StartTimer(1, 5);
-    EXPECT_EQ(screen.WaitEvent().kind, EventKind::Timer);
-    screen.StopTimer(1);
-    // Drain a tick that may have been queued just before the stop.
-    PushKey(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B);
-    WindowEvent event = screen.WaitEvent();
-    if (event.kind == EventKind::Timer) event = screen.WaitEvent();
-    EXPECT_EQ(event.kind, EventKind::KeyDown);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    PushKey(SDL_KEYDOWN, SDLK_c, SDL_SCANCODE_C);
-    EXPECT_EQ(screen.WaitEvent().kind, EventKind::KeyDown);
+TEST_F(SdlScreenTest, BytesOnAWatchedDescriptorEndTheWaitAsInput) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    screen.WatchInput([&] { return std::vector<int>{fds[0]}; });
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        (void)!write(fds[1], "x", 1);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(screen.WaitEvent(5000).kind, EventKind::Input);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    writer.join();
+    char byte;
+    ASSERT_EQ(read(fds[0], &byte, 1), 1);
+    EXPECT_EQ(screen.WaitEvent(20).kind, EventKind::Other);  // read: the next wait sleeps again
+    screen.WatchInput([] { return std::vector<int>{}; });
+    close(fds[0]);
+    close(fds[1]);
 }
 
 TEST_F(SdlScreenTest, ARepeatedPrintIsSkippedAndMovesThePositionAsBefore) {
@@ -316,7 +307,7 @@ TEST_F(SdlScreenTest, APrintAfterAnExposeIsDrawn) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
-    ASSERT_EQ(screen.WaitEvent().kind, EventKind::Close);
+    ASSERT_EQ(screen.WaitEvent(5000).kind, EventKind::Close);
     screen.MoveTo(40, 250);
     screen.Print("preamp ");
     EXPECT_EQ(screen.PrintsDrawn(), drawn + 1);

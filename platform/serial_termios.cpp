@@ -299,6 +299,13 @@ TermiosSerialPorts::Slot* TermiosSerialPorts::OpenSlot(int port) {
     return &slots_[port];
 }
 
+std::vector<int> TermiosSerialPorts::OpenDescriptors() const {
+    std::vector<int> open;
+    for (const Slot& slot : slots_)
+        if (slot.fd >= 0) open.push_back(slot.fd);
+    return open;
+}
+
 int TermiosSerialPorts::DescriptorOf(int port) const {
     return IsPortNumber(port) ? slots_[port].fd : -1;
 }
@@ -476,6 +483,11 @@ bool TermiosSerialPorts::PseudoTerminalClientConnected(Slot& slot) {
 bool TermiosSerialPorts::PortHasFolderEntry(int port) {
     std::string entry = FolderEntryForPort(port, DirectoryEntries("."));
     return !entry.empty() && !IsLeftoverPtyLink(entry);
+}
+
+bool TermiosSerialPorts::PortPeerPresent(int port) {
+    Slot* slot = OpenSlot(port);
+    return !slot || !slot->pty || PseudoTerminalClientConnected(*slot);
 }
 
 int TermiosSerialPorts::PortOpenPseudoTerminal(int port) {

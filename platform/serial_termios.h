@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/serial_ports.h"
 
@@ -55,11 +56,15 @@ public:
     // The link is "comN" in lower case, made only where no entry for the port
     // exists (a dangling link into /dev/pts/ left by a killed run is replaced).
     int PortOpenPseudoTerminal(int port) override;
+    bool PortPeerPresent(int port) override;
     std::string OpenFailure(int port) override;
     PortFault OpenFault(int port) override;
 
     // The file descriptor of an open slot, -1 otherwise; for inspecting line settings.
     int DescriptorOf(int port) const;
+    // The descriptors of every open slot whose line is not lost, for a loop that
+    // sleeps until one of them has bytes.
+    std::vector<int> OpenDescriptors() const;
 
     static constexpr int kMsBetweenBytes = 1000;
     static constexpr int kDefaultMsPerByte = 5;

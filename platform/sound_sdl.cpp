@@ -19,13 +19,11 @@
 
 namespace {
 
-constexpr int kDeviceRate = 44100;
-constexpr Uint8 kDeviceChannels = 2;
-constexpr Uint16 kDeviceSamples = 1024;
-constexpr int kPumpEveryMs = 10;
-// What a device may still hold of a recording whose wait has ended: its output
-// lags behind the queueing. More than this is a stalled device, not a tail.
-constexpr int kMaxTailMs = 250;
+// The format the recordings are made in: they are queued as they are, with no
+// conversion on the panel's loop (SDL converts for the hardware on its own thread).
+constexpr int kDeviceRate = 22050;
+constexpr Uint8 kDeviceChannels = 1;
+constexpr Uint16 kDeviceSamples = 256;  // about 12 ms a buffer: the first word is soon heard
 
 // With KELDAR_SOUND_LOG set (not empty), every recording played is named on
 // stderr as "sound: PATH", so tests and helpers can follow what was said.
@@ -41,18 +39,6 @@ std::chrono::milliseconds LengthOf(const SDL_AudioSpec& spec, Uint32 length) {
     if (frameBytes <= 0 || spec.freq <= 0) return std::chrono::milliseconds(0);
     std::int64_t frames = length / static_cast<Uint32>(frameBytes);
     return std::chrono::milliseconds(frames * 1000 / spec.freq);
-}
-
-// Lets the desktop see the window answer while a recording plays; the events
-// themselves stay queued for the program's own loop.
-void WaitPumpingEvents(std::chrono::milliseconds length) {
-    const auto end = std::chrono::steady_clock::now() + length;
-    for (;;) {
-        SDL_PumpEvents();
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return;
-        SDL_Delay(static_cast<Uint32>(std::min<std::int64_t>(left.count(), kPumpEveryMs)));
-    }
 }
 
 struct WavFree {
@@ -128,26 +114,35 @@ void LogSpoken(const std::string& path) {
 
 }  // namespace
 
-SdlSound::SdlSound(std::chrono::milliseconds maxWait) : logSpeech_(SpeechLogWanted()), maxWait_(maxWait) {}
+SdlSound::SdlSound() : logSpeech_(SpeechLogWanted()) {}
 
 SdlSound::~SdlSound() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    CloseDevice();
     if (audioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlSound::OpenDeviceOnce() {
-    if (triedDevice_) return;
-    triedDevice_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        deviceFailure_ = SDL_GetError();
-        return;
+void SdlSound::CloseDevice() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    playing_.clear();
+}
+
+void SdlSound::OpenDevice() {
+    if (device_ != 0 || !deviceFailure_.empty()) return;
+    if (!audioInitialised_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            deviceFailure_ = SDL_GetError();
+            return;
+        }
+        audioInitialised_ = true;
     }
-    audioInitialised_ = true;
     SDL_AudioSpec want{};
     want.freq = kDeviceRate;
     want.format = AUDIO_S16SYS;
     want.channels = kDeviceChannels;
     want.samples = kDeviceSamples;
+    want.callback = &SdlSound::Fill;
+    want.userdata = this;
     // No changes allowed: SDL converts to the hardware, we convert each file to this.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &deviceSpec_, 0);
     if (device_ == 0) {
@@ -158,47 +153,86 @@ void SdlSound::OpenDeviceOnce() {
     SDL_PauseAudioDevice(device_, 0);
 }
 
+void SdlSound::Fill(void* self, Uint8* stream, int length) {
+    auto& playing = static_cast<SdlSound*>(self)->playing_;
+    std::size_t done = 0;
+    const auto wanted = static_cast<std::size_t>(length);
+    while (done < wanted && !playing.empty()) {
+        auto& [samples, offset] = playing.front();
+        const std::size_t part = std::min(wanted - done, samples->size() - offset);
+        SDL_memcpy(stream + done, samples->data() + offset, part);
+        done += part;
+        offset += part;
+        if (offset >= samples->size()) playing.pop_front();
+    }
+    SDL_memset(stream + done, 0, wanted - done);  // signed 16-bit silence
+}
+
 int SdlSound::QueuedMilliseconds() const {
     if (device_ == 0) return 0;
-    return static_cast<int>(LengthOf(deviceSpec_, SDL_GetQueuedAudioSize(device_)).count());
+    SDL_LockAudioDevice(device_);
+    std::size_t bytes = 0;
+    for (const auto& [samples, offset] : playing_) bytes += samples->size() - offset;
+    SDL_UnlockAudioDevice(device_);
+    return static_cast<int>(LengthOf(deviceSpec_, static_cast<Uint32>(bytes)).count());
 }
 
-bool SdlSound::Queue(const SDL_AudioSpec& spec, Uint8* samples, Uint32 length) {
-    SDL_AudioCVT cvt;
-    int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, deviceSpec_.format,
-                                   deviceSpec_.channels, deviceSpec_.freq);
-    if (needed < 0) return false;
-    // A recording played without waiting is cut off; the tail of one waited for
-    // is left to finish so that the words of a sentence are not clipped.
-    if (!lastPlayWaited_ || QueuedMilliseconds() > kMaxTailMs) SDL_ClearQueuedAudio(device_);
-    if (needed == 0) return SDL_QueueAudio(device_, samples, length) == 0;
-    std::vector<Uint8> buffer(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
-    SDL_memcpy(buffer.data(), samples, length);
-    cvt.buf = buffer.data();
-    cvt.len = static_cast<int>(length);
-    if (SDL_ConvertAudio(&cvt) != 0) return false;
-    return SDL_QueueAudio(device_, buffer.data(), static_cast<Uint32>(cvt.len_cvt)) == 0;
-}
-
-bool SdlSound::Play(const std::string& path, bool wait) {
-    auto file = finder_.Find(path);
-    if (!file) return false;
-    auto bytes = ReadRecordingFile(*file);
-    if (!bytes || !ChunksFitTheFile(*bytes)) return false;
-    OpenDeviceOnce();
+// Converts a recording to the device's format once, on its first play.
+const SdlSound::Decoded* SdlSound::Decode(const std::string& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) return nullptr;
+    Decoded& kept = decoded_[file];
+    if (kept.size == info.st_size && kept.modified == static_cast<long long>(info.st_mtime)) return &kept;
+    kept = Decoded{};
+    auto bytes = ReadRecordingFile(file);
+    if (!bytes || !ChunksFitTheFile(*bytes)) return nullptr;
     SDL_AudioSpec spec{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
     SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &spec, &raw, &length) == nullptr) return false;
+    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &spec, &raw, &length) == nullptr) return nullptr;
     std::unique_ptr<Uint8, WavFree> samples(raw);
-    if (device_ != 0 && !Queue(spec, samples.get(), length)) return false;
+    SDL_AudioCVT cvt;
+    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kDeviceChannels,
+                                         kDeviceRate);
+    if (needed < 0) return nullptr;
+    auto converted = std::make_shared<std::vector<Uint8>>(samples.get(), samples.get() + length);
+    if (needed > 0) {
+        converted->resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
+        cvt.buf = converted->data();
+        cvt.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        converted->resize(static_cast<std::size_t>(cvt.len_cvt));
+    }
+    kept.samples = std::move(converted);
+    kept.lengthMs = static_cast<int>(LengthOf(spec, length).count());
+    kept.size = info.st_size;
+    kept.modified = static_cast<long long>(info.st_mtime);
+    return &kept;
+}
+
+int SdlSound::Queue(const std::string& path) {
+    auto file = finder_.Find(path);
+    if (!file) return -1;
+    const Decoded* recording = Decode(*file);
+    if (recording == nullptr) return -1;
+    OpenDevice();
+    if (device_ != 0 && !recording->samples->empty()) {
+        SDL_LockAudioDevice(device_);
+        playing_.emplace_back(recording->samples, 0);
+        SDL_UnlockAudioDevice(device_);
+    }
     if (logSpeech_) LogSpoken(path);
     LogPlay(path);
-    const auto recording = LengthOf(spec, length);
-    // A recording longer than the wait allowed goes on sounding like one played
-    // without waiting, and the next play cuts it off.
-    lastPlayWaited_ = wait && recording <= maxWait_;
-    if (wait) WaitPumpingEvents(std::min(recording, maxWait_));
-    return true;
+    return recording->lengthMs;
 }
+
+void SdlSound::Cut() {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    playing_.clear();
+    SDL_UnlockAudioDevice(device_);
+}
+
+// A closed device has no thread of its own waking for every buffer of silence.
+void SdlSound::Rest() { CloseDevice(); }

@@ -59,37 +59,33 @@ protected:
     TempWorkingDir dir_;
 };
 
-TEST_F(SdlSoundTest, WaitingPlayLastsTheRecordingsLength) {
+TEST_F(SdlSoundTest, QueueReturnsAtOnceWithTheLengthAndPlaysBackToBack) {
     SdlSound sound;
-    bool played = false;
-    auto took = TimeOf([&] { played = sound.Play("wave/delay.wav", true); });
-    EXPECT_TRUE(played);
+    int first = 0, second = 0;
+    EXPECT_LT(TimeOf([&] { first = sound.Queue("wave/delay.wav"); }), 100ms);
+    second = sound.Queue("wave/delay.wav");
+    EXPECT_EQ(first, 300);
+    EXPECT_EQ(second, 300);
     EXPECT_TRUE(sound.HasDevice());
     EXPECT_EQ(sound.DeviceFailure(), "");
-    EXPECT_GE(took, 290ms);
-    EXPECT_LE(took, 700ms);
+    EXPECT_GT(sound.QueuedMilliseconds(), 300);  // the second waits behind the first
 }
 
-TEST_F(SdlSoundTest, WaitingPlayLastsTheRecordingsLengthWithoutADevice) {
+TEST_F(SdlSoundTest, WithoutADeviceTheLengthIsStillTold) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlSound sound;
-    bool played = false;
-    auto took = TimeOf([&] { played = sound.Play("wave/delay.wav", true); });
-    EXPECT_TRUE(played);
+    EXPECT_EQ(sound.Queue("wave/delay.wav"), 300);
     EXPECT_FALSE(sound.HasDevice());
     EXPECT_NE(sound.DeviceFailure(), "");  // SDL's reason, for the one line the panel writes
-    EXPECT_GE(took, 290ms);
-    EXPECT_LE(took, 700ms);
-    EXPECT_LT(TimeOf([&] { sound.Play("wave/delay.wav", false); }), 100ms);
 }
 
 TEST_F(SdlSoundTest, MissingOrUnplayableFileReturnsFalseAtOnce) {
     std::ofstream("wave/broken.wav") << "RIFF junk that is no wave";
     SdlSound sound;
     for (const char* path : {"wave/nothing.wav", "xx/delay.wav", "wave/broken.wav", "wave", ""}) {
-        bool played = true;
-        EXPECT_LT(TimeOf([&] { played = sound.Play(path, true); }), 100ms) << path;
-        EXPECT_FALSE(played) << path;
+        int length = 0;
+        EXPECT_LT(TimeOf([&] { length = sound.Queue(path); }), 100ms) << path;
+        EXPECT_EQ(length, -1) << path;
     }
 }
 
@@ -111,46 +107,37 @@ TEST_F(SdlSoundTest, WavThatDoesNotFitItsFileOrIsNoFileIsRefusedAtOnce) {
     ASSERT_EQ(symlink("/dev/zero", "wave/zero.wav"), 0);
     SdlSound sound;
     for (const char* path : {"wave/claims.wav", "wave/riff.wav", "wave/fifo.wav", "wave/zero.wav"}) {
-        bool played = true;
-        EXPECT_LT(TimeOf([&] { played = sound.Play(path, true); }), 100ms) << path;
-        EXPECT_FALSE(played) << path;
+        int length = 0;
+        EXPECT_LT(TimeOf([&] { length = sound.Queue(path); }), 100ms) << path;
+        EXPECT_EQ(length, -1) << path;
     }
-    EXPECT_TRUE(sound.Play("wave/delay.wav", false));
-}
-
-TEST_F(SdlSoundTest, WaitingPlayHoldsThePanelNoLongerThanItsLimit) {
-    EXPECT_EQ(SdlSound::kMaxWait, 10000ms);
-    SdlSound sound(400ms);
-    auto took = TimeOf([&] { EXPECT_TRUE(sound.Play("wave/help.wav", true)); });
-    EXPECT_GE(took, 390ms);
-    EXPECT_LT(took, 1500ms);  // the recording is 3 s
-    // What is left of it is cut off by the next recording, as one played without waiting.
-    EXPECT_TRUE(sound.Play("wave/delay.wav", false));
-    EXPECT_LE(sound.QueuedMilliseconds(), 300);
+    EXPECT_EQ(sound.Queue("wave/delay.wav"), 300);
 }
 
 TEST_F(SdlSoundTest, PathIsFoundWhateverItsLetterCase) {
     std::filesystem::rename("wave", "WAVE");
     WriteSilentWav("WAVE/5.WAV", 300);
     SdlSound sound;
-    bool played = false;
-    auto took = TimeOf([&] { played = sound.Play("wave/5.wav", true); });
-    EXPECT_TRUE(played);
-    EXPECT_GE(took, 290ms);
+    EXPECT_EQ(sound.Queue("wave/5.wav"), 300);
 }
 
-TEST_F(SdlSoundTest, LaterPlayCutsOffOneStillSounding) {
+TEST_F(SdlSoundTest, CutDropsWhatIsQueuedAndALongRecordingQueuesQuickly) {
     SdlSound sound;
-    EXPECT_LT(TimeOf([&] { EXPECT_TRUE(sound.Play("wave/help.wav", false)); }), 200ms);
+    EXPECT_LT(TimeOf([&] { EXPECT_EQ(sound.Queue("wave/help.wav"), 3000); }), 20ms);
     EXPECT_GT(sound.QueuedMilliseconds(), 2000);
+    sound.Cut();
+    EXPECT_EQ(sound.QueuedMilliseconds(), 0);
+    EXPECT_EQ(sound.Queue("wave/delay.wav"), 300);
+    EXPECT_LE(sound.QueuedMilliseconds(), 300);
+}
 
-    auto took = TimeOf([&] { EXPECT_TRUE(sound.Play("wave/delay.wav", false)); });
-    EXPECT_LT(took, 100ms);
-    EXPECT_LE(sound.QueuedMilliseconds(), 300);  // only the new recording is left
-
-    took = TimeOf([&] { EXPECT_TRUE(sound.Play("wave/delay.wav", true)); });
-    EXPECT_GE(took, 290ms);
-    EXPECT_LE(took, 700ms);
+TEST_F(SdlSoundTest, ARestingDeviceIsClosedAndWokenByTheNextRecording) {
+    SdlSound sound;
+    sound.Queue("wave/delay.wav");
+    sound.Rest();
+    EXPECT_FALSE(sound.HasDevice());
+    EXPECT_EQ(sound.Queue("wave/delay.wav"), 300);
+    EXPECT_TRUE(sound.HasDevice());
 }
 
 }  // namespace

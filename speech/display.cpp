@@ -2,10 +2,6 @@
 
 #include "panel/panel.h"
 #include "panel/text.h"
-#include "functions/mode_band.h"
-#include "memory/memory_files.h"
-#include "speech/numbers.h"
-#include "speech/say.h"
 
 namespace {
 
@@ -28,15 +24,6 @@ void PrintVfoMarker(Panel& p) {
     if (p.vfoBActive == 1 && p.shiftSelection == 0) p.io.screen->Print("B   ");
     p.io.screen->Print(p.shiftSelection == 1 ? "R   " : Blanks(4));
     if (p.vfoBActive == 0) p.io.screen->Print(Blanks(4));
-}
-
-void AnnounceRecall(Panel& p) {
-    p.recallAnnouncePending = 0;
-    SayFrequency(p);
-    SayMode(p);
-    if (p.nextChannelStep == 1) return;
-    Say(p, "preamp");
-    Say(p, p.preampOn == 1 ? "on" : "off");
 }
 
 }  // namespace
@@ -65,37 +52,11 @@ void PrintStatusList(Panel& p) {
     p.io.screen->SelectFont("Ariel", 50, 700);
 }
 
-void EndPendingQuit(Panel& p) {
-    SaveMemories(p);
-    p.quitPending = 0;
-    p.quitTicks = 0;
-    p.runFlag = 0;
-}
-
-void OnFrequencyAnswer(Panel& p) {
-    if (p.connected == 0) {
-        if (p.connectRadio) p.connectRadio(p);
-        return;
-    }
-    if (Find(p.replyText, ";") != 12) return;
-    const std::string digits = Mid(p.replyText, 3, 9);
-    if (digits.find_first_not_of("0123456789") != std::string::npos) return;  // garbled on the line
-    p.lastFrequencyAnswer = Mid(p.replyText, 1, 11);
-    if (StartsWith(p.lastFrequencyAnswer, "FA")) p.vfoAText = "A" + digits;
-    if (StartsWith(p.lastFrequencyAnswer, "FB")) p.vfoBText = "B" + digits;
-    StoreVfo(p);
-    p.frequencyHz = WholeNumberOf(digits);
-    const std::string display = DisplayTextOf(digits);
+void ShowFrequency(Panel& p, const std::string& nineDigits) {
+    const std::string display = DisplayTextOf(nineDigits);
     PrintVfoMarker(p);
     p.io.screen->MoveTo(285, 150);
     p.io.screen->Print(display + Blanks(13));
     p.displayFrequency = display;
-    p.awaitingAnswer = 0;
-    p.replyText.clear();
     PrintStatusList(p);
-    if (p.quitPending > 0 && ++p.quitPending > 2) {
-        EndPendingQuit(p);
-        return;
-    }
-    if (p.recallAnnouncePending == 1) AnnounceRecall(p);
 }

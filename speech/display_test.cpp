@@ -1,5 +1,7 @@
 #include "speech/display.h"
 
+#include "keys/frequency_answer.h"
+
 #include "tests/support/radio_fixture.h"
 
 namespace {
@@ -40,7 +42,6 @@ TEST_F(DisplayTest, LaterAnswersShowTheFrequency) {
     EXPECT_EQ(p.frequencyHz, 7100000);
     EXPECT_EQ(p.lastFrequencyAnswer, "FA007100000");
     EXPECT_EQ(p.vfoAText, "A007100000");
-    EXPECT_EQ(p.awaitingAnswer, 0);
     EXPECT_TRUE(sound.plays.empty());
 }
 

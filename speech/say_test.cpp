@@ -18,15 +18,61 @@ TEST_F(SayTest, NamesWithAndWithoutExtensionReachTheSameFile) {
     EXPECT_EQ(sound.plays[0].path, "wave/5.wav");
     EXPECT_EQ(sound.plays[1].path, "wave/5.wav");
     EXPECT_EQ(sound.plays[2].path, "wave/lsb.wav");
-    EXPECT_TRUE(sound.plays[0].wait);
 }
 
-TEST_F(SayTest, AsyncOnlyStartsThePlay) {
+TEST_F(SayTest, SpeechIsQueuedAndNothingWaitsForIt) {
+    sound.lengthMs = {{"help", 85000}, {"quit", 400}, {"5", 300}};
+    const long long start = clock.steadyMs;
     SayAsync(p, "help.wav");
     Say(p, "quit");
-    ASSERT_EQ(sound.plays.size(), 2u);
-    EXPECT_FALSE(sound.plays[0].wait);
-    EXPECT_TRUE(sound.plays[1].wait);
+    Say(p, "5");
+    EXPECT_EQ(clock.steadyMs, start);
+    EXPECT_EQ(sound.Heard(), (std::vector<std::string>{"help", "quit", "5"}));
+    EXPECT_EQ(SpeechLeftMs(p), 85700);
+    CutSpeech(p);
+    EXPECT_EQ(sound.cuts, 1);
+    EXPECT_EQ(SpeechLeftMs(p), 0);
+}
+
+TEST_F(SayTest, TimerReadingsQueueBehindSpeechAndANewerOneReplacesTheWaitingOne) {
+    sound.lengthMs = {{"tx", 500}, {"on", 500}};
+    Say(p, "tx");
+    Say(p, "on");
+    for (const char* digit : {"1", "2", "3"}) {
+        TimerReading reading(p, "swr");
+        Say(p, "SWR");
+        Say(p, digit);
+        clock.Advance(100);
+        FeedSpeech(p);
+    }
+    {
+        TimerReading other(p, "alc");
+        Say(p, "alc");
+    }
+    EXPECT_EQ(sound.Heard(), (std::vector<std::string>{"tx", "on"}));  // the readings wait
+    ASSERT_EQ(p.speechWaiting.size(), 2u);
+    EXPECT_EQ(p.speechWaiting[0].names, (std::vector<std::string>{"SWR", "3"}));
+    EXPECT_EQ(NextSpeechDeadline(p), p.speechEndsAtMs - 30);
+    clock.steadyMs = NextSpeechDeadline(p);
+    FeedSpeech(p);
+    EXPECT_EQ(sound.Heard(), (std::vector<std::string>{"tx", "on", "SWR", "3", "alc"}));
+    EXPECT_EQ(sound.cuts, 0);  // the timer never cuts
+}
+
+TEST_F(SayTest, TheDeviceRestsAfterThreeSecondsOfSilenceAndWakesWithTheNextWord) {
+    sound.lengthMs = {{"ok", 200}};
+    Say(p, "ok");
+    clock.Advance(200 + 2999);
+    FeedSpeech(p);
+    EXPECT_EQ(sound.rests, 0);
+    clock.Advance(1);
+    FeedSpeech(p);
+    EXPECT_EQ(sound.rests, 1);
+    EXPECT_EQ(NextSpeechDeadline(p), -1);  // nothing to wake the loop for
+    CutSpeech(p);
+    EXPECT_EQ(sound.cuts, 0);  // a resting device has nothing to cut
+    Say(p, "ok");
+    EXPECT_EQ(sound.Heard().size(), 2u);
 }
 
 TEST_F(SayTest, TheEmptyFolderIsSilent) {

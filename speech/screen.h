@@ -1,8 +1,9 @@
 #pragma once
 #include <string>
 
+// Input: bytes came from the radio, the relay or a network client.
 // Suspend: the program is about to be stopped (Ctrl-Z); Resume: it was continued.
-enum class EventKind { Close, Timer, KeyDown, KeyUp, Suspend, Resume, Other };
+enum class EventKind { Close, Timer, KeyDown, KeyUp, Input, Suspend, Resume, Other };
 
 struct WindowEvent {
     EventKind kind = EventKind::Other;
@@ -21,11 +22,9 @@ public:
     virtual void SelectFont(const std::string& face, int points, int weight) = 0;
     // Prints text at the text position; a line end at the end is dropped.
     virtual void Print(const std::string& text) = 0;
-    // A periodic timer; ticks coalesce so that at most one is pending.
-    virtual void StartTimer(int id, int milliseconds) = 0;
-    virtual void StopTimer(int id) = 0;
-    // Waits for the next event.
-    virtual WindowEvent WaitEvent() = 0;
+    // Waits at most timeoutMs for the next event: a window event, Input when bytes
+    // came from a watched port, or Other when the time ran out.
+    virtual WindowEvent WaitEvent(int timeoutMs) = 0;
 };
 
 // Virtual-key codes of the keys the panel knows.

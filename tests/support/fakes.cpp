@@ -149,16 +149,20 @@ std::string FakeSerialPorts::OpenFailure(int port) {
     return "cannot open port " + std::to_string(port) + ": no such device";
 }
 
-bool FakeSound::Play(const std::string& path, bool wait) {
+int FakeSound::Queue(const std::string& path) {
     requested.push_back(path);
-    if (path.rfind(folder, 0) != 0 || missing.count(path)) return false;
-    plays.push_back({path, wait});
-    if (wait && clock) {
-        auto length = lengthMs.find(Heard().back());
-        if (length != lengthMs.end()) clock->Advance(length->second);
-    }
+    if (path.rfind(folder, 0) != 0 || missing.count(path)) return -1;
+    plays.push_back({path, clock ? clock->steadyMs : 0, cuts});
     if (onPlay) onPlay(path);
-    return true;
+    auto length = lengthMs.find(Heard().back());
+    return length == lengthMs.end() ? 0 : length->second;
+}
+
+std::vector<std::string> FakeSound::HeardSinceCut() const {
+    std::vector<std::string> all = Heard(), out;
+    for (std::size_t i = 0; i < plays.size(); ++i)
+        if (plays[i].cutsBefore == cuts) out.push_back(all[i]);
+    return out;
 }
 
 std::vector<std::string> FakeSound::Heard() const {
@@ -199,10 +203,15 @@ void FakeScreen::Print(const std::string& text) {
     column_ += static_cast<int>(shown.size());
 }
 
-WindowEvent FakeScreen::WaitEvent() {
+WindowEvent FakeScreen::WaitEvent(int timeoutMs) {
+    waits.push_back(timeoutMs);
     if (events.empty()) return {EventKind::Close, 0};
     WindowEvent e = events.front();
     events.pop_front();
+    if (e.kind == EventKind::Timer) {
+        if (clock) clock->Advance(timeoutMs);
+        return {EventKind::Other, 0};
+    }
     return e;
 }
 

@@ -4,12 +4,14 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "panel/clock.h"
 #include "panel/files.h"
 #include "panel/messages.h"
+#include "link/network.h"
 #include "link/serial_ports.h"
 #include "speech/screen.h"
 #include "speech/sound.h"
@@ -37,6 +39,7 @@ public:
         std::deque<std::pair<long long, std::string>> arriving;  // (due time, bytes), in order
         bool pseudoTerminal = false;        // made by PortOpenPseudoTerminal, with its comN link
         int pseudoTerminalOpens = 0;
+        bool peerGone = false;              // the program at the far end closed it
     };
 
     // The clock that times late bytes and write deadlines; without one nothing is late.
@@ -75,8 +78,12 @@ public:
     void PortClose(int port) override;
     bool PortWaitForInput(int port, int ms) override;
     bool PortLost(int port) override { return IsOpen(port) && ports_[port].lost; }
-    bool PortHasFolderEntry(int port) override { return folderEntries_.count(port) > 0; }
+    // A pseudo-terminal's own comN link is an entry of the folder too, as on the real system.
+    bool PortHasFolderEntry(int port) override {
+        return folderEntries_.count(port) > 0 || (IsOpen(port) && ports_[port].pseudoTerminal);
+    }
     int PortOpenPseudoTerminal(int port) override;
+    bool PortPeerPresent(int port) override { return !ports_[port].peerGone; }
     std::string OpenFailure(int port) override;
     PortFault OpenFault(int port) override;
 
@@ -105,7 +112,8 @@ class FakeSound : public Sound {
 public:
     struct Play {
         std::string path;
-        bool wait;
+        long long atMs = 0;  // when it was queued, by the clock (0 without one)
+        int cutsBefore = 0;  // how many cuts came before it
     };
     // Files under this folder exist unless listed as missing.
     std::string folder = "wave/";
@@ -113,20 +121,25 @@ public:
     std::vector<Play> plays;
     // Every path asked for, heard or not.
     std::vector<std::string> requested;
-    // Called after each play that is heard, for tests that act "while it sounds".
+    // Called after each play that is queued, for tests that act "while it sounds".
     std::function<void(const std::string&)> onPlay;
-    // How long a recording plays, by its heard name ("delay"); a waiting play
-    // moves this clock on by that much.
+    // How long a recording plays, by its heard name ("delay"); 0 unless listed.
     std::map<std::string, int> lengthMs;
     FakeClock* clock = nullptr;
+    int cuts = 0;
+    int rests = 0;
 
     // What DeviceFailure says: "" is a working device.
     std::string deviceFailure;
 
-    bool Play(const std::string& path, bool wait) override;
+    int Queue(const std::string& path) override;
+    void Cut() override { ++cuts; }
+    void Rest() override { ++rests; }
     std::string DeviceFailure() override { return deviceFailure; }
-    // The names heard, without the folder and without ".wav": "7", "point", "lsb".
+    // The names queued, without the folder and without ".wav": "7", "point", "lsb".
     std::vector<std::string> Heard() const;
+    // The names queued since the last cut.
+    std::vector<std::string> HeardSinceCut() const;
     void Clear() {
         plays.clear();
         requested.clear();
@@ -146,7 +159,6 @@ public:
     int windowX = 0, windowY = 0, width = 0, height = 0;
     bool windowOpen = false;
     std::vector<PrintRecord> prints;
-    std::map<int, int> timers;  // running timers: id -> ms
     std::deque<WindowEvent> events;
 
     void OpenWindow(const std::string& t, int x, int y, int w, int h) override;
@@ -154,10 +166,11 @@ public:
     void MoveTo(int x, int y) override;
     void SelectFont(const std::string& face, int points, int weight) override;
     void Print(const std::string& text) override;
-    void StartTimer(int id, int ms) override { timers[id] = ms; }
-    void StopTimer(int id) override { timers.erase(id); }
-    // Queued events; a close event when none is left.
-    WindowEvent WaitEvent() override;
+    // Queued events; a close event when none is left. A queued Timer event stands
+    // for a wait that runs out: the clock moves on by the timeout.
+    WindowEvent WaitEvent(int timeoutMs) override;
+    FakeClock* clock = nullptr;
+    std::vector<int> waits;  // every timeout asked for
     // The texts printed at a position (starting a print there after a MoveTo).
     std::vector<std::string> PrintedAt(int x, int y) const;
     void Clear() { prints.clear(); }
@@ -218,4 +231,70 @@ public:
         if (ms > 0) steadyMs += ms;
     }
     void Advance(int ms) { steadyMs += ms; }
+};
+
+// Programs connected over TCP, as the endpoint sees them.
+class FakeNetwork : public NetworkService {
+public:
+    struct Client {
+        std::string toPanel;      // sent by the program, not yet received by the panel
+        std::string fromPanel;    // what the panel sent it
+        bool gone = false;        // the program closed its end
+        bool closed = false;      // the panel closed the connection
+        bool stopsReading = false;  // what the panel sends piles up unread
+        std::size_t unread = 0;
+    };
+    static constexpr std::size_t kBacklogLimit = 64 * 1024;
+
+    std::string listenFailure;  // Listen gives this reason ("" listens)
+    std::string address;
+    int port = 0;
+    std::map<int, Client> clients;
+
+    // A program connects; its number.
+    int Connect() {
+        const int id = nextId_++;
+        clients[id];
+        connecting_.push_back(id);
+        return id;
+    }
+    void Write(int id, const std::string& bytes) { clients[id].toPanel += bytes; }
+    // What the panel sent a program since the last call.
+    std::string Take(int id) { return std::exchange(clients[id].fromPanel, ""); }
+
+    std::string Listen(const std::string& where, int onPort) override {
+        if (!listenFailure.empty()) return listenFailure;
+        address = where;
+        port = onPort;
+        return "";
+    }
+    int Accept() override {
+        if (connecting_.empty()) return 0;
+        const int id = connecting_.front();
+        connecting_.pop_front();
+        return id;
+    }
+    std::string Receive(int id, std::size_t maxBytes) override {
+        Client& c = clients[id];
+        if (c.closed) return "";
+        std::string bytes = c.toPanel.substr(0, maxBytes);
+        c.toPanel.erase(0, bytes.size());
+        return bytes;
+    }
+    bool Gone(int id) override { return clients[id].gone && clients[id].toPanel.empty(); }
+    bool Send(int id, const std::string& bytes) override {
+        Client& c = clients[id];
+        if (c.closed) return true;
+        if (!c.stopsReading) {
+            c.fromPanel += bytes;
+            return true;
+        }
+        c.unread += bytes.size();
+        return c.unread <= kBacklogLimit;
+    }
+    void Close(int id) override { clients[id].closed = true; }
+
+private:
+    int nextId_ = 1;
+    std::deque<int> connecting_;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "panel/panel.h"
+#include "app/startup.h"
 #include "tests/support/fakes.h"
 
 class PanelFixture : public ::testing::Test {
@@ -20,6 +21,8 @@ protected:
     PanelFixture() {
         ports.clock = &clock;
         sound.clock = &clock;
+        screen.clock = &clock;
+        WireReports(p);
     }
 
     // The recordings folder and an open radio port 3, as start-up leaves them.
@@ -35,5 +38,8 @@ protected:
         return text;
     }
     // A fresh panel with the same fakes (a second start of the program).
-    void Restart() { p.~Panel(), new (&p) Panel(Services{&ports, &sound, &screen, &files, &clock, &messages}); }
+    void Restart() {
+        p.~Panel(), new (&p) Panel(Services{&ports, &sound, &screen, &files, &clock, &messages});
+        WireReports(p);
+    }
 };

@@ -1,0 +1,51 @@
+#include "keys/frequency_answer.h"
+
+#include "panel/panel.h"
+#include "panel/text.h"
+#include "functions/mode_band.h"
+#include "memory/memory_files.h"
+#include "speech/display.h"
+#include "speech/numbers.h"
+#include "speech/say.h"
+
+namespace {
+
+void AnnounceRecall(Panel& p) {
+    p.recallAnnouncePending = 0;
+    SayFrequency(p);
+    SayMode(p);
+    if (p.nextChannelStep == 1) return;
+    Say(p, "preamp");
+    Say(p, p.preampOn == 1 ? "on" : "off");
+}
+
+}  // namespace
+
+void EndPendingQuit(Panel& p) {
+    SaveMemories(p);
+    p.quitPending = 0;
+    p.quitTicks = 0;
+    p.runFlag = 0;
+}
+
+void OnFrequencyAnswer(Panel& p) {
+    if (p.connected == 0) {
+        if (p.connectRadio) p.connectRadio(p);
+        return;
+    }
+    if (Find(p.replyText, ";") != 12) return;
+    const std::string digits = Mid(p.replyText, 3, 9);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return;  // garbled on the line
+    p.lastFrequencyAnswer = Mid(p.replyText, 1, 11);
+    if (StartsWith(p.lastFrequencyAnswer, "FA")) p.vfoAText = "A" + digits;
+    if (StartsWith(p.lastFrequencyAnswer, "FB")) p.vfoBText = "B" + digits;
+    StoreVfo(p);
+    p.frequencyHz = WholeNumberOf(digits);
+    p.replyText.clear();
+    ShowFrequency(p, digits);
+    if (p.quitPending > 0 && ++p.quitPending > 2) {
+        EndPendingQuit(p);
+        return;
+    }
+    if (p.recallAnnouncePending == 1) AnnounceRecall(p);
+}

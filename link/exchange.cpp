@@ -1,0 +1,191 @@
+#include "link/exchange.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "panel/panel.h"
+#include "panel/text.h"
+#include "link/cat.h"
+#include "link/radio_link.h"
+#include "link/trace.h"
+
+namespace {
+
+long long Now(Panel& p) { return p.io.clock->SteadyMs(); }
+
+void End(Panel& p, Exchange exchange, ExchangeOutcome outcome, std::string answer = "") {
+    p.exchangesEnded.push_back({std::move(exchange), ExchangeEnd{outcome, std::move(answer)}});
+}
+
+void EndInFlight(Panel& p, ExchangeOutcome outcome, std::string answer = "") {
+    Exchange ended = std::move(*p.exchangeInFlight);
+    p.exchangeInFlight.reset();
+    End(p, std::move(ended), outcome, std::move(answer));
+}
+
+// False when the bytes could not all go out (the line is lost then).
+bool WriteToRadio(Panel& p, const std::string& bytes) {
+    if (bytes.empty()) return true;  // a quiet wait: the port is only held
+    const int written = p.io.ports->PortWrite(p.comPort, bytes);
+    if (p.traceEnabled == 1) WriteTraceLine(p, "TX=" + bytes);
+    if (written >= static_cast<int>(bytes.size())) return true;
+    if (p.linkDown == 0) LoseRadioLink(p, "a command to the radio could not be written");
+    return false;
+}
+
+int DeadlineOf(const Exchange& exchange) {
+    if (exchange.deadlineMs == 0 && !exchange.answerLetters.empty()) return kAnswerDeadlineMs;
+    return exchange.deadlineMs;
+}
+
+// `quietFrom`: when a quiet wait that was already waiting may count from (the end
+// of the wait before it), so that a run of pauses lasts what they add up to.
+void Start(Panel& p, Exchange exchange, long long quietFrom) {
+    if (p.linkDown == 1 || !WriteToRadio(p, exchange.bytes)) return End(p, std::move(exchange), ExchangeOutcome::Lost);
+    const int deadline = DeadlineOf(exchange);
+    if (deadline <= 0 || exchange.urgent) return End(p, std::move(exchange), ExchangeOutcome::NoAnswer);
+    exchange.endsAtMs = (exchange.bytes.empty() ? std::min(quietFrom, Now(p)) : Now(p)) + deadline;
+    p.exchangeInFlight = std::move(exchange);
+}
+
+// An answer ends the exchange in flight when it is its own, or a refusal.
+void MatchAnswer(Panel& p, const std::string& answer) {
+    if (!p.exchangeInFlight) return;  // nobody asked: a late answer, or one the radio sent of itself
+    const Exchange& asked = *p.exchangeInFlight;
+    if (answer == "?;") return EndInFlight(p, ExchangeOutcome::Refused, answer);
+    if (!asked.answerLetters.empty() && StartsWith(answer, asked.answerLetters))
+        EndInFlight(p, ExchangeOutcome::Answered, answer);
+}
+
+// Every whole answer that has come, in order: those after the one that ended the
+// exchange in flight were sent before the next was written, so they belong to no one.
+void TakeAnswers(Panel& p) {
+    ReceiveFromRadio(p);
+    std::string answer;
+    while (TakeAnswer(p, answer)) MatchAnswer(p, answer);
+}
+
+void WriteUrgent(Panel& p) {
+    auto urgent = std::find_if(p.exchangesWaiting.begin(), p.exchangesWaiting.end(),
+                               [](const Exchange& e) { return e.urgent; });
+    while (urgent != p.exchangesWaiting.end()) {
+        Exchange exchange = std::move(*urgent);
+        p.exchangesWaiting.erase(urgent);
+        Start(p, std::move(exchange), Now(p));
+        urgent = std::find_if(p.exchangesWaiting.begin(), p.exchangesWaiting.end(),
+                              [](const Exchange& e) { return e.urgent; });
+    }
+}
+
+bool IsOf(const Exchange& e, Asker asker, int client) { return e.asker == asker && e.client == client; }
+
+bool FollowedByItsAsker(const Panel& p, const Exchange& e) {
+    return e.yieldsToNext && std::any_of(p.exchangesWaiting.begin(), p.exchangesWaiting.end(),
+                                         [&](const Exchange& w) { return IsOf(w, e.asker, e.client); });
+}
+
+void StepExchanges(Panel& p) {
+    WriteUrgent(p);
+    if (p.linkDown == 1) return LoseAllExchanges(p);
+    TakeAnswers(p);
+    long long quietFrom = Now(p);
+    for (;;) {
+        if (p.exchangeInFlight && FollowedByItsAsker(p, *p.exchangeInFlight)) EndInFlight(p, ExchangeOutcome::NoAnswer);
+        if (p.exchangeInFlight && Now(p) >= p.exchangeInFlight->endsAtMs) {
+            quietFrom = p.exchangeInFlight->endsAtMs;
+            EndInFlight(p, ExchangeOutcome::NoAnswer);
+        }
+        if (p.exchangeInFlight || p.exchangesWaiting.empty()) return;
+        Exchange next = std::move(p.exchangesWaiting.front());
+        p.exchangesWaiting.pop_front();
+        Start(p, std::move(next), quietFrom);
+    }
+}
+
+}  // namespace
+
+long long SubmitExchange(Panel& p, Exchange exchange) {
+    exchange.id = ++p.lastExchangeId;
+    const long long id = exchange.id;
+    if (exchange.urgent)
+        p.exchangesWaiting.push_front(std::move(exchange));
+    else
+        p.exchangesWaiting.push_back(std::move(exchange));
+    StepExchanges(p);
+    return id;
+}
+
+void ServiceExchanges(Panel& p) {
+    StepExchanges(p);
+    while (!p.exchangesEnded.empty()) {
+        auto [exchange, end] = std::move(p.exchangesEnded.front());
+        p.exchangesEnded.pop_front();
+        if (exchange.done) exchange.done(p, end);
+        StepExchanges(p);
+    }
+}
+
+long long NextExchangeDeadline(const Panel& p) {
+    if (!p.exchangesEnded.empty() || (!p.exchangeInFlight && !p.exchangesWaiting.empty())) return 0;
+    return p.exchangeInFlight ? p.exchangeInFlight->endsAtMs : -1;
+}
+
+bool ExchangesIdle(const Panel& p) {
+    return !p.exchangeInFlight && p.exchangesWaiting.empty() && p.exchangesEnded.empty();
+}
+
+bool HasExchangesOf(const Panel& p, Asker asker, int client) {
+    if (p.exchangeInFlight && IsOf(*p.exchangeInFlight, asker, client)) return true;
+    return std::any_of(p.exchangesWaiting.begin(), p.exchangesWaiting.end(),
+                       [&](const Exchange& e) { return IsOf(e, asker, client); });
+}
+
+void CancelExchangesOf(Panel& p, Asker asker, int client) {
+    std::erase_if(p.exchangesWaiting, [&](const Exchange& e) { return IsOf(e, asker, client); });
+    if (p.exchangeInFlight && IsOf(*p.exchangeInFlight, asker, client)) p.exchangeInFlight->done = nullptr;
+    for (auto& [exchange, end] : p.exchangesEnded)
+        if (IsOf(exchange, asker, client)) exchange.done = nullptr;
+}
+
+void LoseAllExchanges(Panel& p) {
+    if (p.exchangeInFlight) EndInFlight(p, ExchangeOutcome::Lost);
+    while (!p.exchangesWaiting.empty()) {
+        Exchange lost = std::move(p.exchangesWaiting.front());
+        p.exchangesWaiting.pop_front();
+        End(p, std::move(lost), ExchangeOutcome::Lost);
+    }
+}
+
+namespace {
+
+// Waits for the radio's bytes until the exchange in flight ends, never in a busy loop.
+void WaitForRadio(Panel& p) {
+    if (p.linkDown == 0 && p.io.ports->PortLost(p.comPort)) LoseRadioLink(p, "its line hung up or the device went away");
+    const long long before = Now(p);
+    const long long wait = p.exchangeInFlight ? p.exchangeInFlight->endsAtMs - before : 0;
+    if (wait <= 0) return;
+    // A closed slot answers at once: the clock must still move on.
+    if (!p.io.ports->PortWaitForInput(p.comPort, static_cast<int>(wait)) && Now(p) == before) p.io.clock->SleepMs(1);
+}
+
+}  // namespace
+
+void FinishExchanges(Panel& p) {
+    for (ServiceExchanges(p); !ExchangesIdle(p); ServiceExchanges(p)) WaitForRadio(p);
+}
+
+ExchangeEnd AwaitExchange(Panel& p, Exchange exchange) {
+    exchange.done = nullptr;
+    const long long id = SubmitExchange(p, std::move(exchange));
+    for (;;) {
+        auto ended = std::find_if(p.exchangesEnded.begin(), p.exchangesEnded.end(),
+                                  [id](const auto& e) { return e.first.id == id; });
+        if (ended != p.exchangesEnded.end()) {
+            ExchangeEnd end = std::move(ended->second);
+            p.exchangesEnded.erase(ended);
+            return end;
+        }
+        WaitForRadio(p);
+        StepExchanges(p);
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The radio port carries one exchange at a time: a command, and the answer it is
+// waiting for, if any. Everyone who talks to the radio -- the panel's polls, its
+// keys and identification, the relay, network clients -- submits an Exchange here
+// and is given back only its own answer.
+//
+// Contract:
+// - Exchanges are written in the order submitted, one at a time: the next is
+//   written only when the one in flight has ended. Transmit off and every way out
+//   (`urgent`) go first, and are written at once even while another exchange waits
+//   for its answer (they expect none, and answers are matched by their letters).
+// - The radio's bytes are framed into answers at ";". While an exchange is in
+//   flight, the first answer that begins with its `answerLetters` ends it
+//   (Answered); "?;" ends it at once (Refused); its deadline, counted from its
+//   write, ends it without an answer (NoAnswer). An exchange without
+//   `answerLetters` and without a deadline ends as soon as it is written
+//   (NoAnswer); one with a deadline waits that long for a "?;".
+// - Any other answer (a late answer to an exchange that already ended, or one
+//   nobody asked for) reaches no one: it is traced as received and dropped.
+// - A lost line, or a port that is closed, ends the exchange in flight and every
+//   waiting one with Lost.
+// - `done` runs on the panel's loop, from ServiceExchanges, never inside
+//   SubmitExchange and never while another handler waits in QueryRadio. It may
+//   submit further exchanges.
+#include <functional>
+#include <string>
+
+struct Panel;
+
+// Who asked: the answer goes back only to them.
+enum class Asker { Panel, Relay, Network };
+
+enum class ExchangeOutcome {
+    Answered,  // an answer beginning with answerLetters came whole, up to its ";"
+    Refused,   // the radio said "?;"
+    NoAnswer,  // the deadline passed first, or nothing was expected
+    Lost,      // the line was lost, or the radio port is closed
+};
+
+struct ExchangeEnd {
+    ExchangeOutcome outcome = ExchangeOutcome::NoAnswer;
+    std::string answer;  // the whole answer with its ";" (Answered), "?;" (Refused), else ""
+};
+
+using ExchangeDone = std::function<void(Panel&, const ExchangeEnd&)>;
+
+// How long the radio may take to answer a query: its port's read timeouts for a
+// reply of 255 bytes (5 ms a byte).
+constexpr int kAnswerDeadlineMs = 1275;
+
+struct Exchange {
+    std::string bytes;          // written exactly as given, every ";" included
+    std::string answerLetters;  // the answer begins with these; "" expects none
+    int deadlineMs = 0;         // from the write; 0 with answerLetters means kAnswerDeadlineMs
+    Asker asker = Asker::Panel;
+    int client = 0;         // which network client asked (Asker::Network); else 0
+    bool urgent = false;    // transmit off, ways out: written at once, before all else
+    // A setting that waits only for a refusal: it ends as soon as the same asker
+    // has its next exchange waiting (a program that sends on has stopped waiting).
+    bool yieldsToNext = false;
+    ExchangeDone done;      // told how it ended; may be empty
+
+    // Kept by the queue.
+    long long id = 0;
+    long long endsAtMs = 0;  // when the exchange in flight ends without its answer
+};
+
+// Queues an exchange (writing it at once when the port is free, or when urgent)
+// and returns its id (1, 2, ...).
+long long SubmitExchange(Panel& p, Exchange exchange);
+// Reads the radio, matches answers, ends overdue exchanges, writes the next one,
+// then tells the `done` of every exchange that has ended. The loop runs it when
+// the radio sends bytes and when NextExchangeDeadline comes.
+void ServiceExchanges(Panel& p);
+// When ServiceExchanges must run even without bytes from the radio (the deadline
+// of the exchange in flight); -1 when nothing waits.
+long long NextExchangeDeadline(const Panel& p);
+// True when no exchange is in flight, waiting, or ended and not yet told.
+bool ExchangesIdle(const Panel& p);
+// Whether an exchange of this asker is waiting or in flight.
+bool HasExchangesOf(const Panel& p, Asker asker, int client = 0);
+// Drops the waiting exchanges of one asker (a client that went away); the one in
+// flight runs to its end, but its `done` is not told.
+void CancelExchangesOf(Panel& p, Asker asker, int client = 0);
+// Ends every exchange with Lost (the radio port was closed); their `done` is told
+// by the next ServiceExchanges.
+void LoseAllExchanges(Panel& p);
+
+// Runs the port until every exchange has ended and been told (at shut-down, before
+// the port closes); each wait is bounded by an exchange's deadline.
+void FinishExchanges(Panel& p);
+
+// For a handler whose next step needs the answer: submits the exchange and waits,
+// running the port (but telling no other `done`), until it has ended. The wait is
+// bounded by the exchanges ahead of it and its own deadline.
+ExchangeEnd AwaitExchange(Panel& p, Exchange exchange);

@@ -1,0 +1,115 @@
+#include "link/exchange.h"
+
+#include "panel/panel.h"
+#include "link/cat.h"
+#include "tests/support/panel_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ExchangeTest : public PanelFixture {
+protected:
+    void SetUp() override {
+        OpenRadioPort();
+        ports.Attach(3, [](const std::string&) { return std::string(); });  // answers come from the test
+    }
+    // An exchange that records how it ended.
+    Exchange Asking(const std::string& bytes, const std::string& letters, Asker asker = Asker::Panel) {
+        Exchange e;
+        e.bytes = bytes;
+        e.answerLetters = letters;
+        e.asker = asker;
+        e.done = [this, bytes](Panel&, const ExchangeEnd& end) { ended.push_back(bytes + " " + Named(end)); };
+        return e;
+    }
+    static std::string Named(const ExchangeEnd& end) {
+        switch (end.outcome) {
+            case ExchangeOutcome::Answered: return end.answer;
+            case ExchangeOutcome::Refused: return "refused";
+            case ExchangeOutcome::NoAnswer: return "none";
+            case ExchangeOutcome::Lost: return "lost";
+        }
+        return "";
+    }
+    std::string Written() { return ports.At(3).written; }
+    Lines ended;
+};
+
+TEST_F(ExchangeTest, OneExchangeAtATimeAndEachAnswerToWhoAsked) {
+    SubmitExchange(p, Asking("IF;", "IF", Asker::Relay));
+    SubmitExchange(p, Asking("FA014074000;", ""));
+    SubmitExchange(p, Asking("SM0;", "SM0"));
+    EXPECT_EQ(Written(), "IF;");  // the rest wait for its answer
+    ports.Deliver(3, "SM0060;");  // a late poll answer is nobody's
+    ServiceExchanges(p);
+    EXPECT_EQ(Written(), "IF;");
+    ports.Deliver(3, "IF00014074000+000000200000;");
+    ServiceExchanges(p);
+    EXPECT_EQ(Written(), "IF;FA014074000;SM0;");
+    ports.Deliver(3, "SM0042;");
+    ServiceExchanges(p);
+    EXPECT_EQ(ended, (Lines{"IF; IF00014074000+000000200000;", "FA014074000; none", "SM0; SM0042;"}));
+    EXPECT_TRUE(ExchangesIdle(p));
+}
+
+TEST_F(ExchangeTest, ARefusalEndsTheExchangeAtOnceAndANoAnswerEndsAtTheDeadline) {
+    const long long start = clock.steadyMs;
+    SubmitExchange(p, Asking("MD0Z;", "MD0"));
+    ports.Deliver(3, "?;");
+    ServiceExchanges(p);
+    EXPECT_EQ(ended, (Lines{"MD0Z; refused"}));
+    SubmitExchange(p, Asking("AG0;", "AG0"));
+    EXPECT_EQ(NextExchangeDeadline(p), start + kAnswerDeadlineMs);
+    clock.Advance(kAnswerDeadlineMs - 1);
+    ServiceExchanges(p);
+    EXPECT_EQ(ended.size(), 1u);
+    clock.Advance(1);
+    ServiceExchanges(p);
+    EXPECT_EQ(ended.back(), "AG0; none");
+    ports.Deliver(3, "AG0100;");  // too late: nobody's
+    ServiceExchanges(p);
+    EXPECT_EQ(ended.size(), 2u);
+}
+
+TEST_F(ExchangeTest, TransmitOffGoesAtOnceEvenWhileAnAnswerIsAwaited) {
+    SubmitExchange(p, Asking("IF;", "IF", Asker::Relay));
+    SubmitExchange(p, Asking("BC01;", ""));
+    SendRadio(p, "TX0");
+    EXPECT_EQ(Written(), "IF;TX0;");
+    ports.Deliver(3, "IF00014074000+000000200000;");
+    ServiceExchanges(p);
+    EXPECT_EQ(Written(), "IF;TX0;BC01;");
+    EXPECT_EQ(ended.front(), "IF; IF00014074000+000000200000;");
+}
+
+TEST_F(ExchangeTest, AnAnswerCutAcrossReadsIsTakenWhole) {
+    SubmitExchange(p, Asking("FA;", "FA"));
+    for (const char* part : {"FA0", "1407", "4000;"}) {
+        ports.Deliver(3, part);
+        ServiceExchanges(p);
+    }
+    EXPECT_EQ(ended, (Lines{"FA; FA014074000;"}));
+}
+
+TEST_F(ExchangeTest, AClientThatGoesAwayIsToldNothing) {
+    SubmitExchange(p, Asking("IF;", "IF", Asker::Network));
+    SubmitExchange(p, Asking("FA;", "FA", Asker::Network));
+    CancelExchangesOf(p, Asker::Network);
+    ports.Deliver(3, "IF00014074000+000000200000;");
+    ServiceExchanges(p);
+    EXPECT_EQ(Written(), "IF;");
+    EXPECT_TRUE(ended.empty());
+    EXPECT_FALSE(HasExchangesOf(p, Asker::Network));
+}
+
+TEST_F(ExchangeTest, ALostLineEndsEveryExchange) {
+    SubmitExchange(p, Asking("IF;", "IF", Asker::Relay));
+    SubmitExchange(p, Asking("FA;", "FA"));
+    ports.HangUp(3);
+    LoseAllExchanges(p);
+    ServiceExchanges(p);
+    EXPECT_EQ(ended, (Lines{"IF; lost", "FA; lost"}));
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include "link/rigctl_endpoint.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "panel/models.h"
+#include "panel/panel.h"
+#include "panel/problems.h"
+#include "panel/text.h"
+#include "link/exchange.h"
+#include "link/relay.h"
+#include "link/rigctl_protocol.h"
+#include "link/trace.h"
+
+namespace {
+
+constexpr std::size_t kLineLimit = 1024;  // a longer line is not the protocol: its sender is let go
+constexpr std::size_t kClientLimit = 32;  // more connections than any station runs programs
+constexpr int kLinesPerVisit = 16;        // answered at once per client per visit; the rest wait
+constexpr std::size_t kReadChunk = 4096;
+// Whole lines waiting for their turn: a program that sends far more than it waits
+// for is not speaking the protocol either. Read at once, they never leave the
+// socket readable to wake the loop again and again.
+constexpr std::size_t kWaitingLimit = 64 * 1024;
+
+NetworkService& Network(Panel& p) { return *p.io.network; }
+
+NetworkClient* ClientOf(Panel& p, int id) {
+    auto found = std::find_if(p.networkClients.begin(), p.networkClients.end(),
+                              [id](const NetworkClient& c) { return c.id == id; });
+    return found == p.networkClients.end() ? nullptr : &*found;
+}
+
+void Trace(Panel& p, const std::string& line) {
+    if (p.traceEnabled == 1) WriteTraceLine(p, line);
+}
+
+// --- what clients do to the transmitter ---------------------------------------
+
+bool AnyClientKeyed(const Panel& p) {
+    return std::any_of(p.networkClients.begin(), p.networkClients.end(), [](const NetworkClient& c) {
+        return c.keyed == 1;
+    });
+}
+
+// Transmit off goes before everything waiting for the radio.
+void SendUnkey(Panel& p) {
+    Exchange unkey;
+    unkey.bytes = "TX0;";
+    unkey.asker = Asker::Network;
+    unkey.urgent = true;
+    SubmitExchange(p, std::move(unkey));
+}
+
+void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
+    const bool wasKeyed = AnyClientKeyed(p);
+    client.keyed = on ? 1 : 0;
+    const bool told = p.reports.transmitElsewhere != nullptr;
+    if (told && on && !wasKeyed) p.reports.transmitElsewhere(p, true);
+    if (told && !on && wasKeyed && !AnyClientKeyed(p)) p.reports.transmitElsewhere(p, false);
+}
+
+// --- what a client's setting shows on the panel --------------------------------
+
+void ShowFrequencySet(Panel& p, const std::vector<std::string>& args) {
+    if (p.connected != 1 || args.empty()) return;
+    const int hz = WholeNumberOf(args[0]);
+    p.relayActive = 1;  // as for the relay: the band records keep the operator's frequencies
+    p.replyText = std::string(p.vfoBActive == 1 ? "FB" : "FA") + ZeroPadded(hz, 9) + ";";
+    if (p.reports.relayedFrequency) p.reports.relayedFrequency(p);
+}
+
+void ShowModeSet(Panel& p, const std::vector<std::string>& args) {
+    const char code = args.empty() ? 0 : RadioCodeOfHamlibMode(args[0]);
+    if (code == 0) return;
+    p.relayActive = 1;
+    ShowModeChosenElsewhere(p, code);
+}
+
+// A setting the radio took (the request was answered without error).
+void ApplyToPanel(Panel& p, NetworkClient& client, const RigctlRequest& request) {
+    const std::vector<std::string> args = RequestArguments(request);
+    switch (request.command) {
+        case RigctlCommand::SetFreq: ShowFrequencySet(p, args); break;
+        case RigctlCommand::SetMode: ShowModeSet(p, args); break;
+        case RigctlCommand::SetPtt: NoteTransmit(p, client, args.at(0) != "0"); break;
+        default: break;
+    }
+}
+
+// --- requests -------------------------------------------------------------------
+
+void HandleLines(Panel& p, int id);
+
+void Drop(Panel& p, int id) {
+    NetworkClient* client = ClientOf(p, id);
+    if (!client) return;
+    const bool keyed = client->keyed == 1;
+    if (keyed) {
+        SendUnkey(p);
+        NoteTransmit(p, *client, false);
+    }
+    CancelExchangesOf(p, Asker::Network, id);
+    Network(p).Close(id);
+    Trace(p, "***NET" + std::to_string(id) + " closed");
+    std::erase_if(p.networkClients, [id](const NetworkClient& c) { return c.id == id; });
+}
+
+// An answer on one trace line: its line ends as blanks.
+std::string OneLine(std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+void Reply(Panel& p, int id, const std::string& bytes) {
+    Trace(p, "***NTX" + std::to_string(id) + "=" + OneLine(bytes));
+    if (!Network(p).Send(id, bytes)) Drop(p, id);  // it stopped reading: its backlog would grow for ever
+}
+
+// One request on its way through the exchange queue: the answers so far.
+struct Pending {
+    RigctlRequest request;
+    RigctlContext context;
+    std::vector<CatStep> steps;
+    std::vector<std::string> answers;
+};
+
+void Finish(Panel& p, int id, const Pending& pending, RigctlResult result) {
+    NetworkClient* client = ClientOf(p, id);
+    if (!client) return;
+    if (result.code == kRigctlOk) ApplyToPanel(p, *client, pending.request);
+    client->busy = 0;
+    Reply(p, id, FormatRigctlReply(pending.request, result));
+    HandleLines(p, id);
+}
+
+void SubmitStep(Panel& p, int id, std::shared_ptr<Pending> pending) {
+    const CatStep& step = pending->steps[pending->answers.size()];
+    Exchange exchange;
+    exchange.bytes = step.command + ";";
+    exchange.answerLetters = step.answerLetters;
+    exchange.asker = Asker::Network;
+    exchange.client = id;
+    exchange.done = [id, pending](Panel& panel, const ExchangeEnd& end) {
+        if (end.outcome == ExchangeOutcome::Lost) return Finish(panel, id, *pending, {{}, kRigctlIo});
+        pending->answers.push_back(end.answer);
+        if (pending->answers.size() < pending->steps.size()) return SubmitStep(panel, id, pending);
+        Finish(panel, id, *pending, FinishRigctlRequest(pending->request, pending->context, pending->answers));
+    };
+    SubmitExchange(p, std::move(exchange));
+}
+
+// Requests that need the radio wait while it is not there.
+bool RadioReady(const Panel& p) { return p.connected == 1 && p.linkDown == 0; }
+
+void Handle(Panel& p, NetworkClient& client, const std::string& line) {
+    const int id = client.id;
+    Trace(p, "***NRX" + std::to_string(id) + "=" + line);
+    const RigctlRequest request = ParseRigctlLine(line);
+    if (request.command == RigctlCommand::Quit) {
+        Reply(p, id, FormatRigctlReply(request, {}));
+        return Drop(p, id);
+    }
+    const RigctlContext context{&ModelOf(p), p.vfoBActive == 1, FrequencyDigitsOf(p)};
+    RigctlPlan plan = PlanRigctlRequest(request, context);
+    if (plan.answered) return Reply(p, id, FormatRigctlReply(request, {plan.values, plan.code}));
+    if (!RadioReady(p)) return Reply(p, id, FormatRigctlReply(request, {{}, kRigctlIo}));
+    client.busy = 1;
+    auto pending = std::make_shared<Pending>(Pending{request, context, std::move(plan.steps), {}});
+    SubmitStep(p, id, pending);
+}
+
+// Answers the whole lines a client has sent, one at a time: the next only when
+// the one before has its answer.
+void HandleLines(Panel& p, int id) {
+    for (int handled = 0; handled < kLinesPerVisit; ++handled) {
+        NetworkClient* client = ClientOf(p, id);
+        if (!client || client->busy == 1) return;
+        const std::size_t end = client->input.find('\n');
+        if (end == std::string::npos) return;
+        const std::string line = client->input.substr(0, end);
+        client->input.erase(0, end + 1);
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;  // a blank line asks nothing
+        Handle(p, *client, line);
+    }
+}
+
+// What the client sent, held within the limits; false when it broke one.
+// The longest line in a text, the one still growing after the last newline included.
+std::size_t LongestLine(const std::string& text) {
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
+bool TakeInput(Panel& p, NetworkClient& client) {
+    for (;;) {
+        const std::string bytes = Network(p).Receive(client.id, kReadChunk);
+        if (bytes.empty()) return true;
+        client.input += bytes;
+        if (LongestLine(client.input) > kLineLimit || client.input.size() > kWaitingLimit) return false;
+    }
+}
+
+void AcceptClients(Panel& p) {
+    for (int id = Network(p).Accept(); id != 0; id = Network(p).Accept()) {
+        if (p.networkClients.size() >= kClientLimit) {
+            Network(p).Close(id);
+            ReportProblemOnce(p, "network endpoint: more than " + std::to_string(kClientLimit) +
+                                     " programs at once; a new one was turned away");
+            continue;
+        }
+        p.networkClients.push_back(NetworkClient{id, "", 0, 0});
+        Trace(p, "***NET" + std::to_string(id) + " connected");
+    }
+}
+
+void ServeClient(Panel& p, int id) {
+    NetworkClient* client = ClientOf(p, id);
+    if (!client) return;
+    if (!TakeInput(p, *client)) {
+        ReportProblemOnce(p, "network endpoint: a program sent a line longer than 1 KiB, or far more lines than "
+                              "it waited for, and was let go");
+        return Drop(p, id);
+    }
+    HandleLines(p, id);
+    client = ClientOf(p, id);
+    if (client && client->busy == 0 && client->input.find('\n') == std::string::npos && Network(p).Gone(id))
+        Drop(p, id);
+}
+
+}  // namespace
+
+void StartNetworkEndpoint(Panel& p) {
+    if (p.rigctldPort <= 0 || p.io.network == nullptr) return;
+    const std::string where = p.rigctldAddress + ":" + std::to_string(p.rigctldPort);
+    const std::string why = Network(p).Listen(p.rigctldAddress, p.rigctldPort);
+    if (!why.empty()) {
+        ReportProblem(p, "network endpoint " + where + ": " + why + "; the panel runs without it");
+        return;
+    }
+    p.networkListening = 1;
+}
+
+void ServiceNetworkEndpoint(Panel& p) {
+    if (p.networkListening != 1) return;
+    AcceptClients(p);
+    std::vector<int> ids;
+    for (const NetworkClient& c : p.networkClients) ids.push_back(c.id);
+    for (int id : ids) ServeClient(p, id);
+}
+
+void StopNetworkEndpoint(Panel& p) {
+    if (p.networkListening != 1) return;
+    std::vector<int> ids;
+    for (const NetworkClient& c : p.networkClients) ids.push_back(c.id);
+    for (int id : ids) Drop(p, id);  // the unkeying is written at once, transmit off being urgent
+    p.networkListening = 0;
+}

@@ -1,0 +1,225 @@
+#include "link/rigctl_endpoint.h"
+
+#include <algorithm>
+
+#include "app/startup.h"
+#include "tests/support/radio_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Programs connected to the network endpoint, the panel connected to a simulated radio.
+class EndpointTest : public RadioFixture {
+protected:
+    FakeNetwork network;
+
+    void SetUp() override { StartWithRadio(670); }
+    void StartWithRadio(int model) {
+        p.io.network = &network;
+        WithRadio(model);
+        config.lines.push_back("rigctld=4532");
+        Start();
+        Connect();
+        ClearRecords();
+    }
+    // What a program gets back for its lines, after enough ticks for every answer.
+    std::string Ask(int client, const std::string& lines, int ticks = 4) {
+        network.Write(client, lines);
+        Tick(ticks);
+        return network.Take(client);
+    }
+    // The commands the radio got, without the panel's own polls.
+    Lines NotPolls() {
+        Lines out = Sent();
+        std::erase_if(out, [](const std::string& c) { return c == "FA;" || c == "SM0;" || c == "RM6;"; });
+        return out;
+    }
+    int Said(const std::string& word) {
+        const Lines heard = sound.Heard();
+        return static_cast<int>(std::count(heard.begin(), heard.end(), word));
+    }
+};
+
+TEST_F(EndpointTest, ListensOnTheLoopbackAddressAtTheConfiguredPort) {
+    EXPECT_EQ(network.address, "127.0.0.1");
+    EXPECT_EQ(network.port, 4532);
+    EXPECT_EQ(p.networkListening, 1);
+}
+
+TEST_F(EndpointTest, HamlibsClientSessionForBothFrequencyWidths) {
+    struct Case {
+        int model;
+        std::string frequencySetting;
+        std::string modeSetting;
+    };
+    for (const Case& c : {Case{670, "FA014074000;", "SH014;"}, Case{462, "FA14074000;", "SH014;"}}) {
+        Restart();
+        StartWithRadio(c.model);
+        const int client = network.Connect();
+        EXPECT_EQ(Ask(client, "\\chk_vfo\n"), "0\n");
+        const std::string state = Ask(client, "\\dump_state\n");
+        EXPECT_EQ(state.substr(0, 6), "1\n2\n0\n") << c.model;
+        EXPECT_NE(state.find("\ndone\n"), std::string::npos) << c.model;
+        EXPECT_EQ(Ask(client, "F 14074000\n"), "RPRT 0\n") << c.model;
+        EXPECT_EQ(radio->frequencyA(), 14074000) << c.model;
+        EXPECT_EQ(p.frequencyHz, 14074000) << c.model;  // the panel shows what the program chose
+        EXPECT_EQ(Ask(client, "f\n"), "14074000\n") << c.model;
+        EXPECT_EQ(Ask(client, "M USB 2400\n"), "RPRT 0\n") << c.model;
+        EXPECT_EQ(radio->mode(), '2') << c.model;
+        EXPECT_EQ(p.modeNumber, 2) << c.model;
+        EXPECT_EQ(Ask(client, "m\n"), "USB\n2400\n") << c.model;
+        EXPECT_EQ(Ask(client, "T 1\n"), "RPRT 0\n") << c.model;
+        EXPECT_TRUE(radio->transmitting()) << c.model;
+        EXPECT_EQ(Ask(client, "t\n"), "1\n") << c.model;
+        EXPECT_EQ(Ask(client, "T 0\n"), "RPRT 0\n") << c.model;
+        EXPECT_FALSE(radio->transmitting()) << c.model;
+        EXPECT_EQ(Ask(client, "s\n"), "0\nVFOA\n") << c.model;
+        radio->SetSMeter(121);
+        EXPECT_EQ(Ask(client, "l STRENGTH\n"), "0\n") << c.model;
+        EXPECT_EQ(Ask(client, "\\get_powerstat\n"), "1\n") << c.model;
+        const Lines sent = NotPolls();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), c.frequencySetting), sent.end()) << c.model;
+        EXPECT_NE(std::find(sent.begin(), sent.end(), c.modeSetting), sent.end()) << c.model;
+        EXPECT_EQ(Said("on"), 1) << c.model;
+        EXPECT_EQ(Said("off"), 1) << c.model;
+    }
+}
+
+TEST_F(EndpointTest, SplitLevelsAndVfoForBothFrequencyWidths) {
+    for (int model : {670, 462}) {
+        Restart();
+        StartWithRadio(model);
+        const int client = network.Connect();
+        EXPECT_EQ(Ask(client, "S 1 VFOB\n"), "RPRT 0\n") << model;
+        EXPECT_TRUE(radio->transmitOnB()) << model;
+        EXPECT_EQ(Ask(client, "s\n"), "1\nVFOB\n") << model;
+        EXPECT_EQ(Ask(client, "I 14076000\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(radio->frequencyB(), 14076000) << model;
+        EXPECT_EQ(Ask(client, "\\get_split_freq\n"), "14076000\n") << model;
+        EXPECT_EQ(Ask(client, "\\set_split_vfo 0 VFOA\n"), "RPRT 0\n") << model;
+        EXPECT_FALSE(radio->transmitOnB()) << model;
+        EXPECT_EQ(Ask(client, "L RFPOWER 0.5\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(radio->Setting("PC"), 50) << model;
+        EXPECT_EQ(Ask(client, "l RFPOWER\n"), "0.500000\n") << model;
+        EXPECT_EQ(Ask(client, "L AF 0.2\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(radio->Setting("AG0"), 51) << model;
+        EXPECT_EQ(Ask(client, "\\set_level RF 1\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(Ask(client, "l RF\n"), "1.000000\n") << model;
+        EXPECT_EQ(Ask(client, "l SWR\n"), "1.000000\n") << model;  // receiving: the meter rests
+        EXPECT_EQ(Ask(client, "V VFOA\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(Ask(client, "v\n"), "VFOA\n") << model;
+    }
+}
+
+TEST_F(EndpointTest, ExtendedFormsLongNamesAndUnknownCommands) {
+    const int client = network.Connect();
+    radio->Receive("FA007074000;");
+    EXPECT_EQ(Ask(client, "+\\get_freq\n"), "get_freq:\nFrequency: 7074000\nRPRT 0\n");
+    EXPECT_EQ(Ask(client, "|\\set_freq 7100000\n"), "set_freq: 7100000|RPRT 0\n");
+    EXPECT_EQ(Ask(client, "\\get_clock\n"), "RPRT -4\n");
+    EXPECT_EQ(Ask(client, "w FA;\n"), "RPRT -4\n");
+    EXPECT_EQ(Ask(client, "F fourteen\n"), "RPRT -1\n");
+    EXPECT_EQ(Ask(client, "\n   \n"), "");  // blank lines ask nothing
+    EXPECT_EQ(Ask(client, "f\nf\n"), "7100000\n7100000\n");
+}
+
+TEST_F(EndpointTest, OverlongLineOrEndlessBytesLetOnlyTheirSenderGo) {
+    const int good = network.Connect();
+    const int longLine = network.Connect();
+    const int endless = network.Connect();
+    const int flood = network.Connect();
+    Tick();
+    network.Write(longLine, std::string(2048, 'F') + "\n");
+    network.Write(endless, std::string(1100, 'f'));
+    std::string lines;
+    for (int i = 0; i < 40000; ++i) lines += "f\n";  // 80 KB at once, far more than it waits for
+    network.Write(flood, lines);
+    EXPECT_EQ(Ask(good, "f\n"), "7100000\n");
+    EXPECT_TRUE(network.clients[longLine].closed);
+    EXPECT_TRUE(network.clients[endless].closed);
+    EXPECT_TRUE(network.clients[flood].closed);
+    EXPECT_FALSE(network.clients[good].closed);
+    EXPECT_EQ(p.networkClients.size(), 1u);
+    EXPECT_NE(Told().find("longer than 1 KiB"), std::string::npos);
+}
+
+TEST_F(EndpointTest, ClientsInterleavedEachGetTheirOwnAnswers) {
+    std::vector<int> clients;
+    for (int i = 0; i < 8; ++i) clients.push_back(network.Connect());
+    for (int i = 0; i < 8; ++i) network.Write(clients[i], i % 2 == 0 ? "f\nm\n" : "m\nt\nf\n");
+    Tick(4);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(network.Take(clients[i]), i % 2 == 0 ? "7100000\nLSB\n2400\n" : "LSB\n2400\n0\n7100000\n") << i;
+}
+
+TEST_F(EndpointTest, ClientThatStopsReadingIsLetGoAndTheOthersGoOn) {
+    const int stalled = network.Connect();
+    const int good = network.Connect();
+    network.clients[stalled].stopsReading = true;
+    std::string many;
+    for (int i = 0; i < 400; ++i) many += "\\dump_state\n";
+    for (int i = 0; i < 10 && !network.clients[stalled].closed; ++i) Ask(stalled, many, 10);
+    EXPECT_TRUE(network.clients[stalled].closed);
+    EXPECT_EQ(Ask(good, "f\n"), "7100000\n");
+}
+
+TEST_F(EndpointTest, KeyedClientThatGoesAwayIsUnkeyedAndTheOperatorHearsIt) {
+    const int client = network.Connect();
+    Ask(client, "T 1\n");
+    ASSERT_TRUE(radio->transmitting());
+    EXPECT_EQ(sound.Heard(), (Lines{"tx", "on"}));
+    network.clients[client].gone = true;
+    Tick(2);
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_EQ(sound.Heard(), (Lines{"tx", "on", "tx", "off"}));
+    EXPECT_TRUE(p.networkClients.empty());
+}
+
+TEST_F(EndpointTest, EveryWayOutUnkeysWhatAClientKeyed) {
+    const int client = network.Connect();
+    Ask(client, "T 1\n");
+    ASSERT_TRUE(radio->transmitting());
+    StopPanel(p);
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_TRUE(network.clients[client].closed);
+}
+
+TEST_F(EndpointTest, WhileTheRadioIsGoneRequestsAreAnsweredWithAnError) {
+    const int client = network.Connect();
+    ports.Unplug(kRadioPort);
+    Tick();
+    EXPECT_EQ(Ask(client, "f\n"), "RPRT -6\n");
+    EXPECT_EQ(Ask(client, "\\chk_vfo\n"), "0\n");
+}
+
+TEST_F(EndpointTest, QuitClosesTheConnection) {
+    const int client = network.Connect();
+    EXPECT_EQ(Ask(client, "q\n"), "RPRT 0\n");
+    EXPECT_TRUE(network.clients[client].closed);
+}
+
+class EndpointPortTest : public RadioFixture {};
+
+TEST_F(EndpointPortTest, PortThatCannotBeHadIsToldAndThePanelRunsWithoutIt) {
+    FakeNetwork network;
+    network.listenFailure = "the port is already in use";
+    p.io.network = &network;
+    WithRadio(670);
+    config.lines.push_back("rigctld=0.0.0.0:4532");
+    Start();
+    Connect();
+    EXPECT_EQ(p.networkListening, 0);
+    EXPECT_NE(Told().find("network endpoint 0.0.0.0:4532: the port is already in use"), std::string::npos) << Told();
+}
+
+TEST_F(EndpointPortTest, NoLineFifteenNoEndpoint) {
+    FakeNetwork network;
+    p.io.network = &network;
+    WithRadio(670);
+    Start();
+    EXPECT_EQ(p.networkListening, 0);
+    EXPECT_EQ(network.port, 0);
+}
+
+}  // namespace

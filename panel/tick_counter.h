@@ -1,0 +1,9 @@
+#pragma once
+#include "panel/panel.h"
+
+// tickCounter := 0 by an operation (entry, band change, recall, tuner, mic gain):
+// the read-out key then waits two ticks, which a plain wrap of the counter does not ask.
+inline void RestartTickCounter(Panel& p) {
+    p.tickCounter = 0;
+    p.tickCounterRestarted = 1;
+}
