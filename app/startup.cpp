@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kTickMs = 50;
+constexpr int kLastWordsMs = 2000;  // what may still be said after the radio has been let go
 
 void SetStartingValues(Panel& p) {
     p.commandText.clear();
@@ -208,6 +209,8 @@ int RunPanel(Panel& p) {
         RunEventLoop(p);
         saved = StopPanel(p);
     }
+    // "quit" or "cfgnf" is heard before the program ends; a long help is not waited for.
+    if (!started || SpeechLeftMs(p) <= kLastWordsMs) FinishSpeech(p);
     CloseTrace(p);
     // A missing configuration, or the channels of this run lost to a failed save.
     return started && saved ? 0 : 1;

@@ -83,6 +83,19 @@ TEST_F(ExchangeTest, TransmitOffGoesAtOnceEvenWhileAnAnswerIsAwaited) {
     EXPECT_EQ(ended.front(), "IF; IF00014074000+000000200000;");
 }
 
+TEST_F(ExchangeTest, ASettingWaitingForARefusalYieldsToItsAskersNextCommand) {
+    Exchange setting = Asking("AI0;", "AI", Asker::Relay);
+    setting.deadlineMs = 60;
+    setting.yieldsToNext = true;
+    SubmitExchange(p, setting);
+    SubmitExchange(p, Asking("FA;", "FA"));  // the panel's: the setting still waits for it
+    EXPECT_EQ(Written(), "AI0;");
+    SubmitExchange(p, Asking("ID;", "ID", Asker::Relay));  // the program sends on
+    EXPECT_EQ(Written(), "AI0;FA;");
+    ServiceExchanges(p);
+    EXPECT_EQ(ended, (Lines{"AI0; none"}));
+}
+
 TEST_F(ExchangeTest, AnAnswerCutAcrossReadsIsTakenWhole) {
     SubmitExchange(p, Asking("FA;", "FA"));
     for (const char* part : {"FA0", "1407", "4000;"}) {

@@ -1,9 +1,12 @@
 #include "platform/screen_sdl.h"
 
+#include "platform/x11_connection.h"
+
 #include <chrono>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <poll.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -194,12 +197,14 @@ void SdlScreen::OpenWindow(const std::string& title, int x, int y, int width, in
     WatchXDisplay(window_);
     // Keys arrive as key events only; no input method is wanted.
     SDL_StopTextInput();
+    displayFd_ = X11ConnectionOf(window_);
     GrowCanvas(width, height);
     PresentAll();
 }
 
 void SdlScreen::CloseWindow() {
     shown_.clear();
+    displayFd_ = -1;
     if (canvas_) SDL_FreeSurface(canvas_);
     canvas_ = nullptr;
     // On a display that is gone the window cannot be taken down: SDL would wait for
@@ -290,6 +295,52 @@ void SdlScreen::WatchInput(std::function<std::vector<int>()> descriptors) {
     });
 }
 
+std::optional<WindowEvent> SdlScreen::Translate(const SDL_Event& event) {
+    if (event.type == inputEvent_) return WindowEvent{EventKind::Input, 0};
+    switch (event.type) {
+        case SDL_QUIT:
+            return WindowEvent{EventKind::Close, 0};
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return WindowEvent{EventKind::Close, 0};
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) GrowCanvas(event.window.data1, event.window.data2);
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // What the window system asked to redraw is drawn again in full,
+                // and the next prints too.
+                shown_.clear();
+                PresentAll();
+            }
+            return std::nullopt;
+        case SDL_KEYDOWN:
+            // Auto-repeat comes through as further key-downs, as on Windows.
+            if (int key = VirtualKeyOf(event.key.keysym.sym, event.key.keysym.scancode))
+                return WindowEvent{EventKind::KeyDown, key};
+            return std::nullopt;
+        case SDL_KEYUP:
+            // Every release counts, so a held key is never left marked down.
+            return WindowEvent{EventKind::KeyUp, VirtualKeyOf(event.key.keysym.sym, event.key.keysym.scancode)};
+        default:
+            return std::nullopt;
+    }
+}
+
+// On X the loop sleeps in one poll() on the display's connection and the watched
+// descriptors together: no thread, no round trip through the X server per byte.
+// False when the time ran out; `input` says whether a watched descriptor woke it.
+bool SdlScreen::PollDisplayAndInput(int timeoutMs, bool& input) {
+    std::vector<pollfd> watched{{displayFd_, POLLIN, 0}};
+    for (int fd : watchedDescriptors_())
+        if (std::find(hungUp_.begin(), hungUp_.end(), fd) == hungUp_.end()) watched.push_back({fd, POLLIN, 0});
+    input = false;
+    if (poll(watched.data(), watched.size(), timeoutMs) <= 0) return false;
+    for (std::size_t i = 1; i < watched.size(); ++i) {
+        if (watched[i].revents == 0) continue;
+        input = true;
+        // A hung-up line stays "readable" until the loop closes it: left out until the next tick.
+        if ((watched[i].revents & POLLIN) == 0) hungUp_.push_back(watched[i].fd);
+    }
+    return true;
+}
+
 WindowEvent SdlScreen::WaitEvent(int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
@@ -303,38 +354,26 @@ WindowEvent SdlScreen::WaitEvent(int timeoutMs) {
             stopping_ = true;  // the panel unkeys first; the next wait stops
             return {EventKind::Suspend, 0};
         }
-        if (inputWatch_) inputWatch_->Arm(watchedDescriptors_());
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const int leftMs = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
         SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, static_cast<int>(std::max<std::int64_t>(left.count(), 0))))
-            return {EventKind::Other, 0};
-        if (event.type == inputEvent_) return {EventKind::Input, 0};
-        switch (event.type) {
-            case SDL_QUIT:
-                return {EventKind::Close, 0};
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) return {EventKind::Close, 0};
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    GrowCanvas(event.window.data1, event.window.data2);
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    // What the window system asked to redraw is drawn again in full,
-                    // and the next prints too.
-                    shown_.clear();
-                    PresentAll();
-                }
-                break;
-            case SDL_KEYDOWN:
-                // Auto-repeat comes through as further key-downs, as on Windows.
-                if (int key = VirtualKeyOf(event.key.keysym.sym, event.key.keysym.scancode))
-                    return {EventKind::KeyDown, key};
-                break;
-            case SDL_KEYUP:
-                // Every release counts, so a held key is never left marked down.
-                return {EventKind::KeyUp, VirtualKeyOf(event.key.keysym.sym, event.key.keysym.scancode)};
-            default:
-                break;
+        if (displayFd_ >= 0 && watchedDescriptors_) {
+            if (SDL_PollEvent(&event)) {
+                if (auto shown = Translate(event)) return *shown;
+                continue;
+            }
+            bool input = false;
+            if (!PollDisplayAndInput(leftMs, input)) {
+                hungUp_.clear();
+                if (std::chrono::steady_clock::now() >= end) return {EventKind::Other, 0};
+                continue;  // a signal
+            }
+            if (input) return {EventKind::Input, 0};
+            continue;  // the display has events for SDL_PollEvent
         }
+        if (inputWatch_) inputWatch_->Arm(watchedDescriptors_());
+        if (!SDL_WaitEventTimeout(&event, leftMs)) return {EventKind::Other, 0};
+        if (auto shown = Translate(event)) return *shown;
         if (std::chrono::steady_clock::now() >= end) return {EventKind::Other, 0};
     }
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "speech/screen.h"
 
 struct SDL_Surface;
+union SDL_Event;
 struct SDL_Window;
 typedef struct _TTF_Font TTF_Font;
 
@@ -96,6 +98,8 @@ private:
     void GrowCanvas(int width, int height);
     void PresentRect(int x, int y, int width, int height);
     void PresentAll();
+    std::optional<WindowEvent> Translate(const SDL_Event& event);
+    bool PollDisplayAndInput(int timeoutMs, bool& input);
 
     SDL_Window* window_ = nullptr;
     bool stopping_ = false;  // Suspend was reported: the next wait stops the process
@@ -104,7 +108,9 @@ private:
     std::map<FontKey, TTF_Font*> fonts_;
     std::uint32_t inputEvent_ = 0;
     std::function<std::vector<int>()> watchedDescriptors_;
-    std::unique_ptr<InputWatch> inputWatch_;
+    std::unique_ptr<InputWatch> inputWatch_;  // without an X display to poll
+    int displayFd_ = -1;                       // the X display's connection, when there is one
+    std::vector<int> hungUp_;                  // watched descriptors left out until the next tick
     int textX_ = 0;
     int textY_ = 0;
     std::vector<DrawnText> shown_;  // texts intact on the canvas, none overlapping

@@ -3,7 +3,8 @@
 # starts what the test asks for and cleans up at exit.
 #
 # Speech: keldar runs with KELDAR_SPEECH_LOG=1, so its stderr (keldar.log) names every
-# recording played ("said: 7"); radiosim's --log shows every command it received.
+# recording handed to the sound device ("said: 7"; a key may cut it before it is
+# heard); radiosim's --log shows every command it received.
 
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 readonly port=3
