@@ -81,6 +81,51 @@ TEST_F(EveryRadioTest, TheDigitCountComesFromTheRadiosAnswersEitherWay) {
     }
 }
 
+// Every way the panel sets a frequency uses the count the radio answered with; the
+// simulated radio refuses any other, so each step checks where the radio is.
+TEST_F(EveryRadioTest, EverySendingPathUsesTheLearnedDigitCount) {
+    struct Step {
+        const char* name;
+        std::vector<int> keys;
+        long long vfoA;
+        long long vfoB;  // 0: not checked
+    };
+    const Step steps[] = {
+        {"tuning key", {vk::PageUp}, 7110000, 0},
+        {"split on", {Letter('V')}, 7110000, 7110000},
+        {"split off", {Letter('V')}, 7110000, 0},
+        {"frequency entry", {Letter('E'), Digit(1), Digit(4), vk::FullStop, Digit(2), Digit(5), vk::Enter}, 14250000, 0},
+        {"split recall", {Letter('G'), Letter('B'), Digit(1), Digit(2)}, 7100000, 7150000},
+        {"repeater recall", {Letter('G'), Letter('B'), Digit(1), Digit(3)}, 29620000, 0},
+        {"tuner carrier", {Letter('T'), Letter('T')}, 29620000, 0},
+        {"band change", {Letter('B'), Digit(6)}, 14250000, 0},  // where 20 m was left
+    };
+    for (const auto& [model, digits] : {std::pair{462, 9}, std::pair{670, 8}}) {
+        Restart();
+        WithRadio(model);
+        radio->SetFrequencyDigits(digits);
+        Start();
+        Connect();
+        Tick(4);
+        ASSERT_EQ(p.frequencyDigits, digits) << model;
+        p.memoryChannels[12] = "1104A007100000B0071500009990";
+        p.memoryChannels[13] = "5710A029620000B-001000009990";
+        for (const Step& step : steps) {
+            ClearRecords();
+            PressAll(step.keys);
+            Tick(4);
+            const std::string label = std::to_string(model) + " " + step.name;
+            const Lines sent = FrequencyCommands();
+            EXPECT_FALSE(sent.empty()) << label;
+            for (const std::string& command : sent) EXPECT_EQ(command.size(), digits + 3u) << label << " " << command;
+            EXPECT_EQ(radio->frequencyA(), step.vfoA) << label;
+            if (step.vfoB != 0) {
+                EXPECT_EQ(radio->frequencyB(), step.vfoB) << label;
+            }
+        }
+    }
+}
+
 TEST_F(EveryRadioTest, AnUnknownIdGetsTheCommonCommandsAndOneLineNamingIt) {
     WithRadio(1234);
     radio->SetFrequencyDigits(8);
