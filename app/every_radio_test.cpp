@@ -403,4 +403,28 @@ TEST_F(EveryRadioTest, AnEnteredFrequencyOutsideTheRadiosBandsIsInvalid) {
     }
 }
 
+// General coverage left above the top of an HF radio by one that reaches further
+// is not tuned: the radio could not take it.
+TEST_F(EveryRadioTest, GeneralCoverageOutsideTheRadiosCoverageIsInvalid) {
+    struct Case { int model; const char* record; bool tuned; };
+    for (const Case& c : {Case{462, "07A160000000B1600000009990", false}, Case{670, "07A160000000B1600000009990", true},
+                          Case{462, "04A009670000B0096700009990", true}}) {
+        Restart();
+        WithRadio(c.model);
+        Start();
+        Connect();
+        Tick(4);
+        p.bandStack[14] = c.record;
+        ClearRecords();
+        PressAll({Letter('B'), Letter('U')});
+        Tick(4);
+        const std::string label = std::to_string(c.model) + " " + c.record;
+        EXPECT_EQ(p.bandIndex, c.tuned ? 14 : 4) << label;
+        EXPECT_EQ(p.inputState, 0) << label;
+        const Lines words = Words();
+        EXPECT_EQ(std::find(words.begin(), words.end(), "invalid") != words.end(), !c.tuned) << label;
+        EXPECT_EQ(radio->frequencyA(), c.tuned ? std::stoll(std::string(c.record).substr(3, 9)) : 7100000) << label;
+    }
+}
+
 }  // namespace
