@@ -427,4 +427,25 @@ TEST_F(EveryRadioTest, GeneralCoverageOutsideTheRadiosCoverageIsInvalid) {
     }
 }
 
+// Each radio's own top: above it an entry is refused, never sent and called done.
+TEST_F(EveryRadioTest, AnEnteredFrequencyAboveTheRadiosTopIsInvalid) {
+    struct Case { int model; int mhz; bool tuned; };
+    for (const Case& c : {Case{650, 60, false}, Case{462, 57, false}, Case{241, 70, false}, Case{650, 50, true},
+                          Case{681, 70, true}, Case{800, 70, true}, Case{670, 70, true}}) {
+        Restart();
+        WithRadio(c.model);
+        Start();
+        Connect();
+        Tick(4);
+        ClearRecords();
+        PressAll({Letter('E'), Digit(c.mhz / 10), Digit(c.mhz % 10), vk::FullStop, Digit(1), vk::Enter});
+        Tick(4);
+        const std::string label = std::to_string(c.model) + " " + std::to_string(c.mhz);
+        const Lines words = Words();
+        EXPECT_EQ(std::find(words.begin(), words.end(), "invalid") != words.end(), !c.tuned) << label;
+        EXPECT_EQ(std::find(words.begin(), words.end(), "ok") != words.end(), c.tuned) << label;
+        EXPECT_EQ(radio->frequencyA(), c.tuned ? c.mhz * 1000000 + 100000 : 7100000) << label;
+    }
+}
+
 }  // namespace

@@ -41,8 +41,13 @@ std::vector<RadioModel> BuildTable() {
         m.toneForm = ToneForm::TwoDigit;
         m.hasZeroIn = false;
     };
-    // Bands up to 6 m: no 2 m and no 70 cm.
-    auto hfAndSixMetres = [](RadioModel& m) { m.topBand = 11; };
+    // Bands up to 6 m: no 2 m and no 70 cm; general coverage to 56 MHz.
+    auto hfAndSixMetres = [](RadioModel& m) {
+        m.topBand = 11;
+        m.topFrequencyHz = 56000000;
+    };
+    // The newer HF radios receive to 75 MHz (4 m on some).
+    auto toFourMetres = [](RadioModel& m) { m.topFrequencyHz = 75000000; };
     // The processor switched as "PR1"/"PR0" and answered "PR" and the digit.
     auto shortProcessor = [](RadioModel& m) {
         m.processorQuery = "PR";
@@ -85,12 +90,14 @@ std::vector<RadioModel> BuildTable() {
         m.splitOnCommand = "FT1";
         m.splitOffCommand = "FT0";
         hfAndSixMetres(m);
+        toFourMetres(m);
     });
     add(761, [&](RadioModel& m) {
         sixDigitMenu(m);
         hundredWatts(m);
         m.shiftMenu = {{"EX0103170", TenMetres, Whole}, {"EX0103180", SixMetres, Whole}};
         hfAndSixMetres(m);
+        toFourMetres(m);
     });
     for (int id : {681, 682})
         add(id, [&](RadioModel& m) {
@@ -99,6 +106,7 @@ std::vector<RadioModel> BuildTable() {
             m.ownVfoSwap = true;
             m.shiftMenu = {{"EX0103150", TenMetres, Whole}, {"EX0103160", SixMetres, Whole}};
             hfAndSixMetres(m);
+            toFourMetres(m);
         });
     add(362, [&](RadioModel& m) {
         olderHf(m);
@@ -190,10 +198,7 @@ int FrequencyDigitsOf(const Panel& p) {
     return p.frequencyDigits > 0 ? p.frequencyDigits : ModelOf(p).frequencyDigits;
 }
 
-int TopFrequencyHz(const RadioModel& model) {
-    // General coverage receive ends above 6 m (75 MHz, 4 m on some), or above 70 cm.
-    return model.topBand >= 12 ? 470000000 : 75000000;
-}
+int TopFrequencyHz(const RadioModel& model) { return model.topFrequencyHz; }
 
 bool InCoverage(const RadioModel& model, long long hz) { return hz >= 30000 && hz <= TopFrequencyHz(model); }
 

@@ -42,6 +42,7 @@ struct RadioModel {
     int id = 0;                                  // 0: the row of every unlisted model
     int frequencyDigits = 9;                     // FA/FB digits the table expects (answers may say otherwise)
     int topBand = 13;                            // highest band-stack band it has: 11 for HF and 6 m only
+    int topFrequencyHz = 470000000;              // the highest frequency "FA"/"FB" take
     bool ownVfoSwap = false;                     // a VFO swap leaves the band record alone
     bool unsupported = false;                    // the panel says "ftx" and ends
     std::vector<ShiftMenuCommand> shiftMenu;     // repeater shifts programmed at identification
@@ -83,7 +84,7 @@ const RadioModel& ModelOfId(int radioId);
 const RadioModel& ModelOf(const Panel& p);
 // Digits of the radio's frequency fields: as its answers showed, else as the table says.
 int FrequencyDigitsOf(const Panel& p);
-// The highest frequency in any band of the model, in Hz.
+// The highest frequency the model tunes, in Hz.
 int TopFrequencyHz(const RadioModel& model);
 // True when `hz` lies within the radio's coverage, from 30 kHz to its top.
 bool InCoverage(const RadioModel& model, long long hz);
