@@ -81,6 +81,51 @@ TEST_F(EveryRadioTest, TheDigitCountComesFromTheRadiosAnswersEitherWay) {
     }
 }
 
+// Every way the panel sets a frequency uses the count the radio answered with; the
+// simulated radio refuses any other, so each step checks where the radio is.
+TEST_F(EveryRadioTest, EverySendingPathUsesTheLearnedDigitCount) {
+    struct Step {
+        const char* name;
+        std::vector<int> keys;
+        long long vfoA;
+        long long vfoB;  // 0: not checked
+    };
+    const Step steps[] = {
+        {"tuning key", {vk::PageUp}, 7110000, 0},
+        {"split on", {Letter('V')}, 7110000, 7110000},
+        {"split off", {Letter('V')}, 7110000, 0},
+        {"frequency entry", {Letter('E'), Digit(1), Digit(4), vk::FullStop, Digit(2), Digit(5), vk::Enter}, 14250000, 0},
+        {"split recall", {Letter('G'), Letter('B'), Digit(1), Digit(2)}, 7100000, 7150000},
+        {"repeater recall", {Letter('G'), Letter('B'), Digit(1), Digit(3)}, 29620000, 0},
+        {"tuner carrier", {Letter('T'), Letter('T')}, 29620000, 0},
+        {"band change", {Letter('B'), Digit(6)}, 14250000, 0},  // where 20 m was left
+    };
+    for (const auto& [model, digits] : {std::pair{462, 9}, std::pair{670, 8}}) {
+        Restart();
+        WithRadio(model);
+        radio->SetFrequencyDigits(digits);
+        Start();
+        Connect();
+        Tick(4);
+        ASSERT_EQ(p.frequencyDigits, digits) << model;
+        p.memoryChannels[12] = "1104A007100000B0071500009990";
+        p.memoryChannels[13] = "5710A029620000B-001000009990";
+        for (const Step& step : steps) {
+            ClearRecords();
+            PressAll(step.keys);
+            Tick(4);
+            const std::string label = std::to_string(model) + " " + step.name;
+            const Lines sent = FrequencyCommands();
+            EXPECT_FALSE(sent.empty()) << label;
+            for (const std::string& command : sent) EXPECT_EQ(command.size(), digits + 3u) << label << " " << command;
+            EXPECT_EQ(radio->frequencyA(), step.vfoA) << label;
+            if (step.vfoB != 0) {
+                EXPECT_EQ(radio->frequencyB(), step.vfoB) << label;
+            }
+        }
+    }
+}
+
 TEST_F(EveryRadioTest, AnUnknownIdGetsTheCommonCommandsAndOneLineNamingIt) {
     WithRadio(1234);
     radio->SetFrequencyDigits(8);
@@ -355,6 +400,51 @@ TEST_F(EveryRadioTest, AnEnteredFrequencyOutsideTheRadiosBandsIsInvalid) {
         for (const std::string& command : FrequencyCommands())
             EXPECT_EQ(command.find("45"), std::string::npos) << model << " " << command;
         EXPECT_EQ(radio->frequencyA(), 7100000) << model;
+    }
+}
+
+// General coverage left above the top of an HF radio by one that reaches further
+// is not tuned: the radio could not take it.
+TEST_F(EveryRadioTest, GeneralCoverageOutsideTheRadiosCoverageIsInvalid) {
+    struct Case { int model; const char* record; bool tuned; };
+    for (const Case& c : {Case{462, "07A160000000B1600000009990", false}, Case{670, "07A160000000B1600000009990", true},
+                          Case{462, "04A009670000B0096700009990", true}}) {
+        Restart();
+        WithRadio(c.model);
+        Start();
+        Connect();
+        Tick(4);
+        p.bandStack[14] = c.record;
+        ClearRecords();
+        PressAll({Letter('B'), Letter('U')});
+        Tick(4);
+        const std::string label = std::to_string(c.model) + " " + c.record;
+        EXPECT_EQ(p.bandIndex, c.tuned ? 14 : 4) << label;
+        EXPECT_EQ(p.inputState, 0) << label;
+        const Lines words = Words();
+        EXPECT_EQ(std::find(words.begin(), words.end(), "invalid") != words.end(), !c.tuned) << label;
+        EXPECT_EQ(radio->frequencyA(), c.tuned ? std::stoll(std::string(c.record).substr(3, 9)) : 7100000) << label;
+    }
+}
+
+// Each radio's own top: above it an entry is refused, never sent and called done.
+TEST_F(EveryRadioTest, AnEnteredFrequencyAboveTheRadiosTopIsInvalid) {
+    struct Case { int model; int mhz; bool tuned; };
+    for (const Case& c : {Case{650, 60, false}, Case{462, 57, false}, Case{241, 70, false}, Case{650, 50, true},
+                          Case{681, 70, true}, Case{800, 70, true}, Case{670, 70, true}}) {
+        Restart();
+        WithRadio(c.model);
+        Start();
+        Connect();
+        Tick(4);
+        ClearRecords();
+        PressAll({Letter('E'), Digit(c.mhz / 10), Digit(c.mhz % 10), vk::FullStop, Digit(1), vk::Enter});
+        Tick(4);
+        const std::string label = std::to_string(c.model) + " " + std::to_string(c.mhz);
+        const Lines words = Words();
+        EXPECT_EQ(std::find(words.begin(), words.end(), "invalid") != words.end(), !c.tuned) << label;
+        EXPECT_EQ(std::find(words.begin(), words.end(), "ok") != words.end(), c.tuned) << label;
+        EXPECT_EQ(radio->frequencyA(), c.tuned ? c.mhz * 1000000 + 100000 : 7100000) << label;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "panel/tables.h"
 #include "panel/text.h"
 #include "functions/levels.h"
+#include "functions/mode_band.h"
 #include "functions/repeater.h"
 #include "link/cat.h"
 #include "link/relay.h"
@@ -180,6 +181,22 @@ void UnkeyRadioFoundTransmitting(Panel& p) {
     ReportProblem(p, "the radio was transmitting when keldar connected; it has been unkeyed");
 }
 
+// A start band the radio does not have, left from a session with another radio,
+// gives way to 40 m in its own mode: the radio is sent only what it can tune.
+void KeepToTheRadiosBands(Panel& p) {
+    const RadioModel& model = ModelOf(p);
+    const bool bandHeld = p.bandIndex == kBandCount || p.bandIndex <= model.topBand;
+    const std::string tuning = TuningCommandOf(p.bandStack[p.bandIndex]);
+    if (bandHeld && InCoverage(model, WholeNumberOf(Mid(tuning, 3, 9)))) return;
+    p.bandIndex = 4;
+    const std::string& record = p.bandStack[p.bandIndex];
+    p.displayFrequency = MhzText(Mid(TuningCommandOf(record), 3, 9));
+    p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
+    p.wideFmPreferred = p.modeNumber == 7 ? 1 : 0;
+    p.savedModeNumber = p.modeNumber;
+    ApplyMode(p);
+}
+
 }  // namespace
 
 void IdentifyRadio(Panel& p) {
@@ -191,6 +208,7 @@ void IdentifyRadio(Panel& p) {
     if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = 1;
     SendModelForms(p);
     ProgramShiftMenus(p);
+    KeepToTheRadiosBands(p);
     const std::string record = p.bandStack[p.bandIndex];
     SendRadio(p, TuningCommandOf(record));
     SetUpFmShiftAndTone(p, record);

@@ -219,6 +219,28 @@ TEST_F(IdentifyTest, NarrowFmBandSwitchesTheShiftOffSilentlyAndSetsNoTone) {
     EXPECT_EQ(p.shiftSelection, 0);
 }
 
+// Left on 2 m with a radio that has it, the panel starts on 40 m with one that has
+// not: the radio is never sent a frequency it cannot tune.
+TEST_F(IdentifyTest, AStartBandTheRadioLacksGivesWayTo40Metres) {
+    WithRadio(670);
+    files.files["keldar.cfg"] = config.Text();
+    StartPanel(p);
+    std::string saved = *files.ReadAll("savmem.dat");
+    saved.replace(saved.find(" 4"), 2, " <");  // band 12
+    files.files["savmem.dat"] = saved;
+    Restart();
+    WithRadio(462);
+    ClearRecords();
+    Start();
+    ASSERT_EQ(p.bandIndex, 12);
+    Connect();
+    Tick(4);
+    EXPECT_EQ(p.bandIndex, 4);
+    EXPECT_EQ(radio->frequencyA(), 7100000);
+    EXPECT_EQ(p.frequencyHz, 7100000);
+    for (const std::string& command : Sent()) EXPECT_EQ(command.rfind("FA145", 0), std::string::npos) << command;
+}
+
 TEST_F(IdentifyTest, RelayPortIsOpenedOnlyWhenConfigured) {
     WithRadio(670);
     config.lines[12] = "relay= 12";

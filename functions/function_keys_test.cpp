@@ -1,5 +1,7 @@
 // The function, level and channel keys pressed as an operator does, against the
 // simulated radio.
+#include "panel/models.h"
+#include "panel/text.h"
 #include "tests/support/keys_fixture.h"
 
 namespace {
@@ -275,6 +277,34 @@ TEST_F(FunctionKeysTest, BandStepsOnTheArrows) {
         const Lines general = {"band", "un"};
         EXPECT_EQ(std::search(words.begin(), words.end(), general.begin(), general.end()) != words.end(), c.general)
             << label;
+    }
+}
+
+// On a radio without 2 m and 70 cm the arrows step round its own bands only, even
+// where the configured coverage would reach further.
+TEST_F(FunctionKeysTest, BandStepsSkipTheBandsTheRadioLacks) {
+    struct Case { int model; std::vector<int> arrows; int band; };
+    const Case cases[] = {
+        {462, {vk::Down, vk::Down, vk::Down, vk::Down}, 11},  // 40 m down past 160 m to 6 m
+        {462, {vk::Down, vk::Down, vk::Down, vk::Down, vk::Up}, 1},  // 6 m up to 160 m
+        {670, {vk::Down, vk::Down, vk::Down, vk::Down}, 13},  // a radio with 70 cm
+    };
+    for (const Case& c : cases) {
+        Restart();
+        config.lines[5] = "bandcov=7";
+        StartConnected(c.model);
+        Type("b");
+        if (p.inputState != 1) Press('B');
+        for (int arrow : c.arrows) {
+            ClearRecords();
+            Press(arrow);
+            EXPECT_LE(p.bandIndex, ModelOf(p).topBand) << c.model;
+            for (const std::string& sent : Sent()) {
+                if (!StartsWith(sent, "FA")) continue;
+                EXPECT_TRUE(InCoverage(ModelOf(p), WholeNumberOf(Mid(sent, 3)))) << sent;
+            }
+        }
+        EXPECT_EQ(p.bandIndex, c.band) << c.model;
     }
 }
 

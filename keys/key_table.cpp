@@ -101,7 +101,12 @@ bool BandSelectionRows(Panel& p) {
     if (IsLetter(p, 'X')) SelectBand(p, 11, p.bandCoverage != "1");
     else if (IsLetter(p, 'T')) SelectBand(p, 12, CoverageAllows(p, {"2", "7"}));
     else if (IsLetter(p, 'S')) SelectBand(p, 13, CoverageAllows(p, {"7"}));
-    else if (IsLetter(p, 'U')) {
+    else if (IsLetter(p, 'U') && !InCoverage(ModelOf(p), WholeNumberOf(Mid(p.bandStack[kBandCount], 4, 9)))) {
+        // Left by a radio of wider coverage: nothing the radio could tune.
+        p.inputState = kIdle;
+        Say(p, "band");
+        Say(p, "invalid");
+    } else if (IsLetter(p, 'U')) {
         StoreVfo(p);
         p.inputState = kIdle;
         p.toneText = "999";

@@ -16,8 +16,9 @@ protected:
     static constexpr int kRelay = 5;
 
     void SetUp() override { StartWithRadio(670); }
-    void StartWithRadio(int model) {
+    void StartWithRadio(int model, int frequencyDigits = 0) {
         WithRadio(model);
+        if (frequencyDigits > 0) radio->SetFrequencyDigits(frequencyDigits);
         config.lines[12] = "relay=5";
         Start();
         Connect();
@@ -152,6 +153,23 @@ TEST_F(RelayTest, EightDigitRadioGetsTheProgramsCommandUncutAndItsAnswerIsShown)
     EXPECT_EQ(Answers(), (Lines{"FA14074000;"}));
     EXPECT_EQ(p.displayFrequency, " 14.074000");
     EXPECT_EQ(p.lastFrequencyCommand, "FA014074000;");
+}
+
+// The count of digits the panel learned is its own business: the other program's
+// commands and the radio's answers pass as they are, either way round.
+TEST_F(RelayTest, RadioAnsweringOtherDigitsThanItsRowGetsAndGivesThemVerbatim) {
+    struct Case { int model; int digits; const char* command; };
+    for (const Case& c : {Case{670, 8, "FA14074000;"}, Case{462, 9, "FA014074000;"}}) {
+        Restart();
+        StartWithRadio(c.model, c.digits);
+        ASSERT_EQ(p.frequencyDigits, c.digits) << c.model;
+        Write(std::string(c.command) + "FA;");
+        RelayTick();
+        EXPECT_EQ(RelayedToRadio(), (Lines{c.command, "FA;"})) << c.model;
+        EXPECT_EQ(radio->frequencyA(), 14074000) << c.model;
+        EXPECT_EQ(Answers(), (Lines{c.command})) << c.model;
+        EXPECT_EQ(p.displayFrequency, " 14.074000") << c.model;
+    }
 }
 
 TEST_F(RelayTest, EveryRadioModeCodeShowsItsPanelModeAndThePanelSendsNothing) {

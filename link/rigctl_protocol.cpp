@@ -122,7 +122,7 @@ std::string FrequencyLetters(const RigctlContext& context, bool transmitVfo) {
     return context.vfoB != transmitVfo ? "FB" : "FA";
 }
 
-bool InRange(const RadioModel& model, long long hz) { return hz >= model.lowestHz && hz <= model.highestHz; }
+bool InRange(const RadioModel& model, long long hz) { return InCoverage(model, hz); }
 
 // --- modes and passbands ---------------------------------------------------------
 
@@ -429,7 +429,8 @@ constexpr std::uint64_t kModes = kModeAm | kModeCw | kModeUsb | kModeLsb | kMode
 
 std::string RangeLine(const RadioModel& model, std::uint64_t modes, int lowMw, int highMw) {
     char line[160];
-    std::snprintf(line, sizeof line, "%lld.000000 %lld.000000 %s %d %d %s 0x0", model.lowestHz, model.highestHz,
+    const long long top = TopFrequencyHz(model);
+    std::snprintf(line, sizeof line, "%lld.000000 %lld.000000 %s %d %d %s 0x0", kLowestFrequencyHz, top,
                   HexMask(modes).c_str(), lowMw, highMw, HexMask(kVfoA | kVfoB).c_str());
     return line;
 }

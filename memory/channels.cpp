@@ -85,6 +85,16 @@ bool IsRecallable(const std::string& r) {
            r[4] == 'A' && AllDigits(Mid(r, 6, 9)) && r[14] == 'B' && vfoBOk && AllDigits(Mid(r, 25, 4));
 }
 
+// True when the radio has the record's band and covers its frequencies: a channel
+// stored on a radio with 2 m or 70 cm is of no use on one without them.
+bool RadioCanTune(const Panel& p, const std::string& r) {
+    const RadioModel& model = ModelOf(p);
+    const int band = WholeNumberOf(Mid(r, 3, 2));
+    if (band != kBandCount && band > model.topBand) return false;
+    if (!InCoverage(model, WholeNumberOf(Mid(r, 6, 9)))) return false;
+    return r[0] != '1' || InCoverage(model, WholeNumberOf(Mid(r, 16, 9)));
+}
+
 void SelectTransmitVfo(Panel& p, char kind) {
     const RadioModel& model = ModelOf(p);
     if (kind == '1') {
@@ -156,7 +166,7 @@ void RecallChannel(Panel& p, int index) {
     const std::string record = IsChannelIndex(index) ? p.memoryChannels[static_cast<std::size_t>(index)] : "";
     p.lastChannelBank = index / 10;
     p.lastChannel = index % 10;
-    if (!IsRecallable(record)) {
+    if (!IsRecallable(record) || !RadioCanTune(p, record)) {
         Say(p, "invalid");
         p.channelAction = 0;
         p.lastChannelBank = kNoBank;

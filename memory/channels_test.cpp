@@ -234,6 +234,34 @@ TEST_F(ChannelsTest, EmptyOrDamagedChannelsAreRefused) {
     }
 }
 
+// A channel stored on a radio with 2 m and 70 cm, recalled on one without them:
+// nothing of it reaches the radio.
+TEST_F(ChannelsTest, ChannelsOutsideTheRadiosCoverageAreRefused) {
+    struct Case { int model; const char* record; };
+    const Case cases[] = {
+        {462, "0512A145500000B1455000009990"},  // 2 m on an HF radio
+        {241, "0513A433500000B4335000009990"},  // 70 cm on an HF radio
+        {462, "0514A145500000B1455000009990"},  // general coverage beyond its top
+        {462, "1104A007100000B1455000009990"},  // split with VFO B on 2 m
+        {670, "0514A999000000B9990000009990"},  // beyond any radio's coverage
+        {670, "0514A000010000B0000100009990"},  // below 30 kHz
+    };
+    for (const Case& c : cases) {
+        StartConnected(c.model);
+        p.memoryChannels[12] = c.record;
+        p.channelAction = 2;
+        RecallChannel(p, 12);
+        EXPECT_EQ(Words(), Lines{"invalid"}) << c.model << " " << c.record;
+        EXPECT_EQ(Sent(), Lines{}) << c.model << " " << c.record;
+        EXPECT_EQ(p.channelAction, 0);
+    }
+    // The same 2 m channel on a radio that has 2 m is recalled.
+    StartConnected(670);
+    p.memoryChannels[12] = "0512A145500000B1455000009990";
+    RecallChannel(p, 12);
+    EXPECT_EQ(radio->frequencyA(), 145500000);
+}
+
 TEST_F(ChannelsTest, StoredChannelsSurviveARestart) {
     StartConnected();
     OnTheRadio("FA021250000;");

@@ -21,7 +21,6 @@ std::vector<RadioModel> BuildTable() {
         table.push_back(m);
     };
     auto sixDigitMenu = [](RadioModel& m) {
-        m.highestHz = 75000000;
         m.menuNumberLength = 6;
         m.menuValueOffset = 9;
         m.widthCommand = "SH00";
@@ -36,15 +35,19 @@ std::vector<RadioModel> BuildTable() {
         m.hasC4fm = true;
         m.hasVfoSelect = false;
         m.dcsMenu = true;
-        m.highestHz = 470000000;
     };
     // The older HF radios: 2-digit tone numbers, no DCS, no zero-in.
     auto olderHf = [](RadioModel& m) {  // the 200 W ones among them keep the default
         m.toneForm = ToneForm::TwoDigit;
         m.hasZeroIn = false;
     };
-    // Bands up to 6 m: no 2 m and no 70 cm.
-    auto hfAndSixMetres = [](RadioModel& m) { m.topBand = 11; };
+    // Bands up to 6 m: no 2 m and no 70 cm; general coverage to 56 MHz.
+    auto hfAndSixMetres = [](RadioModel& m) {
+        m.topBand = 11;
+        m.topFrequencyHz = 56000000;
+    };
+    // The newer HF radios receive to 75 MHz (4 m on some).
+    auto toFourMetres = [](RadioModel& m) { m.topFrequencyHz = 75000000; };
     // The processor switched as "PR1"/"PR0" and answered "PR" and the digit.
     auto shortProcessor = [](RadioModel& m) {
         m.processorQuery = "PR";
@@ -87,12 +90,14 @@ std::vector<RadioModel> BuildTable() {
         m.splitOnCommand = "FT1";
         m.splitOffCommand = "FT0";
         hfAndSixMetres(m);
+        toFourMetres(m);
     });
     add(761, [&](RadioModel& m) {
         sixDigitMenu(m);
         hundredWatts(m);
         m.shiftMenu = {{"EX0103170", TenMetres, Whole}, {"EX0103180", SixMetres, Whole}};
         hfAndSixMetres(m);
+        toFourMetres(m);
     });
     for (int id : {681, 682})
         add(id, [&](RadioModel& m) {
@@ -101,6 +106,7 @@ std::vector<RadioModel> BuildTable() {
             m.ownVfoSwap = true;
             m.shiftMenu = {{"EX0103150", TenMetres, Whole}, {"EX0103160", SixMetres, Whole}};
             hfAndSixMetres(m);
+            toFourMetres(m);
         });
     add(362, [&](RadioModel& m) {
         olderHf(m);
@@ -109,7 +115,6 @@ std::vector<RadioModel> BuildTable() {
         m.contourForm = ContourForm::TwoDigit;
         m.frequencyDigits = 8;
         m.shiftMenu = {{"EX810", TenMetres, Whole}, {"EX820", SixMetres, Whole}};
-        m.highestHz = 60000000;
     });
     add(462, [&](RadioModel& m) {
         olderHf(m);
@@ -118,7 +123,6 @@ std::vector<RadioModel> BuildTable() {
         m.contourForm = ContourForm::TwoDigit;
         m.frequencyDigits = 8;
         m.shiftMenu = {{"EX0860", TenMetres, Whole}, {"EX0870", SixMetres, Whole}};
-        m.highestHz = 60000000;
         // Switched with "PR01"/"PR00", so it answers "PR0" and the digit.
     });
     // The FTDX3000's sibling: its forms, without programmed repeater shifts.
@@ -128,7 +132,6 @@ std::vector<RadioModel> BuildTable() {
         hfAndSixMetres(m);
         m.contourForm = ContourForm::TwoDigit;
         m.frequencyDigits = 8;
-        m.highestHz = 60000000;
     });
     add(251, [&](RadioModel& m) {
         olderHf(m);
@@ -136,7 +139,6 @@ std::vector<RadioModel> BuildTable() {
         shortProcessor(m);
         m.frequencyDigits = 8;
         m.contourForm = ContourForm::TwoDigit;
-        m.highestHz = 60000000;
     });
     // Of the FT-2000's generation: two-digit contour, the short processor form.
     add(310, [&](RadioModel& m) {
@@ -148,7 +150,6 @@ std::vector<RadioModel> BuildTable() {
         m.contourForm = ContourForm::TwoDigit;
         m.noiseReductionLevelAbove = 10;
         m.noiseReductionLevelMax = 11;
-        m.highestHz = 60000000;
     });
     add(241, [&](RadioModel& m) {
         olderHf(m);
@@ -197,12 +198,9 @@ int FrequencyDigitsOf(const Panel& p) {
     return p.frequencyDigits > 0 ? p.frequencyDigits : ModelOf(p).frequencyDigits;
 }
 
-int TopFrequencyHz(const RadioModel& model) {
-    // General coverage receive ends above 6 m (75 MHz, 4 m on some), or above 70 cm.
-    return model.topBand >= 12 ? 470000000 : 75000000;
-}
+int TopFrequencyHz(const RadioModel& model) { return model.topFrequencyHz; }
 
-bool InCoverage(const RadioModel& model, long long hz) { return hz >= 30000 && hz <= TopFrequencyHz(model); }
+bool InCoverage(const RadioModel& model, long long hz) { return hz >= kLowestFrequencyHz && hz <= TopFrequencyHz(model); }
 
 std::string WidthCommand(const RadioModel& model, int widthSetting) {
     return model.widthCommand + ZeroPadded(widthSetting, 2);

@@ -42,6 +42,7 @@ struct RadioModel {
     int id = 0;                                  // 0: the row of every unlisted model
     int frequencyDigits = 9;                     // FA/FB digits the table expects (answers may say otherwise)
     int topBand = 13;                            // highest band-stack band it has: 11 for HF and 6 m only
+    int topFrequencyHz = 470000000;              // the highest frequency "FA"/"FB" take
     bool ownVfoSwap = false;                     // a VFO swap leaves the band record alone
     bool unsupported = false;                    // the panel says "ftx" and ends
     std::vector<ShiftMenuCommand> shiftMenu;     // repeater shifts programmed at identification
@@ -77,8 +78,6 @@ struct RadioModel {
     bool known = true;                           // false: the row of every unlisted model
     std::string transmitQuery = "TX";            // answer digit: 0 receiving, 1 or 2 transmitting
     std::string transmitOffCommand = "TX0";
-    long long lowestHz = 30000;                  // the range the radio tunes, receiving
-    long long highestHz = 56000000;
 };
 
 // The row of the table for a radio ID; unknown IDs get the default row.
@@ -87,8 +86,10 @@ const RadioModel& ModelOfId(int radioId);
 const RadioModel& ModelOf(const Panel& p);
 // Digits of the radio's frequency fields: as its answers showed, else as the table says.
 int FrequencyDigitsOf(const Panel& p);
-// The highest frequency in any band of the model, in Hz.
+// The highest frequency the model tunes, in Hz.
 int TopFrequencyHz(const RadioModel& model);
+// The lowest frequency every radio here receives.
+constexpr long long kLowestFrequencyHz = 30000;
 // True when `hz` lies within the radio's coverage, from 30 kHz to its top.
 bool InCoverage(const RadioModel& model, long long hz);
 // The ID from the four characters after "ID" in an answer.

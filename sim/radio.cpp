@@ -31,7 +31,7 @@ ModelTraits Ft991Row(int model) {
     return row;
 }
 
-ModelTraits SixDigitMenuRow(int model, int maxPowerWatts, std::int64_t maxHz = 56000000) {
+ModelTraits SixDigitMenuRow(int model, int maxPowerWatts, std::int64_t maxHz = 75000000) {
     ModelTraits row = Row(model, model);
     row.menuDigits = 6;
     row.maxPowerWatts = maxPowerWatts;
