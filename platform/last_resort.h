@@ -12,6 +12,7 @@ void NoteTransmitCommands(int fd, std::string_view bytes);
 void ForgetTransmitter(int fd);
 // Writes "TX0;" to every port that is still keyed; safe inside a signal handler.
 void UnkeyKeyedPorts();
-// On SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP and SIGSYS, and at exit(),
-// UnkeyKeyedPorts runs before the process ends as it would have.
+// On SIGSEGV (a stack overflow too), SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
+// SIGSYS and SIGXCPU, and at exit(), UnkeyKeyedPorts runs before the process ends
+// as it would have.
 void UnkeyAtAbnormalEnd();

@@ -85,4 +85,45 @@ TEST_F(LastResortTest, AnAbortOrAnExitUnkeysFirst) {
     EXPECT_EQ(Written(), "TX0;");
 }
 
+// Deep enough to overflow any stack; the frames are kept by the sum after the call.
+int Recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    return depth == 0 ? frame[0] : Recurse(depth - 1) + frame[0];
+}
+
+// A stack overflow, a breakpoint left in the code and the CPU limit also leave
+// "TX0;", and the process still ends by its signal.
+TEST_F(LastResortTest, AStackOverflowABreakpointOrTheCpuLimitUnkeysAndStillEnds) {
+    EXPECT_EXIT(
+        {
+            UnkeyAtAbnormalEnd();
+            NoteTransmitCommands(fds_[1], "TX1;");
+            volatile int depth = 1 << 30;
+            std::exit(Recurse(depth));
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(Written(), "TX0;");
+#if defined(__x86_64__) || defined(__i386__)
+    EXPECT_EXIT(
+        {
+            UnkeyAtAbnormalEnd();
+            NoteTransmitCommands(fds_[1], "TX1;");
+            __asm__ volatile("int3");  // the kernel's SIGTRAP: returning would carry on
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTRAP), "");
+    EXPECT_EQ(Written(), "TX0;");
+#endif
+    EXPECT_EXIT(
+        {
+            UnkeyAtAbnormalEnd();
+            NoteTransmitCommands(fds_[1], "TX1;");
+            std::raise(SIGXCPU);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGXCPU), "");
+    EXPECT_EQ(Written(), "TX0;");
+}
+
 }  // namespace
