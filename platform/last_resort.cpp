@@ -71,6 +71,13 @@ void NoteTransmitCommands(int fd, std::string_view bytes) {
     if (state == 0) ForgetTransmitter(fd);
 }
 
+void NoteKeyingAhead(int fd, std::string_view bytes) {
+    for (std::size_t at = bytes.find("TX"); at != std::string_view::npos; at = bytes.find("TX", at + 2)) {
+        if (at + 3 < bytes.size() && bytes[at + 3] == ';' && (bytes[at + 2] == '1' || bytes[at + 2] == '2'))
+            return MarkKeyed(fd);
+    }
+}
+
 void ForgetTransmitter(int fd) {
     for (auto& slot : keyedPorts)
         if (slot == fd) slot = -1;

@@ -49,6 +49,27 @@ TEST_F(LastResortTest, OnlyAPortWhoseLastTransmitCommandKeyedIsUnkeyed) {
     }
 }
 
+// Marked before the write, so a death while it is under way still unkeys; what the
+// write then carried decides.
+TEST_F(LastResortTest, AKeyingWriteIsOwedTransmitOffBeforeItEnds) {
+    struct Case { const char* writing; const char* written; const char* unkey; };
+    const Case cases[] = {
+        {"FA007100000;TX1;", "", "TX0;"},          // died before a byte went out
+        {"FA007100000;TX1;", "FA007100000;", "TX0;"},
+        {"TX1;", "TX1;", "TX0;"},
+        {"TX1;PC005;TX0;", "TX1;PC005;TX0;", ""},  // the write itself unkeyed
+        {"FA007100000;", "FA007100000;", ""},
+        {"TX;", "TX;", ""},
+    };
+    for (const Case& c : cases) {
+        NoteKeyingAhead(fds_[1], c.writing);
+        NoteTransmitCommands(fds_[1], c.written);
+        UnkeyKeyedPorts();
+        EXPECT_EQ(Written(), c.unkey) << c.writing << " / " << c.written;
+        ForgetTransmitter(fds_[1]);
+    }
+}
+
 TEST_F(LastResortTest, AClosedPortIsOwedNothing) {
     NoteTransmitCommands(fds_[1], "TX1;");
     ForgetTransmitter(fds_[1]);
