@@ -10,6 +10,20 @@
 
 namespace {
 
+// A sanitizer takes real faults over (a null write is its report and its own way of
+// ending, never SIGSEGV), so those cases only run without one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // A pipe stands in for the radio's port: what the last resort wrote is read back.
 class LastResortTest : public ::testing::Test {
 protected:
@@ -95,6 +109,7 @@ TEST_F(LastResortTest, AnAbortOrAnExitUnkeysFirst) {
         },
         "");
     EXPECT_EQ(Written(), "TX0;");
+    if (kSanitized) return;
     EXPECT_EXIT(
         {
             UnkeyAtAbnormalEnd();
@@ -116,15 +131,17 @@ int Recurse(int depth) {
 // A stack overflow, a breakpoint left in the code and the CPU limit also leave
 // "TX0;", and the process still ends by its signal.
 TEST_F(LastResortTest, AStackOverflowABreakpointOrTheCpuLimitUnkeysAndStillEnds) {
-    EXPECT_EXIT(
-        {
-            UnkeyAtAbnormalEnd();
-            NoteTransmitCommands(fds_[1], "TX1;");
-            volatile int depth = 1 << 30;
-            std::exit(Recurse(depth));
-        },
-        ::testing::KilledBySignal(SIGSEGV), "");
-    EXPECT_EQ(Written(), "TX0;");
+    if (!kSanitized) {
+        EXPECT_EXIT(
+            {
+                UnkeyAtAbnormalEnd();
+                NoteTransmitCommands(fds_[1], "TX1;");
+                volatile int depth = 1 << 30;
+                std::exit(Recurse(depth));
+            },
+            ::testing::KilledBySignal(SIGSEGV), "");
+        EXPECT_EQ(Written(), "TX0;");
+    }
 #if defined(__x86_64__) || defined(__i386__)
     EXPECT_EXIT(
         {
