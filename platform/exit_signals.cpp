@@ -25,6 +25,7 @@ void Catch(int signal, void (*handler)(int)) {
 void CatchExitSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) Catch(signal, NoteExitSignal);
     Catch(SIGPIPE, SIG_IGN);
+    Catch(SIGXFSZ, SIG_IGN);
 }
 
 bool ExitSignalCaught() { return caught != 0; }

@@ -4,7 +4,8 @@
 // window's event wait turns it into a close event, so they take the same orderly
 // exit as the close box (unkey, save, power off) instead of killing the panel with
 // the transmitter keyed. SIGPIPE is ignored: a write to a reader that has gone
-// (stderr piped to a pager that ended) fails instead of ending the program.
+// (stderr piped to a pager that ended) fails instead of ending the program, and so
+// is SIGXFSZ: a trace grown past the file size limit fails its write, and is told.
 void CatchExitSignals();
 // True once one of those signals has arrived.
 bool ExitSignalCaught();

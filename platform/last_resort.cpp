@@ -37,13 +37,28 @@ int LastTransmitState(std::string_view bytes) {
 
 struct sigaction previousActions[NSIG];
 
+// A fault of these comes back as soon as the faulting instruction runs again; a
+// breakpoint (int3) or a refused system call does not: the program would go on.
+bool ComesBackByItself(int signal, const siginfo_t* info) {
+    const bool fault = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+    return fault && info != nullptr && info->si_code > 0;
+}
+
 // After the last word to the radio the signal gets what it had before (the default,
-// or a sanitizer's report): a fault comes back as soon as the faulting instruction
-// runs again, a sent or raised signal is raised again.
+// or a sanitizer's report): a fault comes back by itself, anything else is raised again.
 extern "C" void UnkeyAndDie(int signal, siginfo_t* info, void*) {
     UnkeyKeyedPorts();
     sigaction(signal, &previousActions[signal], nullptr);
-    if (info == nullptr || info->si_code <= 0) raise(signal);
+    if (!ComesBackByItself(signal, info)) raise(signal);
+}
+
+// A stack overflow leaves no stack to run the handler on: it runs on this one.
+void GiveHandlersTheirOwnStack() {
+    static char handlerStack[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = handlerStack;
+    stack.ss_size = sizeof handlerStack;
+    sigaltstack(&stack, nullptr);
 }
 
 extern "C" void UnkeyAtExit() { UnkeyKeyedPorts(); }
@@ -54,6 +69,13 @@ void NoteTransmitCommands(int fd, std::string_view bytes) {
     const int state = LastTransmitState(bytes);
     if (state == 1) MarkKeyed(fd);
     if (state == 0) ForgetTransmitter(fd);
+}
+
+void NoteKeyingAhead(int fd, std::string_view bytes) {
+    for (std::size_t at = bytes.find("TX"); at != std::string_view::npos; at = bytes.find("TX", at + 2)) {
+        if (at + 3 < bytes.size() && bytes[at + 3] == ';' && (bytes[at + 2] == '1' || bytes[at + 2] == '2'))
+            return MarkKeyed(fd);
+    }
 }
 
 void ForgetTransmitter(int fd) {
@@ -75,8 +97,9 @@ void UnkeyAtAbnormalEnd() {
     struct sigaction action{};
     action.sa_sigaction = UnkeyAndDie;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO | SA_NODEFER;
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+    GiveHandlersTheirOwnStack();
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU})
         sigaction(signal, &action, &previousActions[signal]);
     std::atexit(UnkeyAtExit);
 }

@@ -8,10 +8,14 @@
 
 // Watches the bytes written to the port `fd` for the transmit commands.
 void NoteTransmitCommands(int fd, std::string_view bytes);
+// Before `bytes` are written: a "TX1" or "TX2" among them makes the port owed
+// "TX0;" already, so that dying while the write is under way still unkeys.
+void NoteKeyingAhead(int fd, std::string_view bytes);
 // The port `fd` is about to be closed: nothing is owed to it any more.
 void ForgetTransmitter(int fd);
 // Writes "TX0;" to every port that is still keyed; safe inside a signal handler.
 void UnkeyKeyedPorts();
-// On SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP and SIGSYS, and at exit(),
-// UnkeyKeyedPorts runs before the process ends as it would have.
+// On SIGSEGV (a stack overflow too), SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
+// SIGSYS and SIGXCPU, and at exit(), UnkeyKeyedPorts runs before the process ends
+// as it would have.
 void UnkeyAtAbnormalEnd();

@@ -377,6 +377,7 @@ int TermiosSerialPorts::PortWrite(int port, const std::string& bytes) {
     if (slot->pty && !PseudoTerminalClientConnected(*slot)) return 0;
     const auto deadline = SteadyClock::now() + Milliseconds(kWriteMsAllowance) +
                           Milliseconds(static_cast<std::int64_t>(kDefaultMsPerByte) * bytes.size());
+    if (!slot->pty) NoteKeyingAhead(slot->fd, bytes);
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(slot->fd, bytes.data() + done, bytes.size() - done);
