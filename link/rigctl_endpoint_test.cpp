@@ -185,6 +185,27 @@ TEST_F(EndpointTest, EveryWayOutUnkeysWhatAClientKeyed) {
     EXPECT_TRUE(network.clients[client].closed);
 }
 
+// The way out delivers a client's unkeying as it delivers the panel's own: a
+// line lost while the client transmits is opened again for it, and a radio that
+// takes no "TX0" at all is said and told.
+TEST_F(EndpointTest, TheWayOutKeepsTryingToUnkeyWhatAClientKeyedWhenTheLineFails) {
+    for (bool reopens : {true, false}) {
+        Restart();
+        StartWithRadio(670);
+        const int client = network.Connect();
+        Ask(client, "T 1\n");
+        ASSERT_TRUE(radio->transmitting()) << reopens;
+        if (reopens)
+            ports.HangUp(kRadioPort);
+        else
+            ports.At(kRadioPort).acceptsWrites = false;
+        Tick();
+        EXPECT_EQ(StopPanel(p), reopens);
+        EXPECT_EQ(radio->transmitting(), !reopens) << reopens;
+        EXPECT_EQ(Said("txmaybe"), reopens ? 0 : 1) << reopens;
+    }
+}
+
 TEST_F(EndpointTest, WhileTheRadioIsGoneRequestsAreAnsweredWithAnError) {
     const int client = network.Connect();
     ports.Unplug(kRadioPort);
