@@ -206,6 +206,36 @@ TEST_F(EndpointTest, TheWayOutKeepsTryingToUnkeyWhatAClientKeyedWhenTheLineFails
     }
 }
 
+// Ctrl-Z leaves no one who could unkey: what a client keyed is unkeyed first.
+TEST_F(EndpointTest, AStopUnkeysWhatAClientKeyedAndTheContinueSaysSo) {
+    const int client = network.Connect();
+    Ask(client, "T 1\n");
+    ASSERT_TRUE(radio->transmitting());
+    ClearRecords();
+    OnWindowEvent(p, {EventKind::Suspend, 0});
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_NE(Told().find("the transmitter was unkeyed first"), std::string::npos) << Told();
+    OnWindowEvent(p, {EventKind::Resume, 0});
+    EXPECT_EQ(Words(), (Lines{"tx", "off"}));
+}
+
+// The operator heard "tx on" when the program keyed: Space then unkeys, as it
+// does after the panel's own keying, and says "tx off".
+TEST_F(EndpointTest, SpaceUnkeysWhatAClientKeyed) {
+    const int client = network.Connect();
+    Ask(client, "T 1\n");
+    ASSERT_TRUE(radio->transmitting());
+    ClearRecords();
+    Press(vk::Space);
+    Tick();
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_EQ(Sent(), Lines{"TX0;"}) << "no TX1 from Space";
+    EXPECT_EQ(Words(), (Lines{"tx", "off"}));
+    network.clients[client].gone = true;  // the program leaves: nothing is left to unkey
+    Tick(2);
+    EXPECT_EQ(Said("off"), 1);
+}
+
 TEST_F(EndpointTest, WhileTheRadioIsGoneRequestsAreAnsweredWithAnError) {
     const int client = network.Connect();
     ports.Unplug(kRadioPort);
