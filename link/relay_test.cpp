@@ -363,6 +363,25 @@ TEST_F(RelayPortTest, ProgramThatKeyedAndClosedItsPortIsUnkeyedAndTheOperatorHea
     EXPECT_EQ(words, (std::vector<std::string>{"tx", "on", "tx", "off"}));
 }
 
+// The operator heard "tx on" when the program keyed: Space unkeys it, and the
+// program's port closing later leaves nothing to unkey.
+TEST_F(RelayPortTest, SpaceUnkeysWhatTheProgramKeyed) {
+    StartWithRelay("relay=5");
+    Tick(4);  // the first frequency answers after identification
+    ASSERT_NE(p.frequencyHz, 0);
+    ports.Deliver(5, "TX1;");
+    Tick(2);
+    ASSERT_TRUE(radio->transmitting());
+    ClearRecords();
+    Press(vk::Space);
+    Tick();
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"TX0;"}));
+    ports.At(5).peerGone = true;
+    Tick(2);
+    EXPECT_EQ(Words(), (std::vector<std::string>{"tx", "off"}));
+}
+
 TEST_F(RelayPortTest, RelayThatCannotBeOpenedIsQuiet) {
     ports.pseudoTerminalsFail = true;
     StartWithRelay("relay=5");
