@@ -124,6 +124,22 @@ TEST_F(EndpointTest, ExtendedFormsLongNamesAndUnknownCommands) {
     EXPECT_EQ(Ask(client, "f\nf\n"), "7100000\n7100000\n");
 }
 
+// The panel shows the frequency the radio was sent, however the program wrote it;
+// one the radio cannot tune is refused and nothing is sent.
+TEST_F(EndpointTest, FrequencyInAnyNumberFormIsShownAsSentAndOneOutsideCoverageIsRefused) {
+    const int client = network.Connect();
+    EXPECT_EQ(Ask(client, "F 1.4074e7\n"), "RPRT 0\n");
+    EXPECT_EQ(radio->frequencyA(), 14074000);
+    EXPECT_EQ(p.frequencyHz, 14074000);
+    for (const auto& shown : screen.PrintedAt(285, 150)) EXPECT_EQ(shown.substr(0, 10), " 14.074000");
+    for (const char* line : {"F -7074000\n", "F 1e300\n", "F 99999999999999999999\n", "F 470000001\n", "F nan\n"}) {
+        ClearRecords();
+        EXPECT_EQ(Ask(client, line), "RPRT -1\n") << line;
+        EXPECT_TRUE(NotPolls().empty()) << line;
+        EXPECT_EQ(p.frequencyHz, 14074000) << line;
+    }
+}
+
 TEST_F(EndpointTest, OverlongLineOrEndlessBytesLetOnlyTheirSenderGo) {
     const int good = network.Connect();
     const int longLine = network.Connect();
