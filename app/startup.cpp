@@ -115,8 +115,10 @@ void UnkeyWhenKeyed(Panel& p) {
 
 }  // namespace
 
-// Another program keyed or unkeyed the transmitter: the operator hears it as for Space.
+// Another program keyed or unkeyed the transmitter: the operator hears it as for
+// Space. Its "TX0" has unkeyed what the operator keyed too: the next Space keys again.
 void SayTransmitElsewhere(Panel& p, bool keyed) {
+    if (!keyed) ForgetOwnKeying(p);
     Say(p, "tx");
     Say(p, keyed ? "on" : "off");
 }

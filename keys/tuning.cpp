@@ -243,6 +243,11 @@ bool DeliverTransmitOff(Panel& p) {
 
 bool TransmitterKeyed(const Panel& p) { return p.transmitMeter != 0 || p.tuneMetering == 1; }
 
+void ForgetOwnKeying(Panel& p) {
+    if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
+    p.transmitMeter = 0;
+}
+
 bool KeyedElsewhere(const Panel& p) {
     return p.relayKeyed == 1 || std::any_of(p.networkClients.begin(), p.networkClients.end(),
                                             [](const NetworkClient& c) { return c.keyed == 1; });

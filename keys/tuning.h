@@ -19,6 +19,8 @@ bool KeyedElsewhere(const Panel& p);
 // "TX0", and neither the panel nor any other program counts the transmitter as
 // keyed. A "TX0" that did not reach the radio is owed (transmitOffOwed) until one does.
 void Unkey(Panel& p);
+// Another program's "TX0" reached the radio: the panel no longer counts Space's keying.
+void ForgetOwnKeying(Panel& p);
 // At the way out: while the panel or another program keyed the radio, or a "TX0"
 // is owed, sends "TX0" and tries again for a few seconds (reopening the port)
 // until it is written whole. false when it never was: then the operator has heard

@@ -382,6 +382,24 @@ TEST_F(RelayPortTest, SpaceUnkeysWhatTheProgramKeyed) {
     EXPECT_EQ(Words(), (std::vector<std::string>{"tx", "off"}));
 }
 
+// The program's "TX0" unkeys the radio the operator keyed with Space: the operator
+// hears it, and the next Space keys again.
+TEST_F(RelayPortTest, TheProgramUnkeyingWhatTheOperatorKeyedIsHeardAndSpaceKeysAgain) {
+    StartWithRelay("relay=5");
+    Tick(4);  // the first frequency answers after identification
+    ClearRecords();
+    Press(vk::Space);
+    ASSERT_TRUE(radio->transmitting());
+    ports.Deliver(5, "TX0;");
+    Tick(2);
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_EQ(Words(), (std::vector<std::string>{"tx", "on", "tx", "off"}));
+    EXPECT_EQ(p.transmitMeter, 0);
+    Press(vk::Space);
+    Tick(3);
+    EXPECT_TRUE(radio->transmitting());
+}
+
 TEST_F(RelayPortTest, RelayThatCannotBeOpenedIsQuiet) {
     ports.pseudoTerminalsFail = true;
     StartWithRelay("relay=5");

@@ -60,7 +60,9 @@ void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
     client.keyed = on ? 1 : 0;
     const bool told = p.reports.transmitElsewhere != nullptr;
     if (told && on && !wasKeyed) p.reports.transmitElsewhere(p, true);
-    if (told && !on && wasKeyed && !AnyClientKeyed(p)) p.reports.transmitElsewhere(p, false);
+    // A "TX0" also ends what the operator keyed with Space.
+    const bool endsOperatorsKeying = !on && p.transmitMeter != 0;
+    if (told && !on && ((wasKeyed && !AnyClientKeyed(p)) || endsOperatorsKeying)) p.reports.transmitElsewhere(p, false);
 }
 
 // --- what a client's setting shows on the panel --------------------------------

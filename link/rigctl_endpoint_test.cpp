@@ -252,6 +252,22 @@ TEST_F(EndpointTest, SpaceUnkeysWhatAClientKeyed) {
     EXPECT_EQ(Said("off"), 1);
 }
 
+// A program's "T 0" unkeys the radio the operator keyed with Space: the operator
+// hears it, and the next Space keys again.
+TEST_F(EndpointTest, AClientUnkeyingWhatTheOperatorKeyedIsHeardAndSpaceKeysAgain) {
+    const int client = network.Connect();
+    Tick(4);  // the first frequency answers after identification
+    ClearRecords();
+    Press(vk::Space);
+    ASSERT_TRUE(radio->transmitting());
+    EXPECT_EQ(Ask(client, "T 0\n"), "RPRT 0\n");
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_EQ(Words(), (Lines{"tx", "on", "tx", "off"}));
+    EXPECT_EQ(p.transmitMeter, 0);
+    Press(vk::Space);
+    EXPECT_TRUE(radio->transmitting());
+}
+
 TEST_F(EndpointTest, WhileTheRadioIsGoneRequestsAreAnsweredWithAnError) {
     const int client = network.Connect();
     ports.Unplug(kRadioPort);
