@@ -12,6 +12,7 @@
 #include "functions/repeater.h"
 #include "keys/timer.h"
 #include "link/cat.h"
+#include "link/exchange.h"
 #include "link/trace.h"
 #include "panel/problems.h"
 #include "speech/numbers.h"
@@ -229,6 +230,7 @@ bool DeliverTransmitOff(Panel& p) {
     p.transmitMeter = 0;
     p.tuneMetering = 0;
     ForgetKeyingElsewhere(p);
+    DropWaitingKeyings(p);
     for (int attempt = 0; attempt < kTransmitOffTries; ++attempt) {
         if (attempt > 0) p.io.clock->SleepMs(kTransmitOffRetryMs);
         if (WriteTransmitOff(p)) {

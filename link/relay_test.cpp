@@ -305,6 +305,21 @@ TEST_F(RelayTest, TransmitterKeyedByTheProgramIsUnkeyedWhenThePanelStops) {
     }
 }
 
+// A "TX1" still waiting its turn when the panel stops is never written after the
+// way out's "TX0".
+TEST_F(RelayTest, TransmitCommandWaitingWhenThePanelStopsDoesNotKeyAfterTheUnkeying) {
+    ports.At(kRadioPort).answerDelayMs = 100;  // the frequency query is still waiting for its answer
+    Write("FA;TX1;");
+    OnWindowEvent(p, {EventKind::Input, 0});
+    ASSERT_TRUE(HasExchangesOf(p, Asker::Relay));
+    StopPanel(p);
+    EXPECT_FALSE(radio->transmitting());
+    const Lines sent = Sent();
+    auto keyed = std::find(sent.rbegin(), sent.rend(), "TX1;");
+    auto unkeyed = std::find(sent.rbegin(), sent.rend(), "TX0;");
+    EXPECT_TRUE(keyed == sent.rend() || unkeyed < keyed) << ::testing::PrintToString(sent);
+}
+
 // The relay port is opened at identification.
 class RelayPortTest : public RadioFixture {
 protected:
