@@ -115,8 +115,10 @@ void UnkeyWhenKeyed(Panel& p) {
 
 }  // namespace
 
-// Another program keyed or unkeyed the transmitter: the operator hears it as for Space.
+// Another program keyed or unkeyed the transmitter: the operator hears it as for
+// Space. Its "TX0" has unkeyed what the operator keyed too: the next Space keys again.
 void SayTransmitElsewhere(Panel& p, bool keyed) {
+    if (!keyed) ForgetOwnKeying(p);
     Say(p, "tx");
     Say(p, keyed ? "on" : "off");
 }
@@ -185,8 +187,9 @@ void RunEventLoopWhile(Panel& p, const std::function<bool()>& more) {
 
 bool StopPanel(Panel& p) {
     // Whatever ended the loop (Q, the close box, a signal), nothing stays on the air.
-    // The network clients' keying is undone as they are dropped; then the panel's
-    // own and the relayed program's.
+    // The network clients' keying is undone as they are dropped (an unkeying the
+    // lost line did not take is owed); then the panel's own, the relayed program's
+    // and what is owed, with retries.
     StopNetworkEndpoint(p);
     const bool unkeyed = DeliverTransmitOff(p);
     const bool saved = SaveMemories(p);

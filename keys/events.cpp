@@ -65,7 +65,7 @@ void OnKeyUp(Panel& p, int key) {
 // A stopped program can neither hear the operator nor unkey: the radio is unkeyed
 // before the stop, and told so when the program continues.
 void BeforeStop(Panel& p) {
-    p.unkeyedForStop = TransmitterKeyed(p) || p.relayKeyed == 1 ? 1 : 0;
+    p.unkeyedForStop = TransmitterKeyed(p) || KeyedElsewhere(p) ? 1 : 0;
     if (p.tuneMetering == 1) TuneKey(p);  // the carrier ends with power and mode put back
     DeliverTransmitOff(p);
     ReportProblem(p, p.unkeyedForStop == 1 ? "stopped (Ctrl-Z); the transmitter was unkeyed first"

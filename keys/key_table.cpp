@@ -156,8 +156,10 @@ void NextChannel(Panel& p) {
 
 // --- transmit, levels, keyer ----------------------------------------------------
 
+// Space after another program keyed (the operator heard "tx on") unkeys, as
+// after the panel's own keying.
 void ToggleTransmit(Panel& p) {
-    if (p.transmitMeter == 0) {
+    if (p.transmitMeter == 0 && !KeyedElsewhere(p)) {
         Say(p, "tx");
         Say(p, "on");
         p.transmitMeter = p.meterSelection + 10;

@@ -1,5 +1,6 @@
 #include "keys/tuning.h"
 
+#include <algorithm>
 #include <string>
 
 #include "panel/models.h"
@@ -11,6 +12,7 @@
 #include "functions/repeater.h"
 #include "keys/timer.h"
 #include "link/cat.h"
+#include "link/exchange.h"
 #include "link/trace.h"
 #include "panel/problems.h"
 #include "speech/numbers.h"
@@ -208,6 +210,12 @@ bool WriteTransmitOff(Panel& p) {
     return whole;
 }
 
+// One "TX0" unkeys the radio for everyone who keyed it.
+void ForgetKeyingElsewhere(Panel& p) {
+    p.relayKeyed = 0;
+    for (NetworkClient& client : p.networkClients) client.keyed = 0;
+}
+
 void TellMayStillTransmit(Panel& p) {
     Say(p, "txmaybe");
     ReportProblem(p, "TX0 could not be written to the radio on port " + std::to_string(p.comPort) +
@@ -217,11 +225,12 @@ void TellMayStillTransmit(Panel& p) {
 }  // namespace
 
 bool DeliverTransmitOff(Panel& p) {
-    if (!TransmitterKeyed(p) && p.relayKeyed != 1 && p.transmitOffOwed != 1) return true;
+    if (!TransmitterKeyed(p) && !KeyedElsewhere(p) && p.transmitOffOwed != 1) return true;
     if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
     p.transmitMeter = 0;
     p.tuneMetering = 0;
-    p.relayKeyed = 0;
+    ForgetKeyingElsewhere(p);
+    DropWaitingKeyings(p);
     for (int attempt = 0; attempt < kTransmitOffTries; ++attempt) {
         if (attempt > 0) p.io.clock->SleepMs(kTransmitOffRetryMs);
         if (WriteTransmitOff(p)) {
@@ -236,6 +245,16 @@ bool DeliverTransmitOff(Panel& p) {
 
 bool TransmitterKeyed(const Panel& p) { return p.transmitMeter != 0 || p.tuneMetering == 1; }
 
+void ForgetOwnKeying(Panel& p) {
+    if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
+    p.transmitMeter = 0;
+}
+
+bool KeyedElsewhere(const Panel& p) {
+    return p.relayKeyed == 1 || std::any_of(p.networkClients.begin(), p.networkClients.end(),
+                                            [](const NetworkClient& c) { return c.keyed == 1; });
+}
+
 void Unkey(Panel& p) {
     SendRadio(p, "TX0");
     // A line lost before or by this write: the command never reached the radio.
@@ -243,4 +262,5 @@ void Unkey(Panel& p) {
     if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
     p.transmitMeter = 0;
     p.tuneMetering = 0;
+    ForgetKeyingElsewhere(p);
 }

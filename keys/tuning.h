@@ -13,9 +13,14 @@ void TuneKey(Panel& p);
 void TuneStepAndSend(Panel& p);
 // True while the panel has the transmitter keyed (Space, or the tune carrier).
 bool TransmitterKeyed(const Panel& p);
-// "TX0", and the panel no longer counts the transmitter as keyed. A "TX0" that did
-// not reach the radio is owed (transmitOffOwed) until one does.
+// True while another program (through the relay or the network endpoint) has the
+// transmitter keyed and has not unkeyed it.
+bool KeyedElsewhere(const Panel& p);
+// "TX0", and neither the panel nor any other program counts the transmitter as
+// keyed. A "TX0" that did not reach the radio is owed (transmitOffOwed) until one does.
 void Unkey(Panel& p);
+// Another program's "TX0" reached the radio: the panel no longer counts Space's keying.
+void ForgetOwnKeying(Panel& p);
 // At the way out: while the panel or another program keyed the radio, or a "TX0"
 // is owed, sends "TX0" and tries again for a few seconds (reopening the port)
 // until it is written whole. false when it never was: then the operator has heard

@@ -107,6 +107,7 @@ void StepExchanges(Panel& p) {
 long long SubmitExchange(Panel& p, Exchange exchange) {
     exchange.id = ++p.lastExchangeId;
     const long long id = exchange.id;
+    if (exchange.urgent && exchange.bytes == "TX0;") DropWaitingKeyings(p);
     if (exchange.urgent)
         p.exchangesWaiting.push_front(std::move(exchange));
     else
@@ -145,6 +146,18 @@ void CancelExchangesOf(Panel& p, Asker asker, int client) {
     if (p.exchangeInFlight && IsOf(*p.exchangeInFlight, asker, client)) p.exchangeInFlight->done = nullptr;
     for (auto& [exchange, end] : p.exchangesEnded)
         if (IsOf(exchange, asker, client)) exchange.done = nullptr;
+}
+
+void DropWaitingKeyings(Panel& p) {
+    auto isKeying = [](const Exchange& e) { return e.bytes == "TX1;" || e.bytes == "TX2;"; };
+    for (auto at = p.exchangesWaiting.begin(); at != p.exchangesWaiting.end();) {
+        if (!isKeying(*at)) {
+            ++at;
+            continue;
+        }
+        End(p, std::move(*at), ExchangeOutcome::Refused, "?;");
+        at = p.exchangesWaiting.erase(at);
+    }
 }
 
 void LoseAllExchanges(Panel& p) {

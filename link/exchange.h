@@ -9,6 +9,7 @@
 //   written only when the one in flight has ended. Transmit off and every way out
 //   (`urgent`) go first, and are written at once even while another exchange waits
 //   for its answer (they expect none, and answers are matched by their letters).
+//   Transmit off ends every keying still waiting, refused.
 // - The radio's bytes are framed into answers at ";". While an exchange is in
 //   flight, the first answer that begins with its `answerLetters` ends it
 //   (Answered); "?;" ends it at once (Refused); its deadline, counted from its
@@ -82,6 +83,10 @@ bool HasExchangesOf(const Panel& p, Asker asker, int client = 0);
 // Drops the waiting exchanges of one asker (a client that went away); the one in
 // flight runs to its end, but its `done` is not told.
 void CancelExchangesOf(Panel& p, Asker asker, int client = 0);
+// Ends every keying ("TX1;", "TX2;") still waiting as Refused: transmit off goes
+// before them, so written later they would key the radio again. Submitting an
+// urgent "TX0;" does this itself; a "TX0" written past the queue calls it.
+void DropWaitingKeyings(Panel& p);
 // Ends every exchange with Lost (the radio port was closed); their `done` is told
 // by the next ServiceExchanges.
 void LoseAllExchanges(Panel& p);

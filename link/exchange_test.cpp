@@ -53,6 +53,23 @@ TEST_F(ExchangeTest, OneExchangeAtATimeAndEachAnswerToWhoAsked) {
     EXPECT_TRUE(ExchangesIdle(p));
 }
 
+// Transmit off goes first, so a keying still waiting behind a slow answer would be
+// written after it and leave the radio transmitting: the unkeying ends it, refused.
+TEST_F(ExchangeTest, TransmitOffEndsEveryKeyingStillWaiting) {
+    SubmitExchange(p, Asking("FA;", "FA"));
+    SubmitExchange(p, Asking("TX1;", "", Asker::Relay));
+    SubmitExchange(p, Asking("TX2;", ""));
+    SubmitExchange(p, Asking("AG0;", "AG0"));
+    Exchange off = Asking("TX0;", "");
+    off.urgent = true;
+    SubmitExchange(p, std::move(off));
+    EXPECT_EQ(Written(), "FA;TX0;");
+    ports.Deliver(3, "FA014074000;");
+    ServiceExchanges(p);
+    EXPECT_EQ(Written(), "FA;TX0;AG0;");
+    EXPECT_EQ(ended, (Lines{"TX1; refused", "TX2; refused", "TX0; none", "FA; FA014074000;"}));
+}
+
 TEST_F(ExchangeTest, ARefusalEndsTheExchangeAtOnceAndANoAnswerEndsAtTheDeadline) {
     const long long start = clock.steadyMs;
     SubmitExchange(p, Asking("MD0Z;", "MD0"));

@@ -47,7 +47,9 @@ void RememberFrequencySetting(Panel& p, const std::string& command) {
 // The operator hears another program key and unkey the transmitter, as for Space.
 void NoteRelayedTransmit(Panel& p, const std::string& command) {
     const int keyed = command == "TX1" || command == "TX2" ? 1 : command == "TX0" ? 0 : p.relayKeyed;
-    if (keyed == p.relayKeyed) return;
+    // A "TX0" also ends what the operator keyed with Space.
+    const bool endsOperatorsKeying = command == "TX0" && p.transmitMeter != 0;
+    if (keyed == p.relayKeyed && !endsOperatorsKeying) return;
     p.relayKeyed = keyed;
     if (p.reports.transmitElsewhere) p.reports.transmitElsewhere(p, keyed == 1);
 }

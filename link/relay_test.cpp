@@ -305,6 +305,21 @@ TEST_F(RelayTest, TransmitterKeyedByTheProgramIsUnkeyedWhenThePanelStops) {
     }
 }
 
+// A "TX1" still waiting its turn when the panel stops is never written after the
+// way out's "TX0".
+TEST_F(RelayTest, TransmitCommandWaitingWhenThePanelStopsDoesNotKeyAfterTheUnkeying) {
+    ports.At(kRadioPort).answerDelayMs = 100;  // the frequency query is still waiting for its answer
+    Write("FA;TX1;");
+    OnWindowEvent(p, {EventKind::Input, 0});
+    ASSERT_TRUE(HasExchangesOf(p, Asker::Relay));
+    StopPanel(p);
+    EXPECT_FALSE(radio->transmitting());
+    const Lines sent = Sent();
+    auto keyed = std::find(sent.rbegin(), sent.rend(), "TX1;");
+    auto unkeyed = std::find(sent.rbegin(), sent.rend(), "TX0;");
+    EXPECT_TRUE(keyed == sent.rend() || unkeyed < keyed) << ::testing::PrintToString(sent);
+}
+
 // The relay port is opened at identification.
 class RelayPortTest : public RadioFixture {
 protected:
@@ -361,6 +376,43 @@ TEST_F(RelayPortTest, ProgramThatKeyedAndClosedItsPortIsUnkeyedAndTheOperatorHea
     EXPECT_FALSE(radio->transmitting());
     std::vector<std::string> words = Words();
     EXPECT_EQ(words, (std::vector<std::string>{"tx", "on", "tx", "off"}));
+}
+
+// The operator heard "tx on" when the program keyed: Space unkeys it, and the
+// program's port closing later leaves nothing to unkey.
+TEST_F(RelayPortTest, SpaceUnkeysWhatTheProgramKeyed) {
+    StartWithRelay("relay=5");
+    Tick(4);  // the first frequency answers after identification
+    ASSERT_NE(p.frequencyHz, 0);
+    ports.Deliver(5, "TX1;");
+    Tick(2);
+    ASSERT_TRUE(radio->transmitting());
+    ClearRecords();
+    Press(vk::Space);
+    Tick();
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"TX0;"}));
+    ports.At(5).peerGone = true;
+    Tick(2);
+    EXPECT_EQ(Words(), (std::vector<std::string>{"tx", "off"}));
+}
+
+// The program's "TX0" unkeys the radio the operator keyed with Space: the operator
+// hears it, and the next Space keys again.
+TEST_F(RelayPortTest, TheProgramUnkeyingWhatTheOperatorKeyedIsHeardAndSpaceKeysAgain) {
+    StartWithRelay("relay=5");
+    Tick(4);  // the first frequency answers after identification
+    ClearRecords();
+    Press(vk::Space);
+    ASSERT_TRUE(radio->transmitting());
+    ports.Deliver(5, "TX0;");
+    Tick(2);
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_EQ(Words(), (std::vector<std::string>{"tx", "on", "tx", "off"}));
+    EXPECT_EQ(p.transmitMeter, 0);
+    Press(vk::Space);
+    Tick(3);
+    EXPECT_TRUE(radio->transmitting());
 }
 
 TEST_F(RelayPortTest, RelayThatCannotBeOpenedIsQuiet) {

@@ -50,6 +50,9 @@ void SendUnkey(Panel& p) {
     unkey.asker = Asker::Network;
     unkey.urgent = true;
     SubmitExchange(p, std::move(unkey));
+    // Written at once, or lost with the line: then it is owed, as the panel's own is,
+    // to the port's reopening and to the way out.
+    if (p.linkDown == 1) p.transmitOffOwed = 1;
 }
 
 void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
@@ -57,16 +60,19 @@ void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
     client.keyed = on ? 1 : 0;
     const bool told = p.reports.transmitElsewhere != nullptr;
     if (told && on && !wasKeyed) p.reports.transmitElsewhere(p, true);
-    if (told && !on && wasKeyed && !AnyClientKeyed(p)) p.reports.transmitElsewhere(p, false);
+    // A "TX0" also ends what the operator keyed with Space.
+    const bool endsOperatorsKeying = !on && p.transmitMeter != 0;
+    if (told && !on && ((wasKeyed && !AnyClientKeyed(p)) || endsOperatorsKeying)) p.reports.transmitElsewhere(p, false);
 }
 
 // --- what a client's setting shows on the panel --------------------------------
 
-void ShowFrequencySet(Panel& p, const std::vector<std::string>& args) {
-    if (p.connected != 1 || args.empty()) return;
-    const int hz = WholeNumberOf(args[0]);
+// `setting`: the frequency command the radio took, its letters and the radio's digits.
+void ShowFrequencySet(Panel& p, const std::string& setting) {
+    if (p.connected != 1 || setting.size() < 3) return;
+    const int hz = WholeNumberOf(Mid(setting, 3));
     p.relayActive = 1;  // as for the relay: the band records keep the operator's frequencies
-    p.replyText = std::string(p.vfoBActive == 1 ? "FB" : "FA") + ZeroPadded(hz, 9) + ";";
+    p.replyText = setting.substr(0, 2) + ZeroPadded(hz, 9) + ";";
     if (p.reports.relayedFrequency) p.reports.relayedFrequency(p);
 }
 
@@ -77,11 +83,12 @@ void ShowModeSet(Panel& p, const std::vector<std::string>& args) {
     ShowModeChosenElsewhere(p, code);
 }
 
-// A setting the radio took (the request was answered without error).
-void ApplyToPanel(Panel& p, NetworkClient& client, const RigctlRequest& request) {
+// A setting the radio took (the request was answered without error) with these steps.
+void ApplyToPanel(Panel& p, NetworkClient& client, const RigctlRequest& request,
+                  const std::vector<CatStep>& steps) {
     const std::vector<std::string> args = RequestArguments(request);
     switch (request.command) {
-        case RigctlCommand::SetFreq: ShowFrequencySet(p, args); break;
+        case RigctlCommand::SetFreq: ShowFrequencySet(p, steps.at(0).command); break;
         case RigctlCommand::SetMode: ShowModeSet(p, args); break;
         case RigctlCommand::SetPtt: NoteTransmit(p, client, args.at(0) != "0"); break;
         default: break;
@@ -129,7 +136,7 @@ struct Pending {
 void Finish(Panel& p, int id, const Pending& pending, RigctlResult result) {
     NetworkClient* client = ClientOf(p, id);
     if (!client) return;
-    if (result.code == kRigctlOk) ApplyToPanel(p, *client, pending.request);
+    if (result.code == kRigctlOk) ApplyToPanel(p, *client, pending.request, pending.steps);
     client->busy = 0;
     Reply(p, id, FormatRigctlReply(pending.request, result));
     HandleLines(p, id);

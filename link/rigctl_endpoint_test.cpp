@@ -124,6 +124,22 @@ TEST_F(EndpointTest, ExtendedFormsLongNamesAndUnknownCommands) {
     EXPECT_EQ(Ask(client, "f\nf\n"), "7100000\n7100000\n");
 }
 
+// The panel shows the frequency the radio was sent, however the program wrote it;
+// one the radio cannot tune is refused and nothing is sent.
+TEST_F(EndpointTest, FrequencyInAnyNumberFormIsShownAsSentAndOneOutsideCoverageIsRefused) {
+    const int client = network.Connect();
+    EXPECT_EQ(Ask(client, "F 1.4074e7\n"), "RPRT 0\n");
+    EXPECT_EQ(radio->frequencyA(), 14074000);
+    EXPECT_EQ(p.frequencyHz, 14074000);
+    for (const auto& shown : screen.PrintedAt(285, 150)) EXPECT_EQ(shown.substr(0, 10), " 14.074000");
+    for (const char* line : {"F -7074000\n", "F 1e300\n", "F 99999999999999999999\n", "F 470000001\n", "F nan\n"}) {
+        ClearRecords();
+        EXPECT_EQ(Ask(client, line), "RPRT -1\n") << line;
+        EXPECT_TRUE(NotPolls().empty()) << line;
+        EXPECT_EQ(p.frequencyHz, 14074000) << line;
+    }
+}
+
 TEST_F(EndpointTest, OverlongLineOrEndlessBytesLetOnlyTheirSenderGo) {
     const int good = network.Connect();
     const int longLine = network.Connect();
@@ -183,6 +199,73 @@ TEST_F(EndpointTest, EveryWayOutUnkeysWhatAClientKeyed) {
     StopPanel(p);
     EXPECT_FALSE(radio->transmitting());
     EXPECT_TRUE(network.clients[client].closed);
+}
+
+// The way out delivers a client's unkeying as it delivers the panel's own: a
+// line lost while the client transmits is opened again for it, and a radio that
+// takes no "TX0" at all is said and told.
+TEST_F(EndpointTest, TheWayOutKeepsTryingToUnkeyWhatAClientKeyedWhenTheLineFails) {
+    for (bool reopens : {true, false}) {
+        Restart();
+        StartWithRadio(670);
+        const int client = network.Connect();
+        Ask(client, "T 1\n");
+        ASSERT_TRUE(radio->transmitting()) << reopens;
+        if (reopens)
+            ports.HangUp(kRadioPort);
+        else
+            ports.At(kRadioPort).acceptsWrites = false;
+        Tick();
+        EXPECT_EQ(StopPanel(p), reopens);
+        EXPECT_EQ(radio->transmitting(), !reopens) << reopens;
+        EXPECT_EQ(Said("txmaybe"), reopens ? 0 : 1) << reopens;
+    }
+}
+
+// Ctrl-Z leaves no one who could unkey: what a client keyed is unkeyed first.
+TEST_F(EndpointTest, AStopUnkeysWhatAClientKeyedAndTheContinueSaysSo) {
+    const int client = network.Connect();
+    Ask(client, "T 1\n");
+    ASSERT_TRUE(radio->transmitting());
+    ClearRecords();
+    OnWindowEvent(p, {EventKind::Suspend, 0});
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_NE(Told().find("the transmitter was unkeyed first"), std::string::npos) << Told();
+    OnWindowEvent(p, {EventKind::Resume, 0});
+    EXPECT_EQ(Words(), (Lines{"tx", "off"}));
+}
+
+// The operator heard "tx on" when the program keyed: Space then unkeys, as it
+// does after the panel's own keying, and says "tx off".
+TEST_F(EndpointTest, SpaceUnkeysWhatAClientKeyed) {
+    const int client = network.Connect();
+    Ask(client, "T 1\n");
+    ASSERT_TRUE(radio->transmitting());
+    ClearRecords();
+    Press(vk::Space);
+    Tick();
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_EQ(Sent(), Lines{"TX0;"}) << "no TX1 from Space";
+    EXPECT_EQ(Words(), (Lines{"tx", "off"}));
+    network.clients[client].gone = true;  // the program leaves: nothing is left to unkey
+    Tick(2);
+    EXPECT_EQ(Said("off"), 1);
+}
+
+// A program's "T 0" unkeys the radio the operator keyed with Space: the operator
+// hears it, and the next Space keys again.
+TEST_F(EndpointTest, AClientUnkeyingWhatTheOperatorKeyedIsHeardAndSpaceKeysAgain) {
+    const int client = network.Connect();
+    Tick(4);  // the first frequency answers after identification
+    ClearRecords();
+    Press(vk::Space);
+    ASSERT_TRUE(radio->transmitting());
+    EXPECT_EQ(Ask(client, "T 0\n"), "RPRT 0\n");
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_EQ(Words(), (Lines{"tx", "on", "tx", "off"}));
+    EXPECT_EQ(p.transmitMeter, 0);
+    Press(vk::Space);
+    EXPECT_TRUE(radio->transmitting());
 }
 
 TEST_F(EndpointTest, WhileTheRadioIsGoneRequestsAreAnsweredWithAnError) {

@@ -63,7 +63,8 @@ struct LinkReports {
     void (*quitWithoutRadio)(Panel&) = nullptr;  // a quit waiting for the radio ends without it
     void (*relayedFrequency)(Panel&) = nullptr;  // replyText: a frequency answer the relay passed back
     void (*relayedMode)(Panel&) = nullptr;       // the relay set the mode the panel now shows
-    // Another program (relay or network) keyed (true) or unkeyed the transmitter.
+    // Another program (relay or network) keyed (true) or unkeyed the transmitter;
+    // an unkeying ends the operator's own keying (Space) as well.
     void (*transmitElsewhere)(Panel&, bool keyed) = nullptr;
     // A problem the operator must hear as well as read: the recording that says it.
     void (*problemHeard)(Panel&, const char* recording) = nullptr;
