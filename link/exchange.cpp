@@ -102,10 +102,31 @@ void StepExchanges(Panel& p) {
     }
 }
 
+bool IsTransmitOff(const Exchange& e) { return e.bytes == "TX0;"; }
+
+bool IsKeying(const Exchange& e) { return e.bytes == "TX1;" || e.bytes == "TX2;"; }
+
+// A keying still waiting when transmit off is asked for would key the radio after
+// it: it is refused instead, as the radio refuses, whoever asked for it.
+void RefuseWaitingKeyings(Panel& p) {
+    for (auto it = p.exchangesWaiting.begin(); it != p.exchangesWaiting.end();) {
+        if (!IsKeying(*it)) {
+            ++it;
+            continue;
+        }
+        End(p, std::move(*it), ExchangeOutcome::Refused, "?;");
+        it = p.exchangesWaiting.erase(it);
+    }
+}
+
 }  // namespace
 
 long long SubmitExchange(Panel& p, Exchange exchange) {
     exchange.id = ++p.lastExchangeId;
+    if (IsTransmitOff(exchange)) {
+        exchange.urgent = true;  // whoever unkeys, the relay and network clients too
+        RefuseWaitingKeyings(p);
+    }
     const long long id = exchange.id;
     if (exchange.urgent)
         p.exchangesWaiting.push_front(std::move(exchange));

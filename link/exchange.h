@@ -9,6 +9,8 @@
 //   written only when the one in flight has ended. Transmit off and every way out
 //   (`urgent`) go first, and are written at once even while another exchange waits
 //   for its answer (they expect none, and answers are matched by their letters).
+//   Every "TX0;" is urgent, whoever sends it; a keying ("TX1;", "TX2;") still
+//   waiting when it comes would key the radio after it, and is Refused instead.
 // - The radio's bytes are framed into answers at ";". While an exchange is in
 //   flight, the first answer that begins with its `answerLetters` ends it
 //   (Answered); "?;" ends it at once (Refused); its deadline, counted from its
