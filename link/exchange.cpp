@@ -151,6 +151,10 @@ long long NextExchangeDeadline(const Panel& p) {
     return p.exchangeInFlight ? p.exchangeInFlight->endsAtMs : -1;
 }
 
+bool RadioBytesAwaited(const Panel& p) {
+    return (p.exchangeInFlight && !p.exchangeInFlight->answerWaitsForTick) || !p.exchangesWaiting.empty();
+}
+
 bool ExchangesIdle(const Panel& p) {
     return !p.exchangeInFlight && p.exchangesWaiting.empty() && p.exchangesEnded.empty();
 }

@@ -121,6 +121,22 @@ TEST_F(ExchangeTest, ASettingWaitingForARefusalYieldsToItsAskersNextCommand) {
     EXPECT_EQ(ended, (Lines{"AI0; none"}));
 }
 
+// The loop sleeps through a poll's answer (the next tick takes it), but not
+// through anyone else's, nor while someone waits behind the poll.
+TEST_F(ExchangeTest, OnlyAPollsAnswerWaitsForTheTick) {
+    EXPECT_FALSE(RadioBytesAwaited(p));
+    Exchange poll = Asking("SM0;", "SM0");
+    poll.answerWaitsForTick = true;
+    SubmitExchange(p, poll);
+    EXPECT_FALSE(RadioBytesAwaited(p));
+    SubmitExchange(p, Asking("IF;", "IF", Asker::Relay));
+    EXPECT_TRUE(RadioBytesAwaited(p));
+    ports.Deliver(3, "SM0060;");
+    ServiceExchanges(p);
+    EXPECT_EQ(Written(), "SM0;IF;");
+    EXPECT_TRUE(RadioBytesAwaited(p));
+}
+
 TEST_F(ExchangeTest, AnAnswerCutAcrossReadsIsTakenWhole) {
     SubmitExchange(p, Asking("FA;", "FA"));
     for (const char* part : {"FA0", "1407", "4000;"}) {
