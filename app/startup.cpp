@@ -188,6 +188,9 @@ bool StopPanel(Panel& p) {
     // The network clients' keying is undone as they are dropped; then the panel's
     // own and the relayed program's.
     StopNetworkEndpoint(p);
+    // The relayed program loses its port with the panel: what it still has waiting
+    // would hold the way out for a radio that went silent, an answer's wait each.
+    CancelExchangesOf(p, Asker::Relay);
     const bool unkeyed = DeliverTransmitOff(p);
     const bool saved = SaveMemories(p);
     if (!saved) Say(p, "notsaved");  // the messages say why
