@@ -191,6 +191,9 @@ bool StopPanel(Panel& p) {
     // lost line did not take is owed); then the panel's own, the relayed program's
     // and what is owed, with retries.
     StopNetworkEndpoint(p);
+    // The relayed program loses its port with the panel: what it still has waiting
+    // would hold the way out for a radio that went silent, an answer's wait each.
+    CancelExchangesOf(p, Asker::Relay);
     const bool unkeyed = DeliverTransmitOff(p);
     const bool saved = SaveMemories(p);
     if (!saved) Say(p, "notsaved");  // the messages say why

@@ -106,6 +106,7 @@ void SendQuery(Panel& p) {
     Exchange poll = QueryExchange(p, NextQuery(p));
     p.pollToggle = 1 - p.pollToggle;
     poll.deadlineMs = kPollDeadlineMs;
+    poll.answerWaitsForTick = true;  // taken on the answer's tick: one wake a tick
     const int settings = p.settingsSent;
     poll.done = [settings](Panel& panel, const ExchangeEnd& end) { TakePollAnswer(panel, settings, end); };
     SubmitExchange(p, std::move(poll));

@@ -274,6 +274,25 @@ TEST_F(TuningTest, TheCarrierIsKeyedWhenTheBeepsHaveBeenSaidByTheClock) {
     EXPECT_EQ(Sent().back(), "TX0;");
 }
 
+// The carrier still waiting for the beeps is never keyed once the tune is stopped
+// or the panel left: transmit off overtakes it, and the keying is dropped.
+TEST_F(TuningTest, ATuneStoppedDuringItsBeepsNeverKeysTheCarrier) {
+    for (const char* key : {"t", "q"}) {
+        StartConnected();
+        p.tunerState = 2;
+        sound.lengthMs = {{"beep", 300}, {"ok", 200}};
+        Type("t");
+        clock.Advance(1000);
+        ServiceExchanges(p);
+        Type(key);
+        clock.Advance(10 * 300 + 200);
+        ServiceExchanges(p);
+        EXPECT_FALSE(WasSent("TX1;")) << key;
+        EXPECT_EQ(RadioAnswer("TX;"), "TX0;") << key;
+        Restart();
+    }
+}
+
 TEST_F(TuningTest, SpaceKeysAndUnkeys) {
     StartConnected();
     Type(" ");

@@ -102,12 +102,19 @@ void StepExchanges(Panel& p) {
     }
 }
 
+bool IsTransmitOff(const Exchange& e) { return e.bytes == "TX0;"; }
+
+bool IsKeying(const Exchange& e) { return e.bytes == "TX1;" || e.bytes == "TX2;"; }
+
 }  // namespace
 
 long long SubmitExchange(Panel& p, Exchange exchange) {
     exchange.id = ++p.lastExchangeId;
+    if (IsTransmitOff(exchange)) {
+        exchange.urgent = true;  // whoever unkeys, the relay and network clients too
+        DropWaitingKeyings(p);
+    }
     const long long id = exchange.id;
-    if (exchange.urgent && exchange.bytes == "TX0;") DropWaitingKeyings(p);
     if (exchange.urgent)
         p.exchangesWaiting.push_front(std::move(exchange));
     else
@@ -131,6 +138,10 @@ long long NextExchangeDeadline(const Panel& p) {
     return p.exchangeInFlight ? p.exchangeInFlight->endsAtMs : -1;
 }
 
+bool RadioBytesAwaited(const Panel& p) {
+    return (p.exchangeInFlight && !p.exchangeInFlight->answerWaitsForTick) || !p.exchangesWaiting.empty();
+}
+
 bool ExchangesIdle(const Panel& p) {
     return !p.exchangeInFlight && p.exchangesWaiting.empty() && p.exchangesEnded.empty();
 }
@@ -148,10 +159,11 @@ void CancelExchangesOf(Panel& p, Asker asker, int client) {
         if (IsOf(exchange, asker, client)) exchange.done = nullptr;
 }
 
+// A keying still waiting when transmit off is asked for would key the radio after
+// it: it is refused instead, as the radio refuses, whoever asked for it.
 void DropWaitingKeyings(Panel& p) {
-    auto isKeying = [](const Exchange& e) { return e.bytes == "TX1;" || e.bytes == "TX2;"; };
     for (auto at = p.exchangesWaiting.begin(); at != p.exchangesWaiting.end();) {
-        if (!isKeying(*at)) {
+        if (!IsKeying(*at)) {
             ++at;
             continue;
         }

@@ -9,7 +9,8 @@
 //   written only when the one in flight has ended. Transmit off and every way out
 //   (`urgent`) go first, and are written at once even while another exchange waits
 //   for its answer (they expect none, and answers are matched by their letters).
-//   Transmit off ends every keying still waiting, refused.
+//   Every "TX0;" is urgent, whoever sends it; a keying ("TX1;", "TX2;") still
+//   waiting when it comes would key the radio after it, and is Refused instead.
 // - The radio's bytes are framed into answers at ";". While an exchange is in
 //   flight, the first answer that begins with its `answerLetters` ends it
 //   (Answered); "?;" ends it at once (Refused); its deadline, counted from its
@@ -59,6 +60,8 @@ struct Exchange {
     // A setting that waits only for a refusal: it ends as soon as the same asker
     // has its next exchange waiting (a program that sends on has stopped waiting).
     bool yieldsToNext = false;
+    // A poll: its answer is taken at the next tick, the loop does not wake for it.
+    bool answerWaitsForTick = false;
     ExchangeDone done;      // told how it ended; may be empty
 
     // Kept by the queue.
@@ -76,6 +79,10 @@ void ServiceExchanges(Panel& p);
 // When ServiceExchanges must run even without bytes from the radio (the deadline
 // of the exchange in flight); -1 when nothing waits.
 long long NextExchangeDeadline(const Panel& p);
+// Whether the loop must wake for the radio's bytes as they come: false while
+// nothing is in flight, or only a poll whose answer waits for the next tick
+// (anyone else's exchange reads what came before it is written).
+bool RadioBytesAwaited(const Panel& p);
 // True when no exchange is in flight, waiting, or ended and not yet told.
 bool ExchangesIdle(const Panel& p);
 // Whether an exchange of this asker is waiting or in flight.

@@ -100,6 +100,31 @@ TEST_F(ExchangeTest, TransmitOffGoesAtOnceEvenWhileAnAnswerIsAwaited) {
     EXPECT_EQ(ended.front(), "IF; IF00014074000+000000200000;");
 }
 
+// Transmit off overtakes what waits: a keying still waiting behind it would key
+// the radio after it, so it is refused instead, whoever asked.
+TEST_F(ExchangeTest, TransmitOffRefusesEveryKeyingStillWaiting) {
+    SubmitExchange(p, Asking("IF;", "IF"));
+    SubmitExchange(p, Asking("TX1;", "", Asker::Relay));
+    SendRadio(p, "TX1");
+    SubmitExchange(p, Asking("FA;", "FA", Asker::Network));
+    SubmitExchange(p, Asking("TX0;", "", Asker::Network));  // anyone's transmit off is urgent
+    EXPECT_EQ(Written(), "IF;TX0;");
+    ports.Deliver(3, "IF00014074000+000000200000;");
+    ServiceExchanges(p);
+    EXPECT_EQ(Written(), "IF;TX0;FA;");
+    EXPECT_EQ(ended, (Lines{"TX1; refused", "TX0; none", "IF; IF00014074000+000000200000;"}));
+}
+
+// A keying sent after the transmit off is the asker's own wish, and goes out.
+TEST_F(ExchangeTest, AKeyingAfterTransmitOffStillGoes) {
+    SubmitExchange(p, Asking("IF;", "IF"));
+    SendRadio(p, "TX0");
+    SendRadio(p, "TX1");
+    ports.Deliver(3, "IF00014074000+000000200000;");
+    ServiceExchanges(p);
+    EXPECT_EQ(Written(), "IF;TX0;TX1;");
+}
+
 TEST_F(ExchangeTest, ASettingWaitingForARefusalYieldsToItsAskersNextCommand) {
     Exchange setting = Asking("AI0;", "AI", Asker::Relay);
     setting.deadlineMs = 60;
@@ -111,6 +136,22 @@ TEST_F(ExchangeTest, ASettingWaitingForARefusalYieldsToItsAskersNextCommand) {
     EXPECT_EQ(Written(), "AI0;FA;");
     ServiceExchanges(p);
     EXPECT_EQ(ended, (Lines{"AI0; none"}));
+}
+
+// The loop sleeps through a poll's answer (the next tick takes it), but not
+// through anyone else's, nor while someone waits behind the poll.
+TEST_F(ExchangeTest, OnlyAPollsAnswerWaitsForTheTick) {
+    EXPECT_FALSE(RadioBytesAwaited(p));
+    Exchange poll = Asking("SM0;", "SM0");
+    poll.answerWaitsForTick = true;
+    SubmitExchange(p, poll);
+    EXPECT_FALSE(RadioBytesAwaited(p));
+    SubmitExchange(p, Asking("IF;", "IF", Asker::Relay));
+    EXPECT_TRUE(RadioBytesAwaited(p));
+    ports.Deliver(3, "SM0060;");
+    ServiceExchanges(p);
+    EXPECT_EQ(Written(), "SM0;IF;");
+    EXPECT_TRUE(RadioBytesAwaited(p));
 }
 
 TEST_F(ExchangeTest, AnAnswerCutAcrossReadsIsTakenWhole) {

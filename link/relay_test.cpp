@@ -320,6 +320,19 @@ TEST_F(RelayTest, TransmitCommandWaitingWhenThePanelStopsDoesNotKeyAfterTheUnkey
     EXPECT_TRUE(keyed == sent.rend() || unkeyed < keyed) << ::testing::PrintToString(sent);
 }
 
+// The other program's queries still waiting at the stop are dropped with it: a
+// radio that went silent holds the way out for no more than one answer's wait.
+TEST_F(RelayTest, QueriesWaitingAtTheStopDoNotHoldItForARadioThatWentSilent) {
+    ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });
+    Write("IF;IF;IF;IF;IF;IF;IF;IF;IF;IF;");
+    OnWindowEvent(p, {EventKind::Input, 0});
+    const long long stopped = clock.steadyMs;
+    StopPanel(p);
+    EXPECT_LE(clock.steadyMs - stopped, kAnswerDeadlineMs + 200);
+    const Lines sent = Sent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "IF;"), 1);
+}
+
 // The relay port is opened at identification.
 class RelayPortTest : public RadioFixture {
 protected:

@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include "panel/panel.h"
 #include "app/startup.h"
+#include "link/exchange.h"
 #include "speech/say.h"
 #include "platform/clock_system.h"
 #include "platform/exit_signals.h"
@@ -70,14 +72,18 @@ int main(int argc, char** argv) {
         SdlScreen screen;
         // The loop sleeps until a key, its next deadline, or bytes from the radio, the
         // relay or a network client.
-        screen.WatchInput([&ports, &network] {
+        const Panel* watching = nullptr;  // the panel, once it is made
+        screen.WatchInput([&ports, &network, &watching] {
             std::vector<int> descriptors = ports.OpenDescriptors();
+            if (watching && !RadioBytesAwaited(*watching))
+                std::erase(descriptors, ports.DescriptorOf(watching->comPort));
             for (int socket : network.Descriptors()) descriptors.push_back(socket);
             return descriptors;
         });
         SdlSound sound;
         StreamMessages messages(stderr, "keldar");
         Panel panel(Services{&ports, &sound, &screen, &files, &clock, &messages, &network});
+        watching = &panel;
         panel.recordingsFolder = RecordingsFolder();
         sound.FallBackTo(panel.recordingsFolder, InstalledRecordingsFolder());
         status = RunPanel(panel);

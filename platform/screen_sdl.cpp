@@ -332,6 +332,7 @@ bool SdlScreen::PollDisplayAndInput(int timeoutMs, bool& input) {
         if (std::find(hungUp_.begin(), hungUp_.end(), fd) == hungUp_.end()) watched.push_back({fd, POLLIN, 0});
     input = false;
     if (poll(watched.data(), watched.size(), timeoutMs) <= 0) return false;
+    displayReadable_ = watched[0].revents != 0;
     for (std::size_t i = 1; i < watched.size(); ++i) {
         if (watched[i].revents == 0) continue;
         input = true;
@@ -339,6 +340,20 @@ bool SdlScreen::PollDisplayAndInput(int timeoutMs, bool& input) {
         if ((watched[i].revents & POLLIN) == 0) hungUp_.push_back(watched[i].fd);
     }
     return true;
+}
+
+// An event SDL holds already, or one the display has sent: SDL reads the display
+// only when its connection is readable, Xlib holds events it read on the way, or
+// a second has passed (SDL keeps the screen saver off as it reads). A wake for the
+// radio's bytes or the tick costs no trip through SDL's reading of the display.
+bool SdlScreen::TakeDisplayEvent(SDL_Event& event) {
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!displayReadable_ && now - lastDisplayRead_ < std::chrono::seconds(1) && !X11EventsAlreadyRead(window_))
+        return false;
+    displayReadable_ = false;
+    lastDisplayRead_ = now;
+    return SDL_PollEvent(&event) != 0;
 }
 
 WindowEvent SdlScreen::WaitEvent(int timeoutMs) {
@@ -358,7 +373,7 @@ WindowEvent SdlScreen::WaitEvent(int timeoutMs) {
         const int leftMs = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
         SDL_Event event;
         if (displayFd_ >= 0 && watchedDescriptors_) {
-            if (SDL_PollEvent(&event)) {
+            if (TakeDisplayEvent(event)) {
                 if (auto shown = Translate(event)) return *shown;
                 continue;
             }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -100,6 +101,7 @@ private:
     void PresentAll();
     std::optional<WindowEvent> Translate(const SDL_Event& event);
     bool PollDisplayAndInput(int timeoutMs, bool& input);
+    bool TakeDisplayEvent(SDL_Event& event);
 
     SDL_Window* window_ = nullptr;
     bool stopping_ = false;  // Suspend was reported: the next wait stops the process
@@ -111,6 +113,8 @@ private:
     std::unique_ptr<InputWatch> inputWatch_;  // without an X display to poll
     int displayFd_ = -1;                       // the X display's connection, when there is one
     std::vector<int> hungUp_;                  // watched descriptors left out until the next tick
+    bool displayReadable_ = true;              // the last poll() found the display's connection readable
+    std::chrono::steady_clock::time_point lastDisplayRead_{};  // when SDL last read the display
     int textX_ = 0;
     int textY_ = 0;
     std::vector<DrawnText> shown_;  // texts intact on the canvas, none overlapping

@@ -6,9 +6,25 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-int X11ConnectionOf(SDL_Window* window) {
+namespace {
+
+Display* X11DisplayOf(SDL_Window* window) {
     SDL_SysWMinfo system;
     SDL_VERSION(&system.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &system) || system.subsystem != SDL_SYSWM_X11) return -1;
-    return ConnectionNumber(system.info.x11.display);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &system) || system.subsystem != SDL_SYSWM_X11) return nullptr;
+    return system.info.x11.display;
+}
+
+}  // namespace
+
+int X11ConnectionOf(SDL_Window* window) {
+    Display* display = X11DisplayOf(window);
+    return display ? ConnectionNumber(display) : -1;
+}
+
+bool X11EventsAlreadyRead(SDL_Window* window) {
+    Display* display = X11DisplayOf(window);
+    if (!display) return true;  // nothing known: let SDL look
+    XFlush(display);
+    return XEventsQueued(display, QueuedAlready) > 0;
 }

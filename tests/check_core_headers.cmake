@@ -3,7 +3,7 @@
 # interfaces); link/ and speech/, which use only panel/; functions/ and memory/;
 # keys/; app/, which wires the events the link reports to the layers that act on
 # them. The finder uses panel/, link/ and speech/. Tests drive any layer.
-set(forbidden "SDL|termios|unistd\\.h|fcntl\\.h|sys/|poll\\.h|pthread\\.h|dirent\\.h|pty\\.h")
+set(forbidden "SDL|termios|unistd\\.h|fcntl\\.h|sys/|poll\\.h|pthread\\.h|dirent\\.h|pty\\.h|signal\\.h|netinet/|arpa/|netdb\\.h|X11/|dlfcn\\.h|pwd\\.h|spawn\\.h|linux/")
 # The service interfaces live beside the layers that use them, and are panel-level.
 set(interfaces "link/serial_ports\\.h|link/network\\.h|link/exchange\\.h|speech/screen\\.h|speech/sound\\.h")
 set(allowed_panel "panel")
