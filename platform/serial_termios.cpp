@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "link/port_names.h"
+#include "platform/device_holders.h"
 #include "platform/case_insensitive.h"
 #include "sim/pty_link.h"
 
@@ -86,16 +87,32 @@ bool ApplyOpenSettings(int fd, speed_t speed) {
     return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
-// An open, locked, configured descriptor for `device`, or -1.
-// The descriptor, or -1 with the errno of what failed in `error`.
-int OpenExclusive(const std::string& device, speed_t speed, int& error) {
+// The character device `path` names now; 0 when it names none.
+dev_t DeviceNumberAt(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
+    return st.st_rdev;
+}
+
+// Whether `fd` may be the one program on its device: it takes the advisory lock
+// (which, unlike TIOCEXCL, also holds root back) and no other program has the
+// device open without locking it, as rigctld does. `holders` names who is there.
+bool TakeDeviceAlone(int fd, const std::string& device, std::string& holders) {
+    bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    holders = HoldersText(OtherHoldersOf(DeviceNumberAt(device)));
+    return locked && holders.empty();
+}
+
+// An open, locked, configured descriptor for `device`, or -1 with the errno of
+// what failed in `error` (EBUSY: `holders` names the programs that have it).
+int OpenExclusive(const std::string& device, speed_t speed, int& error, std::string& holders) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
+        if (error == EBUSY) holders = HoldersText(OtherHoldersOf(DeviceNumberAt(device)));
         return -1;
     }
-    // TIOCEXCL does not stop root, so the lock is what keeps a second user out.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!TakeDeviceAlone(fd, device, holders)) {
         error = EBUSY;
         close(fd);  // busy: the exclusive flag belongs to whoever holds the device
         return -1;
@@ -110,9 +127,9 @@ int OpenExclusive(const std::string& device, speed_t speed, int& error) {
 
 }  // namespace
 
-std::string OpenFailureText(const std::string& device, int error) {
+std::string OpenFailureText(const std::string& device, int error, const std::string& holders) {
     std::string text = "cannot open " + device + ": ";
-    if (error == EBUSY) return text + "in use by another program";
+    if (error == EBUSY) return text + "in use by " + (holders.empty() ? "another program" : holders);
     text += std::strerror(error);
     if (error == EACCES || error == EPERM)
         text += "; your user needs to be in the dialout group (sudo adduser $USER dialout, then log in again)";
@@ -175,13 +192,6 @@ bool LineBroken(int fd) {
     return ready < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
-// The device number of the character device `path` names now; 0 when it names none.
-dev_t DeviceNumberAt(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
-    return st.st_rdev;
-}
-
 dev_t DeviceNumberOf(int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
@@ -237,9 +247,10 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
         return 0;
     }
     int error = 0;
-    int fd = OpenExclusive(device, *code, error);
+    std::string holders;
+    int fd = OpenExclusive(device, *code, error, holders);
     if (fd < 0) {
-        failure = OpenFailureText(DeviceWithTarget(device), error);
+        failure = OpenFailureText(DeviceWithTarget(device), error, holders);
         return 0;
     }
     failure.clear();

@@ -18,8 +18,9 @@ class PseudoTerminal;
 bool SetLineFormat(termios& tio, int dataBits, int parity, int stopBits);
 
 // What opening `device` failed of, for a person: the device, the reason (errno
-// `error`), and for a permission error that the user needs the dialout group.
-std::string OpenFailureText(const std::string& device, int error);
+// `error`; for EBUSY the `holders`, when known), and for a permission error that
+// the user needs the dialout group.
+std::string OpenFailureText(const std::string& device, int error, const std::string& holders = "");
 
 // The port table over Linux terminal devices. A port number names the device of
 // DeviceForPort (a comN link in the current directory, else /dev/ttyS*, ttyUSB*,
