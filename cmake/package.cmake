@@ -1,7 +1,7 @@
 # cpack -G DEB: a Debian package of the three programs, the recordings and the README.
 set(CPACK_PACKAGE_NAME keldar)
 # The version the panel announces in its title.
-set(CPACK_PACKAGE_VERSION 3.5d)
+set(CPACK_PACKAGE_VERSION ${KELDAR_VERSION_TEXT})
 set(CPACK_PACKAGE_CONTACT "keldar developers <keldar@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "speaking front panel for Yaesu CAT transceivers")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -47,6 +47,7 @@ constexpr const char* kUsage =
     "  --no-drift      keep the S-meter still\n"
     "  --off           start switched off (answers only PS until PS1)\n"
     "  --help          this text\n"
+    "  --version       the version of radiosim\n"
     "\n"
     "Control lines, on standard input or the FIFO:\n"
     "  reading off|on  stop reading the port (the client's writes then wait, as on a\n"
@@ -93,12 +94,13 @@ bool TakeValueOption(const std::string& name, const char* value, Options& option
     return true;
 }
 
-enum class Parsed { Run, Help, Error };
+enum class Parsed { Run, Help, Version, Error };
 
 Parsed ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
         if (name == "--help" || name == "-h") return Parsed::Help;
+        if (name == "--version") return Parsed::Version;
         if (name == "--no-drift") options.drift = false;
         else if (name == "--off") options.startOff = true;
         else if (name == "--link" || name == "--log" || name == "--control" || name == "--model" ||
@@ -409,6 +411,10 @@ int main(int argc, char** argv) {
     Parsed parsed = ParseOptions(argc, argv, options, error);
     if (parsed == Parsed::Help) {
         std::printf("%s%s\n", kUsage, sim::ControlHelp().c_str());
+        return 0;
+    }
+    if (parsed == Parsed::Version) {
+        std::printf("radiosim %s\n", KELDAR_VERSION);
         return 0;
     }
     if (parsed == Parsed::Error) {

@@ -38,10 +38,8 @@ pass "installed: programs in bin/, $installed recordings in share/keldar/wave/, 
 readonly probe=$prefix/share/keldar/wave/connected.wav
 rm "$probe"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-children+=($!)
-wait_for 100 has_content "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
+display_size=1024x768x24
+start_display
 
 # A sanitized build's leak checker lists the suppressions it used on stderr.
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0
