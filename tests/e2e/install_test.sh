@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# cmake --install into a temporary prefix, then the installed keldar run from a
+# cmake --install into a temporary prefix (programs, recordings, manual pages,
+# desktop entry, documents), then the installed keldar run from a
 # folder holding only keldar.cfg (and the com3 link to an installed radiosim):
 # it connects, speaks from the installed recordings, and writes one plain line
 # for what cannot be heard. Without keldar.cfg it exits 1 and says why.
@@ -29,10 +30,17 @@ for file in bin/keldar bin/radiosim; do
     [ -x "$prefix/$file" ] || fail "$file was not installed"
 done
 if [ -x "$BUILD_DIR/platform/rigseek" ] && [ ! -x "$prefix/bin/rigseek" ]; then fail "bin/rigseek was not installed"; fi
-[ -f "$prefix/share/doc/keldar/README.md" ] || fail "the README was not installed to share/doc/keldar"
+for file in share/doc/keldar/README.md share/doc/keldar/copyright share/doc/keldar/changelog.gz \
+    share/doc/keldar/examples/keldar.cfg share/applications/keldar.desktop \
+    share/man/man1/keldar.1.gz share/man/man1/rigseek.1.gz share/man/man1/radiosim.1.gz; do
+    [ -f "$prefix/$file" ] || fail "$file was not installed"
+done
+for page in keldar rigseek radiosim; do
+    gzip -dc "$prefix/share/man/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1 " || fail "the manual page of $page is not one"
+done
 installed=$(find "$prefix/share/keldar/wave" -name '*.wav' | wc -l)
 [ "$installed" -eq "$recordings_count" ] || fail "$installed recordings installed, $recordings_count expected"
-pass "installed: programs in bin/, $installed recordings in share/keldar/wave/, README in share/doc/keldar/"
+pass "installed: programs in bin/, $installed recordings in share/keldar/wave/, README, copyright, changelog and example in share/doc/keldar/, manual pages, desktop entry"
 
 # One recording taken away: the line naming it shows which folder keldar speaks from.
 readonly probe=$prefix/share/keldar/wave/connected.wav
