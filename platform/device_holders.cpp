@@ -66,6 +66,8 @@ ProcessFds LookAt(const std::string& pid, dev_t device, std::optional<int> ptsIn
 
 }  // namespace
 
+bool IsPseudoTerminalSlave(dev_t device) { return PtsIndexOf(device).has_value(); }
+
 std::vector<DeviceHolder> OtherHoldersOf(dev_t device) {
     std::vector<DeviceHolder> holders;
     if (device == 0) return holders;

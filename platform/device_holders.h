@@ -16,5 +16,8 @@ struct DeviceHolder {
 // Processes /proc does not let us look at (another user's, without root) are missed.
 std::vector<DeviceHolder> OtherHoldersOf(dev_t device);
 
+// Whether `device` is the client end (slave) of a Unix98 pseudo-terminal.
+bool IsPseudoTerminalSlave(dev_t device);
+
 // "rigctld (pid 1234)", several joined by ", "; empty for none.
 std::string HoldersText(const std::vector<DeviceHolder>& holders);

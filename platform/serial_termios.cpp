@@ -246,6 +246,12 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
         failure = "no device: make a link com" + std::to_string(port) + " in this folder to it";
         return 0;
     }
+    const LinkId opened = LinkIdentity(device);
+    if (goneLinks_[port].inode != 0 && opened == goneLinks_[port]) {
+        failure = DeviceWithTarget(device) + " led to a pseudo-terminal that has gone; waiting for a new link";
+        return 0;
+    }
+    goneLinks_[port] = LinkId{};
     int error = 0;
     std::string holders;
     int fd = OpenExclusive(device, *code, error, holders);
@@ -255,7 +261,7 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
     }
     failure.clear();
     PortClose(port);
-    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, ""};
+    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, "", opened};
     return 1;
 }
 
@@ -348,8 +354,19 @@ std::string TermiosSerialPorts::ReadWithTimeouts(Slot& slot, int maxCount) {
     }
 }
 
+TermiosSerialPorts::LinkId TermiosSerialPorts::LinkIdentity(const std::string& entry) {
+    struct stat st {};
+    if (lstat(entry.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return LinkId{};
+    return LinkId{st.st_ino, static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
+void TermiosSerialPorts::RememberIfPtyGone(const Slot& slot, int port) {
+    if (slot.lost && IsPseudoTerminalSlave(slot.deviceNumber)) goneLinks_[port] = slot.opened;
+}
+
 void TermiosSerialPorts::PortClose(int port) {
     if (Slot* slot = OpenSlot(port)) {
+        RememberIfPtyGone(*slot, port);
         if (slot->pty)
             sim::RemoveLink(slot->link, slot->pty->clientPath());  // the master closes with the pty
         else
@@ -402,6 +419,6 @@ int TermiosSerialPorts::PortOpenPseudoTerminal(int port) {
     // symlink() never replaces: an entry made meanwhile by someone else stays theirs.
     if (symlink(pty->clientPath().c_str(), link.c_str()) != 0) return 0;
     PortClose(port);
-    slots_[port] = Slot{pty->master(), kDefaultMsPerByte, false, "", 0, pty, link};
+    slots_[port] = Slot{pty->master(), kDefaultMsPerByte, false, "", 0, pty, link, LinkId{}};
     return 1;
 }

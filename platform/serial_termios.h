@@ -65,6 +65,14 @@ public:
     static constexpr int kWriteMsAllowance = 1000;
 
 private:
+    // Which symbolic link a name was: its inode and its change time (0: no link).
+    struct LinkId {
+        ino_t inode = 0;
+        long long changedNs = 0;
+        bool operator==(const LinkId&) const = default;
+    };
+    static LinkId LinkIdentity(const std::string& entry);
+
     struct Slot {
         int fd = -1;
         int msPerByte = kDefaultMsPerByte;
@@ -75,11 +83,18 @@ private:
         // `link` the comN link to the other side.
         std::shared_ptr<sim::PseudoTerminal> pty;
         std::string link;
+        LinkId opened;  // the comN link `device` was when it was opened
     };
     Slot* OpenSlot(int port);
     static bool PseudoTerminalClientConnected(Slot& slot);
     std::string ReadWithTimeouts(Slot& slot, int maxCount);
 
+    void RememberIfPtyGone(const Slot& slot, int port);
+
     std::array<Slot, kLastPort + 1> slots_{};
     std::array<std::string, kLastPort + 1> openFailures_{};
+    // A comN link that led to a pseudo-terminal which hung up, as it was then. While
+    // it stays the same link its number may come to anyone's new pseudo-terminal (a
+    // stranger's session, another radio), so it is not opened again; a new link is.
+    std::array<LinkId, kLastPort + 1> goneLinks_{};
 };

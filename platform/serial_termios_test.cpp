@@ -445,6 +445,27 @@ TEST_F(TermiosSerialTest, HangUpOfTheOtherSideIsALostLine) {
     EXPECT_FALSE(ports_.PortLost(3));
 }
 
+// A link left behind into /dev/pts/ leads, once the number is handed out again, to
+// someone else's pseudo-terminal: it is not reopened until it is made anew.
+TEST_F(TermiosSerialTest, ALinkWhosePseudoTerminalHungUpIsOpenedAgainOnlyOnceMadeAnew) {
+    ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
+    pty_.CloseMaster();
+    EXPECT_FALSE(ports_.PortWaitForInput(3, 1000));
+    ASSERT_TRUE(ports_.PortLost(3));
+    ports_.PortClose(3);
+
+    PtyPair stranger;  // the kernel hands out the lowest free number, often the same one
+    ASSERT_FALSE(stranger.SlaveName().empty());
+    EXPECT_EQ(ports_.PortOpen(3, 38400), 0);
+    EXPECT_EQ(ports_.OpenFailure(3), "com3 (a link to " + pty_.SlaveName() +
+                                         ") led to a pseudo-terminal that has gone; waiting for a new link");
+
+    // A new link, renamed over the old one as radiosim and socat make theirs.
+    ASSERT_EQ(symlink(stranger.SlaveName().c_str(), "com3.new"), 0);
+    ASSERT_EQ(rename("com3.new", "com3"), 0);
+    EXPECT_EQ(ports_.PortOpen(3, 38400), 1);
+}
+
 TEST_F(TermiosSerialTest, NameThatNoLongerLeadsToTheDeviceIsALostLine) {
     ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
     PtyPair other;
