@@ -3,13 +3,13 @@
 # in keldar-dbgsym, the copyright, changelog, manual pages, desktop entry and
 # example configuration in place, the maintainer given, and no lintian error.
 #
-# Environment: BUILD_DIR, SOURCE_DIR. Exit 77 (skipped) without dpkg-deb, file or lintian,
+# Environment: BUILD_DIR, SOURCE_DIR. Exit 77 (skipped) without dpkg-dev, file, binutils or lintian,
 # and in the sanitized build.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 fail_logs=(cpack.log lintian.log)
 
-require_tools cpack dpkg-deb file lintian readelf
+require_tools cpack dpkg-deb dpkg-shlibdeps file lintian readelf objcopy
 if readelf -d "$keldar" | grep -q 'NEEDED.*libasan'; then
     echo "SKIP: a sanitized build is not one to package"
     exit 77
