@@ -15,10 +15,10 @@ slowdown=${KELDAR_E2E_SLOWDOWN:-1}
 still_running() { jobs -pr | grep -qx -- "$1"; }
 has_ended() { ! still_running "$1"; }
 
-# Ends one child (SIGTERM, SIGKILL after 5 s) and reaps it; never touches a pid bash
-# has reaped.
+# Ends one child (SIGTERM, SIGKILL after 5 s stretched by `slowdown`) and reaps it;
+# never touches a pid bash has reaped.
 stop_child() {
-    local tries=50
+    local tries=$((50 * slowdown))
     still_running "$1" || return 0
     kill "$1" 2>/dev/null || true
     while still_running "$1" && [ "$tries" -gt 0 ]; do
