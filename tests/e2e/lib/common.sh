@@ -106,7 +106,11 @@ start_display() {
 
 start_own_display() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${display_size:-1280x720x24}" -nolisten tcp 3>"$work/display" >>"$work/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets each time its last client leaves, and a
+    # client connecting meanwhile (the next keldar, after the check below or a
+    # previous keldar) is refused and finds "no display".
+    Xvfb -displayfd 3 -screen 0 "${display_size:-1280x720x24}" -nolisten tcp -noreset \
+        3>"$work/display" >>"$work/xvfb.log" 2>&1 &
     local server=$! tries=$(($1 * slowdown))
     children+=("$server")
     until display_is_ours "$server"; do
