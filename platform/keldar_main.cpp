@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <vector>
+#include <optional>
 
 #include "panel/panel.h"
 #include "app/startup.h"
@@ -19,6 +20,7 @@
 #include "platform/last_resort.h"
 #include "platform/messages_stream.h"
 #include "platform/network_tcp.h"
+#include "platform/program_options.h"
 #include "platform/quiet_libraries.h"
 #include "platform/recordings_folder.h"
 #include "platform/screen_sdl.h"
@@ -39,13 +41,11 @@ void SayBeforeExit(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        std::fprintf(stderr,
-                     "usage: %s\n"
-                     "keldar takes no arguments: it reads keldar.cfg in the current folder.\n",
-                     argv[0]);
-        return 2;
-    }
+    constexpr const char* kUsage =
+        "usage: keldar [--help | --version]\n"
+        "The speaking front panel. It takes no other arguments: it works in the current folder,\n"
+        "reading keldar.cfg (rigseek writes its first two lines) and the comN links there.\n";
+    if (std::optional<int> answered = AnswerProgramOptions(argc, argv, "keldar", kUsage)) return *answered;
     // Two panels in one folder would each save their own channels over the other's.
     FolderLock folder(".keldar.lock");
     QuietLibraryChatter();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -16,6 +17,7 @@
 #include "platform/console_termios.h"
 #include "platform/files_std.h"
 #include "platform/messages_stream.h"
+#include "platform/program_options.h"
 #include "platform/quiet_libraries.h"
 #include "platform/recordings_folder.h"
 #include "platform/serial_termios.h"
@@ -26,16 +28,13 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        std::fprintf(stderr,
-                     "usage: %s\n"
-                     "rigseek takes no arguments: it tries the serial ports 1 to 256 (comN links in the\n"
-                     "current folder first) at every usual speed, says where the radio answered and\n"
-                     "writes that into keldar.cfg here, creating it when there is none. Press q to stop it.\n"
-                     "Exit code 0 when a radio was found and the file written, else 1.\n",
-                     argv[0]);
-        return 2;
-    }
+    constexpr const char* kUsage =
+        "usage: rigseek [--help | --version]\n"
+        "rigseek takes no other arguments: it tries the serial ports 1 to 256 (comN links in the\n"
+        "current folder first) at every usual speed, says where the radio answered and\n"
+        "writes that into keldar.cfg here, creating it when there is none. Press q to stop it.\n"
+        "Exit code 0 when a radio was found and the file written, else 1.\n";
+    if (std::optional<int> answered = AnswerProgramOptions(argc, argv, "rigseek", kUsage)) return *answered;
     // A console piped into a program that ends must not end the scan (and leave
     // the terminal without echo): a write that fails is simply lost.
     std::signal(SIGPIPE, SIG_IGN);

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "link/port_names.h"
+#include "platform/device_holders.h"
 #include "platform/case_insensitive.h"
 #include "platform/last_resort.h"
 #include "sim/pty_link.h"
@@ -140,12 +141,30 @@ bool IsOperatorsTerminal(int fd) {
            IsSomeonesControllingTerminal(st.st_rdev);
 }
 
+// The character device `path` names now; 0 when it names none.
+dev_t DeviceNumberAt(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
+    return st.st_rdev;
+}
+
+// Whether `fd` may be the one program on its device: it takes the advisory lock
+// (which, unlike TIOCEXCL, also holds root back) and no other program has the
+// device open without locking it, as rigctld does. `holders` names who is there.
+bool TakeDeviceAlone(int fd, const std::string& device, std::string& holders) {
+    bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    holders = HoldersText(OtherHoldersOf(DeviceNumberAt(device)));
+    return locked && holders.empty();
+}
+
 // An open, locked, configured descriptor for `device`, or -1 with the errno of
-// what failed in `error`. `before` receives the line settings found at the open.
-int OpenExclusive(const std::string& device, speed_t speed, int& error, termios& before) {
+// what failed in `error` (EBUSY: `holders` names the programs that have it).
+// `before` receives the line settings found at the open.
+int OpenExclusive(const std::string& device, speed_t speed, int& error, termios& before, std::string& holders) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
+        if (error == EBUSY) holders = HoldersText(OtherHoldersOf(DeviceNumberAt(device)));
         return -1;
     }
     if (IsOperatorsTerminal(fd)) {
@@ -155,7 +174,7 @@ int OpenExclusive(const std::string& device, speed_t speed, int& error, termios&
     }
     tcgetattr(fd, &before);
     // TIOCEXCL does not stop root, so the lock is what keeps a second user out.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!TakeDeviceAlone(fd, device, holders)) {
         error = EBUSY;
         close(fd);  // busy: the exclusive flag belongs to whoever holds the device
         return -1;
@@ -179,9 +198,9 @@ PortFault FaultOfError(int error) {
     }
 }
 
-std::string OpenFailureText(const std::string& device, int error) {
+std::string OpenFailureText(const std::string& device, int error, const std::string& holders) {
     std::string text = "cannot open " + device + ": ";
-    if (error == EBUSY) return text + "in use by another program";
+    if (error == EBUSY) return text + "in use by " + (holders.empty() ? "another program" : holders);
     if (error == kOperatorsTerminal)
         return text + "it is a terminal you type in (or a console), not a radio's serial port; it is left alone";
     text += std::strerror(error);
@@ -255,13 +274,6 @@ bool LineBroken(int fd) {
     return ready < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
-// The device number of the character device `path` names now; 0 when it names none.
-dev_t DeviceNumberAt(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
-    return st.st_rdev;
-}
-
 dev_t DeviceNumberOf(int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return 0;
@@ -326,11 +338,18 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
         fault = PortFault::Missing;
         return 0;
     }
+    const LinkId opened = LinkIdentity(device);
+    if (goneLinks_[port].inode != 0 && opened == goneLinks_[port]) {
+        failure = DeviceWithTarget(device) + " led to a pseudo-terminal that has gone; waiting for a new link";
+        return 0;
+    }
+    goneLinks_[port] = LinkId{};
     int error = 0;
     termios before{};
-    int fd = OpenExclusive(device, *code, error, before);
+    std::string holders;
+    int fd = OpenExclusive(device, *code, error, before, holders);
     if (fd < 0) {
-        failure = OpenFailureText(DeviceWithTarget(device), error);
+        failure = OpenFailureText(DeviceWithTarget(device), error, holders);
         fault = FaultOfError(error);
         return 0;
     }
@@ -343,7 +362,7 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
     failure.clear();
     fault = PortFault::None;
     PortClose(port);
-    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, "", before, true};
+    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, "", before, true, opened};
     return 1;
 }
 
@@ -443,8 +462,19 @@ std::string TermiosSerialPorts::ReadWithTimeouts(Slot& slot, int maxCount) {
     }
 }
 
+TermiosSerialPorts::LinkId TermiosSerialPorts::LinkIdentity(const std::string& entry) {
+    struct stat st {};
+    if (lstat(entry.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return LinkId{};
+    return LinkId{st.st_ino, static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
+void TermiosSerialPorts::RememberIfPtyGone(const Slot& slot, int port) {
+    if (slot.lost && IsPseudoTerminalSlave(slot.deviceNumber)) goneLinks_[port] = slot.opened;
+}
+
 void TermiosSerialPorts::PortClose(int port) {
     if (Slot* slot = OpenSlot(port)) {
+        RememberIfPtyGone(*slot, port);
         if (slot->pty) {
             sim::RemoveLink(slot->link, slot->pty->clientPath());  // the master closes with the pty
         } else {
@@ -506,6 +536,6 @@ int TermiosSerialPorts::PortOpenPseudoTerminal(int port) {
     // symlink() never replaces: an entry made meanwhile by someone else stays theirs.
     if (symlink(pty->clientPath().c_str(), link.c_str()) != 0) return 0;
     PortClose(port);
-    slots_[port] = Slot{pty->master(), kDefaultMsPerByte, false, "", 0, pty, link};
+    slots_[port] = Slot{pty->master(), kDefaultMsPerByte, false, "", 0, pty, link, LinkId{}};
     return 1;
 }

@@ -18,11 +18,12 @@ class PseudoTerminal;
 // for a data-bit count or parity code no line has.
 bool SetLineFormat(termios& tio, int dataBits, int parity, int stopBits);
 
-// What opening `device` failed of, for a person: the device, the reason (errno
-// `error`), and for a permission error that the user needs the dialout group.
-std::string OpenFailureText(const std::string& device, int error);
 // The kind of an open() or lock failure's errno, as the operator is told it.
 PortFault FaultOfError(int error);
+// What opening `device` failed of, for a person: the device, the reason (errno
+// `error`; for EBUSY the `holders`, when known), and for a permission error that
+// the user needs the dialout group.
+std::string OpenFailureText(const std::string& device, int error, const std::string& holders = "");
 
 // The port table over Linux terminal devices. A port number names the device of
 // DeviceForPort (a comN link in the current directory, else /dev/ttyS*, ttyUSB*,
@@ -72,6 +73,14 @@ public:
     static constexpr int kWriteMsAllowance = 1000;
 
 private:
+    // Which symbolic link a name was: its inode and its change time (0: no link).
+    struct LinkId {
+        ino_t inode = 0;
+        long long changedNs = 0;
+        bool operator==(const LinkId&) const = default;
+    };
+    static LinkId LinkIdentity(const std::string& entry);
+
     struct Slot {
         int fd = -1;
         int msPerByte = kDefaultMsPerByte;
@@ -84,12 +93,19 @@ private:
         std::string link;
         termios settingsBefore{};  // the line's settings at the open, put back at the close
         bool hasSettingsBefore = false;
+        LinkId opened;  // the comN link `device` was when it was opened
     };
     Slot* OpenSlot(int port);
     static bool PseudoTerminalClientConnected(Slot& slot);
     std::string ReadWithTimeouts(Slot& slot, int maxCount);
 
+    void RememberIfPtyGone(const Slot& slot, int port);
+
     std::array<Slot, kLastPort + 1> slots_{};
     std::array<std::string, kLastPort + 1> openFailures_{};
     std::array<PortFault, kLastPort + 1> openFaults_{};
+    // A comN link that led to a pseudo-terminal which hung up, as it was then. While
+    // it stays the same link its number may come to anyone's new pseudo-terminal (a
+    // stranger's session, another radio), so it is not opened again; a new link is.
+    std::array<LinkId, kLastPort + 1> goneLinks_{};
 };

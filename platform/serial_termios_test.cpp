@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,6 +40,7 @@ public:
     PtyPair& operator=(const PtyPair&) = delete;
 
     const std::string& SlaveName() const { return slaveName_; }
+    int Master() const { return master_; }
     void Send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
     // What the device side has written, collected for up to `wait`.
     std::string Received(std::size_t want, std::chrono::milliseconds wait = 1000ms) {
@@ -256,6 +259,65 @@ TEST(OpenFailureTextTest, EachErrorHasTheKindTheOperatorIsTold) {
         EXPECT_EQ(FaultOfError(c.error), c.fault) << c.error;
 }
 
+// Another program, `sleep`, holding `path` open (and locked when `lock`) until
+// the object goes; `keep` is the only other descriptor it keeps of ours.
+class HolderProcess {
+public:
+    HolderProcess(const std::string& path, bool lock, int keep = -1) {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            for (int fd = 3; fd < 256; ++fd)
+                if (fd != keep && fd != ready[1]) close(fd);
+            if (!path.empty()) {
+                int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+                if (fd < 0 || (lock && flock(fd, LOCK_EX | LOCK_NB) != 0)) _exit(1);
+            }
+            execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+            _exit(1);
+        }
+        close(ready[1]);
+        char byte;
+        while (read(ready[0], &byte, 1) > 0) {
+        }  // the end of the pipe closes at exec: from then on the name is "sleep"
+        close(ready[0]);
+    }
+    ~HolderProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Root passes TIOCEXCL, so the device's lock and the look at who has it open are
+// what keep a second program off the radio.
+TEST_F(TermiosSerialTest, ADeviceAnotherProgramHasOpenIsRefusedAndTheProgramNamed) {
+    struct Case {
+        const char* what;
+        bool lock;
+    };
+    for (const Case& c : {Case{"locked", true}, Case{"open without a lock, as rigctld has it", false}}) {
+        SCOPED_TRACE(c.what);
+        HolderProcess holder(pty_.SlaveName(), c.lock);
+        ASSERT_GT(holder.pid(), 0);
+        EXPECT_EQ(ports_.PortOpen(3, 38400), 0);
+        EXPECT_EQ(ports_.OpenFailure(3), "cannot open com3 (a link to " + pty_.SlaveName() +
+                                             "): in use by sleep (pid " + std::to_string(holder.pid()) + ")");
+    }
+    EXPECT_EQ(ports_.PortOpen(3, 38400), 1);  // once they are gone
+}
+
+TEST_F(TermiosSerialTest, TheProgramServingAPseudoTerminalIsNotASecondUser) {
+    HolderProcess server("", false, pty_.Master());
+    ASSERT_GT(server.pid(), 0);
+    EXPECT_EQ(ports_.PortOpen(3, 38400), 1);
+}
+
 TEST(OpenFailureTextTest, APermissionErrorNamesTheDialoutGroup) {
     EXPECT_EQ(OpenFailureText("/dev/ttyUSB0", EACCES),
               "cannot open /dev/ttyUSB0: Permission denied; your user needs to be in the dialout group "
@@ -470,6 +532,27 @@ TEST_F(TermiosSerialTest, HangUpOfTheOtherSideIsALostLine) {
     EXPECT_TRUE(ports_.PortLost(3));
     ports_.PortClose(3);
     EXPECT_FALSE(ports_.PortLost(3));
+}
+
+// A link left behind into /dev/pts/ leads, once the number is handed out again, to
+// someone else's pseudo-terminal: it is not reopened until it is made anew.
+TEST_F(TermiosSerialTest, ALinkWhosePseudoTerminalHungUpIsOpenedAgainOnlyOnceMadeAnew) {
+    ASSERT_EQ(ports_.PortOpen(3, 38400), 1);
+    pty_.CloseMaster();
+    EXPECT_FALSE(ports_.PortWaitForInput(3, 1000));
+    ASSERT_TRUE(ports_.PortLost(3));
+    ports_.PortClose(3);
+
+    PtyPair stranger;  // the kernel hands out the lowest free number, often the same one
+    ASSERT_FALSE(stranger.SlaveName().empty());
+    EXPECT_EQ(ports_.PortOpen(3, 38400), 0);
+    EXPECT_EQ(ports_.OpenFailure(3), "com3 (a link to " + pty_.SlaveName() +
+                                         ") led to a pseudo-terminal that has gone; waiting for a new link");
+
+    // A new link, renamed over the old one as radiosim and socat make theirs.
+    ASSERT_EQ(symlink(stranger.SlaveName().c_str(), "com3.new"), 0);
+    ASSERT_EQ(rename("com3.new", "com3"), 0);
+    EXPECT_EQ(ports_.PortOpen(3, 38400), 1);
 }
 
 TEST_F(TermiosSerialTest, NameThatNoLongerLeadsToTheDeviceIsALostLine) {

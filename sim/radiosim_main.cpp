@@ -50,6 +50,7 @@ constexpr const char* kUsage =
     "  --ignore LIST   never answer these queries, comma-separated (e.g. GT0,AG0,VX)\n"
     "  --split         start transmitting on VFO B, as a radio left in split\n"
     "  --help          this text\n"
+    "  --version       the version of radiosim\n"
     "\n"
     "Control lines, on standard input or the FIFO:\n"
     "  reading off|on  stop reading the port (the client's writes then wait, as on a\n"
@@ -109,12 +110,13 @@ bool TakeValueOption(const std::string& name, const char* value, Options& option
     return true;
 }
 
-enum class Parsed { Run, Help, Error };
+enum class Parsed { Run, Help, Version, Error };
 
 Parsed ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
         if (name == "--help" || name == "-h") return Parsed::Help;
+        if (name == "--version") return Parsed::Version;
         if (name == "--no-drift") options.drift = false;
         else if (name == "--off") options.startOff = true;
         else if (name == "--split") options.split = true;
@@ -430,6 +432,10 @@ int main(int argc, char** argv) {
     Parsed parsed = ParseOptions(argc, argv, options, error);
     if (parsed == Parsed::Help) {
         std::printf("%s%s\n", kUsage, sim::ControlHelp().c_str());
+        return 0;
+    }
+    if (parsed == Parsed::Version) {
+        std::printf("radiosim %s\n", KELDAR_VERSION);
         return 0;
     }
     if (parsed == Parsed::Error) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# cmake --install into a temporary prefix, then the installed keldar run from a
+# cmake --install into a temporary prefix (programs, recordings, manual pages,
+# desktop entry, documents), then the installed keldar run from a
 # folder holding only keldar.cfg (and the com3 link to an installed radiosim):
 # it connects, speaks from the installed recordings, and writes one plain line
 # for what cannot be heard. Without keldar.cfg it exits 1 and says why.
@@ -29,12 +30,19 @@ for file in bin/keldar bin/radiosim; do
     [ -x "$prefix/$file" ] || fail "$file was not installed"
 done
 if [ -x "$BUILD_DIR/platform/rigseek" ] && [ ! -x "$prefix/bin/rigseek" ]; then fail "bin/rigseek was not installed"; fi
-[ -f "$prefix/share/doc/keldar/README.md" ] || fail "the README was not installed to share/doc/keldar"
-cmp -s "$prefix/share/doc/keldar/keldar.cfg" "$SOURCE_DIR/examples/keldar.cfg" ||
-    fail "the example keldar.cfg was not installed beside the README"
+for file in share/doc/keldar/README.md share/doc/keldar/copyright share/doc/keldar/changelog.gz \
+    share/doc/keldar/keldar.cfg share/applications/keldar.desktop \
+    share/man/man1/keldar.1.gz share/man/man1/rigseek.1.gz share/man/man1/radiosim.1.gz; do
+    [ -f "$prefix/$file" ] || fail "$file was not installed"
+done
+for page in keldar rigseek radiosim; do
+    gzip -dc "$prefix/share/man/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1 " || fail "the manual page of $page is not one"
+done
 installed=$(find "$prefix/share/keldar/wave" -name '*.wav' | wc -l)
 [ "$installed" -eq "$recordings_count" ] || fail "$installed recordings installed, $recordings_count expected"
-pass "installed: programs in bin/, $installed recordings in share/keldar/wave/, README and keldar.cfg in share/doc/keldar/"
+cmp -s "$prefix/share/doc/keldar/keldar.cfg" "$SOURCE_DIR/examples/keldar.cfg" ||
+    fail "the example keldar.cfg was not installed beside the README"
+pass "installed: programs in bin/, $installed recordings in share/keldar/wave/, README, copyright, changelog and keldar.cfg in share/doc/keldar/, manual pages, desktop entry"
 
 # The operator's own recordings at another rate, from the installed script and word list.
 [ -x "$prefix/bin/keldar-make-recordings" ] || fail "bin/keldar-make-recordings was not installed"
@@ -49,10 +57,8 @@ pass "the installed keldar-make-recordings makes all $own recordings at 300 word
 readonly probe=$prefix/share/keldar/wave/connected.wav
 rm "$probe"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-children+=($!)
-wait_for 100 has_content "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
+display_size=1024x768x24
+start_display
 
 # A sanitized build's leak checker lists the suppressions it used on stderr.
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0

@@ -25,6 +25,7 @@ after_stop_children() { chmod -R u+w "$work" 2>/dev/null || true; }
 
 fail() {
     echo "FAIL: $*"
+    display_state
     local log
     for log in "$work"/*/keldar*.log; do
         [ -s "$log" ] && { echo "--- $log"; tail -n 20 "$log"; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real keldar against radiosim on a pseudo-terminal, with the link broken the
 # ways a real radio breaks it:
-#   - radiosim killed while connected and started again at the same com3 link:
+#   - radiosim killed while connected (its link removed) and started again at com3:
 #     keldar reconnects ("connected") within 3 s of the new radio appearing;
 #   - radiosim closes and reopens its pty at the same link (unplug and replug);
 #   - radiosim answering 300 ms late: keldar connects and writes no "AG0080";
@@ -77,7 +77,11 @@ start_radio
 wait_for 100 connected_times 1 || fail "keldar did not connect to a radio that appeared at com$port"
 pass "a radio that appears at the port after start is connected"
 
-# Killed and started again at the same link.
+# Killed and started again at the same link. The link goes first, as a USB radio's
+# /dev/serial/by-id/ name goes when it is unplugged: a link left dangling into
+# /dev/pts/ would lead the panel, retrying it, to whatever pseudo-terminal the
+# machine hands that number to next (another test's radio).
+rm "$work/com$port"
 kill -KILL "$radio_pid"
 wait "$radio_pid" 2>/dev/null || true
 wait_for 60 log_has "lost the radio" || fail "keldar wrote no line on stderr when its radio went away"

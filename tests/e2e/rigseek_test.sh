@@ -24,6 +24,7 @@ make_work rigseek-e2e
 
 fail() {
     echo "FAIL: $*"
+    display_state
     local log
     for log in "$work"/*/run.txt "$work"/*/terminal.txt "$work"/*/errors.txt "$work"/*/radiosim.log; do
         [ -s "$log" ] && { echo "--- $log"; tail -n 30 "$log"; }

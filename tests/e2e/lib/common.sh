@@ -57,6 +57,7 @@ cleanup() {
 
 fail() {
     echo "FAIL: $*"
+    display_state
     if [ -f "$work/debug.dat" ]; then
         echo "--- debug.dat (last lines)"
         tr -d '\r' < "$work/debug.dat" | tail -n "$fail_trace_lines"
@@ -88,13 +89,60 @@ trace_has() { trace | grep -qF -- "$1"; }
 trace_count() { trace | grep -cF -- "$1" || true; }
 find_window() { xdotool search --name "$title_pattern" 2>/dev/null | head -n 1 | grep .; }
 
-# Starts Xvfb on a free display and exports DISPLAY; waits the tenths given (100).
+# Starts an X server of this test's own and exports DISPLAY; waits the tenths given
+# (100) for it. Xvfb picks a display number nobody holds (-displayfd) and makes no
+# lock file then, so the number is taken as ours only once the socket clients reach
+# first there (the abstract one) is our server's and it answers: a server that lost
+# its number to another one starting at the same moment is replaced by a new one,
+# never used. The screen size is `display_size` (1280x720x24).
+display_server=""
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    children+=($!)
-    wait_for "${1:-100}" has_content "$work/display" || fail "Xvfb did not start"
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        start_own_display "${1:-100}" && return 0
+    done
+    fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
+}
+
+start_own_display() {
+    rm -f "$work/display"
+    # -noreset: by default the server resets each time its last client leaves, and a
+    # client connecting meanwhile (the next keldar, after the check below or a
+    # previous keldar) is refused and finds "no display".
+    Xvfb -displayfd 3 -screen 0 "${display_size:-1280x720x24}" -nolisten tcp -noreset \
+        3>"$work/display" >>"$work/xvfb.log" 2>&1 &
+    local server=$! tries=$(($1 * slowdown))
+    children+=("$server")
+    until display_is_ours "$server"; do
+        tries=$((tries - 1))
+        if [ "$tries" -le 0 ] || has_ended "$server"; then
+            stop_child "$server"
+            return 1
+        fi
+        sleep 0.1
+    done
+    display_server=$server
     DISPLAY=":$(tr -d '[:space:]' < "$work/display")"
     export DISPLAY
+}
+
+# True when the X server SERVER (a pid) wrote its display number, listens on that
+# display's abstract socket and answers there.
+display_is_ours() {
+    has_content "$work/display" || return 1
+    local number listener
+    number=$(tr -d '[:space:]' < "$work/display")
+    listener=$(awk -v name="@/tmp/.X11-unix/X$number" '$8 == name { print $7 }' /proc/net/unix)
+    [ -n "$listener" ] && [ "$(readlink "/proc/$1/fd/"* 2>/dev/null | grep -cxF "socket:[$listener]")" -ge 1 ] &&
+        DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1
+}
+
+# For a failure's report: whether the X server of this test still runs.
+display_state() {
+    if [ -n "$display_server" ] && has_ended "$display_server"; then
+        echo "--- the X server of this test ($DISPLAY) has ended:"
+        tail -n 5 "$work/xvfb.log"
+    fi
 }
 
 # keldar.cfg as the finder writes it for com$port; the argument is the relay port (0: none).

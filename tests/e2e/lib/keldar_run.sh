@@ -23,6 +23,7 @@ before_stop_children() {
 
 fail() {
     echo "FAIL: $*"
+    display_state
     for log in debug.dat keldar.log radiosim.log; do
         [ -s "$work/$log" ] && { echo "--- $log (last lines)"; tr -d '\r' < "$work/$log" | tail -n 25; }
     done

@@ -15,14 +15,27 @@ slowdown=${KELDAR_E2E_SLOWDOWN:-1}
 still_running() { jobs -pr | grep -qx -- "$1"; }
 has_ended() { ! still_running "$1"; }
 
-# Ends the children that still run and reaps them; never touches a pid bash has reaped.
-stop_children() {
-    local pid
-    for pid in "${children[@]}"; do
-        if still_running "$pid"; then kill "$pid" 2>/dev/null || true; fi
+# Ends one child (SIGTERM, SIGKILL after 5 s stretched by `slowdown`) and reaps it;
+# never touches a pid bash has reaped.
+stop_child() {
+    local tries=$((50 * slowdown))
+    still_running "$1" || return 0
+    kill "$1" 2>/dev/null || true
+    while still_running "$1" && [ "$tries" -gt 0 ]; do
+        sleep 0.1
+        tries=$((tries - 1))
     done
-    for pid in "${children[@]}"; do
-        if still_running "$pid"; then wait "$pid" 2>/dev/null || true; fi
+    if still_running "$1"; then kill -KILL "$1" 2>/dev/null || true; fi
+    wait "$1" 2>/dev/null || true
+}
+
+# Ends the children that still run, the last started first: a panel ends before the
+# radio it talks to and both before their X server, so that no program of this test
+# is left retrying a port or a display that the machine may hand to another test.
+stop_children() {
+    local index
+    for ((index = ${#children[@]} - 1; index >= 0; index--)); do
+        stop_child "${children[index]}"
     done
 }
 

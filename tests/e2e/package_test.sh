@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The Debian package of this build (cpack -G DEB): stripped programs, their symbols
+# in keldar-dbgsym, the copyright, changelog, manual pages, desktop entry and
+# example configuration in place, the maintainer given, and no lintian error.
+#
+# Environment: BUILD_DIR, SOURCE_DIR. Exit 77 (skipped) without dpkg-dev, file, binutils or lintian,
+# and in the sanitized build.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+fail_logs=(cpack.log lintian.log)
+
+require_tools cpack dpkg-deb dpkg-shlibdeps file lintian readelf objcopy
+if readelf -d "$keldar" | grep -q 'NEEDED.*libasan'; then
+    echo "SKIP: a sanitized build is not one to package"
+    exit 77
+fi
+make_work keldar-package
+readonly maintainer="Test Packager <packager@example.org>"
+
+(cd "$work" && cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$work/out" \
+    -D CPACK_DEBIAN_PACKAGE_MAINTAINER="$maintainer" >"$work/cpack.log" 2>&1) || fail "cpack failed"
+deb=$(ls "$work"/out/keldar_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "cpack made no keldar_*.deb"
+ls "$work"/out/keldar-dbgsym_*.ddeb >/dev/null 2>&1 || fail "cpack made no keldar-dbgsym package"
+
+dpkg-deb -f "$deb" Maintainer | grep -qxF "$maintainer" || fail "the maintainer is '$(dpkg-deb -f "$deb" Maintainer)'"
+dpkg-deb -x "$deb" "$work/root"
+for program in keldar rigseek radiosim; do
+    file "$work/root/usr/bin/$program" | grep -q ', stripped' || fail "usr/bin/$program is not stripped"
+    [ -f "$work/root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
+done
+for file in copyright changelog.gz keldar.cfg; do
+    [ -f "$work/root/usr/share/doc/keldar/$file" ] || fail "no usr/share/doc/keldar/$file"
+done
+[ -f "$work/root/usr/share/applications/keldar.desktop" ] || fail "no desktop entry"
+pass "stripped programs, symbols apart, documents, manual pages and desktop entry in place"
+
+status=0
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "lintian found errors: $(grep '^E:' "$work/lintian.log" | head -n 5 | tr '\n' ' ')"
+echo "lintian: $(grep -c '^W:' "$work/lintian.log" || true) warnings"
+grep '^W:' "$work/lintian.log" || true
+pass "lintian reports no error"
+echo "PASS: $passed checks"
