@@ -536,6 +536,6 @@ int TermiosSerialPorts::PortOpenPseudoTerminal(int port) {
     // symlink() never replaces: an entry made meanwhile by someone else stays theirs.
     if (symlink(pty->clientPath().c_str(), link.c_str()) != 0) return 0;
     PortClose(port);
-    slots_[port] = Slot{pty->master(), kDefaultMsPerByte, false, "", 0, pty, link, LinkId{}};
+    slots_[port] = Slot{pty->master(), kDefaultMsPerByte, false, "", 0, pty, link, termios{}, false, LinkId{}};
     return 1;
 }
