@@ -121,11 +121,12 @@ in_relayed() {
 # apart from its own frequency and S-meter polls.
 expect_only_relayed_commands() {
     local own
-    # A VRX1 line shows what the other program has sent and keldar not yet passed on;
-    # several commands arrive in one read when the machine is busy, and go out one by one.
-    own=$(trace | awk '/^\*\*\*VRX1=/ { started = 1; pending = substr($0, 9); next }
-        started && /^TX=/ { sent = substr($0, 4)
-            if (index(pending, sent) == 1) pending = substr(pending, length(sent) + 1)
+    # A VRX1 line shows what the other program has sent; several commands arrive in
+    # one read when the machine is busy, and a second read may come before the first
+    # one's commands have all gone out, so what is still to go adds up.
+    own=$(trace | awk '/^\*\*\*VRX1=/ { started = 1; pending = pending substr($0, 9); next }
+        started && /^TX=/ { sent = substr($0, 4); at = index(pending, sent)
+            if (at > 0) pending = substr(pending, 1, at - 1) substr(pending, at + length(sent))
             else if (sent != "FA;" && sent != "SM0;") print sent }')
     [ -z "$own" ] || fail "$1: keldar sent commands of its own while relaying: $own"
 }
