@@ -173,14 +173,7 @@ cp "$work/screen.png" "$BUILD_DIR/keldar_relay_test.png"
 pass "the window shows 14.074000 and a new mode word ($BUILD_DIR/keldar_relay_test.png)"
 
 # One run of each, for the closing figures: through the relay, then on radiosim directly.
-seconds_of() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null || fail "benchmark: $* failed"
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
-}
-relayed_seconds=$(seconds_of rig f)
+relayed_seconds=$(command_seconds rig f)
 
 stop_keldar
 [ ! -e "$work/com5" ] && [ ! -L "$work/com5" ] || fail "keldar left its com5 link behind"
@@ -189,7 +182,7 @@ pass "Q ends keldar with exit code 0 and removes com5"
 (cd "$work" && exec "$radiosim" --model 670 --link com4 </dev/null >radiosim4.out 2>&1) &
 children+=($!)
 wait_for 100 test -e "$work/com4" || fail "the second radiosim made no com4 link"
-direct_seconds=$(seconds_of timeout 30 rigctl -m 1035 -r "$work/com4" -s 38400 f)
+direct_seconds=$(command_seconds timeout 30 rigctl -m 1035 -r "$work/com4" -s 38400 f)
 awk -v r="$relayed_seconds" -v d="$direct_seconds" \
     'BEGIN { printf "benchmark: rigctl f through the relay %.3f s, directly on radiosim %.3f s (%.1f times)\n", r, d, r / d }'
 

@@ -149,20 +149,13 @@ grep -q "cannot open /dev/ttyS4" "$work/keldar.log" && fail "keldar opened the p
 pass "radio killed and started again: the relay (com5) and the network endpoint answer ($got)"
 
 # --- figures ------------------------------------------------------------------------
-seconds_of() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null || fail "benchmark: $* failed"
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
-}
 (cd "$work" && exec "$radiosim" --model 670 --link com4 </dev/null >radiosim4.out 2>&1) &
 children+=($!)
 wait_for 100 test -e "$work/com4" || fail "the second radiosim made no com4 link"
 through=0 direct=0
 for i in 1 2 3; do
-    through=$(awk -v a="$through" -v b="$(seconds_of net f)" 'BEGIN { print a + b }')
-    direct=$(awk -v a="$direct" -v b="$(seconds_of timeout 30 rigctl -m 1035 -r "$work/com4" -s 38400 f)" \
+    through=$(awk -v a="$through" -v b="$(command_seconds net f)" 'BEGIN { print a + b }')
+    direct=$(awk -v a="$direct" -v b="$(command_seconds timeout 30 rigctl -m 1035 -r "$work/com4" -s 38400 f)" \
         'BEGIN { print a + b }')
 done
 awk -v t="$through" -v d="$direct" 'BEGIN { printf "benchmark: rigctl -m 2 f through keldar %.3f s, rigctl -m 1035 f on radiosim %.3f s (%.2f times; mean of 3)\n", t / 3, d / 3, t / d }'

@@ -87,6 +87,15 @@ wait_for() {
 }
 
 has_content() { [ -s "$1" ]; }
+# The seconds a command takes, to the millisecond, for the figures a test prints;
+# a command that fails fails the test.
+command_seconds() {
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null || fail "benchmark: $* failed"
+    end=$(date +%s.%N)
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
 trace() { [ -f "$work/debug.dat" ] && tr -d '\r' < "$work/debug.dat"; }
 trace_has() { trace | grep -qF -- "$1"; }
 trace_count() { trace | grep -cF -- "$1" || true; }
