@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Radios as they come: another count of frequency digits than their row says, IDs
 // the table does not know, queries answered "?;" or not at all, split left on.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every failure the operator would otherwise only read on stderr is also said,
 // once, with the stderr line kept.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the operator cannot hear is written as one plain line, and traced.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // keldar_bench: runs the real panel against the in-process simulated radio, with
 // the real SDL window and sound, and prints one line per figure beside its limit.
 // scripts/bench runs it; it is no test and never fails on a figure.

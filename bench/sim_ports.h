@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The radio port of the benchmark: the in-process simulated radio behind the
 // port table, with the moment of every write noted.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a distribution packages besides the programs: manual pages, the desktop
 # entry, the example configuration, copyright and changelog; installed by
 # cmake --install as well. Then cpack -G DEB: a Debian package of all of it.
@@ -31,6 +32,7 @@ endforeach()
 install(FILES ${package_docs_dir}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/keldar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+include(${CMAKE_SOURCE_DIR}/cmake/desktop.cmake)
 
 set(CPACK_PACKAGE_NAME keldar)
 # The version the panel announces in its title.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The recordings keldar and rigseek speak from, made from scripts/recordings.tsv
 # with espeak-ng and sox. They go where an installed program looks for them
 # (share/keldar/wave beside bin/), so the programs of the build tree find them too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radio finder driven against fake ports, console, sound and files.
 #include "finder/finder.h"
 

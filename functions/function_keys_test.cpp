@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The function, level and channel keys pressed as an operator does, against the
 // simulated radio.
 #include "panel/models.h"

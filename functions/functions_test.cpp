@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mode, band record, repeater, tone, preamp and width operations used at start-up
 // and by the frequency display.
 #include "functions/levels.h"

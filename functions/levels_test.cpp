@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The up and down arrows' levels on a connected panel against the simulated radio.
 #include "functions/levels.h"
 

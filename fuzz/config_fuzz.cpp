@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // keldar.cfg as any bytes: read without a crash, values within their rules.
 #include <cstddef>
 #include <cstdint>

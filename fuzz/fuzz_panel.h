@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every fuzz target shares: a panel wired to the recording fakes, and the
 // panel's invariants, which no input may break.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random key-event sequences on a panel connected to the in-process simulated
 // radio; the panel's invariants are checked after every event.
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the radio's answers: start-up, identification and the poll reader
 // take them through the fake port without a crash, and the panel stays whole.
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes from the other program on the relay port, with the in-process
 // simulated radio on the radio port: the polling timer forwards what forms a
 // command, and the panel stays whole.

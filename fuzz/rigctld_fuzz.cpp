@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes from two programs on the network endpoint, with the in-process
 // simulated radio on the radio port: every whole line is answered, each client's
 // unfinished line stays within its limit, and the panel stays whole.

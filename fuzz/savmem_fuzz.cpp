@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // savmem.dat as any bytes: loaded without a crash into well-formed records, and
 // never destroyed without a copy.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Band changes, split and the repeater shift, driven from the keyboard.
 #include "functions/mode_band.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Digit entry: frequencies, tones, band numbers and radio menus typed at the keyboard.
 #include "keys/digits.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keys/events.h"
 
 #include "tests/support/radio_fixture.h"

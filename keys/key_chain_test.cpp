@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key chain: each row of the key table as the operator meets it.
 #include "keys/events.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A poll answer still on its way while the panel changes band, recalls a channel
 // or takes a typed frequency tells of the radio as it was: it must not land in
 // the new band's record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tuning keys, squelch, the tune carrier and the frequency read-out.
 #include "keys/tuning.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The radio port carries one exchange at a time: a command, and the answer it is
 // waiting for, if any. Everyone who talks to the radio -- the panel's polls, its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/port_names.h"
 
 #include "link/serial_ports.h"

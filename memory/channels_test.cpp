@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Storing and recalling memory channels on a connected panel against the simulated radio.
 #include "memory/channels.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real console on a pseudo-terminal and on a pipe.
 #include "platform/console_termios.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // keldar: the speaking front panel, run in the folder that holds keldar.cfg
 // and the saved memories. It speaks from wave/ there when there is one, else
 // from the recordings installed with it.

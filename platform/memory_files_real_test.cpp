@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory files against the real files service: what the disk does to them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pseudo-terminal the port table makes for another program when the folder has
 // no comN entry for the relay port.
 #include <gtest/gtest.h>

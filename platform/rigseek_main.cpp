@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rigseek: finds the serial port and speed of the radio, says and prints them,
 // and writes them into keldar.cfg (or a sibling program's file) in the current
 // folder, making a keldar.cfg when there is none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For tests: a fresh directory that is the current one for the test's lifetime.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Apart from the window's own code: Xlib's names (its Screen among them) would
 // clash with the panel's.
 #include "platform/x11_connection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated radio's end of the pseudo-terminal, in-process.
 #include "sim/pty_link.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // radiosim: a simulated Yaesu CAT transceiver on a pseudo-terminal.
 #include <fcntl.h>
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real radiosim program, driven over its pseudo-terminal like a client would.
 #include <fcntl.h>
 #include <poll.h>

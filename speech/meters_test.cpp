@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/meters.h"
 
 #include "tests/support/panel_fixture.h"

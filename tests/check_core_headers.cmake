@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a core source includes a platform header, or a header of a layer
 # above its own. The layers, from the bottom: panel/ (state, tables, the service
 # interfaces); link/ and speech/, which use only panel/; functions/ and memory/;

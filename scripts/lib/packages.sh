@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a script needs: with apt-get when run as root,
 # otherwise prints the one line to run and fails.
 ensure_packages() {

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times relayed exchanges: writes a query to a relay port and waits for its answer.
 
   relay_latency.py PORT COUNT [QUERY]   prints "median worst failures" in ms

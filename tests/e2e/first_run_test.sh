@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A new operator's first run, with the real programs:
 #  1. in a folder holding only the recordings and radiosim at 38400 bit/s on com3,
 #     rigseek finds the radio, creates keldar.cfg (the installed example with port 3),

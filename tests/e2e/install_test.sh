@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install into a temporary prefix (programs, recordings, manual pages,
 # desktop entry, documents), then the installed keldar run from a
 # folder holding only keldar.cfg (and the com3 link to an installed radiosim):

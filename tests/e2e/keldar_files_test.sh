@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real keldar with the files an operator's disk may hold, in a virtual X display:
 #  - a savmem.dat with a damaged first line is kept beside its replacement byte for byte;
 #  - temporary files a killed save left behind are removed at start;

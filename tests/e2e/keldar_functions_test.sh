@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real keldar in a virtual X display against radiosim on a pseudo-terminal,
 # driven by real key presses: F4 twice switches noise reduction on (with its level
 # read back) and off; P and Up stop at the configured power and say it, "max";

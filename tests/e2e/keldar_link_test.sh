@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real keldar against radiosim on a pseudo-terminal, with the link broken the
 # ways a real radio breaks it:
 #   - radiosim killed while connected (its link removed) and started again at com3:

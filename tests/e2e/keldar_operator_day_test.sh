@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An operator's day with the real keldar, real key presses (xdotool) and radiosim:
 # each step is checked in what radiosim received (its --log) and in what keldar said.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Hamlib's rigctl, a program nobody here wrote, drives the radio through keldar's
 # relay while keldar runs in a virtual X display against radiosim: once through
 # the pseudo-terminal keldar makes itself (com5), once through a socat pair.

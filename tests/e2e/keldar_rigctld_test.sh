@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Hamlib's own network client (rigctl -m 2, "NET rigctl") drives the radio through
 # keldar's network endpoint while keldar runs in a virtual X display against
 # radiosim: the commands loggers and digital-mode programs use, two clients in a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Nothing waits for the panel's voice. With the real recordings and radiosim, keys
 # by xdotool: during the long read-back of F, Space unkeys the radio within 50 ms
 # of the key; and Hamlib's rigctl (-m 1035) through keldar's relay, run ten times

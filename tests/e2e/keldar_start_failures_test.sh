@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What stops keldar before its window exists is said as well as written, and the
 # recording is played to its end before the exit:
 #  1. a second keldar in a folder where one runs says "keldar is already running

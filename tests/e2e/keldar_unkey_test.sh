@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Nothing stays on the air when keldar ends: keyed with a real Space press, the close
 # box, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1 and SIGUSR2, Q during the tune
 # carrier and Q after stderr's reader has gone each leave "TX0" as the last TX

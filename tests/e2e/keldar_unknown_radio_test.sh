@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real keldar against radiosim playing a radio the model table does not know
 # (ID 4321) whose frequencies have 8 digits: keldar connects and says one line about
 # it on stderr, F reads the frequency out, B 6 tunes 20 m in the radio's 8 digits,

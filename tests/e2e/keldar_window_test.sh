@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real keldar in a virtual X display against radiosim on a pseudo-terminal:
 # it connects (the trace shows the identification and the polls), its window
 # shows the frequency, real key presses reach it, Q ends it with exit code 0,

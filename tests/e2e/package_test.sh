@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of this build (cpack -G DEB): stripped programs, their symbols
 # in keldar-dbgsym, the copyright, changelog, manual pages, desktop entry and
 # example configuration in place, the maintainer given, and no lintian error.

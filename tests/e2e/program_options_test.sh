@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each program answers --help with its usage on stdout and --version with its name
 # and version, both with exit code 0; an argument it does not take is exit code 2
 # with a line on stderr that names it.

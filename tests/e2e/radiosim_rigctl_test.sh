@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Hamlib's rigctl, a client nobody here wrote, reads and tunes radiosim over its pseudo-terminal
 # as it would a Yaesu FT-991 (Hamlib model 1035).
 set -u

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The key reference of README.md gives the words as they are heard: every quoted
 # phrase of its "What you hear" column is made of the texts of
 # scripts/recordings.tsv, one after the other ("six metres" is "six" and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Generates the recordings folder with scripts/make-recordings and checks that
 # it is complete and fit to play: every name the programs say, each a 16-bit
 # mono PCM WAV at 22050 Hz, speech clipped and evenly loud, "delay" a short

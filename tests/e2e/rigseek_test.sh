@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real rigseek on a pseudo-terminal console, as an operator runs it:
 #  1. in a folder whose com1 and com2 lead nowhere and whose com3 is radiosim at
 #     38400 bit/s, it says the port and the speed, rewrites keldar.cfg (keeping

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs a program with a pseudo-terminal as its controlling terminal, standard
 input and output, as a console program runs in a terminal window.
 

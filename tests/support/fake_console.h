@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The finder's console for tests: records what was shown, types scripted keys.
 #include <deque>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel connected to the simulated radio, driven by key presses as an operator does.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel wired to fakes of every service, for behaviour tests.
 #include <gtest/gtest.h>

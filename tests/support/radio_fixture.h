@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel started against the in-process simulated radio on port 3.
 #include <memory>

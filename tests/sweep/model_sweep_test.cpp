@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every key of the panel, in every input state it applies to, against each radio model
 // the simulator plays: the radio must refuse nothing the panel sends, and it must be
 // in the state the panel said it put it in.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What every end-to-end test needs: where the programs are, the skip when a tool is
 # missing, a work folder removed at exit (kept when the test failed), fail/pass, waits
 # stretched by `slowdown`, the trace, the virtual display and the keldar window.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared steps of the end-to-end tests that run the real keldar in a virtual X display
 # against radiosim on a pseudo-terminal. Sourced by a *_test.sh; it sets `work`,
 # starts what the test asks for and cleans up at exit.

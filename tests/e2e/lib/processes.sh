@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Process handling shared by the end-to-end tests; sourced after `children=()` is set.
 #
 # A pid is only ours while bash has not yet reaped the child: afterwards the kernel
