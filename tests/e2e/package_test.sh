@@ -3,14 +3,18 @@
 # The Debian package of this build (cpack -G DEB): stripped programs, their symbols
 # in keldar-dbgsym, the copyright, changelog, manual pages, desktop entry and
 # example configuration in place, the maintainer given, and no lintian error.
+# The icon, the desktop entry and the AppStream metainfo pass their validators,
+# the copyright is machine-readable, and lintian warns about none of them.
 #
 # Environment: BUILD_DIR, SOURCE_DIR. Exit 77 (skipped) without dpkg-dev, file, binutils or lintian,
-# and in the sanitized build.
+# desktop-file-utils, appstream or python3-debian, and in the sanitized build.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/lib/desktop_checks.sh"
 fail_logs=(cpack.log lintian.log)
 
 require_tools cpack dpkg-deb dpkg-shlibdeps file lintian readelf objcopy
+require_desktop_tools
 if readelf -d "$keldar" | grep -q 'NEEDED.*libasan'; then
     echo "SKIP: a sanitized build is not one to package"
     exit 77
@@ -35,11 +39,16 @@ for file in copyright changelog.gz keldar.cfg; do
 done
 [ -f "$work/root/usr/share/applications/keldar.desktop" ] || fail "no desktop entry"
 pass "stripped programs, symbols apart, documents, manual pages and desktop entry in place"
+check_desktop_tree "$work/root/usr" "$(dpkg-deb -f "$deb" Version)"
 
 status=0
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian --fail-on error --display-info "$deb" >"$work/lintian.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "lintian found errors: $(grep '^E:' "$work/lintian.log" | head -n 5 | tr '\n' ' ')"
 echo "lintian: $(grep -c '^W:' "$work/lintian.log" || true) warnings"
 grep '^W:' "$work/lintian.log" || true
 pass "lintian reports no error"
+if grep -E '^[EWI]: keldar: [a-z0-9-]*(copyright|licen[cs]e|icon|desktop|metainfo|appstream|appdata)' "$work/lintian.log"; then
+    fail "lintian has a word about the copyright, the icon, the desktop entry or the metainfo"
+fi
+pass "lintian has no error, warning or information about copyright, icon, desktop entry or metainfo"
 echo "PASS: $passed checks"
