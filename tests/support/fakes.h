@@ -40,6 +40,7 @@ public:
         bool pseudoTerminal = false;        // made by PortOpenPseudoTerminal, with its comN link
         int pseudoTerminalOpens = 0;
         bool peerGone = false;              // the program at the far end closed it
+        std::string lastWords;              // owed after "TX0;" at a death (PortSetLastWords)
     };
 
     // The clock that times late bytes and write deadlines; without one nothing is late.
@@ -84,6 +85,7 @@ public:
     }
     int PortOpenPseudoTerminal(int port) override;
     bool PortPeerPresent(int port) override { return !ports_[port].peerGone; }
+    void PortSetLastWords(int port, const std::string& bytes) override { ports_[port].lastWords = bytes; }
     std::string OpenFailure(int port) override;
     PortFault OpenFault(int port) override;
 
