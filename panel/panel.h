@@ -235,6 +235,10 @@ struct Panel {
     int tuneMetering = 0;
     int transmitOffOwed = 0;  // 1: a "TX0" did not reach the radio; it is sent again until it does
     int unkeyedForStop = 0;   // 1: Ctrl-Z found the transmitter keyed and unkeyed it
+    // The transmit time-out (see keys/transmit_timeout.h)
+    int transmitLimitSeconds = 600;             // keldar.cfg "txlimit="; 0: none
+    std::optional<long long> keyedSinceMs;      // when the transmitter was keyed, by anyone
+    bool transmitTimeoutWarned = false;         // the warning before the time-out was said
     int alcMetering = 0;
     int alcPeak = 0;
     int sMeterValue = 0;
