@@ -35,6 +35,7 @@ struct NetworkClient {
     std::string input;   // what it sent that is not yet a whole line
     int busy = 0;        // 1 while its request is with the radio; later lines wait
     int keyed = 0;       // 1 when it keyed the transmitter and has not unkeyed it
+    long long lastHeardMs = 0;  // when it connected or last sent anything (steady clock)
 };
 
 // Texts are cut at this length when assigned; a reply read from a port holds one more.
