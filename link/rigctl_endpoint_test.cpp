@@ -246,6 +246,18 @@ TEST_F(EndpointTest, AFullEndpointLetsGoOfTheClientSilentLongest) {
               std::string::npos) << Told();
 }
 
+// A client's bytes land in the trace as escapes: its CR cannot forge a line of the
+// panel's own, its ESC and NUL neither reach a reader's terminal nor cut the line.
+TEST_F(EndpointTest, AClientsControlBytesAreEscapedInTheTrace) {
+    const int client = network.Connect();
+    Ask(client, std::string("f\rTX=TX1;\x1B[2J\0\n", 15));
+    const Lines trace = Trace();
+    const auto line = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("***NRX"); });
+    ASSERT_NE(line, trace.end());
+    EXPECT_EQ(*line, "***NRX" + std::to_string(client) + "=f\\x0DTX=TX1;\\x1B[2J\\x00");
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("TX=TX1"); }), 0);
+}
+
 // A program that keyed and then fell silent is let go with its keying undone.
 TEST_F(EndpointTest, AClientLetGoToMakeRoomIsUnkeyed) {
     const int keyer = network.Connect();

@@ -25,6 +25,15 @@ struct FileHead {
     std::string bytes;
 };
 
+// What stands under a name in the folder.
+enum class EntryKind {
+    Missing,
+    File,          // a regular file that may be replaced
+    ReadOnlyFile,  // a regular file without any write permission bit: kept as it is
+    Link,          // a symbolic link, wherever it leads
+    Other,         // a folder, FIFO, device or socket
+};
+
 // Files of the current directory; names are matched without regard to letter case.
 // Only regular files are ever read: a FIFO or a device under a file's name is
 // refused without waiting on it.
@@ -46,6 +55,8 @@ public:
     // contents of what a symbolic link leads to, never the link); false when that
     // copy could not be made (nothing is changed then).
     virtual bool KeepCopy(const std::string& name, const std::string& copyName) = 0;
+    // What the name is (matched without regard to letter case), a link not followed.
+    virtual EntryKind KindOf(const std::string& name) = 0;
     // Deletes the file if it exists; true when it existed and is gone.
     virtual bool Remove(const std::string& name) = 0;
     // Creates the file anew (empty) for line writing; nothing when it cannot be

@@ -237,6 +237,15 @@ int RealFiles::RemoveStaleTemporaries(const std::string& folder) {
     return removed;
 }
 
+EntryKind RealFiles::KindOf(const std::string& name) {
+    auto path = ResolvePathIgnoringCase(name);
+    struct stat info {};
+    if (!path || lstat(path->c_str(), &info) != 0) return EntryKind::Missing;
+    if (S_ISLNK(info.st_mode)) return EntryKind::Link;
+    if (!S_ISREG(info.st_mode)) return EntryKind::Other;
+    return (info.st_mode & 0222) == 0 ? EntryKind::ReadOnlyFile : EntryKind::File;
+}
+
 bool RealFiles::Remove(const std::string& name) {
     auto path = ResolvePathIgnoringCase(name);
     return path && unlink(path->c_str()) == 0;

@@ -278,3 +278,20 @@ TEST_F(CaseInsensitivePathTest, ExactSpellingWinsAndNewFilesGoIntoTheFolderFound
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RealFilesTest, KindOfTellsWhatStandsUnderANameWithoutFollowingALink) {
+    Put("Debug.dat", "x");
+    Put("kept.dat", "y");
+    chmod("kept.dat", 0444);
+    ASSERT_EQ(symlink("kept.dat", "linked.dat"), 0);
+    ASSERT_EQ(mkfifo("fifo.dat", 0644), 0);
+    EXPECT_EQ(files_.KindOf("debug.dat"), EntryKind::File);
+    EXPECT_EQ(files_.KindOf("kept.dat"), EntryKind::ReadOnlyFile);
+    EXPECT_EQ(files_.KindOf("linked.dat"), EntryKind::Link);
+    EXPECT_EQ(files_.KindOf("fifo.dat"), EntryKind::Other);
+    EXPECT_EQ(files_.KindOf("none.dat"), EntryKind::Missing);
+}
+
+}  // namespace

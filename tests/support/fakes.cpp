@@ -295,6 +295,16 @@ bool FakeFiles::KeepCopy(const std::string& name, const std::string& copyName) {
     return true;
 }
 
+EntryKind FakeFiles::KindOf(const std::string& name) {
+    requested.push_back(name);
+    const std::string found = Match(name);
+    const std::string target = found.empty() ? name : found;
+    if (links.count(target)) return EntryKind::Link;
+    if (notFiles.count(target)) return EntryKind::Other;
+    if (found.empty()) return EntryKind::Missing;
+    return readOnly.count(found) ? EntryKind::ReadOnlyFile : EntryKind::File;
+}
+
 bool FakeFiles::Remove(const std::string& name) {
     requested.push_back(name);
     std::string found = Match(name);

@@ -207,6 +207,7 @@ public:
     bool WriteWhole(const std::string& name, const std::string& content) override;
     std::string LastWriteError() const override { return lastWriteError_; }
     bool KeepCopy(const std::string& name, const std::string& copyName) override;
+    EntryKind KindOf(const std::string& name) override;
     bool Remove(const std::string& name) override;
     std::unique_ptr<LineFile> CreateLineFile(const std::string& name) override;
     // The stored name that matches without regard to case, or "".
