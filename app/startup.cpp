@@ -111,7 +111,13 @@ void SayNotConnected(Panel& p) { Say(p, "nc"); }
 // told, and a "TX0" lost with the line is still owed.
 void UnkeyWhenKeyed(Panel& p) {
     EndTuneCarrier(p);
-    if (TransmitterKeyed(p) || p.transmitOffOwed == 1) Unkey(p);
+    if (!TransmitterKeyed(p) && p.transmitOffOwed != 1) return;
+    Unkey(p);
+    // The operator last heard "tx on", then "not connected": the radio is off the air now.
+    if (p.transmitOffOwed == 0) {
+        Say(p, "tx");
+        Say(p, "off");
+    }
 }
 
 }  // namespace

@@ -371,6 +371,24 @@ TEST_F(TuningTest, TransmitOffLostWithTheLineIsDeliveredWhenThePortOpensAgain) {
     EXPECT_FALSE(WasSaid("txmaybe"));
 }
 
+// The line went while the operator transmitted: the operator last heard "tx on"
+// and "not connected", and hears "tx off" once the owed "TX0" is at the radio.
+TEST_F(TuningTest, TransmitOffOwedAcrossAnOutageIsSaidWhenItReachesTheRadio) {
+    StartConnected();
+    Type(" ");
+    ASSERT_EQ(RadioAnswer("TX;"), "TX1;");
+    ports.HangUp(kRadioPort);
+    Tick();
+    ClearRecords();
+    for (int i = 0; i < 100 && p.connected == 0; ++i) Tick();
+    for (int i = 0; i < 100 && !ports.At(kRadioPort).open; ++i) Tick();
+    Tick(40);
+    EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
+    const Lines words = Words();
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(Lines(words.begin(), words.begin() + 2), (Lines{"tx", "off"}));
+}
+
 // Ctrl-Z: the radio is unkeyed before the program stops, and told when it continues.
 TEST_F(TuningTest, AStopUnkeysFirstAndTheContinueSaysSo) {
     StartConnected();

@@ -47,7 +47,8 @@ public:
     // Replaces the file as a whole (under the name it already has, if any), so a
     // failure leaves the old file intact. A file without any write permission bit
     // is not replaced, nor is a symbolic link (or what it leads to): nothing outside
-    // the folder is written. true on success.
+    // the folder is written. Nor is a FIFO, device or folder under the name. true
+    // on success.
     virtual bool WriteWhole(const std::string& name, const std::string& content) = 0;
     // Why the last WriteWhole or CreateLineFile failed, in a few plain words.
     virtual std::string LastWriteError() const { return "it could not be written"; }

@@ -196,6 +196,11 @@ bool RealFiles::WriteWhole(const std::string& name, const std::string& content) 
         lastWriteError_ = target + " is read-only, so it is left as it is";
         return false;
     }
+    // rename() would put a file in the place of a FIFO or a device someone made there.
+    if (struct stat info {}; lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        lastWriteError_ = target + " is not a regular file (a FIFO, a device or a folder), so it is left as it is";
+        return false;
+    }
     const std::string folder = FolderOf(target);
     std::string temp = (folder == "." ? std::string() : folder + "/") + kTempPrefix + "XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);

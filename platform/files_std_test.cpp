@@ -107,6 +107,18 @@ TEST_F(RealFilesTest, FailingWriteLeavesTheOldFileIntact) {
     EXPECT_FALSE(files_.WriteWhole("nofolder/keldar.cfg", "x"));
 }
 
+// A FIFO someone made under a file's name is theirs: never replaced by a file.
+TEST_F(RealFilesTest, AFifoUnderTheNameIsNotReplaced) {
+    ASSERT_EQ(mkfifo("memory.txt", 0644), 0);
+    EXPECT_FALSE(files_.WriteWhole("memory.txt", "Memory Bank Information\r\n"));
+    EXPECT_NE(files_.LastWriteError().find("memory.txt is not a regular file"), std::string::npos)
+        << files_.LastWriteError();
+    struct stat info {};
+    ASSERT_EQ(lstat("memory.txt", &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(SortedEntries(), std::vector<std::string>{"memory.txt"});
+}
+
 TEST_F(RealFilesTest, RemoveFindsTheFileWhateverItsCase) {
     Put("DEBUG.DAT", "x");
     EXPECT_TRUE(files_.Remove("debug.dat"));

@@ -283,6 +283,10 @@ bool FakeFiles::WriteWhole(const std::string& name, const std::string& content) 
         lastWriteError_ = target + " is a symbolic link";
         return false;
     }
+    if (notFiles.count(target)) {
+        lastWriteError_ = target + " is not a regular file";
+        return false;
+    }
     files[target] = content;
     return true;
 }
