@@ -72,7 +72,10 @@ std::string PowerAndModeCommands(const Panel& p) {
 // Once power and mode are back at the radio, a program that dies owes it nothing more.
 void ForgetLastWordsWhenSent(Panel& p) {
     Exchange forget;
-    forget.done = [](Panel& panel, const ExchangeEnd&) { panel.io.ports->PortSetLastWords(panel.comPort, ""); };
+    forget.done = [](Panel& panel, const ExchangeEnd& end) {
+        // Lost with the line, they are still owed.
+        if (end.outcome != ExchangeOutcome::Lost) panel.io.ports->PortSetLastWords(panel.comPort, "");
+    };
     SubmitExchange(p, std::move(forget));
 }
 
