@@ -4,7 +4,9 @@
 # client that sends "T 1" and then stays silent has the radio unkeyed within 16 s
 # (radiosim's own log), "transmit time-out" heard before and at the end and one
 # stderr line; then 40 idle connections are open at once and `rigctl -m 2 f` still
-# answers. Prints how many of the idle ones the endpoint let go to make room.
+# answers. Prints how many of the idle ones the endpoint let go to make room. A
+# client's CR and ESC reach the trace as escapes, and the next start keeps the
+# trace of this run as debug.dat.1.
 #
 # Environment: BUILD_DIR, SOURCE_DIR. Exit 77 (skipped) without Xvfb, xdotool,
 # rigctl or python3.
@@ -27,6 +29,10 @@ start_keldar
 # --- a client that keys and hangs ---------------------------------------------
 mark_speech
 exec 8<>"/dev/tcp/127.0.0.1/$net_port" || fail "cannot connect to the network endpoint"
+printf 'f\rTX=TX1;\033[2J\n' >&8
+wait_for 50 trace_has "=f\\x0DTX=TX1;\\x1B[2J" || fail "the client's CR and ESC are not escaped in the trace"
+! trace | grep -q "^TX=TX1;" || fail "the client's CR forged a trace line"
+pass "a client's CR and ESC are written as \\x0D and \\x1B in the trace"
 printf 'T 1\n' >&8
 keyed_at=$(now_ms)
 wait_for 50 last_tx_is "TX1;" || fail "the client's T 1 did not key the radio"
@@ -64,4 +70,18 @@ stop_child "$idle_pid"
 
 press q
 expect_clean_end 50 "Q"
+
+# --- the next start keeps this run's trace ----------------------------------------
+cp "$work/debug.dat" "$work/first-run.dat"
+: > "$work/keldar.log"
+(cd "$work" && SDL_AUDIODRIVER=dummy KELDAR_SPEECH_LOG=1 exec "$keldar" >>keldar.log 2>&1) &
+keldar_pid=$!
+children+=("$keldar_pid")
+wait_for 300 said_connected || fail "keldar did not say connected at its second start"
+cmp -s "$work/first-run.dat" "$work/debug.dat.1" || fail "the second start did not keep the first run's trace as debug.dat.1"
+trace_has "KELDAR " || fail "the second start wrote no new debug.dat"
+pass "the second start kept the first run's trace as debug.dat.1"
+window=$(find_window)
+press q
+expect_clean_end 50 "Q at the second start"
 echo "PASS: $passed checks"
