@@ -170,11 +170,12 @@ diff -r "$work/outside" "$work/outside-before" >/dev/null || fail "a file outsid
 for name in debug.dat savmem.dat memory.txt; do
     [ -L "$folder/$name" ] || fail "$name is no longer a link"
 done
-grep -qF "no trace is written: debug.dat is a symbolic link" "$folder/keldar.log" || fail "no line for the linked trace"
+grep -qF "debug.dat is a symbolic link, so it is left as it is and no trace is written" "$folder/keldar.log" || fail "no line for the linked trace"
 grep -qF "could not save savmem.dat: savmem.dat is a symbolic link" "$folder/keldar.log" ||
     fail "no line for the linked savmem.dat"
-grep -qF "could not save memory.txt: memory.txt is a symbolic link" "$folder/keldar.log" ||
-    fail "no line for the linked memory.txt"
+# The listing is written only with the channels it lists.
+grep -qF "memory.txt is not written either, so that it lists only what savmem.dat holds" "$folder/keldar.log" ||
+    fail "no line for memory.txt left unwritten"
 pass "linked debug.dat, savmem.dat and memory.txt: nothing outside written, links kept, each told (exit $ended_with)"
 
 # ---- a port entry that leads to the terminal
