@@ -151,9 +151,11 @@ void TellModelSurprises(Panel& p) {
     const RadioModel& model = ModelOf(p);
     const std::string radio = "the radio (ID " + ZeroPadded(p.radioId, 4) + ")";
     const std::string digits = std::to_string(p.frequencyDigits);
-    if (p.radioId == 0)
-        ReportProblemOnce(p, "the radio did not say its ID: it gets the common commands, with frequencies of " +
-                                 digits + " digits as it answers");
+    if (p.radioId == 0) {
+        if (ReportProblemOnce(p, "the radio did not say its ID: it gets the common commands, with frequencies of " +
+                                     digits + " digits as it answers"))
+            Say(p, "noid");  // the operator must know the panel guesses what radio it drives
+    }
     else if (!model.known)
         ReportProblemOnce(p, radio + " is not in keldar's model table: it gets the common commands, with frequencies of " +
                                  digits + " digits as it answers");

@@ -153,6 +153,10 @@ TEST_F(IdentifyTest, SilentRadioLeavesTheDefaults) {
     EXPECT_TRUE(WasSent("AG0080;"));
     EXPECT_TRUE(WasSent("PR0;"));
     EXPECT_EQ(MenuCommands(), Lines{});
+    // The operator hears, not only reads, that the panel guesses what radio it drives.
+    const Lines heard = sound.Heard();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "noid"), heard.end());
+    EXPECT_NE(Told().find("the radio did not say its ID"), std::string::npos) << Told();
 }
 
 TEST_F(IdentifyTest, The241AnswersAs310AndHasNoProcessor) {

@@ -111,7 +111,14 @@ void SayNotConnected(Panel& p) { Say(p, "nc"); }
 // Only the computer's side may have gone: a radio keyed before stays keyed until
 // told, and a "TX0" lost with the line is still owed.
 void UnkeyWhenKeyed(Panel& p) {
-    if (TransmitterKeyed(p) || p.transmitOffOwed == 1) Unkey(p);
+    EndTuneCarrier(p);
+    if (!TransmitterKeyed(p) && p.transmitOffOwed != 1) return;
+    Unkey(p);
+    // The operator last heard "tx on", then "not connected": the radio is off the air now.
+    if (p.transmitOffOwed == 0) {
+        Say(p, "tx");
+        Say(p, "off");
+    }
 }
 
 }  // namespace
@@ -192,6 +199,7 @@ bool StopPanel(Panel& p) {
     // lost line did not take is owed); then the panel's own, the relayed program's
     // and what is owed, with retries.
     StopNetworkEndpoint(p);
+    EndTuneCarrier(p);  // power and mode put back, as Q does
     // The relayed program loses its port with the panel: what it still has waiting
     // would hold the way out for a radio that went silent, an answer's wait each.
     CancelExchangesOf(p, Asker::Relay);

@@ -100,12 +100,12 @@ TEST_F(StartupTest, QuitSaveThatFailsSaysSoAndGivesExitCodeOne) {
         files.files["keldar.cfg"] = config.Text();
         files.readOnly = c.readOnly;
         files.failingWrites = c.failing;
-        files.files["savmem.dat"] = "";  // replaced at start unless it cannot be
-        files.files["memory.txt"] = "";
-        screen.events.push_back({EventKind::Close, 0});
+        screen.events.push_back({EventKind::Close, 0});  // the files are made at start unless they cannot be
         EXPECT_EQ(RunPanel(p), c.exitCode);
         EXPECT_EQ(messages.lines.empty(), c.exitCode == 0);
-        for (const std::string& line : messages.lines) EXPECT_EQ(line.rfind("could not save ", 0), 0u) << line;
+        for (const std::string& line : messages.lines)
+            EXPECT_TRUE(line.starts_with("could not save ") || line.starts_with("memory.txt is not written either"))
+                << line;
     }
 }
 

@@ -67,8 +67,12 @@ void OnKeyUp(Panel& p, int key) {
 // before the stop, and told so when the program continues.
 void BeforeStop(Panel& p) {
     p.unkeyedForStop = TransmitterKeyed(p) || KeyedElsewhere(p) ? 1 : 0;
-    if (p.tuneMetering == 1) TuneKey(p);  // the carrier ends with power and mode put back
+    const bool carrierOn = p.tuneMetering == 1;
+    EndTuneCarrier(p);  // the carrier ends with power and mode put back
     DeliverTransmitOff(p);
+    // Power and mode wait their turn behind the "TX0": they reach the radio before
+    // the stop, which nothing would send them in.
+    if (carrierOn) FinishExchanges(p);
     ReportProblem(p, p.unkeyedForStop == 1 ? "stopped (Ctrl-Z); the transmitter was unkeyed first"
                                            : "stopped (Ctrl-Z); fg continues");
 }

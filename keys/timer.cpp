@@ -11,6 +11,7 @@
 #include "link/relay.h"
 #include "link/rigctl_endpoint.h"
 #include "keys/frequency_answer.h"
+#include "keys/transmit_timeout.h"
 #include "speech/meters.h"
 #include "speech/say.h"
 
@@ -120,6 +121,7 @@ constexpr int kQuitWaitTicks = 20;
 }  // namespace
 
 void OnTimer(Panel& p) {
+    CheckTransmitTimeout(p, p.io.clock->SteadyMs());
     if (p.timerHeld == 1) return;
     // A radio that stops answering, or answers garbage, must not keep the program from ending.
     if (p.quitPending > 0 && ++p.quitTicks > kQuitWaitTicks) {

@@ -65,7 +65,24 @@ void StartAutomaticTuner(Panel& p) {
     HoldPort(p, SpeechLeftMs(p));
 }
 
+// What the carrier changes, as its end puts it back.
+std::string PowerAndModeCommands(const Panel& p) {
+    return "PC" + ZeroPadded(p.txPower, 3) + ";" + ModeOf(p.modeNumber).command + ";";
+}
+
+// Once power and mode are back at the radio, a program that dies owes it nothing more.
+void ForgetLastWordsWhenSent(Panel& p) {
+    Exchange forget;
+    forget.done = [](Panel& panel, const ExchangeEnd& end) {
+        // Lost with the line, they are still owed.
+        if (end.outcome != ExchangeOutcome::Lost) panel.io.ports->PortSetLastWords(panel.comPort, "");
+    };
+    SubmitExchange(p, std::move(forget));
+}
+
 void KeyTuneCarrier(Panel& p) {
+    // A program that dies with the carrier on still puts power and mode back.
+    p.io.ports->PortSetLastWords(p.comPort, PowerAndModeCommands(p));
     SendRadio(p, "PC005");
     SendRadio(p, ModeOf(kAmMode).command);
     SendFrequency(p);
@@ -101,6 +118,7 @@ void StopTuning(Panel& p) {
         for (int i = 0; i < 5; ++i) Pause(p);
         SendTxPower(p);
         ApplyMode(p);
+        ForgetLastWordsWhenSent(p);
     }
     p.tuneMetering = 0;
 }
@@ -178,6 +196,10 @@ void ReadOutFrequency(Panel& p) {
     SayFrequency(p);
     SayMode(p);
     SayTone(p);
+}
+
+void EndTuneCarrier(Panel& p) {
+    if (p.tuneMetering == 1) TuneKey(p);
 }
 
 void TuneKey(Panel& p) {

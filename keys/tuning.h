@@ -9,6 +9,9 @@ void ReadOutFrequency(Panel& p);
 // Key T: starts the radio's tuner or keys a 5 W AM carrier for an external one; the
 // second press unkeys and puts power and mode back.
 void TuneKey(Panel& p);
+// While the tune carrier is keyed: ends it as the second T does ("TX0", power and
+// mode put back); otherwise nothing.
+void EndTuneCarrier(Panel& p);
 // The end of the chain in states 0 and 2: "+"/"-", Page Up/Down and the arrows move the
 // frequency (or the FM squelch), then the frequency is sent.
 void TuneStepAndSend(Panel& p);

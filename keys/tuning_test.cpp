@@ -2,6 +2,8 @@
 // Tuning keys, squelch, the tune carrier and the frequency read-out.
 #include "keys/tuning.h"
 
+#include <functional>
+
 #include "link/exchange.h"
 #include "tests/support/keys_fixture.h"
 
@@ -229,6 +231,41 @@ TEST_F(TuningTest, QuitDuringTheTuneCarrierEndsItFirst) {
     EXPECT_EQ(p.quitPending, 1);
 }
 
+// However the carrier ends, the radio is left at the power and in the mode it had;
+// while it is on, a program that dies owes the radio the same.
+TEST_F(TuningTest, EveryWayOutOfTheCarrierPutsPowerAndModeBack) {
+    struct Case {
+        const char* way;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"T again", [this] { Type("t"); }},
+        {"Q", [this] { Type("q"); }},
+        {"the close box or an exit signal",
+         [this] {
+             OnWindowEvent(p, {EventKind::Close, 0});
+             StopPanel(p);
+         }},
+        {"a stop signal", [this] { OnWindowEvent(p, {EventKind::Suspend, 0}); }},
+    };
+    config.lines[4] = "tune1";
+    for (const Case& c : cases) {
+        StartConnected();
+        const std::string mode = RadioAnswer("MD0;");
+        Type("t");
+        ASSERT_EQ(RadioAnswer("TX;"), "TX1;") << c.way;
+        ASSERT_EQ(RadioAnswer("PC;"), "PC005;") << c.way;
+        EXPECT_EQ(ports.At(kRadioPort).lastWords, "PC100;" + mode) << c.way;
+        c.end();
+        Tick(20);
+        EXPECT_EQ(RadioAnswer("TX;"), "TX0;") << c.way;
+        EXPECT_EQ(RadioAnswer("PC;"), "PC100;") << c.way;
+        EXPECT_EQ(RadioAnswer("MD0;"), mode) << c.way;
+        EXPECT_EQ(ports.At(kRadioPort).lastWords, "") << c.way;
+        Restart();
+    }
+}
+
 // Keys whose own row acts and lets the chain go on send no frequency after it: the
 // panel's copy may be older than the dial.
 TEST_F(TuningTest, HandledKeysSendNoFrequency) {
@@ -333,6 +370,24 @@ TEST_F(TuningTest, TransmitOffLostWithTheLineIsDeliveredWhenThePortOpensAgain) {
     EXPECT_TRUE(StopPanel(p));
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
     EXPECT_FALSE(WasSaid("txmaybe"));
+}
+
+// The line went while the operator transmitted: the operator last heard "tx on"
+// and "not connected", and hears "tx off" once the owed "TX0" is at the radio.
+TEST_F(TuningTest, TransmitOffOwedAcrossAnOutageIsSaidWhenItReachesTheRadio) {
+    StartConnected();
+    Type(" ");
+    ASSERT_EQ(RadioAnswer("TX;"), "TX1;");
+    ports.HangUp(kRadioPort);
+    Tick();
+    ClearRecords();
+    for (int i = 0; i < 100 && p.connected == 0; ++i) Tick();
+    for (int i = 0; i < 100 && !ports.At(kRadioPort).open; ++i) Tick();
+    Tick(40);
+    EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
+    const Lines words = Words();
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(Lines(words.begin(), words.begin() + 2), (Lines{"tx", "off"}));
 }
 
 // Ctrl-Z: the radio is unkeyed before the program stops, and told when it continues.

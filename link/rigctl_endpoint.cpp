@@ -211,20 +211,35 @@ bool TakeInput(Panel& p, NetworkClient& client) {
     for (;;) {
         const std::string bytes = Network(p).Receive(client.id, kReadChunk);
         if (bytes.empty()) return true;
+        client.lastHeardMs = p.io.clock->SteadyMs();
         client.input += bytes;
         if (LongestLine(client.input) > kLineLimit || client.input.size() > kWaitingLimit) return false;
     }
 }
 
+// A full endpoint lets go of the client that has been silent longest: programs
+// that connect and say nothing never lock out one that has something to ask.
+void MakeRoom(Panel& p) {
+    const auto silentLongest = std::min_element(
+        p.networkClients.begin(), p.networkClients.end(),
+        [](const NetworkClient& a, const NetworkClient& b) { return a.lastHeardMs < b.lastHeardMs; });
+    const int id = silentLongest->id;
+    const long long silentSeconds = (p.io.clock->SteadyMs() - silentLongest->lastHeardMs) / 1000;
+    const bool keyed = silentLongest->keyed == 1;
+    Trace(p, "***NET" + std::to_string(id) + " let go: the endpoint is full and it was silent longest");
+    Drop(p, id);
+    const std::string what = "network endpoint: " + std::to_string(kClientLimit) + " programs at once; the one silent longest";
+    if (keyed)
+        ReportProblem(p, what + " (" + std::to_string(silentSeconds) +
+                             " s) was let go to make room for a new one, and the transmitter it had keyed was unkeyed");
+    else
+        ReportProblemOnce(p, what + " is let go to make room for each new one");
+}
+
 void AcceptClients(Panel& p) {
     for (int id = Network(p).Accept(); id != 0; id = Network(p).Accept()) {
-        if (p.networkClients.size() >= kClientLimit) {
-            Network(p).Close(id);
-            ReportProblemOnce(p, "network endpoint: more than " + std::to_string(kClientLimit) +
-                                     " programs at once; a new one was turned away");
-            continue;
-        }
-        p.networkClients.push_back(NetworkClient{id, "", 0, 0});
+        if (p.networkClients.size() >= kClientLimit) MakeRoom(p);
+        p.networkClients.push_back(NetworkClient{id, "", 0, 0, p.io.clock->SteadyMs()});
         Trace(p, "***NET" + std::to_string(id) + " connected");
     }
 }

@@ -12,7 +12,9 @@ struct Panel;
 void StartNetworkEndpoint(Panel& p);
 // Takes new clients and what every client sent, answers each whole line in turn,
 // and lets go of clients that went away, sent a line over 1 KiB, or stopped
-// reading their answers. Never waits for a client.
+// reading their answers. A full endpoint (32 programs) lets go of the one that
+// has been silent longest, unkeying what it keyed, to make room for a new one.
+// Never waits for a client.
 void ServiceNetworkEndpoint(Panel& p);
 // Unkeys what any client keyed and closes every connection: the panel is ending.
 void StopNetworkEndpoint(Panel& p);

@@ -223,6 +223,58 @@ TEST_F(EndpointTest, TheWayOutKeepsTryingToUnkeyWhatAClientKeyedWhenTheLineFails
     }
 }
 
+// Idle connections never lock the others out: a full endpoint lets go of the
+// client silent longest, whatever it has done before, and the newcomer is answered.
+TEST_F(EndpointTest, AFullEndpointLetsGoOfTheClientSilentLongest) {
+    std::vector<int> idle;
+    for (int i = 0; i < 32; ++i) {
+        idle.push_back(network.Connect());
+        Tick();
+    }
+    const int talker = idle.front();  // the first to come, but it keeps talking
+    Ask(talker, "f\n");
+    for (int wave = 0; wave < 8; ++wave) {
+        const int newcomer = network.Connect();
+        EXPECT_EQ(Ask(newcomer, "f\n"), "7100000\n") << wave;
+        EXPECT_TRUE(network.clients[idle[static_cast<std::size_t>(wave) + 1]].closed) << wave;
+        EXPECT_FALSE(network.clients[talker].closed) << wave;
+        EXPECT_FALSE(network.clients[newcomer].closed) << wave;
+        Ask(talker, "f\n");
+    }
+    EXPECT_EQ(p.networkClients.size(), 32u);
+    EXPECT_FALSE(network.clients[idle[9]].closed);
+    EXPECT_NE(Told().find("network endpoint: 32 programs at once; the one silent longest is let go"),
+              std::string::npos) << Told();
+}
+
+// A client's bytes land in the trace as escapes: its CR cannot forge a line of the
+// panel's own, its ESC and NUL neither reach a reader's terminal nor cut the line.
+TEST_F(EndpointTest, AClientsControlBytesAreEscapedInTheTrace) {
+    const int client = network.Connect();
+    Ask(client, std::string("f\rTX=TX1;\x1B[2J\0\n", 15));
+    const Lines trace = Trace();
+    const auto line = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("***NRX"); });
+    ASSERT_NE(line, trace.end());
+    EXPECT_EQ(*line, "***NRX" + std::to_string(client) + "=f\\x0DTX=TX1;\\x1B[2J\\x00");
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.starts_with("TX=TX1"); }), 0);
+}
+
+// A program that keyed and then fell silent is let go with its keying undone.
+TEST_F(EndpointTest, AClientLetGoToMakeRoomIsUnkeyed) {
+    const int keyer = network.Connect();
+    Ask(keyer, "T 1\n");
+    ASSERT_TRUE(radio->transmitting());
+    for (int i = 0; i < 31; ++i) network.Connect();
+    Tick(20);
+    ClearRecords();
+    const int newcomer = network.Connect();
+    Ask(newcomer, "f\n");
+    EXPECT_TRUE(network.clients[keyer].closed);
+    EXPECT_FALSE(radio->transmitting());
+    EXPECT_EQ(Words(), (Lines{"tx", "off"}));
+    EXPECT_NE(Told().find("and the transmitter it had keyed was unkeyed"), std::string::npos) << Told();
+}
+
 // Ctrl-Z leaves no one who could unkey: what a client keyed is unkeyed first.
 TEST_F(EndpointTest, AStopUnkeysWhatAClientKeyedAndTheContinueSaysSo) {
     const int client = network.Connect();

@@ -57,6 +57,9 @@ public:
     // 1 on success, else 0. A slot that already holds one keeps it, so the other
     // program stays connected.
     virtual int PortOpenPseudoTerminal(int port) = 0;
+    // What the port is owed after "TX0;" should the program die without its orderly
+    // way out (the settings a tune carrier changed); "" owes nothing more.
+    virtual void PortSetLastWords(int /*port*/, const std::string& /*bytes*/) {}
     // Whether another program holds the far end of a pseudo-terminal slot; true
     // for every other open slot, whose far end the port cannot see.
     virtual bool PortPeerPresent(int /*port*/) { return true; }

@@ -20,14 +20,43 @@ bool OpenTraceFile(Panel& p) {
     return false;
 }
 
+// Why the file `name` must stay as it is, or "" when it may be moved or replaced.
+std::string WhyLeftAlone(Files& files, const char* name) {
+    switch (files.KindOf(name)) {
+        case EntryKind::Missing:
+        case EntryKind::File: return "";
+        case EntryKind::ReadOnlyFile: return std::string(name) + " is read-only";
+        case EntryKind::Link: return std::string(name) + " is a symbolic link";
+        case EntryKind::Other: return std::string(name) + " is not a regular file";
+    }
+    return "";
+}
+
+// debug.dat becomes debug.dat.1, replacing an older one; true when there is room
+// for a new debug.dat. A trace is evidence: what cannot be moved is never emptied
+// or removed, and then no trace is written (told once).
+bool MoveTraceAside(Panel& p) {
+    Files& files = *p.io.files;
+    for (const char* name : {kTraceFile, kOlderTrace}) {
+        if (const std::string why = WhyLeftAlone(files, name); !why.empty()) {
+            ReportProblemOnce(p, why + ", so it is left as it is and no trace is written");
+            return false;
+        }
+    }
+    if (files.KindOf(kTraceFile) == EntryKind::Missing) return true;
+    files.Remove(kOlderTrace);
+    if (!files.KeepCopy(kTraceFile, kOlderTrace)) {
+        ReportProblemOnce(p, "debug.dat could not be kept as debug.dat.1, so it is left as it is and no trace is written");
+        return false;
+    }
+    files.Remove(kTraceFile);  // the copy may share its contents: a new file, not an emptied one
+    return true;
+}
+
 // The full trace becomes the older one; the new one begins with a line saying so.
 void RotateTrace(Panel& p) {
     p.traceFile.reset();
-    Files& files = *p.io.files;
-    files.Remove(kOlderTrace);
-    if (!files.KeepCopy(kTraceFile, kOlderTrace)) ReportProblemOnce(p, "the full debug.dat could not be kept as debug.dat.1");
-    files.Remove(kTraceFile);  // the copy may share its contents: a new file, not an emptied one
-    if (OpenTraceFile(p)) WriteTraceLine(p, std::string("continued from ") + kOlderTrace);
+    if (MoveTraceAside(p) && OpenTraceFile(p)) WriteTraceLine(p, std::string("continued from ") + kOlderTrace);
 }
 
 void TellTraceFailure(Panel& p) {
@@ -48,7 +77,8 @@ std::string NumberWithSign(int value) {
 
 void StartTrace(Panel& p) {
     p.traceFailed = 0;
-    if (!OpenTraceFile(p)) return;
+    // The last run's trace is kept: after a crash or a kill it is all that tells what went out.
+    if (!MoveTraceAside(p) || !OpenTraceFile(p)) return;
     LocalTime t = p.io.clock->Now();
     std::string date = TwoDigits(t.day) + "-" + TwoDigits(t.month) + "-" + ZeroPadded(t.year, 4);
     std::string time = TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
@@ -59,7 +89,9 @@ void StartTrace(Panel& p) {
 }
 
 void WriteTraceLine(Panel& p, const std::string& text) {
-    p.traceLine = CutText(text);
+    // Bytes from the radio and other programs are shown, never obeyed: no line of theirs
+    // can start a line of its own in the trace or move a reader's cursor.
+    p.traceLine = CutText(VisibleText(text));
     if (!p.traceFile) return;
     const long long bytes = static_cast<long long>(p.traceLine.size()) + 2;
     if (p.traceBytes > 0 && p.traceBytes + bytes > p.traceLimitBytes) {

@@ -109,7 +109,19 @@ std::vector<std::string> LinesOf(const std::string& bytes, Damage& damage) {
     return SplitLines(text, kFileLines);
 }
 
-void CheckCurrentLayout(const std::vector<std::string>& lines, std::size_t bytesRead, Damage& damage) {
+// Whether anything but blank lines follows the file's last line: what a save would drop.
+bool HoldsMoreThanItsLines(const std::string& bytes) {
+    const std::vector<std::string> all = SplitLines(bytes, SIZE_MAX, 1);
+    return bytes.size() >= kReadLimit ||
+           std::any_of(all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), kFileLines)), all.end(),
+                       [](const std::string& line) { return !WithoutTrailingBlanks(line).empty(); });
+}
+
+void CheckCurrentLayout(const std::vector<std::string>& lines, const std::string& bytes, Damage& damage) {
+    const std::size_t bytesRead = bytes.size();
+    if (lines.size() >= kFileLines && HoldsMoreThanItsLines(bytes))
+        damage.faults.push_back(std::string("it holds more than its ").append(std::to_string(kFileLines)).append(
+            " lines, which a save would drop"));
     if (lines.size() < kFileLines) {
         damage.faults.push_back(bytesRead >= kReadLimit
                                     ? std::string("it is longer than ").append(std::to_string(kReadLimit)).append(
@@ -288,9 +300,13 @@ bool SaveMemories(Panel& p) {
     std::vector<std::string> lines = {Header(p)};
     for (int b = 1; b <= kBandCount; ++b) lines.push_back(p.bandStack[b]);
     for (const auto& channel : p.memoryChannels) lines.push_back(channel);
-    const bool saved = Save(p, kMemoryFile, JoinLines(lines));
-    const bool listed = Save(p, kListingFile, MemoryListing(p));
-    return saved && listed;
+    if (!Save(p, kMemoryFile, JoinLines(lines))) {
+        // The listing says what savmem.dat holds: it would list channels that it does not.
+        ReportProblem(p, std::string(kListingFile) + " is not written either, so that it lists only what " +
+                             kMemoryFile + " holds");
+        return false;
+    }
+    return Save(p, kListingFile, MemoryListing(p));
 }
 
 void LoadMemories(Panel& p) {
@@ -306,10 +322,20 @@ void LoadMemories(Panel& p) {
         }
         if (file.status != FileHead::Status::Read) return LeaveUnreadableFile(p, file.status);
         Damage damage;
+        if (file.bytes.empty() && !damageKept) {
+            // Emptied by a crash or a full disk: as damaged as a cut one, and kept so.
+            damage.faults.push_back("it is empty");
+            for (int c = 0; c < kChannelCount; ++c) damage.lostChannels.push_back(c);
+            if (!KeepDamagedFile(p, damage)) {
+                p.memoryFileLeftAlone = 1;
+                return;
+            }
+            damageKept = true;
+        }
         std::vector<std::string> lines = LinesOf(file.bytes, damage);
         const std::string mark = Mid(LineAt(lines, 0), 1, 12);
         if (mark == kCurrentMark) {
-            if (!damageKept) CheckCurrentLayout(lines, file.bytes.size(), damage);
+            if (!damageKept) CheckCurrentLayout(lines, file.bytes, damage);
             if (damage.Any() && !KeepDamagedFile(p, damage)) {
                 ReadCurrentLayout(p, lines);
                 p.memoryFileLeftAlone = 1;

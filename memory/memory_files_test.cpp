@@ -177,6 +177,7 @@ protected:
     const std::string kChannel = "0212A014074000B0140740009991";
     const std::string kBackup = "savmem.dat.bad-20261218-201500";
     std::string Damaged() { return Join(CurrentFile("keldar v3.2a 3.5d 60", {{3, kChannel}, {77, kChannel}})); }
+    std::string Current() { return Join(CurrentFile("KELDAR v3.2a 3.5d 40", {{3, kChannel}})); }
 };
 
 TEST_F(DamagedMemoryFileTest, UnknownHeaderIsKeptBesideByteForByteBeforeTheFileIsReplaced) {
@@ -276,11 +277,51 @@ TEST_F(DamagedMemoryFileTest, WithoutACopyTheFileIsLeftAloneAllRun) {
     EXPECT_FALSE(files.files.count("memory.txt"));
 }
 
-TEST_F(DamagedMemoryFileTest, EmptyFileIsReplacedWithoutACopy) {
-    files.files["savmem.dat"] = "";
+// An empty file (a crash or a full disk emptied it) is damaged as a cut one is,
+// and so is one that holds more than its lines, which a save would drop.
+TEST_F(DamagedMemoryFileTest, AnEmptyOrOversizedFileIsKeptAsACopyAndTold) {
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"empty", "", "savmem.dat is damaged: it is empty; channels 00 to 99 were lost"},
+        {"a tail after line 115", Current() + "the operator's notes\r\n" + std::string(2000, 'x'),
+         "savmem.dat is damaged: it holds more than its 115 lines, which a save would drop; no channel was lost"},
+        {"longer than the read", Current() + std::string(2 << 20, '\n'), "it holds more than its 115 lines"},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        Fresh();
+        files.files.clear();
+        messages.lines.clear();
+        files.files["savmem.dat"] = c.content;
+        LoadMemories(p);
+        EXPECT_EQ(files.files[kBackup], c.content) << c.what;
+        EXPECT_NE(Told().find(c.told), std::string::npos) << Told();
+        EXPECT_NE(Told().find(std::string("kept as ") + kBackup), std::string::npos) << Told();
+        EXPECT_EQ(files.Lines("savmem.dat").size(), 115u) << c.what;
+    }
+    Restart();
+    Fresh();
+    files.files.clear();
+    messages.lines.clear();
+    files.files["savmem.dat"] = Current() + "\r\n  \r\n";  // blank lines after the last are no loss
     LoadMemories(p);
-    EXPECT_EQ(files.Lines("savmem.dat").size(), 115u);
+    EXPECT_EQ(Told(), "");
     EXPECT_FALSE(files.files.count(kBackup));
+}
+
+// The listing beside the channels is the operator's own file: a FIFO or a device
+// under its name is refused, told, and left as it is.
+TEST_F(DamagedMemoryFileTest, AListingThatIsNoPlainFileIsRefusedAndTold) {
+    files.files.clear();
+    files.files["memory.txt"] = "";
+    files.notFiles = {"memory.txt"};
+    EXPECT_FALSE(SaveMemories(p));
+    EXPECT_NE(Told().find("could not save memory.txt: memory.txt is not a regular file"), std::string::npos) << Told();
+    EXPECT_EQ(files.files["memory.txt"], "");
 }
 
 TEST_F(DamagedMemoryFileTest, UnreadableOrNonFileIsLeftAloneAndNeverSavedOver) {
@@ -347,13 +388,14 @@ TEST_F(MemoryFilesTest, OnlyTheHeadOfTheFileIsReadAndOnly115LinesCount) {
 }
 
 TEST_F(MemoryFilesTest, FailedSavesSaySoAndWhy) {
+    const std::string kListingNotWritten = "memory.txt is not written either, so that it lists only what savmem.dat holds";
     struct Case {
         std::set<std::string> failing, readOnly;
         Lines said;
     };
     const Case cases[] = {
-        {{"savmem.dat"}, {}, {"could not save savmem.dat: the disk is full"}},
-        {{}, {"savmem.dat"}, {"could not save savmem.dat: the file is read-only"}},
+        {{"savmem.dat"}, {}, {"could not save savmem.dat: the disk is full", kListingNotWritten}},
+        {{}, {"savmem.dat"}, {"could not save savmem.dat: the file is read-only", kListingNotWritten}},
         {{}, {"memory.txt"}, {"could not save memory.txt: the file is read-only"}},
         {{}, {}, {}},
     };
@@ -364,8 +406,10 @@ TEST_F(MemoryFilesTest, FailedSavesSaySoAndWhy) {
         messages.lines.clear();
         EXPECT_EQ(SaveMemories(p), c.said.empty());
         EXPECT_EQ(messages.lines, c.said);
-        for (const std::string& name : {std::string("savmem.dat"), std::string("memory.txt")})
-            EXPECT_EQ(files.files[name] == "before", c.failing.count(name) + c.readOnly.count(name) > 0) << name;
+        // The listing is written only with the file it lists.
+        const bool memoriesKept = c.failing.count("savmem.dat") + c.readOnly.count("savmem.dat") > 0;
+        EXPECT_EQ(files.files["savmem.dat"] == "before", memoriesKept);
+        EXPECT_EQ(files.files["memory.txt"] == "before", memoriesKept || c.readOnly.count("memory.txt") > 0);
     }
 }
 

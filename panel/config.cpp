@@ -254,7 +254,9 @@ const std::array<LineRule, kConfigLines> kRules = {{
 }};
 // Words of lines that follow the fourteen, known so that they are not taken for
 // one of them.
-constexpr std::array<const char*, 1> kLaterWords = {"rigctld"};
+constexpr std::array<const char*, 2> kLaterWords = {"rigctld", "txlimit"};
+constexpr int kTransmitLimitWord = static_cast<int>(kConfigLines) + 1;
+constexpr int kLongestTransmitLimit = 24 * 60 * 60;
 
 // The index of the rule whose word the line begins with, or -1. Longer words
 // first: "powerct0" is power control, not power.
@@ -298,6 +300,7 @@ Placement PlaceLines(const std::vector<std::string>& lines) {
     std::array<bool, kConfigLines> byWord{};
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const int word = WordOf(lines[i]);
+        if (word == kTransmitLimitWord) continue;  // its place is wherever it stands
         if (word >= 0 && word - i != shift) {
             placed.notes.push_back("keldar.cfg line " + std::to_string(i + 1) + " holds what belongs on line " +
                                    std::to_string(word + 1) + " (" + Quoted(lines[i]) + "): a line is " +
@@ -407,6 +410,28 @@ void ApplyEndpointLine(Panel& p, const std::string& line) {
     p.rigctldPort = setting.port;
 }
 
+// The transmit time-out's line, found by its word wherever it stands: its index, or -1.
+int TransmitLimitLineOf(const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (WordOf(lines[i]) == kTransmitLimitWord) return static_cast<int>(i);
+    return -1;
+}
+
+void ApplyTransmitLimitLine(Panel& p, const std::vector<std::string>& lines) {
+    p.transmitLimitSeconds = kDefaultTransmitLimitSeconds;
+    const int index = TransmitLimitLineOf(lines);
+    if (index < 0) return;
+    const std::string& line = lines[static_cast<std::size_t>(index)];
+    const std::string value = ValueAfter(line, kTransmitLimitWord);
+    if (!value.empty() && value.size() <= 5 && IsAllDigits(value) && std::stoi(value) <= kLongestTransmitLimit) {
+        p.transmitLimitSeconds = std::stoi(value);
+        return;
+    }
+    ReportProblem(p, "keldar.cfg line " + std::to_string(index + 1) + ": " + Quoted(line) +
+                         " is not a transmit time-out in seconds, 0 (none) to " + std::to_string(kLongestTransmitLimit) +
+                         "; " + std::to_string(kDefaultTransmitLimitSeconds) + " is used instead");
+}
+
 }  // namespace
 
 EndpointSetting ReadEndpointLine(const std::string& line) {
@@ -469,6 +494,7 @@ int ReadConfiguration(Panel& p) {
     for (std::size_t i = 0; i < end; ++i) ReadLine(p, i, lines, placed.fileLine[i]);
     if (end < kConfigLines) ReadPastTheEnd(p, end);
     ApplyEndpointLine(p, EndpointLineOf(lines));
+    ApplyTransmitLimitLine(p, lines);
     return 0;
 }
 

@@ -16,6 +16,10 @@ std::vector<std::string> SplitLines(const std::string& text, std::size_t maxLine
 // The highest power any radio here takes; a model's own limit may be lower.
 inline constexpr int kHighestPower = 200;
 
+// A transmission longer than this ("txlimit=SECONDS" in keldar.cfg, a line found by
+// its word; 0: no limit) is ended.
+inline constexpr int kDefaultTransmitLimitSeconds = 600;
+
 // Where keldar.cfg line 15 ("rigctld=4532", "rigctld=ADDRESS:PORT") puts the network
 // endpoint: the loopback address unless another IPv4 address is given; port 0, an
 // empty or missing line switch it off. `problem` says what was wrong with a line that

@@ -23,6 +23,16 @@ const char* kFullFile =
     "com=12\r\nspeed=38400\r\npower=100\r\nmetr1\r\ntune1\r\nbandcov=7\r\npowerct1\r\ndcs=1\r\n"
     "10m=  -100\r\n6m=  +500\r\n2m=  -600\r\n70cm= +5000\r\nrelay= 15\r\ntrace=1\r\n";
 
+// A line quoted in a message is shown whole: a NUL, an ESC or a byte outside ASCII
+// becomes an escape that neither cuts the line nor reaches the terminal.
+TEST_F(ConfigTest, UnprintableBytesOfALineAreEscapedInItsMessage) {
+    std::string file = kFullFile;
+    file.replace(file.find("power=100"), 9, std::string("pow\0er\x1B[2J\xFF", 11));
+    ASSERT_EQ(Read(file), 0);
+    EXPECT_NE(Told().find("keldar.cfg line 3: \"pow\\x00er\\x1B[2J\\xFF\" is not the power in watts"), std::string::npos)
+        << Told();
+}
+
 TEST_F(ConfigTest, ReadsEveryLineOfAFullFile) {
     ASSERT_EQ(Read(kFullFile), 0);
     EXPECT_EQ(p.comPort, 12);

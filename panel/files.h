@@ -26,6 +26,15 @@ struct FileHead {
     std::string bytes;
 };
 
+// What stands under a name in the folder.
+enum class EntryKind {
+    Missing,
+    File,          // a regular file that may be replaced
+    ReadOnlyFile,  // a regular file without any write permission bit: kept as it is
+    Link,          // a symbolic link, wherever it leads
+    Other,         // a folder, FIFO, device or socket
+};
+
 // Files of the current directory; names are matched without regard to letter case.
 // Only regular files are ever read: a FIFO or a device under a file's name is
 // refused without waiting on it.
@@ -39,7 +48,8 @@ public:
     // Replaces the file as a whole (under the name it already has, if any), so a
     // failure leaves the old file intact. A file without any write permission bit
     // is not replaced, nor is a symbolic link (or what it leads to): nothing outside
-    // the folder is written. true on success.
+    // the folder is written. Nor is a FIFO, device or folder under the name. true
+    // on success.
     virtual bool WriteWhole(const std::string& name, const std::string& content) = 0;
     // Why the last WriteWhole or CreateLineFile failed, in a few plain words.
     virtual std::string LastWriteError() const { return "it could not be written"; }
@@ -47,6 +57,8 @@ public:
     // contents of what a symbolic link leads to, never the link); false when that
     // copy could not be made (nothing is changed then).
     virtual bool KeepCopy(const std::string& name, const std::string& copyName) = 0;
+    // What the name is (matched without regard to letter case), a link not followed.
+    virtual EntryKind KindOf(const std::string& name) = 0;
     // Deletes the file if it exists; true when it existed and is gone.
     virtual bool Remove(const std::string& name) = 0;
     // Creates the file anew (empty) for line writing; nothing when it cannot be

@@ -36,6 +36,7 @@ struct NetworkClient {
     std::string input;   // what it sent that is not yet a whole line
     int busy = 0;        // 1 while its request is with the radio; later lines wait
     int keyed = 0;       // 1 when it keyed the transmitter and has not unkeyed it
+    long long lastHeardMs = 0;  // when it connected or last sent anything (steady clock)
 };
 
 // Texts are cut at this length when assigned; a reply read from a port holds one more.
@@ -236,6 +237,10 @@ struct Panel {
     int tuneMetering = 0;
     int transmitOffOwed = 0;  // 1: a "TX0" did not reach the radio; it is sent again until it does
     int unkeyedForStop = 0;   // 1: Ctrl-Z found the transmitter keyed and unkeyed it
+    // The transmit time-out (see keys/transmit_timeout.h)
+    int transmitLimitSeconds = 600;             // keldar.cfg "txlimit="; 0: none
+    std::optional<long long> keyedSinceMs;      // when the transmitter was keyed, by anyone
+    bool transmitTimeoutWarned = false;         // the warning before the time-out was said
     int alcMetering = 0;
     int alcPeak = 0;
     int sMeterValue = 0;

@@ -4,10 +4,13 @@
 #include <algorithm>
 
 #include "panel/panel.h"
+#include "panel/text.h"
 
+// A line may quote what a file or another program holds: shown whole, never obeyed.
 void ReportProblem(Panel& p, const std::string& line) {
-    if (p.io.messages) p.io.messages->Tell(line);
-    if (p.traceFile) p.traceFile->WriteLine(CutText(line));
+    const std::string shown = VisibleText(line);
+    if (p.io.messages) p.io.messages->Tell(shown);
+    if (p.traceFile) p.traceFile->WriteLine(CutText(shown));
 }
 
 bool ReportProblemOnce(Panel& p, const std::string& line) {

@@ -27,3 +27,8 @@ bool StartsWith(std::string_view text, std::string_view prefix);
 std::string AnswerAfterLetters(std::string_view text, std::string_view letters, int count);
 // true when text is not empty and holds decimal digits only.
 bool IsAllDigits(std::string_view text);
+// The text with every byte a reader could mistake or not see shown as an escape:
+// control characters (CR, LF, ESC, NUL ...) and bytes outside ASCII as "\xHH", a
+// backslash as "\\". What outside programs send reaches a file or a terminal so,
+// and cannot start a line of its own or move the cursor.
+std::string VisibleText(std::string_view text);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1 and SIGUSR2 only leave a mark here; the
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+// SIGIO, SIGPWR, SIGSTKFLT and the real-time signals only leave a mark here; the
 // window's event wait turns it into a close event, so they take the same orderly
 // exit as the close box (unkey, save, power off) instead of killing the panel with
 // the transmitter keyed. SIGPIPE is ignored: a write to a reader that has gone
@@ -11,11 +12,12 @@ void CatchExitSignals();
 // True once one of those signals has arrived.
 bool ExitSignalCaught();
 
-// Ctrl-Z (SIGTSTP) only leaves a mark too, so that the panel can unkey before the
-// program stops: the event wait reports it once (TakeStopRequest), and the next
-// wait stops the process (StopUntilContinued) and reports that it continues.
+// Ctrl-Z (SIGTSTP), SIGTTIN and SIGTTOU only leave a mark too, so that the panel
+// can unkey before the program stops: the event wait reports it once
+// (TakeStopRequest), and the next wait stops the process (StopUntilContinued) and
+// reports that it continues.
 void CatchStopSignal();
-// True once for each SIGTSTP that arrived.
+// True once for each stop signal that arrived.
 bool TakeStopRequest();
 // Stops the process as Ctrl-Z does; returns when it is continued (fg, SIGCONT).
 void StopUntilContinued();

@@ -197,6 +197,11 @@ bool RealFiles::WriteWhole(const std::string& name, const std::string& content) 
         lastWriteError_ = target + " is read-only, so it is left as it is";
         return false;
     }
+    // rename() would put a file in the place of a FIFO or a device someone made there.
+    if (struct stat info {}; lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        lastWriteError_ = target + " is not a regular file (a FIFO, a device or a folder), so it is left as it is";
+        return false;
+    }
     const std::string folder = FolderOf(target);
     std::string temp = (folder == "." ? std::string() : folder + "/") + kTempPrefix + "XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -236,6 +241,15 @@ int RealFiles::RemoveStaleTemporaries(const std::string& folder) {
         if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) == 0) ++removed;
     }
     return removed;
+}
+
+EntryKind RealFiles::KindOf(const std::string& name) {
+    auto path = ResolvePathIgnoringCase(name);
+    struct stat info {};
+    if (!path || lstat(path->c_str(), &info) != 0) return EntryKind::Missing;
+    if (S_ISLNK(info.st_mode)) return EntryKind::Link;
+    if (!S_ISREG(info.st_mode)) return EntryKind::Other;
+    return (info.st_mode & 0222) == 0 ? EntryKind::ReadOnlyFile : EntryKind::File;
 }
 
 bool RealFiles::Remove(const std::string& name) {

@@ -16,6 +16,7 @@ public:
     // A second link to the file when the folder allows it, else a byte copy; the
     // contents of a symbolic link's target are always copied.
     bool KeepCopy(const std::string& name, const std::string& copyName) override;
+    EntryKind KindOf(const std::string& name) override;
     bool Remove(const std::string& name) override;
     // Each line goes to the file with one write(2), nothing held back in the program.
     std::unique_ptr<LineFile> CreateLineFile(const std::string& name) override;

@@ -108,6 +108,18 @@ TEST_F(RealFilesTest, FailingWriteLeavesTheOldFileIntact) {
     EXPECT_FALSE(files_.WriteWhole("nofolder/keldar.cfg", "x"));
 }
 
+// A FIFO someone made under a file's name is theirs: never replaced by a file.
+TEST_F(RealFilesTest, AFifoUnderTheNameIsNotReplaced) {
+    ASSERT_EQ(mkfifo("memory.txt", 0644), 0);
+    EXPECT_FALSE(files_.WriteWhole("memory.txt", "Memory Bank Information\r\n"));
+    EXPECT_NE(files_.LastWriteError().find("memory.txt is not a regular file"), std::string::npos)
+        << files_.LastWriteError();
+    struct stat info {};
+    ASSERT_EQ(lstat("memory.txt", &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(SortedEntries(), std::vector<std::string>{"memory.txt"});
+}
+
 TEST_F(RealFilesTest, RemoveFindsTheFileWhateverItsCase) {
     Put("DEBUG.DAT", "x");
     EXPECT_TRUE(files_.Remove("debug.dat"));
@@ -276,6 +288,23 @@ TEST_F(CaseInsensitivePathTest, ExactSpellingWinsAndNewFilesGoIntoTheFolderFound
     ASSERT_TRUE(std::filesystem::create_directory("WAVE"));
     EXPECT_EQ(PathForWriting("wave/new.txt"), "WAVE/new.txt");
     EXPECT_EQ(PathForWriting("Keldar.cfg").size(), std::string("keldar.cfg").size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RealFilesTest, KindOfTellsWhatStandsUnderANameWithoutFollowingALink) {
+    Put("Debug.dat", "x");
+    Put("kept.dat", "y");
+    chmod("kept.dat", 0444);
+    ASSERT_EQ(symlink("kept.dat", "linked.dat"), 0);
+    ASSERT_EQ(mkfifo("fifo.dat", 0644), 0);
+    EXPECT_EQ(files_.KindOf("debug.dat"), EntryKind::File);
+    EXPECT_EQ(files_.KindOf("kept.dat"), EntryKind::ReadOnlyFile);
+    EXPECT_EQ(files_.KindOf("linked.dat"), EntryKind::Link);
+    EXPECT_EQ(files_.KindOf("fifo.dat"), EntryKind::Other);
+    EXPECT_EQ(files_.KindOf("none.dat"), EntryKind::Missing);
 }
 
 }  // namespace

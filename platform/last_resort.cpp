@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <initializer_list>
@@ -34,6 +35,33 @@ int LastTransmitState(std::string_view bytes) {
         if (digit == '1' || digit == '2') state = 1;
     }
     return state;
+}
+
+// The last words of a port: copied while `length` is 0, so that a handler running
+// meanwhile writes none rather than half of them.
+constexpr std::size_t kLastWordsLimit = 63;
+struct LastWords {
+    volatile std::sig_atomic_t fd = -1;
+    volatile std::sig_atomic_t length = 0;
+    char bytes[kLastWordsLimit + 1] = {};
+};
+LastWords lastWords[kSlots];
+
+LastWords* LastWordsOf(int fd) {
+    for (auto& words : lastWords)
+        if (words.fd == fd) return &words;
+    for (auto& words : lastWords)
+        if (words.fd == -1) return &words;
+    return nullptr;
+}
+
+void WriteLastWords() {
+    for (auto& words : lastWords) {
+        const int fd = words.fd;
+        const auto length = static_cast<std::size_t>(words.length);
+        if (fd < 0 || length == 0) continue;
+        if (write(fd, words.bytes, length) == static_cast<ssize_t>(length)) words.length = 0;
+    }
 }
 
 struct sigaction previousActions[NSIG];
@@ -79,9 +107,24 @@ void NoteKeyingAhead(int fd, std::string_view bytes) {
     }
 }
 
+void NoteLastWords(int fd, std::string_view bytes) {
+    LastWords* words = LastWordsOf(fd);
+    if (!words) return;
+    words->length = 0;
+    words->fd = fd;
+    if (bytes.size() > kLastWordsLimit) return;
+    std::copy(bytes.begin(), bytes.end(), words->bytes);
+    words->length = static_cast<std::sig_atomic_t>(bytes.size());
+}
+
 void ForgetTransmitter(int fd) {
     for (auto& slot : keyedPorts)
         if (slot == fd) slot = -1;
+    for (auto& words : lastWords) {
+        if (words.fd != fd) continue;
+        words.length = 0;
+        words.fd = -1;
+    }
 }
 
 void UnkeyKeyedPorts() {
@@ -92,6 +135,7 @@ void UnkeyKeyedPorts() {
         if (write(fd, kTransmitOff, sizeof kTransmitOff - 1) == static_cast<ssize_t>(sizeof kTransmitOff - 1))
             slot = -1;
     }
+    WriteLastWords();
 }
 
 void UnkeyAtAbnormalEnd() {

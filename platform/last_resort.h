@@ -12,9 +12,14 @@ void NoteTransmitCommands(int fd, std::string_view bytes);
 // Before `bytes` are written: a "TX1" or "TX2" among them makes the port owed
 // "TX0;" already, so that dying while the write is under way still unkeys.
 void NoteKeyingAhead(int fd, std::string_view bytes);
+// What the port `fd` is owed after "TX0;" when the program dies: the settings a
+// tune carrier changed (its power and mode), as the carrier's own end puts them
+// back; "" owes nothing more. Up to 63 bytes; a longer text owes nothing.
+void NoteLastWords(int fd, std::string_view bytes);
 // The port `fd` is about to be closed: nothing is owed to it any more.
 void ForgetTransmitter(int fd);
-// Writes "TX0;" to every port that is still keyed; safe inside a signal handler.
+// Writes "TX0;" to every port that is still keyed, then every port's last words;
+// safe inside a signal handler.
 void UnkeyKeyedPorts();
 // On SIGSEGV (a stack overflow too), SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
 // SIGSYS and SIGXCPU, and at exit(), UnkeyKeyedPorts runs before the process ends

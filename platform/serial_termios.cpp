@@ -469,6 +469,10 @@ TermiosSerialPorts::LinkId TermiosSerialPorts::LinkIdentity(const std::string& e
     return LinkId{st.st_ino, static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
 }
 
+void TermiosSerialPorts::PortSetLastWords(int port, const std::string& bytes) {
+    if (Slot* slot = OpenSlot(port); slot && !slot->pty) NoteLastWords(slot->fd, bytes);
+}
+
 void TermiosSerialPorts::RememberIfPtyGone(const Slot& slot, int port) {
     if (slot.lost && IsPseudoTerminalSlave(slot.deviceNumber)) goneLinks_[port] = slot.opened;
 }

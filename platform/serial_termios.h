@@ -54,6 +54,7 @@ public:
     void PortClose(int port) override;
     bool PortWaitForInput(int port, int ms) override;
     bool PortLost(int port) override;
+    void PortSetLastWords(int port, const std::string& bytes) override;
     bool PortHasFolderEntry(int port) override;
     // The link is "comN" in lower case, made only where no entry for the port
     // exists (a dangling link into /dev/pts/ left by a killed run is replaced).

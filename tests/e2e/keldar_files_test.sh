@@ -143,7 +143,8 @@ wait_for 150 has_backup "$folder" || fail "the savmem.dat with a long line was n
 backups=("$folder"/savmem.dat.bad-*)
 [ -f "${backups[0]}" ] || fail "the savmem.dat with a long line was not kept"
 cmp -s "${backups[0]}" "$work/long-original" || fail "the copy of the savmem.dat with a long line differs"
-grep -qF "channel 05 was lost" "$folder/keldar.log" || fail "stderr does not name the lost channel 05"
+# The line follows the copy: a slow machine may be between the two.
+wait_for 50 grep -qF "channel 05 was lost" "$folder/keldar.log" || fail "stderr does not name the lost channel 05"
 for slot in 11 22 33; do
     grep -qF "0212A0${slot}074000B0140740009991" "$folder/savmem.dat" || fail "channel $slot was dropped"
 done
@@ -171,11 +172,12 @@ diff -r "$work/outside" "$work/outside-before" >/dev/null || fail "a file outsid
 for name in debug.dat savmem.dat memory.txt; do
     [ -L "$folder/$name" ] || fail "$name is no longer a link"
 done
-grep -qF "no trace is written: debug.dat is a symbolic link" "$folder/keldar.log" || fail "no line for the linked trace"
+grep -qF "debug.dat is a symbolic link, so it is left as it is and no trace is written" "$folder/keldar.log" || fail "no line for the linked trace"
 grep -qF "could not save savmem.dat: savmem.dat is a symbolic link" "$folder/keldar.log" ||
     fail "no line for the linked savmem.dat"
-grep -qF "could not save memory.txt: memory.txt is a symbolic link" "$folder/keldar.log" ||
-    fail "no line for the linked memory.txt"
+# The listing is written only with the channels it lists.
+grep -qF "memory.txt is not written either, so that it lists only what savmem.dat holds" "$folder/keldar.log" ||
+    fail "no line for memory.txt left unwritten"
 pass "linked debug.dat, savmem.dat and memory.txt: nothing outside written, links kept, each told (exit $ended_with)"
 
 # ---- a port entry that leads to the terminal

@@ -22,9 +22,9 @@ expected_names=(
   preamp at nb nr notch cod cop co spc bkin vox mon micgain lev ks agc
   tuner tune atu beep af rf Power
   on off ok invalid wrong na is both max min un fast mid slow auto
-  band bank channel sch gch ncs EF mn mp options mode split swop tx txmaybe repeater
+  band bank channel sch gch ncs EF mn mp options mode split swop tx txmaybe txtimeout repeater
   vfoa vfob dcs ctcss ec ecd extcm ton nc
-  keldar cfgnf connected quit help delay ftx
+  keldar cfgnf connected noid quit help delay ftx
   fmrv fmrs fcps radiofound rnf speed baud cfuep
   cancel helpkey
   keyA keyB keyC keyD keyE keyF keyG keyH keyI keyK keyL keyM keyN keyO keyP keyQ keyR keyS keyT

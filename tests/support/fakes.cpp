@@ -284,6 +284,10 @@ bool FakeFiles::WriteWhole(const std::string& name, const std::string& content) 
         lastWriteError_ = target + " is a symbolic link";
         return false;
     }
+    if (notFiles.count(target)) {
+        lastWriteError_ = target + " is not a regular file";
+        return false;
+    }
     files[target] = content;
     return true;
 }
@@ -294,6 +298,16 @@ bool FakeFiles::KeepCopy(const std::string& name, const std::string& copyName) {
     if (found.empty() || unreadable.count(found) || !Match(copyName).empty()) return false;
     files[copyName] = files[found];
     return true;
+}
+
+EntryKind FakeFiles::KindOf(const std::string& name) {
+    requested.push_back(name);
+    const std::string found = Match(name);
+    const std::string target = found.empty() ? name : found;
+    if (links.count(target)) return EntryKind::Link;
+    if (notFiles.count(target)) return EntryKind::Other;
+    if (found.empty()) return EntryKind::Missing;
+    return readOnly.count(found) ? EntryKind::ReadOnlyFile : EntryKind::File;
 }
 
 bool FakeFiles::Remove(const std::string& name) {

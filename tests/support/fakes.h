@@ -41,6 +41,7 @@ public:
         bool pseudoTerminal = false;        // made by PortOpenPseudoTerminal, with its comN link
         int pseudoTerminalOpens = 0;
         bool peerGone = false;              // the program at the far end closed it
+        std::string lastWords;              // owed after "TX0;" at a death (PortSetLastWords)
     };
 
     // The clock that times late bytes and write deadlines; without one nothing is late.
@@ -85,6 +86,7 @@ public:
     }
     int PortOpenPseudoTerminal(int port) override;
     bool PortPeerPresent(int port) override { return !ports_[port].peerGone; }
+    void PortSetLastWords(int port, const std::string& bytes) override { ports_[port].lastWords = bytes; }
     std::string OpenFailure(int port) override;
     PortFault OpenFault(int port) override;
 
@@ -206,6 +208,7 @@ public:
     bool WriteWhole(const std::string& name, const std::string& content) override;
     std::string LastWriteError() const override { return lastWriteError_; }
     bool KeepCopy(const std::string& name, const std::string& copyName) override;
+    EntryKind KindOf(const std::string& name) override;
     bool Remove(const std::string& name) override;
     std::unique_ptr<LineFile> CreateLineFile(const std::string& name) override;
     // The stored name that matches without regard to case, or "".

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "keys/transmit_timeout.h"
+
+#include <algorithm>
+#include <string>
+
+#include "panel/panel.h"
+#include "panel/problems.h"
+#include "keys/tuning.h"
+#include "speech/say.h"
+
+namespace {
+
+constexpr long long kWarningAheadMs = 10000;
+
+// Who holds the transmitter, for the message.
+std::string KeyedBy(const Panel& p) {
+    std::string who;
+    auto add = [&who](const char* name) { who += (who.empty() ? "" : " and ") + std::string(name); };
+    if (p.tuneMetering == 1) add("the tune carrier");
+    if (p.transmitMeter != 0) add("Space");
+    if (p.relayKeyed == 1) add("the relayed program");
+    if (std::any_of(p.networkClients.begin(), p.networkClients.end(), [](const NetworkClient& c) { return c.keyed == 1; }))
+        add("a network client");
+    return who;
+}
+
+void EndTransmission(Panel& p) {
+    const std::string who = KeyedBy(p);
+    Say(p, "txtimeout");
+    EndTuneCarrier(p);
+    if (TransmitterKeyed(p) || KeyedElsewhere(p)) {
+        Unkey(p);
+        Say(p, "tx");
+        Say(p, "off");
+    }
+    ReportProblem(p, "transmit time-out: the transmitter, keyed by " + who + ", was on for " +
+                         std::to_string(p.transmitLimitSeconds) + " s (txlimit in keldar.cfg) and is unkeyed");
+}
+
+}  // namespace
+
+void CheckTransmitTimeout(Panel& p, long long nowMs) {
+    if (p.transmitLimitSeconds <= 0 || !(TransmitterKeyed(p) || KeyedElsewhere(p))) {
+        p.keyedSinceMs.reset();
+        p.transmitTimeoutWarned = false;
+        return;
+    }
+    if (!p.keyedSinceMs) p.keyedSinceMs = nowMs;
+    const long long keyedMs = nowMs - *p.keyedSinceMs;
+    const long long limitMs = p.transmitLimitSeconds * 1000LL;
+    // A limit of ten seconds or less would warn at the keying itself: no warning then.
+    if (!p.transmitTimeoutWarned && limitMs > kWarningAheadMs && keyedMs >= limitMs - kWarningAheadMs) {
+        p.transmitTimeoutWarned = true;
+        Say(p, "txtimeout");
+    }
+    if (keyedMs < limitMs) return;
+    EndTransmission(p);
+    p.keyedSinceMs.reset();
+    p.transmitTimeoutWarned = false;
+}
