@@ -31,6 +31,9 @@ bool EndsOrStopsByDefault(int signal) {
     const pid_t child = fork();
     if (child == 0) {
         WithoutCoreDumps();
+        // In an orphaned process group (a test run started detached, as by setsid) the
+        // kernel drops the stop signals; a group of its own under this process is not one.
+        setpgid(0, 0);
         struct sigaction byDefault{};
         byDefault.sa_handler = SIG_DFL;
         // The C library keeps a few numbers for itself: no program is sent those.
