@@ -202,6 +202,10 @@ void SdlScreen::OpenWindow(const std::string& title, int x, int y, int width, in
     PresentAll();
 }
 
+void SdlScreen::SetTitle(const std::string& title) {
+    if (window_ && !XDisplayLost()) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void SdlScreen::CloseWindow() {
     shown_.clear();
     displayFd_ = -1;

@@ -69,6 +69,8 @@ public:
     WindowEvent WaitEvent(int timeoutMs) override;
     // The descriptors whose bytes end a WaitEvent (asked again before each wait).
     void WatchInput(std::function<std::vector<int>()> descriptors);
+    // The window's title, which a screen reader's title command and a braille display read.
+    void SetTitle(const std::string& title);
 
     // The canvas the prints draw on; null while no window is open.
     const SDL_Surface* Canvas() const { return canvas_; }
