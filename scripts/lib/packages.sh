@@ -23,9 +23,9 @@ ensure_packages() {
 
 # What building and testing the panel needs.
 KELDAR_BUILD_PACKAGES=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev
-    libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-liberation)
+    libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-liberation libspeechd-dev)
 # What the recordings, the simulated radio's peers, the window tests and the package test need.
 KELDAR_TOOL_PACKAGES=(espeak-ng sox socat libhamlib-utils xvfb xdotool x11-utils imagemagick
-    dpkg-dev file binutils lintian)
+    dpkg-dev file binutils lintian tmux speech-dispatcher speech-dispatcher-audio-plugins)
 # What the fuzz targets need: clang with libFuzzer and the sanitizer runtimes.
 KELDAR_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
