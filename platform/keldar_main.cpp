@@ -35,7 +35,9 @@
 #include "platform/screen_sdl.h"
 #include "platform/serial_termios.h"
 #include "platform/sound_sdl.h"
+#include "platform/voice_speechd.h"
 #include "platform/x_display.h"
+#include "panel/config.h"
 #include "speech/phrases.h"
 
 namespace {
@@ -59,6 +61,26 @@ Phrases ReadPhraseTable() {
         std::fprintf(stderr, "keldar: the phrase table %s cannot be read; answers are shown by their recordings' names\n",
                      path.c_str());
     return phrases;
+}
+
+// The speech service when keldar.cfg asks for it and it can be reached; else
+// none, and the recordings say why.
+std::unique_ptr<SpeechServiceVoice> OpenAskedVoice(RealFiles& files, const Phrases& phrases, SdlSound& recordings,
+                                                   const std::string& folder) {
+    const std::optional<std::string> configuration = files.ReadAll("keldar.cfg");
+    if (!configuration) return nullptr;  // the panel says that it is missing
+    const VoiceSetting setting = ReadVoiceLine(SplitLines(*configuration));
+    if (!setting.problem.empty()) std::fprintf(stderr, "keldar: keldar.cfg: %s\n", setting.problem.c_str());
+    if (setting.choice != VoiceChoice::SpeechService) return nullptr;
+    auto voice = std::make_unique<SpeechServiceVoice>(phrases);
+    if (voice->Failure().empty()) return voice;
+    std::fprintf(stderr, "keldar: %s; the recordings speak instead\n", voice->Failure().c_str());
+#ifdef KELDAR_HAVE_SPEECHD
+    recordings.Queue(RecordingPath(folder, "nospeechd"));
+#else
+    recordings.Queue(RecordingPath(folder, "nospeechbuilt"));
+#endif
+    return nullptr;
 }
 
 // The front end asked for, or the one there is: the window when a display can be
@@ -148,13 +170,15 @@ int main(int argc, char** argv) {
         // Each answer is also a line of text: in the terminal, as the window's title,
         // and on stdout with --print-answers.
         const Phrases phrases = ReadPhraseTable();
-        AnswerRecorder recorder(sound);
+        std::unique_ptr<SpeechServiceVoice> service = OpenAskedVoice(files, phrases, sound, RecordingsFolder());
+        AnswerRecorder recorder(service ? static_cast<Sound&>(*service) : sound);
         auto showAnswer = [&frontEnd, &options](const std::string& line) {
             if (frontEnd.console) return frontEnd.console->ShowAnswer(line);
             frontEnd.window->SetTitle(line);
             if (options.printAnswers) std::printf("%s\n", line.c_str()), std::fflush(stdout);
         };
-        auto endOfEvent = [&recorder, &phrases, &showAnswer] {
+        auto endOfEvent = [&recorder, &phrases, &showAnswer, &service] {
+            if (service) service->EndAnswer();
             const std::vector<std::string> said = recorder.TakeAnswer();
             if (!said.empty()) showAnswer(phrases.Written(said));
         };
