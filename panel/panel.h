@@ -15,6 +15,7 @@
 #include "link/serial_ports.h"
 #include "speech/screen.h"
 #include "speech/sound.h"
+#include "speech/voice_rate.h"
 
 struct Panel;
 
@@ -27,6 +28,7 @@ struct Services {
     Clock* clock = nullptr;
     Messages* messages = nullptr;
     NetworkService* network = nullptr;  // none: the network endpoint stays off
+    VoiceRate* rate = nullptr;          // none: the voice has one rate only
 };
 
 // A program connected to the network endpoint.

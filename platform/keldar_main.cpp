@@ -29,6 +29,7 @@
 #include "platform/messages_stream.h"
 #include "platform/network_tcp.h"
 #include "platform/program_options.h"
+#include "platform/recording_rates.h"
 #include "platform/quiet_libraries.h"
 #include "platform/recordings_folder.h"
 #include "platform/screen_console.h"
@@ -185,7 +186,9 @@ int main(int argc, char** argv) {
         AnsweringScreen screen(frontEnd.window ? static_cast<Screen&>(*frontEnd.window) : *frontEnd.console,
                                endOfEvent);
         StreamMessages messages(stderr, "keldar");
-        Panel panel(Services{&ports, &recorder, &screen, &files, &clock, &messages, &network});
+        RecordingRates recordingRates(RecordingsFolder());
+        Panel panel(Services{&ports, &recorder, &screen, &files, &clock, &messages, &network,
+                             service ? static_cast<VoiceRate*>(service.get()) : &recordingRates});
         watching = &panel;
         panel.recordingsFolder = RecordingsFolder();
         sound.FallBackTo(panel.recordingsFolder, InstalledRecordingsFolder());

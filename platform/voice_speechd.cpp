@@ -80,12 +80,12 @@ void SpeechServiceVoice::EndAnswer() {
     if (logSpeech_) std::fprintf(stderr, "sent: %s\n", text.c_str());
 }
 
-bool SpeechServiceVoice::StepRate(int direction) {
+RateStep SpeechServiceVoice::Step(int direction) {
     const int rate = std::clamp(rate_ + direction * kRateStep, -100, 100);
-    if (rate == rate_) return false;
+    if (rate == rate_) return {RateStep::Result::AtLimit, rate_, false, ""};
     rate_ = rate;
 #ifdef KELDAR_HAVE_SPEECHD
     if (connection_) spd_set_voice_rate(connection_->spd, rate_);
 #endif
-    return true;
+    return {RateStep::Result::Changed, rate_, false, ""};
 }

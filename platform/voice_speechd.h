@@ -5,6 +5,7 @@
 
 #include "speech/phrases.h"
 #include "speech/sound.h"
+#include "speech/voice_rate.h"
 
 
 // The operator's own speech service (speech-dispatcher, through libspeechd) as the
@@ -12,7 +13,7 @@
 // are gathered and sent as one message an answer, spoken with the synthesizer,
 // voice, rate and pitch the operator configured there. Cut cancels what the
 // service is still saying. Built without libspeechd, it never connects.
-class SpeechServiceVoice : public Sound {
+class SpeechServiceVoice : public Sound, public VoiceRate {
 public:
     // Connects (starting the service as its clients may); see Failure.
     explicit SpeechServiceVoice(const Phrases& phrases);
@@ -34,8 +35,8 @@ public:
 
     // The rate, -100 (slowest) to 100 (fastest), 0 the service's normal one.
     int Rate() const { return rate_; }
-    // One step faster (+1) or slower (-1); false at the end of the range.
-    bool StepRate(int direction);
+    // One step of the service's rate setting faster (+1) or slower (-1).
+    RateStep Step(int direction) override;
 
     static constexpr int kRateStep = 10;
 

@@ -33,7 +33,7 @@ constexpr WrittenForm kWrittenForms[] = {
     {"wpm", "wpm", false},     {"21", ":1", true},        {"5db", "+5 dB", false},
     {"10db", "+10 dB", false}, {"15db", "+15 dB", false}, {"20db", "+20 dB", false},
     {"30db", "+30 dB", false}, {"40db", "+40 dB", false}, {"60db", "+60 dB", false},
-    {"gt5", "> 5", false},     {"point", ".", true},
+    {"gt5", "> 5", false},     {"point", ".", true},      {"minus", "-", false},
 };
 
 const WrittenForm* WrittenFormOf(const std::string& key) {
@@ -97,7 +97,7 @@ std::string Phrases::Written(const std::vector<std::string>& names) const {
             inNumber = true;
         } else if (const WrittenForm* form = WrittenFormOf(key)) {
             Append(line, form->text, form->glued && !line.empty());
-            inNumber = key == "point";
+            inNumber = key == "point" || key == "minus";
         } else {
             Append(line, WordsOf(name), false);
             inNumber = false;
