@@ -15,9 +15,9 @@
 #include "link/serial_ports.h"
 #include "speech/screen.h"
 #include "speech/sound.h"
-#include "speech/voice_rate.h"
 
 struct Panel;
+class VoiceRate;  // speech/voice_rate.h
 
 // The outside world as the panel sees it.
 struct Services {

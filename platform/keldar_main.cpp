@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         AnswerRecorder recorder(service ? static_cast<Sound&>(*service) : sound);
         auto showAnswer = [&frontEnd, &options](const std::string& line) {
             if (frontEnd.console) return frontEnd.console->ShowAnswer(line);
-            frontEnd.window->SetTitle(line);
+            frontEnd.window->ShowAnswerInTitle(line);
             if (options.printAnswers) std::printf("%s\n", line.c_str()), std::fflush(stdout);
         };
         auto endOfEvent = [&recorder, &phrases, &showAnswer, &service] {

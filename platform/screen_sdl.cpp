@@ -189,6 +189,7 @@ void SdlScreen::OpenWindow(const std::string& title, int x, int y, int width, in
     CloseWindow();
     const Placement place = PlaceOnDisplay({x, y, width, height});
     // Resizable, so that window managers give it a maximise box next to the minimise box.
+    title_ = title;
     window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, width, height, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         std::fprintf(stderr, "keldar: cannot open the window: %s\n", SDL_GetError());
@@ -202,8 +203,8 @@ void SdlScreen::OpenWindow(const std::string& title, int x, int y, int width, in
     PresentAll();
 }
 
-void SdlScreen::SetTitle(const std::string& title) {
-    if (window_ && !XDisplayLost()) SDL_SetWindowTitle(window_, title.c_str());
+void SdlScreen::ShowAnswerInTitle(const std::string& answer) {
+    if (window_ && !XDisplayLost()) SDL_SetWindowTitle(window_, (answer + " - " + title_).c_str());
 }
 
 void SdlScreen::CloseWindow() {
