@@ -13,6 +13,13 @@ namespace {
 volatile std::sig_atomic_t heldFd = -1;
 termios savedSettings{};
 
+// Changing a terminal whose foreground belongs to another process group (keldar
+// started with "&") would stop the program (SIGTTOU): such a one is left alone.
+bool InForeground(int fd) {
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground < 0 || foreground == getpgrp();  // < 0: not our controlling terminal
+}
+
 }  // namespace
 
 termios KeyModeOf(termios settings) {
@@ -30,7 +37,7 @@ void RestoreHeldTerminal() {
 }
 
 TerminalMode::TerminalMode(int fd) : fd_(fd) {
-    if (heldFd >= 0 || !isatty(fd) || tcgetattr(fd, &savedSettings) != 0) return;
+    if (heldFd >= 0 || !isatty(fd) || !InForeground(fd) || tcgetattr(fd, &savedSettings) != 0) return;
     heldFd = fd;
     AlsoAtAbnormalEnd(RestoreHeldTerminal);
     Take();
@@ -49,7 +56,7 @@ void TerminalMode::Release() {
 }
 
 void TerminalMode::Take() {
-    if (heldFd != fd_) return;
+    if (heldFd != fd_ || !InForeground(fd_)) return;
     const termios keys = KeyModeOf(savedSettings);
     held_ = tcsetattr(fd_, TCSANOW, &keys) == 0;
 }
