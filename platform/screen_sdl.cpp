@@ -437,7 +437,9 @@ void SdlScreen::PresentAll() {
 
 // fontconfig loses a few hundred bytes once while parsing its configuration, and
 // libdbus a buffer when SDL's start-up looks for a desktop bus; the leak checker
-// of sanitized builds is told so instead of failing every run.
+// of sanitized builds is told so instead of failing every run. libspeechd loses the
+// message it formats when it cannot reach the speech service (its frames carry no
+// frame pointers, so only the formatting call names it).
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libspeechd.so\nleak:__vasprintf_internal\n";
 }

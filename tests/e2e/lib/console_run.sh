@@ -53,10 +53,11 @@ shown_line_matches() { shown | grep -qE -- "$1"; }
 lines_shown() { shown | grep -c . || true; }
 type_keys() { tmux -S "$tmux_socket" send-keys "$@"; }
 
-# keldar ended with exit code $1 and gave the terminal back as it found it.
+# keldar ended with exit code $1 (an extended pattern: "139|1") and gave the
+# terminal back as it found it.
 expect_console_end() {
     wait_for 150 test -s "$work/keldar.rc" || fail "keldar still runs after $2"
-    [ "$(cat "$work/keldar.rc")" = "$1" ] || fail "keldar ended with exit code $(cat "$work/keldar.rc") after $2"
+    [[ $(cat "$work/keldar.rc") =~ ^($1)$ ]] || fail "keldar ended with exit code $(cat "$work/keldar.rc") after $2"
     wait_for 20 test -s "$work/stty.after" || fail "no terminal settings after $2"
     cmp -s "$work/stty.before" "$work/stty.after" ||
         fail "the terminal was not put back after $2: $(cat "$work/stty.before") / $(cat "$work/stty.after")"
