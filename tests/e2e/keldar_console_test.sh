@@ -86,8 +86,9 @@ start_console_keldar --console
 type_keys Space
 wait_for 50 last_tx_is "TX1;" || fail "Space did not key"
 kill -SEGV "$(pgrep -n -f "^$keldar --console")"
-# 139 is the signal's own end; a sanitized build's handler reports it and exits 1.
-expect_console_end "139|1" "SIGSEGV"
+# 139 is the signal's own end; a sanitized build's handler reports it and ends
+# with 1 or an abort (134).
+expect_console_end "139|134|1" "SIGSEGV"
 last_tx_is "TX0;" || fail "the crash did not unkey"
 pass "a crash while keyed: unkeyed, the terminal as it was"
 
