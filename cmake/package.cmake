@@ -56,4 +56,7 @@ set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 # the C++ runtime); the font is only looked up at run time, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig, fonts-liberation")
+# voice=speech-dispatcher speaks through the operator's own speech service; libspeechd
+# itself comes in through the link above when the build found it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher")
 include(CPack)

@@ -33,3 +33,8 @@ else()
   install(DIRECTORY ${KELDAR_BUILD_RECORDINGS}/ DESTINATION ${KELDAR_RECORDINGS_SUBDIR}
     FILES_MATCHING PATTERN "*.wav")
 endif()
+
+# The programs of the build tree find the phrase table where an installed one
+# lies: share/keldar/recordings.tsv beside the recordings folder.
+configure_file(${CMAKE_SOURCE_DIR}/scripts/recordings.tsv
+  ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_DATADIR}/keldar/recordings.tsv COPYONLY)

@@ -103,7 +103,7 @@ TEST_F(KeyChainTest, HelpThenAKeySaysWhatItDoes) {
         {vk::Numpad0 + 3, "keydigits"}, {vk::Escape, "keyescape"}, {vk::Up, "keyupdown"},
         {vk::Left, "keyleftright"}, {vk::PageDown, "keypage"}, {vk::Minus, "keyplusminus"},
         {vk::Enter, "keyenter"}, {vk::FullStop, "keypoint"}, {vk::Insert, "keyignored"},
-        {'J', "keyother"},       {'Y', "keyother"},        {36, "keyother"},  // Home
+        {'J', "keyother"},       {'Y', "keyother"},        {36, "keyrate"},  // Home
     };
     for (const Case& c : cases) {
         StartConnected();

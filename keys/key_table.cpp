@@ -19,6 +19,7 @@
 #include "speech/meters.h"
 #include "speech/numbers.h"
 #include "speech/say.h"
+#include "speech/voice_rate.h"
 #include "speech/screen.h"
 
 namespace {
@@ -691,6 +692,7 @@ void RunKeyTable(Panel& p) {
         RestoreBreakIn(p);
     }
     if (Is(p, vk::Escape)) return LeaveInputStates(p);
+    if (Is(p, vk::Home) || Is(p, vk::End)) return StepSpeechRate(p, Is(p, vk::Home) ? 1 : -1);
     if (BandSelectionRows(p)) return;
     if (IsLetter(p, 'U')) return NextChannel(p);
     p.nextChannelStep = 0;

@@ -254,9 +254,11 @@ const std::array<LineRule, kConfigLines> kRules = {{
 }};
 // Words of lines that follow the fourteen, known so that they are not taken for
 // one of them.
-constexpr std::array<const char*, 2> kLaterWords = {"rigctld", "txlimit"};
+constexpr std::array<const char*, 3> kLaterWords = {"rigctld", "txlimit", "voice"};
 constexpr int kTransmitLimitWord = static_cast<int>(kConfigLines) + 1;
 constexpr int kLongestTransmitLimit = 24 * 60 * 60;
+// The lines after the fourteen are found by their word alone: they tell nothing of lines lost or added.
+constexpr int kFirstLineFoundByWordAlone = static_cast<int>(kConfigLines);
 
 // The index of the rule whose word the line begins with, or -1. Longer words
 // first: "powerct0" is power control, not power.
@@ -300,7 +302,7 @@ Placement PlaceLines(const std::vector<std::string>& lines) {
     std::array<bool, kConfigLines> byWord{};
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const int word = WordOf(lines[i]);
-        if (word == kTransmitLimitWord) continue;  // its place is wherever it stands
+        if (word >= kFirstLineFoundByWordAlone) continue;
         if (word >= 0 && word - i != shift) {
             placed.notes.push_back("keldar.cfg line " + std::to_string(i + 1) + " holds what belongs on line " +
                                    std::to_string(word + 1) + " (" + Quoted(lines[i]) + "): a line is " +
@@ -433,6 +435,23 @@ void ApplyTransmitLimitLine(Panel& p, const std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+VoiceSetting ReadVoiceLine(const std::vector<std::string>& lines) {
+    VoiceSetting setting;
+    for (const std::string& line : lines) {
+        const int word = WordOf(line);
+        if (word < static_cast<int>(kRules.size()) ||
+            kLaterWords[static_cast<std::size_t>(word) - kRules.size()] != std::string_view("voice"))
+            continue;
+        std::string value = ValueAfter(line, word);
+        for (char& c : value) c = Lower(c);
+        if (value == "recordings" || value.empty()) return setting;
+        if (value == "speech-dispatcher") return {VoiceChoice::SpeechService, ""};
+        setting.problem = Quoted(line) + " names no voice (recordings or speech-dispatcher); the recordings speak";
+        return setting;
+    }
+    return setting;
+}
 
 EndpointSetting ReadEndpointLine(const std::string& line) {
     EndpointSetting setting;

@@ -31,6 +31,17 @@ struct EndpointSetting {
 };
 EndpointSetting ReadEndpointLine(const std::string& line);
 
+// The voice keldar.cfg asks for on its line found by the word "voice" (anywhere
+// in the file): "voice=recordings" (also the default, without such a line) or
+// "voice=speech-dispatcher" (the operator's own speech service). `problem`
+// says what was wrong with a line that is neither (the recordings speak then).
+enum class VoiceChoice { Recordings, SpeechService };
+struct VoiceSetting {
+    VoiceChoice choice = VoiceChoice::Recordings;
+    std::string problem;
+};
+VoiceSetting ReadVoiceLine(const std::vector<std::string>& lines);
+
 // Reads "keldar.cfg" into the configuration values. 1 when the file cannot be
 // opened (nothing is changed then), 0 otherwise. Every value is checked for its
 // form and range: one that cannot be read is named on the messages with its

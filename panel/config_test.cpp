@@ -242,6 +242,34 @@ TEST_F(ConfigTest, AFifteenthLineIsLeftForWhatReadsIt) {
     EXPECT_NE(Told().find("keldar.cfg line 14: no line holds the trace switch"), std::string::npos) << Told();
 }
 
+// The voice line is found by its word wherever it stands, and moves no other line.
+TEST_F(ConfigTest, TheVoiceLineIsFoundByItsWordAndMovesNoOtherLine) {
+    ASSERT_EQ(Read(std::string(kFullFile) + "voice=speech-dispatcher\r\nrigctld=4532\r\n"), 0);
+    EXPECT_EQ(Told(), "");
+    EXPECT_EQ(p.traceEnabled, 1);
+    ASSERT_EQ(Read(std::string(kFullFile) + "rigctld=4532\r\nvoice=recordings\r\n"), 0);
+    EXPECT_EQ(Told(), "");
+    struct Case {
+        std::vector<std::string> lines;
+        VoiceChoice choice;
+        bool problem;
+    };
+    const Case cases[] = {
+        {{"com=3", "trace=0"}, VoiceChoice::Recordings, false},
+        {{"com=3", "voice=speech-dispatcher"}, VoiceChoice::SpeechService, false},
+        {{"VOICE = Speech-Dispatcher"}, VoiceChoice::SpeechService, false},
+        {{"voice:recordings", "voice=speech-dispatcher"}, VoiceChoice::Recordings, false},  // the first counts
+        {{"voice="}, VoiceChoice::Recordings, false},
+        {{"voice=espeak"}, VoiceChoice::Recordings, true},
+        {{"voices=speech-dispatcher"}, VoiceChoice::Recordings, false},  // another word
+    };
+    for (const Case& c : cases) {
+        const VoiceSetting setting = ReadVoiceLine(c.lines);
+        EXPECT_EQ(setting.choice, c.choice) << c.lines.back();
+        EXPECT_EQ(!setting.problem.empty(), c.problem) << c.lines.back() << ": " << setting.problem;
+    }
+}
+
 TEST_F(ConfigTest, ShiftDirectionsComeOnlyFromAMinusAtTheirPosition) {
     std::string head = "com=3\r\nspeed=9600\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
     Read(head + "10m=  -600\r\n6m=  =100\r\n2m=   600\r\n70cm= +5000\r\n");

@@ -18,6 +18,7 @@
 #include "speech/sound.h"
 
 struct Panel;
+class VoiceRate;  // speech/voice_rate.h
 
 // The outside world as the panel sees it.
 struct Services {
@@ -28,6 +29,7 @@ struct Services {
     Clock* clock = nullptr;
     Messages* messages = nullptr;
     NetworkService* network = nullptr;  // none: the network endpoint stays off
+    VoiceRate* rate = nullptr;          // none: the voice has one rate only
 };
 
 // A program connected to the network endpoint.

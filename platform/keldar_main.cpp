@@ -5,8 +5,14 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 #include <optional>
 
@@ -17,17 +23,24 @@
 #include "platform/clock_system.h"
 #include "platform/exit_signals.h"
 #include "platform/files_std.h"
+#include "platform/answer_lines.h"
 #include "platform/folder_lock.h"
+#include "platform/keldar_options.h"
 #include "platform/last_resort.h"
 #include "platform/messages_stream.h"
 #include "platform/network_tcp.h"
 #include "platform/program_options.h"
+#include "platform/recording_rates.h"
 #include "platform/quiet_libraries.h"
 #include "platform/recordings_folder.h"
+#include "platform/screen_console.h"
 #include "platform/screen_sdl.h"
 #include "platform/serial_termios.h"
 #include "platform/sound_sdl.h"
+#include "platform/voice_speechd.h"
 #include "platform/x_display.h"
+#include "panel/config.h"
+#include "speech/phrases.h"
 
 namespace {
 
@@ -39,14 +52,86 @@ void SayBeforeExit(const char* name) {
     if (lengthMs > 0) SDL_Delay(static_cast<Uint32>(lengthMs));
 }
 
+// The words of every recording; without the table, answers are shown by their names.
+Phrases ReadPhraseTable() {
+    const std::string path = InstalledPhraseTable();
+    std::ifstream file(path);
+    std::stringstream text;
+    if (file) text << file.rdbuf();
+    Phrases phrases = Phrases::Read(text.str());
+    if (phrases.Empty())
+        std::fprintf(stderr, "keldar: the phrase table %s cannot be read; answers are shown by their recordings' names\n",
+                     path.c_str());
+    return phrases;
+}
+
+// The speech service when keldar.cfg asks for it and it can be reached; else
+// none, and the recordings say why.
+std::unique_ptr<SpeechServiceVoice> OpenAskedVoice(RealFiles& files, const Phrases& phrases, SdlSound& recordings,
+                                                   const std::string& folder) {
+    const std::optional<std::string> configuration = files.ReadAll("keldar.cfg");
+    if (!configuration) return nullptr;  // the panel says that it is missing
+    const VoiceSetting setting = ReadVoiceLine(SplitLines(*configuration));
+    if (!setting.problem.empty()) std::fprintf(stderr, "keldar: keldar.cfg: %s\n", setting.problem.c_str());
+    if (setting.choice != VoiceChoice::SpeechService) return nullptr;
+    auto voice = std::make_unique<SpeechServiceVoice>(phrases);
+    if (voice->Failure().empty()) return voice;
+    std::fprintf(stderr, "keldar: %s; the recordings speak instead\n", voice->Failure().c_str());
+#ifdef KELDAR_HAVE_SPEECHD
+    recordings.Queue(RecordingPath(folder, "nospeechd"));
+#else
+    recordings.Queue(RecordingPath(folder, "nospeechbuilt"));
+#endif
+    return nullptr;
+}
+
+// The front end asked for, or the one there is: the window when a display can be
+// opened, else the terminal. Throws NoDisplay when neither is to be had.
+struct FrontEnds {
+    std::unique_ptr<SdlScreen> window;
+    std::unique_ptr<ConsoleScreen> console;
+};
+
+FrontEnds OpenFrontEnd(FrontEnd asked) {
+    FrontEnds opened;
+    std::string noDisplay;
+    if (asked != FrontEnd::Console) {
+        try {
+            opened.window = std::make_unique<SdlScreen>();
+        } catch (const NoDisplay& failure) {
+            noDisplay = failure.what();
+        }
+    }
+    switch (ChooseFrontEnd(asked, opened.window != nullptr, isatty(STDIN_FILENO) != 0)) {
+        case FrontEndChosen::Window: break;
+        case FrontEndChosen::Console: opened.console = std::make_unique<ConsoleScreen>(); break;
+        case FrontEndChosen::None:
+            throw NoDisplay(noDisplay + (asked == FrontEnd::Window ? "" : ", and standard input is no terminal "
+                                                                          "to run in (keldar --console)"));
+    }
+    return opened;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     constexpr const char* kUsage =
-        "usage: keldar [--help | --version]\n"
-        "The speaking front panel. It takes no other arguments: it works in the current folder,\n"
-        "reading keldar.cfg (rigseek writes its first two lines) and the comN links there.\n";
-    if (std::optional<int> answered = AnswerProgramOptions(argc, argv, "keldar", kUsage)) return *answered;
+        "usage: keldar [--console | --window] [--print-answers]\n"
+        "       keldar --help | --version\n"
+        "The speaking front panel. It works in the current folder, reading keldar.cfg (rigseek\n"
+        "writes its first two lines) and the comN links there.\n"
+        "  --console        run in this terminal (chosen by itself when no display can be opened)\n"
+        "  --window         run in a window, or stop when no display can be opened\n"
+        "  --print-answers  in the window, also write each answer as a line on standard output\n";
+    const KeldarOptions options = ReadKeldarOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.answered.empty()) return AnswerProgramOptions(argc, argv, "keldar", kUsage).value_or(0);
+    if (!options.notUnderstood.empty()) {
+        std::fprintf(stderr, "keldar: unknown argument %s\n%s", options.notUnderstood.c_str(), kUsage);
+        return 2;
+    }
+    // The exit signals are the panel's own (platform/exit_signals.h), whichever
+    // part of SDL starts first.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Two panels in one folder would each save their own channels over the other's.
     FolderLock folder(".keldar.lock");
     QuietLibraryChatter();
@@ -70,24 +155,46 @@ int main(int argc, char** argv) {
         RealFiles files;
         SystemClock clock;
         TcpNetwork network;  // before the screen, whose input watch asks it for its sockets
-        SdlScreen screen;
+        FrontEnds frontEnd = OpenFrontEnd(options.frontEnd);
         // The loop sleeps until a key, its next deadline, or bytes from the radio, the
         // relay or a network client.
         const Panel* watching = nullptr;  // the panel, once it is made
-        screen.WatchInput([&ports, &network, &watching] {
+        auto watched = [&ports, &network, &watching] {
             std::vector<int> descriptors = ports.OpenDescriptors();
             if (watching && !RadioBytesAwaited(*watching))
                 std::erase(descriptors, ports.DescriptorOf(watching->comPort));
             for (int socket : network.Descriptors()) descriptors.push_back(socket);
             return descriptors;
-        });
+        };
+        if (frontEnd.window) frontEnd.window->WatchInput(watched);
+        if (frontEnd.console) frontEnd.console->WatchInput(watched);
         SdlSound sound;
+        // Each answer is also a line of text: in the terminal, as the window's title,
+        // and on stdout with --print-answers.
+        const Phrases phrases = ReadPhraseTable();
+        std::unique_ptr<SpeechServiceVoice> service = OpenAskedVoice(files, phrases, sound, RecordingsFolder());
+        AnswerRecorder recorder(service ? static_cast<Sound&>(*service) : sound);
+        auto showAnswer = [&frontEnd, &options](const std::string& line) {
+            if (frontEnd.console) return frontEnd.console->ShowAnswer(line);
+            frontEnd.window->ShowAnswerInTitle(line);
+            if (options.printAnswers) std::printf("%s\n", line.c_str()), std::fflush(stdout);
+        };
+        auto endOfEvent = [&recorder, &phrases, &showAnswer, &service] {
+            if (service) service->EndAnswer();
+            const std::vector<std::string> said = recorder.TakeAnswer();
+            if (!said.empty()) showAnswer(phrases.Written(said));
+        };
+        AnsweringScreen screen(frontEnd.window ? static_cast<Screen&>(*frontEnd.window) : *frontEnd.console,
+                               endOfEvent);
         StreamMessages messages(stderr, "keldar");
-        Panel panel(Services{&ports, &sound, &screen, &files, &clock, &messages, &network});
+        RecordingRates recordingRates(RecordingsFolder());
+        Panel panel(Services{&ports, &recorder, &screen, &files, &clock, &messages, &network,
+                             service ? static_cast<VoiceRate*>(service.get()) : &recordingRates});
         watching = &panel;
         panel.recordingsFolder = RecordingsFolder();
         sound.FallBackTo(panel.recordingsFolder, InstalledRecordingsFolder());
         status = RunPanel(panel);
+        endOfEvent();  // the last words ("quit")
     } catch (const NoDisplay& failure) {
         std::fprintf(stderr, "keldar: %s\n", failure.what());
         SayBeforeExit("nodisplay");  // the sound may work where no window can be shown

@@ -65,6 +65,12 @@ void WriteLastWords() {
 }
 
 struct sigaction previousActions[NSIG];
+void (*volatile alsoAtEnd)() = nullptr;
+
+void LastWords() {
+    UnkeyKeyedPorts();
+    if (void (*action)() = alsoAtEnd) action();
+}
 
 // A fault of these comes back as soon as the faulting instruction runs again; a
 // breakpoint (int3) or a refused system call does not: the program would go on.
@@ -76,7 +82,7 @@ bool ComesBackByItself(int signal, const siginfo_t* info) {
 // After the last word to the radio the signal gets what it had before (the default,
 // or a sanitizer's report): a fault comes back by itself, anything else is raised again.
 extern "C" void UnkeyAndDie(int signal, siginfo_t* info, void*) {
-    UnkeyKeyedPorts();
+    LastWords();
     sigaction(signal, &previousActions[signal], nullptr);
     if (!ComesBackByItself(signal, info)) raise(signal);
 }
@@ -90,7 +96,7 @@ void GiveHandlersTheirOwnStack() {
     sigaltstack(&stack, nullptr);
 }
 
-extern "C" void UnkeyAtExit() { UnkeyKeyedPorts(); }
+extern "C" void UnkeyAtExit() { LastWords(); }
 
 }  // namespace
 
@@ -148,3 +154,5 @@ void UnkeyAtAbnormalEnd() {
         sigaction(signal, &action, &previousActions[signal]);
     std::atexit(UnkeyAtExit);
 }
+
+void AlsoAtAbnormalEnd(void (*action)()) { alsoAtEnd = action; }

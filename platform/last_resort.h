@@ -25,3 +25,6 @@ void UnkeyKeyedPorts();
 // SIGSYS and SIGXCPU, and at exit(), UnkeyKeyedPorts runs before the process ends
 // as it would have.
 void UnkeyAtAbnormalEnd();
+// Also runs `action` (which must be safe inside a signal handler) after the
+// unkeying at an abnormal end and at exit(): the terminal is given back.
+void AlsoAtAbnormalEnd(void (*action)());

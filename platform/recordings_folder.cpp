@@ -40,3 +40,9 @@ std::string RecordingsFolderFor(const std::string& programFile) {
 std::string RecordingsFolder() { return RecordingsFolderFor(ProgramFile()); }
 
 std::string InstalledRecordingsFolder() { return InstalledRecordingsFolderFor(ProgramFile()); }
+
+std::string InstalledPhraseTable() {
+    const std::string recordings = InstalledRecordingsFolder();
+    if (recordings.empty()) return "";
+    return (fs::path(recordings).parent_path().parent_path() / "recordings.tsv").string();
+}

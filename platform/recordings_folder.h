@@ -14,3 +14,6 @@ std::string RecordingsFolder();
 std::string InstalledRecordingsFolderFor(const std::string& programFile);
 // The same for the running program.
 std::string InstalledRecordingsFolder();
+// The table of phrases installed with the program (share/keldar/recordings.tsv,
+// beside the installed recordings): the words of each recording.
+std::string InstalledPhraseTable();

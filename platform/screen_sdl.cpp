@@ -190,6 +190,7 @@ void SdlScreen::OpenWindow(const std::string& title, int x, int y, int width, in
     CloseWindow();
     const Placement place = PlaceOnDisplay({x, y, width, height});
     // Resizable, so that window managers give it a maximise box next to the minimise box.
+    title_ = title;
     window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, width, height, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         std::fprintf(stderr, "keldar: cannot open the window: %s\n", SDL_GetError());
@@ -201,6 +202,10 @@ void SdlScreen::OpenWindow(const std::string& title, int x, int y, int width, in
     displayFd_ = X11ConnectionOf(window_);
     GrowCanvas(width, height);
     PresentAll();
+}
+
+void SdlScreen::ShowAnswerInTitle(const std::string& answer) {
+    if (window_ && !XDisplayLost()) SDL_SetWindowTitle(window_, (answer + " - " + title_).c_str());
 }
 
 void SdlScreen::CloseWindow() {
@@ -433,7 +438,9 @@ void SdlScreen::PresentAll() {
 
 // fontconfig loses a few hundred bytes once while parsing its configuration, and
 // libdbus a buffer when SDL's start-up looks for a desktop bus; the leak checker
-// of sanitized builds is told so instead of failing every run.
+// of sanitized builds is told so instead of failing every run. libspeechd loses the
+// message it formats when it cannot reach the speech service (its frames carry no
+// frame pointers, so only the formatting call names it).
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libspeechd.so\nleak:__vasprintf_internal\n";
 }

@@ -70,6 +70,9 @@ public:
     WindowEvent WaitEvent(int timeoutMs) override;
     // The descriptors whose bytes end a WaitEvent (asked again before each wait).
     void WatchInput(std::function<std::vector<int>()> descriptors);
+    // The answer first in the window's title, which a screen reader's title
+    // command and a braille display read: "7.1 MHz LSB - Keldar, ...".
+    void ShowAnswerInTitle(const std::string& answer);
 
     // The canvas the prints draw on; null while no window is open.
     const SDL_Surface* Canvas() const { return canvas_; }
@@ -105,6 +108,7 @@ private:
     bool TakeDisplayEvent(SDL_Event& event);
 
     SDL_Window* window_ = nullptr;
+    std::string title_;  // as the window was opened with it
     bool stopping_ = false;  // Suspend was reported: the next wait stops the process
     SDL_Surface* canvas_ = nullptr;
     TTF_Font* font_ = nullptr;

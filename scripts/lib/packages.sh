@@ -24,12 +24,12 @@ ensure_packages() {
 
 # What building and testing the panel needs.
 KELDAR_BUILD_PACKAGES=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev
-    libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-liberation)
+    libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-liberation libspeechd-dev)
 # The icon's PNGs are drawn from its SVG at build time.
 KELDAR_BUILD_PACKAGES+=(librsvg2-bin)
 # What the recordings, the simulated radio's peers, the window tests and the package test need.
 KELDAR_TOOL_PACKAGES=(espeak-ng sox socat libhamlib-utils xvfb xdotool x11-utils imagemagick
-    dpkg-dev file binutils lintian)
+    dpkg-dev file binutils lintian tmux speech-dispatcher speech-dispatcher-audio-plugins)
 # The validators of the desktop entry, the metainfo and the copyright.
 KELDAR_TOOL_PACKAGES+=(desktop-file-utils appstream python3-debian)
 # What the fuzz targets need: clang with libFuzzer and the sanitizer runtimes.

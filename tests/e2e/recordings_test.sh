@@ -33,6 +33,7 @@ expected_names=(
   keyF1 keyF2 keyF3 keyF4 keyF5 keyF6 keyF7 keyF8 keyF9 keyF10 keyF11 keyF12
   portnf portperm portbusy portfail relayfail noanswer unreadable cfgline
   running nodisplay notsaved cfgfile created notwritten port
+  minus onerate keyrate nospeechd nospeechbuilt
 )
 
 have_tools() { command -v espeak-ng >/dev/null && command -v sox >/dev/null && command -v soxi >/dev/null; }

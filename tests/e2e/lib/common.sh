@@ -16,7 +16,8 @@ SOURCE_DIR=${SOURCE_DIR:-$(cd "$here/../.." && pwd)}
 BUILD_DIR=${BUILD_DIR:-$SOURCE_DIR/build}
 readonly keldar="$BUILD_DIR/platform/keldar"
 readonly radiosim="$BUILD_DIR/sim/radiosim"
-readonly title_pattern='^Keldar, Yaesu panel, version 3\.5d$'
+# The last answer stands before it ("7.1 MHz LSB - Keldar, ...").
+readonly title_pattern='Keldar, Yaesu panel, version 3\.5d$'
 # A sanitized build's leak checker lists the suppressions it used on stderr at
 # exit; the tests that hold stderr to keldar's own lines must not see that list.
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0
