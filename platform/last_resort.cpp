@@ -67,7 +67,8 @@ void WriteLastWords() {
 struct sigaction previousActions[NSIG];
 void (*volatile alsoAtEnd)() = nullptr;
 
-void LastWords() {
+// The radio first, then whatever else must be put back (the terminal).
+void LeaveEverythingSafe() {
     UnkeyKeyedPorts();
     if (void (*action)() = alsoAtEnd) action();
 }
@@ -82,7 +83,7 @@ bool ComesBackByItself(int signal, const siginfo_t* info) {
 // After the last word to the radio the signal gets what it had before (the default,
 // or a sanitizer's report): a fault comes back by itself, anything else is raised again.
 extern "C" void UnkeyAndDie(int signal, siginfo_t* info, void*) {
-    LastWords();
+    LeaveEverythingSafe();
     sigaction(signal, &previousActions[signal], nullptr);
     if (!ComesBackByItself(signal, info)) raise(signal);
 }
@@ -96,7 +97,7 @@ void GiveHandlersTheirOwnStack() {
     sigaltstack(&stack, nullptr);
 }
 
-extern "C" void UnkeyAtExit() { LastWords(); }
+extern "C" void UnkeyAtExit() { LeaveEverythingSafe(); }
 
 }  // namespace
 
