@@ -166,7 +166,7 @@ TEST_F(FunctionKeysTest, KeyerStateHoldsCwAndGivesTheModeBack) {
     // Any other key leaves the keyer state too, with the mode given back.
     Press('K');
     ClearRecords();
-    Press('J');
+    Press('Y');
     EXPECT_EQ(SentStarting("MD"), Lines{"MD01;"});
     EXPECT_EQ(p.modeNumber, 1);
     EXPECT_EQ(p.inputState, 0);
@@ -187,7 +187,7 @@ TEST_F(FunctionKeysTest, MicGainMeteringFromF11UntilAnotherKey) {
     Tick(2);
     EXPECT_TRUE(WasSent("RM4;"));  // the timer meters ALC meanwhile
     ClearRecords();
-    Press('J');
+    Press('Y');
     EXPECT_EQ(Words().front(), "micgain");
     EXPECT_EQ(Words().back(), "off");
     EXPECT_EQ(p.alcMetering, 0);

@@ -60,7 +60,7 @@ TEST_F(DigitsTest, APointAt440MhzOrWithoutDigitsIsRefusedAtOnce) {
         // What follows the refused point is not taken as more MHz.
         ClearRecords();
         Type("5\n");
-        EXPECT_TRUE(Words().empty()) << keys;
+        EXPECT_EQ(Words(), (Lines{"nothing", "nothing"})) << keys;
         EXPECT_TRUE(SentStarting("FA").empty()) << keys;
         Restart();
     }
@@ -70,7 +70,7 @@ TEST_F(DigitsTest, APointOutsideAnEntryDoesNothing) {
     StartConnected();
     Press(vk::FullStop);
     Press(vk::NumpadPoint);
-    EXPECT_TRUE(Words().empty());
+    EXPECT_EQ(Words(), (Lines{"nothing", "nothing"}));
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -203,9 +203,10 @@ TEST_F(ToneEntryTest, DigitsAfterTheEntryLeaveTheToneAlone) {
     Type("5\n");
     EXPECT_EQ(p.toneText, "012");
     EXPECT_EQ(p.toneActive, 1);
-    EXPECT_TRUE(Words().empty());
+    EXPECT_EQ(Words(), (Lines{"nothing", "nothing"}));
     // and a radio menu can be read with a tone in use
     radio->Receive("EX0310600;");
+    ClearRecords();
     Type("n031\n\n");
     EXPECT_EQ(Words(), (Lines{"mn", "0", "3", "1", "mp", "0", "6", "0", "0"}));
 }

@@ -10,15 +10,15 @@
 namespace {
 
 // Letters that do something; the others are free.
-constexpr std::string_view kLettersInUse = "ABCDEFGHIKLMNOPQRSTUVWXZ";
+constexpr std::string_view kLettersInUse = "ABCDEFGHIJKLMNOPQRSTUVWXZ";
 
-constexpr std::array<std::pair<int, const char*>, 16> kNamedKeys = {{
+constexpr std::array<std::pair<int, const char*>, 17> kNamedKeys = {{
     {vk::Enter, "keyenter"},       {vk::Space, "keyspace"},        {vk::FullStop, "keypoint"},
     {vk::NumpadPoint, "keypoint"}, {vk::Escape, "keyescape"},      {vk::Up, "keyupdown"},
     {vk::Down, "keyupdown"},       {vk::Left, "keyleftright"},     {vk::Right, "keyleftright"},
     {vk::PageUp, "keypage"},       {vk::PageDown, "keypage"},      {vk::Plus, "keyplusminus"},
-    {vk::Minus, "keyplusminus"},   {vk::Shift, "keyignored"},      {vk::Ctrl, "keyignored"},
-    {vk::Insert, "keyignored"},
+    {vk::Minus, "keyplusminus"},   {vk::Shift, "keyignored"},      {vk::Ctrl, "keyctrl"},
+    {vk::Insert, "keyignored"},    {vk::Backspace, "keybackspace"},
 }};
 
 bool IsDigitKey(int key) {

@@ -209,7 +209,12 @@ bool KeyerKey(Panel& p) {
 
 // Key D on the C4FM radios: between FM and C4FM, the FM tone kept across.
 void DigitalModeKey(Panel& p) {
-    if (!ModelOf(p).hasC4fm || p.modeNumber < 5) return;
+    if (!ModelOf(p).hasC4fm) return Say(p, "na");
+    if (p.modeNumber < 5) {
+        Say(p, "wrong");
+        Say(p, "mode");
+        return;
+    }
     if (p.modeNumber == 5 || p.modeNumber == 7) {
         p.keptToneText = p.toneText;
         p.modeNumber = kC4fmMode;
@@ -458,7 +463,11 @@ void MeterReadout(Panel& p) {
 }
 
 void WidthKey(Panel& p) {
-    if (p.modeNumber == 4 || IsFmMode(p.modeNumber)) return;
+    if (p.modeNumber == 4 || IsFmMode(p.modeNumber)) {  // the radio's fixed width
+        Say(p, "bw");
+        Say(p, "na");
+        return;
+    }
     p.inputState = kWidth;
     SayWidth(p);
 }
