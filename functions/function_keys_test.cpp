@@ -224,7 +224,7 @@ TEST_F(FunctionKeysTest, StoreAndRecallAChannel) {
     EXPECT_EQ(p.lastChannelBank, 3);
     ClearRecords();
     Tick(4);
-    EXPECT_EQ(Words(), (Lines{"7", "point", "1", "mhz", "lsb", "preamp", "off"}));
+    EXPECT_EQ(Words(), (Lines{"freq", "7", "point", "1", "mhz", "lsb", "preamp", "off"}));
 }
 
 TEST_F(FunctionKeysTest, EmptyChannelThenNextChannelKey) {

@@ -346,6 +346,8 @@ void DecimalPoint(Panel& p) {
         // The entry ends here: digits typed after the refused point would count as MHz.
         p.frequencyEntryActive = 0;
         Say(p, "invalid");
+        if (p.pointTyped == 1) Say(p, "point");  // a second point
+        else if (p.enteredNumber >= 440) Say(p, "outside");
         return;
     }
     StoreVfo(p);

@@ -173,4 +173,28 @@ TEST_F(KeyWordsTest, HelpThenCtrlExplainsIt) {
     EXPECT_EQ(p.helpKeyPending, 0);
 }
 
+// "invalid" says why, and an entry that lands says where it landed.
+TEST_F(KeyWordsTest, AFrequencyEntrySaysWhyItIsRefusedOrWhatItTuned) {
+    struct Case { const char* keys; Lines words; };
+    const Case cases[] = {
+        {"e14074\n", {"invalid", "nopoint"}},
+        {"e\n", {"invalid", "nodigits"}},
+        {"e1.23456789\n", {"invalid", "toomany"}},
+        {"e500.", {"invalid", "outside"}},
+        {"e14.0.", {"invalid", "point"}},
+    };
+    for (const Case& c : cases) {
+        StartConnected();
+        Type(c.keys);
+        const Lines words = Words();
+        EXPECT_EQ(Lines(words.end() - 2, words.end()), c.words) << c.keys;
+        Restart();
+    }
+    StartConnected();
+    Type("e21.2\n");
+    const Lines words = Words();
+    EXPECT_EQ(Lines(words.begin() + 5, words.begin() + 10), (Lines{"2", "1", "point", "2", "mhz"}));
+    EXPECT_FALSE(WasSaid("ok"));
+}
+
 }  // namespace

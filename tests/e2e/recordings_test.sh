@@ -20,8 +20,8 @@ expected_names=(
   lsb usb cw am fm nar c4fm
   preamp at nb nr notch cod cop co spc bkin vox mon micgain lev ks agc
   tuner tune atu beep af rf Power
-  on off ok invalid wrong na is both max min un fast mid slow auto
-  band bank channel sch gch ncs EF mn mp options mode split swop tx rx txmaybe repeater
+  on off ok invalid nopoint nodigits toomany outside wrong na is both max min un fast mid slow auto
+  band bank channel freq sch gch ncs EF mn mp options mode split swop tx rx txmaybe repeater
   vfoa vfob dcs ctcss ec ecd extcm ton nc
   keldar cfgnf connected quit help delay ftx
   fmrv fmrs fcps radiofound rnf speed baud cfuep
