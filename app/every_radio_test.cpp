@@ -24,6 +24,7 @@ protected:
     // A simulated radio whose answers pass through `shape` on their way to the panel.
     void WithShapedRadio(int model, Shape shape) {
         radio = std::make_unique<sim::Radio>(model);
+        radio->TurnKnob(kLeftAtHz - static_cast<int>(radio->frequencyA()));
         radio->SetDrift(false);
         ports.Attach(kRadioPort, [this, shape](const std::string& bytes) {
             std::string answers;

@@ -66,6 +66,7 @@ void SwitchRadioOn(Panel& p) {
 }
 
 void TuneStartBand(Panel& p) {
+    if (p.bandFromRadio) return;  // identification takes the band from the radio
     if (p.bandIndex == 0) p.bandIndex = 4;
     const std::string& record = p.bandStack[p.bandIndex];
     // The band is shown now but tuned by identification: how many digits the radio's

@@ -268,6 +268,9 @@ struct Panel {
 
     // Mode, band, VFO and split
     int recordWritable = 0;
+    // No savmem.dat at start: the start band is taken from the radio as it is,
+    // not tuned to a record the operator never chose.
+    bool bandFromRadio = false;
 
     // Repeater shift and tones
     int shiftSelection = 0;

@@ -41,7 +41,7 @@ words_count() { words | wc -l; }
 said_since() { words | tail -n +"$(($1 + 1))" | tr '\n' ' ' | grep -qF -- "$2 "; }
 
 start_radio() {
-    (cd "$work" && exec "$radiosim" --model 670 --link "com$port" </dev/null >radiosim.log 2>&1) &
+    (cd "$work" && exec "$radiosim" --model 670 --frequency 7100000 --link "com$port" </dev/null >radiosim.log 2>&1) &
     children+=($!)
     wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
 }

@@ -64,8 +64,9 @@ quiet_for_a_second() {
 said_since_mark() { [ "$(spoken_since_mark)" = "$1" ]; }
 said_since_mark_ends() { case "$(spoken_since_mark)" in *"$1") return 0 ;; *) return 1 ;; esac; }
 
+# The radio is left at 7.1 MHz: a first start of keldar takes it as it is.
 start_radio() {
-    (cd "$work" && exec "$radiosim" --model 670 --no-drift --link "com$port" --log radiosim.log \
+    (cd "$work" && exec "$radiosim" --model 670 --no-drift --frequency 7100000 --link "com$port" --log radiosim.log \
         </dev/null >radiosim.out 2>&1) &
     radio_pid=$!
     children+=("$radio_pid")
