@@ -53,9 +53,9 @@ void PrintTitleAndHelp(Panel& p) {
     screen.MoveTo(280, 10);
     screen.Print(p.titleLine + "\n");
     screen.MoveTo(140, 380);
-    screen.Print("b=Band  f=Freq  e=Entry m=Mode  w=Filter width p=Power a=af gain r=RF gain q=Quit  s=SMeter/swr");
+    screen.Print("b=Band f=Freq e=Entry m=Mode w=Width p=Power a=AF gain r=RF gain s=S meter/SWR j=State h=Help q=Quit");
     screen.MoveTo(140, 405);
-    screen.Print("F1=Preamp F2=Attenuator F3=Noise Blanker F4=Noise Reduction F5=Notch F6=Speech Proc.");
+    screen.Print("F1=Preamp F2=Attenuator F3=Noise blanker F4=Noise reduction F5=Notch F6=Contour F7=Processor");
 }
 
 void SwitchRadioOn(Panel& p) {

@@ -59,6 +59,16 @@ TEST_F(StartupTest, ALaterStartTunesTheSavedStartBand) {
     EXPECT_EQ(p.bandIndex, 6);
 }
 
+// The hint lines name each key by what it does (the function keys as F1 to F7 do).
+TEST_F(StartupTest, TheHintLinesNameWhatTheKeysDo) {
+    WithRadio(670);
+    Start();
+    EXPECT_EQ(screen.PrintedAt(140, 380),
+              Lines{"b=Band f=Freq e=Entry m=Mode w=Width p=Power a=AF gain r=RF gain s=S meter/SWR j=State h=Help q=Quit"});
+    EXPECT_EQ(screen.PrintedAt(140, 405),
+              Lines{"F1=Preamp F2=Attenuator F3=Noise blanker F4=Noise reduction F5=Notch F6=Contour F7=Processor"});
+}
+
 TEST_F(StartupTest, ARecordingsFolderChosenBeforeStartIsKept) {
     WithRadio(670);
     p.recordingsFolder = sound.folder = "/usr/share/keldar/wave/";
