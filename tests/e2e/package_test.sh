@@ -27,7 +27,9 @@ dpkg-deb -f "$deb" Maintainer | grep -qxF "$maintainer" || fail "the maintainer 
 dpkg-deb -x "$deb" "$work/root"
 for program in keldar rigseek radiosim; do
     file "$work/root/usr/bin/$program" | grep -q ', stripped' || fail "usr/bin/$program is not stripped"
-    [ -f "$work/root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
+done
+for program in "$work"/root/usr/bin/*; do
+    [ -f "$work/root/usr/share/man/man1/$(basename "$program").1.gz" ] || fail "no manual page for $(basename "$program")"
 done
 for file in copyright changelog.gz keldar.cfg; do
     [ -f "$work/root/usr/share/doc/keldar/$file" ] || fail "no usr/share/doc/keldar/$file"
