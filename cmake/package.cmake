@@ -5,6 +5,12 @@
 # Who answers for the package; Debian wants a real name and address.
 set(KELDAR_PACKAGE_MAINTAINER "" CACHE STRING
   "The package's maintainer, as \"Name <address>\" (needed for cpack -G DEB)")
+# A build made to be packaged asks for its maintainer now, not at the end of cpack.
+option(KELDAR_PACKAGE "This build is for cpack -G DEB: the maintainer is required" OFF)
+if(KELDAR_PACKAGE AND NOT KELDAR_PACKAGE_MAINTAINER)
+  message(FATAL_ERROR "A package build (KELDAR_PACKAGE=ON) needs its maintainer: "
+    "add -DKELDAR_PACKAGE_MAINTAINER=\"Your Name <you@example.org>\"")
+endif()
 
 # Manual pages and the changelog are installed compressed, as Debian installs them.
 find_program(GZIP_PROGRAM gzip REQUIRED)
@@ -54,4 +60,11 @@ set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 # the C++ runtime); the font is only looked up at run time, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig, fonts-liberation")
+# The maintainer checked before packaging; the debug-symbols package mended after.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/package-pre.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/package-post.cmake)
+file(WRITE ${CMAKE_BINARY_DIR}/package-pre.cmake
+  "set(CPACK_KELDAR_STEP pre)\ninclude(${CMAKE_SOURCE_DIR}/cmake/package_scripts.cmake)\n")
+file(WRITE ${CMAKE_BINARY_DIR}/package-post.cmake
+  "set(CPACK_KELDAR_STEP post)\ninclude(${CMAKE_SOURCE_DIR}/cmake/package_scripts.cmake)\n")
 include(CPack)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package of this build (cpack -G DEB): stripped programs, their symbols
 # in keldar-dbgsym, the copyright, changelog, manual pages, desktop entry and
-# example configuration in place, the maintainer given, and no lintian error.
+# example configuration in place, the maintainer given, and no lintian error in
+# either package; a package without maintainer is refused at once in keldar's words,
+# by cpack and by the configuration of a package build.
 #
 # Environment: BUILD_DIR, SOURCE_DIR. Exit 77 (skipped) without dpkg-dev, file, binutils or lintian,
 # and in the sanitized build.
@@ -43,4 +45,21 @@ lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || status=$?
 echo "lintian: $(grep -c '^W:' "$work/lintian.log" || true) warnings"
 grep '^W:' "$work/lintian.log" || true
 pass "lintian reports no error"
+
+ddeb=$(ls "$work"/out/keldar-dbgsym_*.ddeb | head -n 1)
+status=0
+lintian --fail-on error "$ddeb" >"$work/lintian.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "lintian found errors in keldar-dbgsym: $(grep '^E:' "$work/lintian.log" | head -n 5 | tr '\n' ' ')"
+pass "lintian reports no error in keldar-dbgsym"
+
+status=0
+(cd "$work" && cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$work/nobody" \
+    -D CPACK_PACKAGE_CONTACT= -D CPACK_DEBIAN_PACKAGE_MAINTAINER= >"$work/cpack.log" 2>&1) || status=$?
+[ "$status" -ne 0 ] || fail "cpack made a package without maintainer"
+grep -q "keldar: the package needs its maintainer" "$work/cpack.log" || fail "cpack did not ask for the maintainer"
+status=0
+cmake -S "$SOURCE_DIR" -B "$work/configure" -DBUILD_TESTING=OFF -DKELDAR_PACKAGE=ON >"$work/cpack.log" 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "a package build was configured without maintainer"
+grep -q "KELDAR_PACKAGE_MAINTAINER" "$work/cpack.log" || fail "the configuration did not ask for the maintainer"
+pass "no maintainer: cpack and a package build's configuration ask for it at once"
 echo "PASS: $passed checks"
