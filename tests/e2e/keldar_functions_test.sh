@@ -34,7 +34,7 @@ answers_after() { [ "$(trace_count "RX=FA")" -ge "$1" ]; }
 # The words keldar said in this run, in order, without the pauses of the link.
 words() {
     [ -f "$work/speech.log" ] || return 0
-    sed -n 's/^said: //p' "$work/speech.log" | grep -vx delay || true
+    sed -n 's/^said: .*\[\(.*\)\]$/\1/p' "$work/speech.log" | grep -vx delay || true
 }
 words_count() { words | wc -l; }
 # True when the words said from the $1-th on, joined by blanks, contain $2.

@@ -2,9 +2,9 @@
 # against radiosim on a pseudo-terminal. Sourced by a *_test.sh; it sets `work`,
 # starts what the test asks for and cleans up at exit.
 #
-# Speech: keldar runs with KELDAR_SPEECH_LOG=1, so its stderr (keldar.log) names every
-# recording handed to the sound device ("said: 7"; a key may cut it before it is
-# heard); radiosim's --log shows every command it received.
+# Speech: keldar runs with KELDAR_SPEECH_LOG=1, so its stderr (keldar.log) gives the
+# words and name of every recording handed to the sound device ("said: seven [7]";
+# a key may cut it before it is heard); radiosim's --log shows every command it received.
 
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 readonly port=3
@@ -49,7 +49,8 @@ last_tx_command() { radio_commands | grep -E '^TX[0-9];$' | tail -n 1; }
 last_tx_is() { [ "$(last_tx_command)" = "$1" ]; }
 
 # The recordings keldar played, one name a line, the link's pauses left out.
-spoken() { sed -n 's/^said: //p' "$work/keldar.log" | grep -vx delay; }
+# The log line is "said: WORDS [NAME]".
+spoken() { sed -n 's/^said: .*\[\(.*\)\]$/\1/p' "$work/keldar.log" | grep -vx delay; }
 spoken_count() { spoken | wc -l; }
 # The words spoken since the mark taken by `mark_speech`, on one line.
 mark_speech() { speech_mark=$(spoken_count); }
