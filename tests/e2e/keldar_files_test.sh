@@ -142,7 +142,7 @@ wait_for 150 has_backup "$folder" || fail "the savmem.dat with a long line was n
 backups=("$folder"/savmem.dat.bad-*)
 [ -f "${backups[0]}" ] || fail "the savmem.dat with a long line was not kept"
 cmp -s "${backups[0]}" "$work/long-original" || fail "the copy of the savmem.dat with a long line differs"
-grep -qF "channel 05 was lost" "$folder/keldar.log" || fail "stderr does not name the lost channel 05"
+wait_for 50 grep -qF "channel 05 was lost" "$folder/keldar.log" || fail "stderr does not name the lost channel 05"
 for slot in 11 22 33; do
     grep -qF "0212A0${slot}074000B0140740009991" "$folder/savmem.dat" || fail "channel $slot was dropped"
 done
