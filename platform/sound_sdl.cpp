@@ -148,6 +148,8 @@ void SdlSound::LogSpoken(const std::string& path) {
     const std::string name = WithoutWav(path.substr(slash + 1));
     const std::map<std::string, std::string>& words = WordsOf(folder);
     const auto said = words.find(name);
+    // A pause ("[silence 60 ms]") is no word heard.
+    if (said != words.end() && said->second.rfind("[silence", 0) == 0) return;
     // The words heard, then the recording's name.
     std::fprintf(stderr, "said: %s [%s]\n", said == words.end() ? name.c_str() : said->second.c_str(), name.c_str());
 }

@@ -84,6 +84,11 @@ press y
 wait_for 50 said_since_mark "nothing" || fail "Y said '$(spoken_since_mark)'"
 pass "a key with no command says 'nothing'"
 
+# The speech log gives the words heard, then the name; the link's pauses are no words.
+grep -qx 'said: A.L.C. \[alc\]\|said: seven \[7\]' "$work/keldar.log" || fail "the speech log gives no words: $(grep -m3 '^said:' "$work/keldar.log")"
+! grep -q '^said: .*\[delay\]$' "$work/keldar.log" || fail "the speech log names the pauses"
+pass "the speech log gives the words heard ('said: seven [7]'), and no pauses"
+
 press q
 expect_clean_end 30 "Q"
 echo "PASS: $passed checks"

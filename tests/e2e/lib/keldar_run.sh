@@ -50,7 +50,7 @@ last_tx_is() { [ "$(last_tx_command)" = "$1" ]; }
 
 # The recordings keldar played, one name a line, the link's pauses left out.
 # The log line is "said: WORDS [NAME]".
-spoken() { sed -n 's/^said: .*\[\(.*\)\]$/\1/p' "$work/keldar.log" | grep -vx delay; }
+spoken() { sed -n 's/^said: .*\[\(.*\)\]$/\1/p' "$work/keldar.log"; }
 spoken_count() { spoken | wc -l; }
 # The words spoken since the mark taken by `mark_speech`, on one line.
 mark_speech() { speech_mark=$(spoken_count); }
