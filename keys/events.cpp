@@ -156,7 +156,9 @@ void AnswerKey(Panel& p, int key) {
 void OnKeyDown(Panel& p, int key) {
     if (IsRepeatOfHeldKey(p, key)) {
         // A held tuning key tunes on without a word; the frequency is said at its release.
-        if (p.frequencyToSay) HandleKey(p, key);
+        if (!p.frequencyToSay) return;
+        p.currentKey = key;
+        HandleKey(p, key);
         return;
     }
     p.frequencyToSay = false;
