@@ -25,6 +25,7 @@ protected:
     // A simulated radio whose answers pass through `shape` on their way to the panel.
     void WithShapedRadio(int model, Shape shape) {
         radio = std::make_unique<sim::Radio>(model);
+        radio->TurnKnob(kLeftAtHz - static_cast<int>(radio->frequencyA()));
         radio->SetDrift(false);
         ports.Attach(kRadioPort, [this, shape](const std::string& bytes) {
             std::string answers;
@@ -397,7 +398,7 @@ TEST_F(EveryRadioTest, AnEnteredFrequencyOutsideTheRadiosBandsIsInvalid) {
         Tick(4);
         ClearRecords();
         PressAll({Letter('E'), Digit(1), Digit(4), Digit(5), 190, Digit(5), 13});
-        EXPECT_EQ(Words().back(), "invalid") << model;
+        EXPECT_EQ(Words(), (Lines{"EF", "1", "4", "5", "point", "5", "invalid", "outside"})) << model;
         for (const std::string& command : FrequencyCommands())
             EXPECT_EQ(command.find("45"), std::string::npos) << model << " " << command;
         EXPECT_EQ(radio->frequencyA(), 7100000) << model;
@@ -444,7 +445,7 @@ TEST_F(EveryRadioTest, AnEnteredFrequencyAboveTheRadiosTopIsInvalid) {
         const std::string label = std::to_string(c.model) + " " + std::to_string(c.mhz);
         const Lines words = Words();
         EXPECT_EQ(std::find(words.begin(), words.end(), "invalid") != words.end(), !c.tuned) << label;
-        EXPECT_EQ(std::find(words.begin(), words.end(), "ok") != words.end(), c.tuned) << label;
+        EXPECT_EQ(std::find(words.begin(), words.end(), "mhz") != words.end(), c.tuned) << label;  // said when tuned
         EXPECT_EQ(radio->frequencyA(), c.tuned ? c.mhz * 1000000 + 100000 : 7100000) << label;
     }
 }

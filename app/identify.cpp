@@ -200,9 +200,32 @@ void KeepToTheRadiosBands(Panel& p) {
     ApplyMode(p);
 }
 
+// The first run (no saved bands): the radio's frequency and mode become the record
+// of the band it is on, which is the start band. So nothing is tuned at start.
+void TakeStartBandFromRadio(Panel& p, const std::string& nineDigits) {
+    p.bandFromRadio = false;
+    if (nineDigits.size() != 9 || !IsAllDigits(nineDigits)) return;
+    const int band = BandOfMhz(WholeNumberOf(nineDigits) / 1000000, 449);
+    if (band < 1 || band > kBandCount) return;
+    IdentifyQuery(p, "MD0");
+    std::string& record = p.bandStack[band];
+    int mode = StartsWith(p.replyText, "MD0") ? ModeNumberOfRadioCode(Mid(p.replyText, 4, 1)[0]) : 0;
+    if (mode == 0) mode = WholeNumberOf(Mid(record, 2, 1));  // a mode the panel does not know
+    std::string simplex = "0";  // appended: "0" + ... makes GCC 12 warn of an overlapping copy
+    simplex.append(std::to_string(mode)).append("A").append(nineDigits).append("B").append(nineDigits);
+    record = simplex.append(Mid(record, 23));
+    p.bandIndex = band;
+    p.modeNumber = mode;
+    p.wideFmPreferred = mode == 7 ? 1 : 0;
+    p.savedModeNumber = mode;
+    p.displayFrequency = MhzText(nineDigits);
+    ApplyMode(p);
+}
+
 }  // namespace
 
 void IdentifyRadio(Panel& p) {
+    const std::string heard = Mid(p.replyText, 3, 9);  // the first frequency answer, nine digits
     QueryRadio(p, "ID");
     p.radioId = RadioIdFromAnswer(p.replyText);
     TellModelSurprises(p);
@@ -211,6 +234,7 @@ void IdentifyRadio(Panel& p) {
     if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = 1;
     SendModelForms(p);
     ProgramShiftMenus(p);
+    if (p.bandFromRadio) TakeStartBandFromRadio(p, heard);
     KeepToTheRadiosBands(p);
     const std::string record = p.bandStack[p.bandIndex];
     SendRadio(p, TuningCommandOf(record));

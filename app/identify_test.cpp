@@ -84,7 +84,9 @@ TEST_F(IdentifyTest, The670IsBroughtIntoAKnownState) {
     Start();
     Connect();
     Lines traffic = IdentificationTraffic();
-    Lines expected = {"ID;", "TX;", "SH014;", "EX0800100;", "EX0810500;", "EX0820600;", "EX0835000;", "FA007100000;",
+    // A first start: the radio's mode is asked and kept, the band taken from the radio.
+    Lines expected = {"ID;", "TX;", "SH014;", "EX0800100;", "EX0810500;", "EX0820600;", "EX0835000;", "MD0;", "MD01;",
+                      "NA00;", "SH014;", "FA007100000;",
                       "RA00;", "NB00;", "CO011200;", "CO000000;", "CO020000;", "PC100;", "GT0;", "AG0;", "ML0;", "ML1;",
                       "PR0;", "NR00;", "AC000;", "NR0;", "VX;", "BI;", "FT;", "PA00;"};
     EXPECT_EQ(traffic, expected);
@@ -280,6 +282,7 @@ TEST_F(IdentifyTest, ARadioAnswering300msLateWithoutDelayRecordingGetsTheSameCom
     const Lines prompt = UpToThePreamp(IdentificationTraffic());
 
     Restart();
+    files.files.erase("savmem.dat");  // a first start again
     WithRadio(670);
     radio->Receive("AG0120;");
     ports.At(kRadioPort).answerDelayMs = 300;

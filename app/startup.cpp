@@ -54,9 +54,9 @@ void PrintTitleAndHelp(Panel& p) {
     screen.MoveTo(280, 10);
     screen.Print(p.titleLine + "\n");
     screen.MoveTo(140, 380);
-    screen.Print("b=Band  f=Freq  e=Entry m=Mode  w=Filter width p=Power a=af gain r=RF gain q=Quit  s=SMeter/swr");
+    screen.Print("b=Band f=Freq e=Entry m=Mode w=Width p=Power a=AF gain r=RF gain s=S meter/SWR j=State h=Help q=Quit");
     screen.MoveTo(140, 405);
-    screen.Print("F1=Preamp F2=Attenuator F3=Noise Blanker F4=Noise Reduction F5=Notch F6=Speech Proc.");
+    screen.Print("F1=Preamp F2=Attenuator F3=Noise blanker F4=Noise reduction F5=Notch F6=Contour F7=Processor");
 }
 
 void SwitchRadioOn(Panel& p) {
@@ -67,6 +67,7 @@ void SwitchRadioOn(Panel& p) {
 }
 
 void TuneStartBand(Panel& p) {
+    if (p.bandFromRadio) return;  // identification takes the band from the radio
     if (p.bandIndex == 0) p.bandIndex = 4;
     const std::string& record = p.bandStack[p.bandIndex];
     // The band is shown now but tuned by identification: how many digits the radio's

@@ -7,27 +7,30 @@
 #include <set>
 
 #include "functions/mode_band.h"
-#include "tests/support/radio_fixture.h"
+#include "tests/support/keys_fixture.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class StartupTest : public RadioFixture {};
+class StartupTest : public KeysFixture {};
 
-TEST_F(StartupTest, FirstStartTunesFortyMetresLsbAndAnnouncesOnlyTheProgram) {
+// No savmem.dat: the radio stays where the operator left it, and its band and mode
+// become the panel's.
+TEST_F(StartupTest, FirstStartTakesTheRadioAsItIsAndAnnouncesOnlyTheProgram) {
     WithRadio(670);
+    radio->TurnKnob(14074000 - kLeftAtHz);
+    radio->Receive("MD02;");
     Start();
-    Lines sent = Sent();
-    ASSERT_GE(sent.size(), 2u);
-    // VFO select, width and frequency wait for identification: their forms differ by model.
-    EXPECT_EQ(sent, (Lines{"MD01;", "NA00;"}));
+    EXPECT_EQ(Sent(), Lines{});
     EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5"}));
-    EXPECT_EQ(p.displayFrequency, "7.100000");
-    EXPECT_EQ(p.modeNumber, 1);
-    EXPECT_EQ(p.bandIndex, 4);
     Connect();
-    EXPECT_EQ(radio->frequencyA(), 7100000);
+    EXPECT_EQ(radio->frequencyA(), 14074000);
+    EXPECT_EQ(radio->modeA(), '2');
+    EXPECT_EQ(p.bandIndex, 6);
+    EXPECT_EQ(p.modeNumber, 2);
+    EXPECT_EQ(SentStarting("FA0"), Lines{"FA014074000;"});  // the radio's own frequency, nothing else
+    EXPECT_TRUE(WasSaid("connected"));
     EXPECT_EQ(screen.title, "Keldar, Yaesu panel, version 3.5d");
     EXPECT_EQ(screen.windowX, 250);
     EXPECT_EQ(screen.windowY, 100);
@@ -37,6 +40,34 @@ TEST_F(StartupTest, FirstStartTunesFortyMetresLsbAndAnnouncesOnlyTheProgram) {
     EXPECT_EQ(ports.At(kRadioPort).stopBits, 2);
     EXPECT_EQ(ports.At(kRadioPort).readTimeout, -1);
     EXPECT_EQ(ports.At(kRadioPort).speed, 38400);
+}
+
+// With a savmem.dat, the start band saved is tuned, wherever the radio was left.
+TEST_F(StartupTest, ALaterStartTunesTheSavedStartBand) {
+    WithRadio(670);
+    radio->TurnKnob(14074000 - kLeftAtHz);
+    radio->Receive("MD02;");
+    Start();
+    Connect();
+    Tick(4);
+    StopPanel(p);
+    Restart();
+    radio->TurnKnob(21200000 - 14074000);
+    Start();
+    Connect();
+    Tick(4);
+    EXPECT_EQ(radio->frequencyA(), 14074000);
+    EXPECT_EQ(p.bandIndex, 6);
+}
+
+// The hint lines name each key by what it does (the function keys as F1 to F7 do).
+TEST_F(StartupTest, TheHintLinesNameWhatTheKeysDo) {
+    WithRadio(670);
+    Start();
+    EXPECT_EQ(screen.PrintedAt(140, 380),
+              Lines{"b=Band f=Freq e=Entry m=Mode w=Width p=Power a=AF gain r=RF gain s=S meter/SWR j=State h=Help q=Quit"});
+    EXPECT_EQ(screen.PrintedAt(140, 405),
+              Lines{"F1=Preamp F2=Attenuator F3=Noise blanker F4=Noise reduction F5=Notch F6=Contour F7=Processor"});
 }
 
 TEST_F(StartupTest, ARecordingsFolderChosenBeforeStartIsKept) {
@@ -61,9 +92,7 @@ TEST_F(StartupTest, PowerControlSwitchesTheRadioOnFirstAndOffLast) {
     EXPECT_EQ(Sent(), (Lines{"Power on;", "PS1;"}));
     clock.Advance(11 * 60);
     ServiceExchanges(p);
-    Lines sent = Sent();
-    ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(sent[2], "MD01;");
+    EXPECT_EQ(Sent(), (Lines{"Power on;", "PS1;"}));  // a first start tunes nothing
     for (const std::string& word : sound.Heard()) EXPECT_NE(word, "delay");
     StopPanel(p);
     EXPECT_EQ(Sent().back(), "PS0;");
@@ -147,12 +176,12 @@ TEST(MhzText, AtMostTwoLeadingZerosGo) {
 TEST_F(StartupTest, TraceRecordsTheStartAndEveryExchange) {
     WithRadio(670);
     Start();
+    Tick();
     Lines trace = Trace();
-    ASSERT_GE(trace.size(), 4u);
+    ASSERT_GE(trace.size(), 3u);
     EXPECT_EQ(trace[0], "KELDAR 3.5d  18-12-2026   20:15:00");
     EXPECT_EQ(trace[1], "Comport= 3  Speed= 38400 Baud");
-    EXPECT_EQ(trace[2], "TX=MD01;");
-    EXPECT_EQ(trace[3], "TX=NA00;");
+    EXPECT_EQ(trace[2], "TX=FA;");
 }
 
 TEST_F(StartupTest, TracingOffLeavesAnExistingTraceAlone) {

@@ -6,13 +6,19 @@
 # Who answers for the package; Debian wants a real name and address.
 set(KELDAR_PACKAGE_MAINTAINER "" CACHE STRING
   "The package's maintainer, as \"Name <address>\" (needed for cpack -G DEB)")
+# A build made to be packaged asks for its maintainer now, not at the end of cpack.
+option(KELDAR_PACKAGE "This build is for cpack -G DEB: the maintainer is required" OFF)
+if(KELDAR_PACKAGE AND NOT KELDAR_PACKAGE_MAINTAINER)
+  message(FATAL_ERROR "A package build (KELDAR_PACKAGE=ON) needs its maintainer: "
+    "add -DKELDAR_PACKAGE_MAINTAINER=\"Your Name <you@example.org>\"")
+endif()
 
 # Manual pages and the changelog are installed compressed, as Debian installs them.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(package_docs_dir ${CMAKE_BINARY_DIR}/package-docs)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${package_docs_dir}/changelog @ONLY)
 set(compressed_docs)
-foreach(page keldar rigseek radiosim)
+foreach(page keldar rigseek radiosim keldar-make-recordings)
   list(APPEND compressed_docs ${package_docs_dir}/${page}.1)
   configure_file(${CMAKE_SOURCE_DIR}/doc/${page}.1 ${package_docs_dir}/${page}.1 COPYONLY)
 endforeach()
@@ -26,7 +32,7 @@ foreach(doc IN LISTS compressed_docs)
 endforeach()
 add_custom_target(package_docs ALL DEPENDS ${compressed_outputs})
 
-foreach(page keldar rigseek radiosim)
+foreach(page keldar rigseek radiosim keldar-make-recordings)
   install(FILES ${package_docs_dir}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 install(FILES ${package_docs_dir}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
@@ -59,4 +65,11 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig, fonts-liberation")
 # voice=speech-dispatcher speaks through the operator's own speech service; libspeechd
 # itself comes in through the link above when the build found it.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher")
+# The maintainer checked before packaging; the debug-symbols package mended after.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/package-pre.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/package-post.cmake)
+file(WRITE ${CMAKE_BINARY_DIR}/package-pre.cmake
+  "set(CPACK_KELDAR_STEP pre)\ninclude(${CMAKE_SOURCE_DIR}/cmake/package_scripts.cmake)\n")
+file(WRITE ${CMAKE_BINARY_DIR}/package-post.cmake
+  "set(CPACK_KELDAR_STEP post)\ninclude(${CMAKE_SOURCE_DIR}/cmake/package_scripts.cmake)\n")
 include(CPack)

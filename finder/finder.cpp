@@ -109,8 +109,9 @@ void SayTrialPort(Finder& f) {
 void StartFinder(Finder& f) {
     // The front end may have chosen the folder already (wave/ here, else the installed one).
     if (f.voice.recordingsFolder.empty()) f.voice.recordingsFolder = "wave/";
-    f.console.Print("*** Rigseek V1.0d ***\n");
-    for (const char* name : {"fmrv", "1", "point", "0", "fmrs"}) Say(f.voice, name);
+    f.console.Print("*** Rigseek V" + std::string(kFinderVersion) + " ***\n");
+    // "rig seek version 3 point 5": the version --version prints, without its letter.
+    for (const char* name : {"fmrv", "3", "point", "5", "fmrs"}) Say(f.voice, name);
 }
 
 void ScanPorts(Finder& f) {
@@ -130,6 +131,9 @@ void ScanPorts(Finder& f) {
                 return;
             }
             f.trialSpeed = speed;
+            // A port with nothing behind it takes more than a second a speed: a word
+            // for each keeps the operator from a long silence.
+            Say(f.voice, "speed");
             if (TrySpeed(f)) {
                 Found(f);
                 return;

@@ -34,6 +34,8 @@ struct Finder {
     std::string replyText;  // the bytes of the latest probe
 };
 
+// The version of the package, as --version prints it.
+inline constexpr const char* kFinderVersion = "3.5d";
 // Tried on every port, fastest first.
 inline constexpr std::array<int, 8> kProbeSpeeds = {115200, 57600, 38400, 19200, 9600, 4800, 2400, 1200};
 // The configuration files the finder updates, in the order they are looked for;

@@ -18,8 +18,9 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const Names kStartWords = {"fmrv", "1", "point", "0", "fmrs", "fcps"};
-const Names kProbeWords = {"delay", "delay"};
+const Names kStartWords = {"fmrv", "3", "point", "5", "fmrs", "fcps"};
+// Each speed tried is said ("speed"), then the two pauses of its probe.
+const Names kProbeWords = {"speed", "delay", "delay"};
 
 Names Joined(std::initializer_list<Names> parts) {
     Names all;
@@ -94,7 +95,7 @@ TEST_F(FinderTest, FindsTheRadioOnPort3At38400AfterTheFasterProbes) {
     EXPECT_EQ(ports.At(3).opens, 4) << "one open to see the port exists, one per speed tried";
     EXPECT_FALSE(ports.At(3).open) << "the port is closed after the probe";
     EXPECT_EQ(ports.At(3).writes, Repeated({";;;", "FA;"}, 3));
-    EXPECT_EQ(console.printed, "*** Rigseek V1.0d ***\nCom: 3 \nradio found on port 3 at 38400 bit/s\n"
+    EXPECT_EQ(console.printed, "*** Rigseek V3.5d ***\nCom: 3 \nradio found on port 3 at 38400 bit/s\n"
                                "keldar.cfg updated: com=3, speed=38400, every other line as it was\n");
     EXPECT_EQ(sound.Heard(), Joined({kStartWords, {"port", "3"}, Repeated(kProbeWords, 3),
                                      {"radiofound", "3", "speed", "3", "8", "4", "0", "0", "baud", "delay"},
@@ -115,7 +116,7 @@ TEST_F(FinderTest, TriesEveryPortThatExistsAtEverySpeedAndSaysNothingFound) {
     EXPECT_EQ(Run(), 1);
 
     EXPECT_EQ(console.printed,
-              "*** Rigseek V1.0d ***\nCom: 1 \nCom: 256 \nno radio answered on any port at any speed\n");
+              "*** Rigseek V3.5d ***\nCom: 1 \nCom: 256 \nno radio answered on any port at any speed\n");
     EXPECT_EQ(ports.At(1).opens, 9);
     EXPECT_EQ(ports.At(256).opens, 9);
     EXPECT_EQ(sound.Heard(), Joined({kStartWords, {"port", "1"}, Repeated(kProbeWords, 8), {"port", "2", "5", "6"},
@@ -130,7 +131,7 @@ TEST_F(FinderTest, NoPortAtAllSaysNothingFound) {
     ports.OnlyThesePortsExist({0});  // 0 is no port number, so none exists
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(sound.Heard(), Joined({kStartWords, {"rnf"}}));
-    EXPECT_EQ(console.printed, "*** Rigseek V1.0d ***\nno radio answered on any port at any speed\n");
+    EXPECT_EQ(console.printed, "*** Rigseek V3.5d ***\nno radio answered on any port at any speed\n");
 }
 
 // The sibling programs' files share the layout; the last present of

@@ -167,7 +167,7 @@ TEST_F(FunctionKeysTest, KeyerStateHoldsCwAndGivesTheModeBack) {
     // Any other key leaves the keyer state too, with the mode given back.
     Press('K');
     ClearRecords();
-    Press('J');
+    Press('Y');
     EXPECT_EQ(SentStarting("MD"), Lines{"MD01;"});
     EXPECT_EQ(p.modeNumber, 1);
     EXPECT_EQ(p.inputState, 0);
@@ -188,7 +188,7 @@ TEST_F(FunctionKeysTest, MicGainMeteringFromF11UntilAnotherKey) {
     Tick(2);
     EXPECT_TRUE(WasSent("RM4;"));  // the timer meters ALC meanwhile
     ClearRecords();
-    Press('J');
+    Press('Y');
     EXPECT_EQ(Words().front(), "micgain");
     EXPECT_EQ(Words().back(), "off");
     EXPECT_EQ(p.alcMetering, 0);
@@ -225,7 +225,7 @@ TEST_F(FunctionKeysTest, StoreAndRecallAChannel) {
     EXPECT_EQ(p.lastChannelBank, 3);
     ClearRecords();
     Tick(4);
-    EXPECT_EQ(Words(), (Lines{"7", "point", "1", "mhz", "lsb", "preamp", "off"}));
+    EXPECT_EQ(Words(), (Lines{"freq", "7", "point", "1", "mhz", "lsb", "preamp", "off"}));
 }
 
 TEST_F(FunctionKeysTest, EmptyChannelThenNextChannelKey) {

@@ -9,6 +9,7 @@
 #include "functions/mode_band.h"
 #include "functions/receiver.h"
 #include "functions/repeater.h"
+#include "keys/key_words.h"
 #include "keys/timer.h"
 #include "link/cat.h"
 #include "memory/channels.h"
@@ -36,6 +37,7 @@ bool DigitIsIgnored(const Panel& p) {
 void TakeFrequencyDigit(Panel& p, int digit) {
     if (p.enteredDigits.size() >= kMostFrequencyDigits) {
         Say(p, "invalid");
+        Say(p, "toomany");
         return;
     }
     if (p.pointTyped != 1) ++p.integerDigits;
@@ -90,6 +92,14 @@ std::string TypedFrequencyCommand(const Panel& p) {
     return command + std::string(11 - command.size(), '0');
 }
 
+// The word that says why a frequency entry was refused.
+const char* WhyEntryIsRefused(const Panel& p, const std::string& command) {
+    if (p.integerDigits > 3 && p.pointTyped != 1) return "nopoint";
+    if (p.integerDigits < 1) return "nodigits";
+    if (command.empty()) return "toomany";
+    return "outside";
+}
+
 bool ToneCodeAccepted(const Panel& p, int code) {
     if (p.toneText.empty() || p.toneText.size() > 3) return false;
     if (code >= 604 || (code >= 50 && code <= 499)) return false;
@@ -140,6 +150,7 @@ void CompleteFrequencyEntry(Panel& p) {
     // not have, leaves band and mode as they were.
     if (command.empty() || !InCoverage(ModelOf(p), WholeNumberOf(Mid(command, 3)))) {
         Say(p, "invalid");
+        Say(p, WhyEntryIsRefused(p, command));
         p.integerDigits = 0;
         return;
     }
@@ -155,8 +166,10 @@ void CompleteFrequencyEntry(Panel& p) {
         ApplyMode(p);
     }
     SendRadio(p, command);
+    // What was tuned is said, not "okay": the operator hears the entry land.
+    p.frequencyHz = WholeNumberOf(Mid(command, 3));
+    SayTunedFrequency(p);
     SetPreampFromEntryBand(p);
-    Say(p, "ok");
 }
 
 void CompleteToneEntry(Panel& p) {

@@ -17,7 +17,7 @@ TEST_F(DigitsTest, TypedFrequenciesAreTunedAsTyped) {
         StartConnected();
         Type(c.keys);
         EXPECT_EQ(SentStarting("FA").back(), c.command) << c.keys;
-        EXPECT_EQ(Words().back(), "ok") << c.keys;
+        EXPECT_TRUE(WasSaid("mhz")) << c.keys;  // Enter says the frequency tuned
         EXPECT_EQ(p.bandIndex, c.band) << c.keys;
         EXPECT_EQ(p.frequencyEntryActive, 0);
         Restart();
@@ -31,12 +31,16 @@ TEST_F(DigitsTest, EachDigitIsSpokenAndThePointSaysPoint) {
 }
 
 TEST_F(DigitsTest, RefusedEntriesChangeNothing) {
-    // Four MHz digits, more than nine digits, no digit at all.
-    for (const char* keys : {"e1234\n", "e14.0740001\n", "e\n", "e1.23456789\n"}) {
+    // Four MHz digits, more than nine digits, no digit at all: each says why.
+    struct Case { const char* keys; const char* why; };
+    for (Case c : {Case{"e1234\n", "nopoint"}, Case{"e14.0740001\n", "toomany"}, Case{"e\n", "nodigits"},
+                   Case{"e1.23456789\n", "toomany"}}) {
+        const char* keys = c.keys;
         StartConnected();
         const std::string record = p.bandStack[4];
         Type(keys);
-        EXPECT_EQ(Words().back(), "invalid") << keys;
+        EXPECT_EQ(Words().back(), c.why) << keys;
+        EXPECT_TRUE(WasSaid("invalid")) << keys;
         EXPECT_EQ(SentStarting("FA"), Lines(SentStarting("FA").size(), "FA007100000;")) << keys;
         EXPECT_TRUE(SentStarting("MD").empty()) << keys;
         EXPECT_EQ(p.bandIndex, 4) << keys;
@@ -49,7 +53,7 @@ TEST_F(DigitsTest, ATenthDigitIsRefusedBeforeItCanOverflow) {
     Type("e123456789");
     sound.Clear();
     Type("9");
-    EXPECT_EQ(Words(), Lines{"invalid"});
+    EXPECT_EQ(Words(), (Lines{"invalid", "toomany"}));
     EXPECT_EQ(p.enteredNumber, 123456789);
 }
 
@@ -57,11 +61,11 @@ TEST_F(DigitsTest, APointAt440MhzOrWithoutDigitsIsRefusedAtOnce) {
     for (const char* keys : {"e440.", "e.", "e14.0."}) {
         StartConnected();
         Type(keys);
-        EXPECT_EQ(Words().back(), "invalid") << keys;
+        EXPECT_TRUE(WasSaid("invalid")) << keys;
         // What follows the refused point is not taken as more MHz.
         ClearRecords();
         Type("5\n");
-        EXPECT_TRUE(Words().empty()) << keys;
+        EXPECT_EQ(Words(), (Lines{"nothing", "nothing"})) << keys;
         EXPECT_TRUE(SentStarting("FA").empty()) << keys;
         Restart();
     }
@@ -71,7 +75,7 @@ TEST_F(DigitsTest, APointOutsideAnEntryDoesNothing) {
     StartConnected();
     Press(vk::FullStop);
     Press(vk::NumpadPoint);
-    EXPECT_TRUE(Words().empty());
+    EXPECT_EQ(Words(), (Lines{"nothing", "nothing"}));
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -96,7 +100,7 @@ TEST_F(DigitsTest, TheRecordOfTheTypedBandSetsModeAndPreamp) {
     EXPECT_EQ(SentStarting("MD"), Lines{"MD02;"});  // 20 m is kept in USB
     EXPECT_EQ(SentStarting("PA"), Lines{"PA01;"});  // and with the preamp on
     Lines words = Words();
-    EXPECT_EQ(Lines(words.end() - 3, words.end()), (Lines{"preamp", "on", "ok"}));
+    EXPECT_EQ(words, (Lines{"EF", "1", "4", "point", "0", "7", "4", "1", "4", "point", "0", "7", "4", "mhz", "preamp", "on"}));
 }
 
 TEST_F(DigitsTest, KeypadDigitsAndPointTypeLikeTheMainRow) {
@@ -204,9 +208,10 @@ TEST_F(ToneEntryTest, DigitsAfterTheEntryLeaveTheToneAlone) {
     Type("5\n");
     EXPECT_EQ(p.toneText, "012");
     EXPECT_EQ(p.toneActive, 1);
-    EXPECT_TRUE(Words().empty());
+    EXPECT_EQ(Words(), (Lines{"nothing", "nothing"}));
     // and a radio menu can be read with a tone in use
     radio->Receive("EX0310600;");
+    ClearRecords();
     Type("n031\n\n");
     EXPECT_EQ(Words(), (Lines{"mn", "0", "3", "1", "mp", "0", "6", "0", "0"}));
 }

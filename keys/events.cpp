@@ -7,6 +7,7 @@
 #include "panel/panel.h"
 #include "keys/key_help.h"
 #include "keys/key_table.h"
+#include "keys/key_words.h"
 #include "keys/timer.h"
 #include "keys/tuning.h"
 #include "link/cat.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kQuitKey = 'Q';
 constexpr int kHelpKey = 'H';
+constexpr int kWholeStateKey = 'J';
 // A key the key table leaves free: it says the last answer again.
 constexpr int kRepeatKey = vk::F10;
 
@@ -58,9 +60,22 @@ void RewriteKeypadKey(Panel& p) {
     if (p.currentKey == vk::NumpadPoint) p.currentKey = vk::FullStop;
 }
 
+// The words of a tuning key, once it is let go; the repeat key says them again.
+void SayFrequencyTuned(Panel& p) {
+    p.frequencyToSay = false;
+    p.keyAnswer.clear();
+    p.keyBeingAnswered = true;
+    SayTunedFrequency(p);
+    p.keyBeingAnswered = false;
+    p.lastAnswer = std::move(p.keyAnswer);
+    p.keyAnswer.clear();
+}
+
 void OnKeyUp(Panel& p, int key) {
     // The release of an earlier key of a roll-over leaves the later one held.
-    if (key == p.heldKey || key == 0) p.keyIsDown = 0;
+    if (key != p.heldKey && key != 0) return;
+    p.keyIsDown = 0;
+    if (p.frequencyToSay) SayFrequencyTuned(p);
 }
 
 // A stopped program can neither hear the operator nor unkey: the radio is unkeyed
@@ -89,7 +104,7 @@ void AfterContinue(Panel& p) {
 // The key after H: what it does, or the whole key list after H again. Shift and
 // the other keys that do nothing leave the help waiting: "+" is Shift, then "=".
 void ExplainKey(Panel& p, int key) {
-    if (!IsIgnoredModifier(key)) p.helpKeyPending = 0;
+    if (!IsIgnoredModifier(key) || key == vk::Ctrl) p.helpKeyPending = 0;
     SayAsync(p, key == kHelpKey ? "help.wav" : KeyHelpRecording(key));
 }
 
@@ -111,6 +126,9 @@ void HandleKey(Panel& p, int key) {
         Say(p, "nc");
         return;
     }
+    // Neither asks anything of the state the keys are in, nor ends it.
+    if (key == kWholeStateKey) return SayWholeState(p);
+    if (key == vk::Backspace) return DeleteLastDigit(p);
     if (ExtendedCommandRows(p)) return;
     MonitorRow(p);
     if (IsIgnoredModifier(key)) return;
@@ -124,10 +142,16 @@ void HandleKey(Panel& p, int key) {
 void AnswerKey(Panel& p, int key) {
     p.keyAnswer.clear();
     p.keyBeingAnswered = true;
+    const std::optional<std::string> stateBefore = StateWordOf(p);
     HandleKey(p, key);
+    SayStateEndedFirst(p, stateBefore, key);
+    // A key that did nothing says so; the modifiers stay silent, for they come
+    // before the key they modify ("+" is Shift, then "=").
+    if (p.keyAnswer.empty() && !p.frequencyToSay && !IsIgnoredModifier(key)) Say(p, "nothing");
     p.keyBeingAnswered = false;
     // The wait for the radio's answer is a recording too, but no part of what was said.
-    std::erase_if(p.keyAnswer, [](const SaidRecording& r) { return r.name == "delay"; });
+    // Nor is "nothing" an answer worth repeating.
+    std::erase_if(p.keyAnswer, [](const SaidRecording& r) { return r.name == "delay" || r.name == "nothing"; });
     if (!p.keyAnswer.empty()) p.lastAnswer = std::move(p.keyAnswer);
     p.keyAnswer.clear();
 }
@@ -135,14 +159,21 @@ void AnswerKey(Panel& p, int key) {
 }  // namespace
 
 void OnKeyDown(Panel& p, int key) {
-    if (IsRepeatOfHeldKey(p, key)) return;
+    if (IsRepeatOfHeldKey(p, key)) {
+        // A held tuning key tunes on without a word; the frequency is said at its release.
+        if (!p.frequencyToSay) return;
+        p.currentKey = key;
+        HandleKey(p, key);
+        return;
+    }
+    p.frequencyToSay = false;
     // An operator who has moved on does not want the old sentence: the key's own
     // answer starts at once. Ctrl alone only stops the speech.
     CutSpeech(p);
     p.currentKey = key;
     p.heldKey = key;
     p.keyIsDown = 1;
-    if (key == vk::Ctrl) return;
+    if (key == vk::Ctrl && p.helpKeyPending == 0) return;
     p.relayActive = 0;
     if (p.traceEnabled == 1) WriteTraceLine(p, KeyTraceLine(key));
     if (key == kRepeatKey && p.helpKeyPending == 0) return SayAgain(p, p.lastAnswer);

@@ -13,6 +13,9 @@ namespace {
 
 void AnnounceRecall(Panel& p) {
     p.recallAnnouncePending = 0;
+    // A word between the channel's digit and the frequency's: "channel 3, frequency
+    // 14.074" is never heard as 314.074.
+    if (p.nextChannelStep != 1) Say(p, "freq");
     SayFrequency(p);
     SayMode(p);
     if (p.nextChannelStep == 1) return;

@@ -39,7 +39,7 @@ TEST_F(KeyChainTest, KeyTableRows) {
         {"af gain", {'A'}, {"af", "8", "0"}, {}, 7},
         {"width", {'W'}, {"bw", "2", "point", "4", "khz"}, {}, 2},
         {"extended on and off", {'X', 'X'}, {"extcm", "on", "extcm", "off"}, {}, 0},
-        {"extended: other keys leave it", {'X', 'J'}, {"extcm", "on"}, {}, 0},
+        {"extended: other keys leave it", {'X', 'Y'}, {"extcm", "on", "extcm", "ended"}, {}, 0},
         {"agc steps", {'X', 'A', 'A', 'A'}, {"extcm", "on", "agc", "mid", "agc", "slow", "agc", "fast"},
          {"GT02;", "GT03;", "GT01;"}, 14},
         {"zero-in outside CW", {'Z'}, {"0", "ok"}, {"FA007099000;"}, 0},
@@ -51,7 +51,7 @@ TEST_F(KeyChainTest, KeyTableRows) {
         {"band selection", {'B'}, {"band", "40", "metres"}, {}, 1},
         {"split", {'V'}, {"split"}, {"FT3;", "FB007100000;"}, 0},
         {"split off", {'V', 'V'}, {"split", "split", "off"}, {"FT3;", "FB007100000;", "FT2;", "FA007100000;"}, 0},
-        {"digital mode outside FM", {'D'}, {}, {}, 0},
+        {"digital mode outside FM", {'D'}, {"wrong", "mode"}, {}, 0},
         {"processor outside SSB", {'M', 'M', F(7)}, {"usb", "cw", "na"}, {}, 0},  // sent: the mode changes
         {"quit", {'Q'}, {"quit"}, {"TX0;"}, 0},
     };
@@ -103,7 +103,8 @@ TEST_F(KeyChainTest, HelpThenAKeySaysWhatItDoes) {
         {vk::Numpad0 + 3, "keydigits"}, {vk::Escape, "keyescape"}, {vk::Up, "keyupdown"},
         {vk::Left, "keyleftright"}, {vk::PageDown, "keypage"}, {vk::Minus, "keyplusminus"},
         {vk::Enter, "keyenter"}, {vk::FullStop, "keypoint"}, {vk::Insert, "keyignored"},
-        {'J', "keyother"},       {'Y', "keyother"},        {36, "keyrate"},  // Home
+        {'J', "keyJ"},           {'Y', "keyother"},        {vk::Ctrl, "keyctrl"},
+        {vk::Backspace, "keybackspace"},        {36, "keyrate"},  // Home
     };
     for (const Case& c : cases) {
         StartConnected();
@@ -170,7 +171,7 @@ TEST_F(KeyChainTest, EscapeLeavesAnyState) {
         }
         ClearRecords();
         Press(vk::Enter);  // no entry is waiting for it
-        EXPECT_EQ(Words(), Lines{}) << c.name;
+        EXPECT_EQ(Words(), Lines{"nothing"}) << c.name;
         Restart();
     }
 }
@@ -190,8 +191,8 @@ TEST_F(KeyChainTest, RepeatKeySaysTheLastAnswerAgain) {
     p.txPower = 50;
     PressAll({'P', vk::Up});
     ClearRecords();
-    PressAll({F(10), 'J', F(10)});
-    EXPECT_EQ(Words(), (Lines{"6", "0", "watts", "6", "0", "watts"}));
+    PressAll({F(10), 'Y', F(10)});
+    EXPECT_EQ(Words(), (Lines{"6", "0", "watts", "nothing", "6", "0", "watts"}));
     EXPECT_EQ(SentStarting("PC"), Lines{});  // the power is not sent again
     ClearRecords();
     PressAll({'M', F(10)});
@@ -225,7 +226,7 @@ TEST_F(KeyChainTest, AKeyCutsTheSpeechBeforeItAndItsAnswerFollowsAtOnce) {
 TEST_F(KeyChainTest, CtrlAloneStopsTheSpeechAndDoesNothingElse) {
     StartConnected();
     sound.lengthMs = {{"help", 85000}};
-    Press('H');
+    PressAll({'H', 'H'});
     const int cutsBefore = sound.cuts;
     ClearRecords();
     const int stateBefore = p.inputState;
@@ -299,7 +300,7 @@ TEST_F(KeyChainTest, KeyerStateHoldsCwAndLeavesWithAnyOtherKey) {
     EXPECT_TRUE(WasSent("BI0;"));
     EXPECT_EQ(p.keyerSpeed, 20);  // the radio's own setting
     ClearRecords();
-    Press('J');  // any other key: back to LSB, break-in back on
+    Press('Y');  // any other key: back to LSB, break-in back on
     EXPECT_EQ(p.modeNumber, 1);
     EXPECT_EQ(SentStarting("MD"), Lines{"MD01;"});
     EXPECT_TRUE(WasSent("BI1;"));
@@ -500,7 +501,7 @@ TEST_F(KeyChainTest, AnEmptyToneEntryEndsWithTheNextOtherKey) {
     StartConnected();
     p.toneActive = 1;
     p.toneText = "999";
-    Press('J');
+    Press('Y');
     EXPECT_EQ(p.toneActive, 0);
 }
 

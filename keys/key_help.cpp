@@ -11,15 +11,16 @@
 namespace {
 
 // Letters that do something; the others are free.
-constexpr std::string_view kLettersInUse = "ABCDEFGHIKLMNOPQRSTUVWXZ";
+constexpr std::string_view kLettersInUse = "ABCDEFGHIJKLMNOPQRSTUVWXZ";
 
-constexpr std::array<std::pair<int, const char*>, 18> kNamedKeys = {{
+constexpr std::array<std::pair<int, const char*>, 20> kNamedKeys = {{
     {vk::Enter, "keyenter"},       {vk::Space, "keyspace"},        {vk::FullStop, "keypoint"},
     {vk::NumpadPoint, "keypoint"}, {vk::Escape, "keyescape"},      {vk::Up, "keyupdown"},
     {vk::Down, "keyupdown"},       {vk::Left, "keyleftright"},     {vk::Right, "keyleftright"},
     {vk::PageUp, "keypage"},       {vk::PageDown, "keypage"},      {vk::Plus, "keyplusminus"},
-    {vk::Minus, "keyplusminus"},   {vk::Shift, "keyignored"},      {vk::Ctrl, "keyignored"},
-    {vk::Insert, "keyignored"},    {vk::Home, "keyrate"},          {vk::End, "keyrate"},
+    {vk::Minus, "keyplusminus"},   {vk::Shift, "keyignored"},      {vk::Ctrl, "keyctrl"},
+    {vk::Insert, "keyignored"},    {vk::Backspace, "keybackspace"}, {vk::Home, "keyrate"},
+    {vk::End, "keyrate"},
 }};
 
 bool IsDigitKey(int key) {

@@ -211,7 +211,12 @@ bool KeyerKey(Panel& p) {
 
 // Key D on the C4FM radios: between FM and C4FM, the FM tone kept across.
 void DigitalModeKey(Panel& p) {
-    if (!ModelOf(p).hasC4fm || p.modeNumber < 5) return;
+    if (!ModelOf(p).hasC4fm) return Say(p, "na");
+    if (p.modeNumber < 5) {
+        Say(p, "wrong");
+        Say(p, "mode");
+        return;
+    }
     if (p.modeNumber == 5 || p.modeNumber == 7) {
         p.keptToneText = p.toneText;
         p.modeNumber = kC4fmMode;
@@ -343,6 +348,8 @@ void DecimalPoint(Panel& p) {
         // The entry ends here: digits typed after the refused point would count as MHz.
         p.frequencyEntryActive = 0;
         Say(p, "invalid");
+        if (p.pointTyped == 1) Say(p, "point");  // a second point
+        else if (p.enteredNumber >= 440) Say(p, "outside");
         return;
     }
     StoreVfo(p);
@@ -460,7 +467,11 @@ void MeterReadout(Panel& p) {
 }
 
 void WidthKey(Panel& p) {
-    if (p.modeNumber == 4 || IsFmMode(p.modeNumber)) return;
+    if (p.modeNumber == 4 || IsFmMode(p.modeNumber)) {  // the radio's fixed width
+        Say(p, "bw");
+        Say(p, "na");
+        return;
+    }
     p.inputState = kWidth;
     SayWidth(p);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keys/timer.h"
+#include "keys/tuning.h"
 
 #include "panel/models.h"
 #include "panel/panel.h"
@@ -49,7 +50,8 @@ void TakeSwrAnswer(Panel& p) {
     } else {
         p.swrPeakText = v;
     }
-    if (!(p.meterSelection < 1 && p.transmitMeter != 0)) {
+    // An answer that comes after "transmit off" is no reading of this transmission.
+    if (TransmitterKeyed(p) && !(p.meterSelection < 1 && p.transmitMeter != 0)) {
         TimerReading reading(p, "swr");
         SaySwr(p);
     }

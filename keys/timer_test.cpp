@@ -65,12 +65,22 @@ TEST_F(TimerTest, SwrPeakIgnoresTheFirstReadingsOfATransmission) {
     EXPECT_TRUE(sound.plays.empty());  // meter setting 0 keeps the transmission quiet
 }
 
+// An SWR answer still on its way when the operator unkeyed is no reading to speak.
+TEST_F(TimerTest, NoSwrReadingAfterTransmitOff) {
+    p.tunerState = 1;
+    p.transmitMeter = 0;
+    p.meterSelection = 2;
+    p.pollToggle = 1;
+    Cycle("RM6057;");
+    EXPECT_TRUE(sound.plays.empty());
+}
+
 TEST_F(TimerTest, SwrIsAnnouncedWithMeterSettingAndOneReadingOfTransmitMeter20) {
     p.transmitMeter = 20;
     p.meterSelection = 2;
     p.pollToggle = 1;
     Cycle("RM6057;");
-    EXPECT_EQ(sound.Heard(), (Lines{"1", "point", "1"}));
+    EXPECT_EQ(sound.Heard(), (Lines{"SWR", "1", "point", "1", "21"}));
     EXPECT_EQ(p.transmitMeter, 0);
 }
 

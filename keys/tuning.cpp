@@ -149,6 +149,12 @@ void LowerSquelch(Panel& p) {
     SayLevelValue(p, level);
 }
 
+bool IsTuningKey(int key) {
+    for (int tuning : {vk::Plus, vk::Minus, vk::PageUp, vk::PageDown, vk::Left, vk::Right, vk::Up, vk::Down})
+        if (key == tuning) return true;
+    return false;
+}
+
 bool ChannelStepsApply(const Panel& p) {
     return p.modeNumber >= 4 && p.bandIndex > 11 && p.bandIndex != 14;
 }
@@ -213,6 +219,7 @@ void TuneKey(Panel& p) {
 void TuneStepAndSend(Panel& p) {
     if (!MoveFrequency(p)) return;
     SendFrequency(p);  // the radio's full digit count, below 10 MHz as well
+    if (IsTuningKey(p.currentKey)) p.frequencyToSay = true;
 }
 
 namespace {

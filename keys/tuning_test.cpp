@@ -119,11 +119,11 @@ TEST_F(TuningTest, SquelchEnds) {
 
 TEST_F(TuningTest, AnUnassignedKeyResendsTheFrequencyOnlyInStatesZeroAndTwo) {
     StartConnected();
-    Press('J');
+    Press('Y');
     EXPECT_EQ(Sent(), Lines{"FA007100000;"});
     Type("p");  // power state
     ClearRecords();
-    Press('J');
+    Press('Y');
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -146,7 +146,7 @@ TEST_F(TuningTest, ReadOutWaitsTwoTicksAfterAnEntryButNotAfterTheCounterWraps) {
     Type("e7.05\n");
     ClearRecords();
     Type("f");
-    EXPECT_TRUE(Words().empty());
+    EXPECT_EQ(Words(), Lines{"nothing"});
     Tick(2);
     Type("f");
     EXPECT_FALSE(Words().empty());

@@ -150,7 +150,7 @@ TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
     EXPECT_EQ(p.bandStack[4].substr(1, 1), "1");
     ClearRecords();
     Tick(4);  // the next frequency answer announces the recalled channel
-    EXPECT_EQ(Words(), (Lines{"1", "4", "point", "0", "7", "4", "mhz", "usb", "preamp", "on"}));
+    EXPECT_EQ(Words(), (Lines{"freq", "1", "4", "point", "0", "7", "4", "mhz", "usb", "preamp", "on"}));
 }
 
 // The poll asked before the recall is answered with the frequency left behind.
@@ -165,7 +165,7 @@ TEST_F(ChannelsTest, TheRecallAnnouncesTheRecalledFrequencyOnly) {
     RecallChannel(p, 37);
     ClearRecords();
     Tick(4);
-    EXPECT_EQ(Words(), (Lines{"7", "point", "1", "mhz", "lsb", "preamp", "off"}));
+    EXPECT_EQ(Words(), (Lines{"freq", "7", "point", "1", "mhz", "lsb", "preamp", "off"}));
     EXPECT_EQ(p.frequencyHz, 7100000);
 }
 

@@ -316,6 +316,7 @@ void LoadMemories(Panel& p) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         FileHead file = p.io.files->ReadHead(kMemoryFile, kReadLimit);
         if (file.status == FileHead::Status::Missing) {
+            if (attempt == 0) p.bandFromRadio = true;
             p.io.files->Remove("memory.dat");
             if (!SaveMemories(p)) return;
             continue;

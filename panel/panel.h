@@ -227,6 +227,9 @@ struct Panel {
     std::string keptToneText;      // the FM tone kept while the D key is in C4FM
     int toneEntryPending = 0;      // digits of a tone are being typed; records keep "999" meanwhile
     int helpKeyPending = 0;        // after H: the next key is explained, not done
+    // A tuning key moved the frequency: it is said when the key is let go, so that a
+    // held key tunes on in silence and fast tapping cuts its own words.
+    bool frequencyToSay = false;
 
     // Polling timer and meters
     int awaitingAnswer = 0;
@@ -273,6 +276,9 @@ struct Panel {
 
     // Mode, band, VFO and split
     int recordWritable = 0;
+    // No savmem.dat at start: the start band is taken from the radio as it is,
+    // not tuned to a record the operator never chose.
+    bool bandFromRadio = false;
 
     // Repeater shift and tones
     int shiftSelection = 0;

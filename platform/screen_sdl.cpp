@@ -129,18 +129,45 @@ std::string FindFontFile(const std::string& face, bool bold) {
     return file;
 }
 
+namespace {
+
+bool EnvironmentHas(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+constexpr const char* kNoDisplay =
+    "no display to open the window on: start keldar in a desktop session (DISPLAY or WAYLAND_DISPLAY set)";
+
+// Without a Wayland session SDL is not let try its Wayland driver, whose library
+// would print a line of its own (about XDG_RUNTIME_DIR) before keldar's; without
+// any session there is nothing to try. A driver chosen by the user is left alone.
+// True when X alone is tried.
+bool ChooseVideoDriver() {
+    if (EnvironmentHas("SDL_VIDEODRIVER")) return false;
+    if (!EnvironmentHas("DISPLAY") && !EnvironmentHas("WAYLAND_DISPLAY")) throw NoDisplay(kNoDisplay);
+    if (EnvironmentHas("WAYLAND_DISPLAY")) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return true;
+}
+
+}  // namespace
+
 SdlScreen::SdlScreen() {
     // The canvas is copied to the window as it is; a GPU renderer would only add a
     // driver stack to load for a few lines of text.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The exit signals are the panel's own (platform/exit_signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+    const bool onlyX = ChooseVideoDriver();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        // An X display named but not there (a dropped ssh -X) is no display either.
+        if (onlyX) throw NoDisplay(std::string(kNoDisplay) + "; " + SDL_GetError());
         throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+    }
     if (FellBackToNoDisplay(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
-        throw NoDisplay("no display to open the window on: start keldar in a desktop session "
-                        "(DISPLAY or WAYLAND_DISPLAY set)");
+        throw NoDisplay(kNoDisplay);
     }
     if (TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);

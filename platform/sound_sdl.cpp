@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound_sdl.h"
 
+#include <fstream>
+#include <map>
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -107,15 +110,50 @@ bool SpeechLogWanted() {
     return wanted != nullptr && *wanted != '\0' && std::string(wanted) != "0";
 }
 
-void LogSpoken(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
+std::string WithoutWav(std::string name) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0) name.resize(name.size() - 4);
-    std::fprintf(stderr, "said: %s\n", name.c_str());
+    return name;
+}
+
+// "name.wav TAB words" lines; a missing or unreadable list gives no words.
+std::map<std::string, std::string> ReadWordsList(const std::string& list) {
+    std::map<std::string, std::string> words;
+    std::ifstream in(list);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t tab = line.find('\t');
+        if (tab != std::string::npos) words[WithoutWav(line.substr(0, tab))] = line.substr(tab + 1);
+    }
+    return words;
 }
 
 }  // namespace
 
 SdlSound::SdlSound() : logSpeech_(SpeechLogWanted()) {}
+
+// The words come from the recordings.tsv in the recordings' folder (make-recordings
+// leaves a copy there) or in the folder above it (the installed share/keldar/).
+const std::map<std::string, std::string>& SdlSound::WordsOf(const std::string& folder) {
+    auto [table, added] = spokenWords_.try_emplace(folder);
+    if (!added) return table->second;
+    for (const std::string& list : {folder + "/recordings.tsv", folder + "/../recordings.tsv"}) {
+        table->second = ReadWordsList(list);
+        if (!table->second.empty()) break;
+    }
+    return table->second;
+}
+
+void SdlSound::LogSpoken(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = WithoutWav(path.substr(slash + 1));
+    const std::map<std::string, std::string>& words = WordsOf(folder);
+    const auto said = words.find(name);
+    // A pause ("[silence 60 ms]") is no word heard.
+    if (said != words.end() && said->second.rfind("[silence", 0) == 0) return;
+    // The words heard, then the recording's name.
+    std::fprintf(stderr, "said: %s [%s]\n", said == words.end() ? name.c_str() : said->second.c_str(), name.c_str());
+}
 
 SdlSound::~SdlSound() {
     CloseDevice();

@@ -64,6 +64,11 @@ private:
     std::deque<std::pair<Samples, std::size_t>> playing_;
     bool audioInitialised_ = false;
     bool logSpeech_ = false;
+    // The words of each recording, by the folder they are played from.
+    std::map<std::string, std::map<std::string, std::string>> spokenWords_;
+    const std::map<std::string, std::string>& WordsOf(const std::string& folder);
+    // "said: WORDS [NAME]" on stderr.
+    void LogSpoken(const std::string& path);
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec deviceSpec_{};
     std::string deviceFailure_;

@@ -49,6 +49,7 @@ constexpr const char* kUsage =
     "  --off           start switched off (answers only PS until PS1)\n"
     "  --digits N      frequency fields of N digits (8 or 9) instead of the model's\n"
     "  --ignore LIST   never answer these queries, comma-separated (e.g. GT0,AG0,VX)\n"
+    "  --frequency HZ  start on HZ, as the operator left the dial; default 7074000\n"
     "  --split         start transmitting on VFO B, as a radio left in split\n"
     "  --help          this text\n"
     "  --version       the version of radiosim\n"
@@ -71,6 +72,7 @@ struct Options {
     bool drift = true;
     bool startOff = false;
     int frequencyDigits = 0;  // 0: the model's own
+    long startHz = 0;         // where the operator left the dial; 0: the radio's own start
     std::vector<std::string> ignoredQueries;
     bool split = false;
 };
@@ -107,6 +109,7 @@ bool TakeValueOption(const std::string& name, const char* value, Options& option
     else if (name == "--seed" && WholeNumber(value, 0, 4294967295L, number)) options.seed = static_cast<std::uint32_t>(number);
     else if (name == "--digits" && WholeNumber(value, 8, 9, number)) options.frequencyDigits = static_cast<int>(number);
     else if (name == "--ignore") options.ignoredQueries = CommaSeparated(value);
+    else if (name == "--frequency" && WholeNumber(value, 30000, 470000000, number)) options.startHz = number;
     else return error = "bad value for " + name + ": " + value, false;
     return true;
 }
@@ -123,7 +126,7 @@ Parsed ParseOptions(int argc, char** argv, Options& options, std::string& error)
         else if (name == "--split") options.split = true;
         else if (name == "--link" || name == "--log" || name == "--control" || name == "--model" ||
                  name == "--delay" || name == "--latency" || name == "--seed" || name == "--baud" ||
-                 name == "--digits" || name == "--ignore") {
+                 name == "--digits" || name == "--ignore" || name == "--frequency") {
             if (!TakeValueOption(name, i + 1 < argc ? argv[i + 1] : nullptr, options, error)) return Parsed::Error;
             ++i;
         } else {
@@ -224,6 +227,7 @@ bool Server::Start(std::string& error) {
     radio_.SeedDrift(options_.seed);
     if (options_.startOff) radio_.PowerOff();
     if (options_.frequencyDigits > 0) radio_.SetFrequencyDigits(options_.frequencyDigits);
+    if (options_.startHz > 0) radio_.TurnKnob(static_cast<int>(options_.startHz - radio_.frequencyA()));
     for (const std::string& query : options_.ignoredQueries) radio_.IgnoreQuery(query);
     if (options_.split) radio_.LeaveInSplit();
     if (!options_.logPath.empty() && !OpenLog()) return error = "cannot write " + options_.logPath, false;

@@ -161,7 +161,8 @@ TEST_F(DisplayTest, ARecalledChannelIsAnnouncedAtTheNextAnswer) {
     p.preampOn = 1;
     p.modeNumber = 2;
     Answer("FA014074000;");
-    EXPECT_EQ(sound.Heard(), (Lines{"1", "4", "point", "0", "7", "4", "mhz", "usb", "preamp", "on"}));
+    // "frequency" between the channel's digit and the frequency's own digits.
+    EXPECT_EQ(sound.Heard(), (Lines{"freq", "1", "4", "point", "0", "7", "4", "mhz", "usb", "preamp", "on"}));
     EXPECT_EQ(p.recallAnnouncePending, 0);
 }
 

@@ -77,20 +77,20 @@ void SaySMeter(Panel& p) {
 
 void SaySwr(Panel& p) {
     if (p.tunerState == 0 && p.transmitMeter == 0) return;
-    if (p.meterSelection < 2) Say(p, "SWR");
+    // Every reading with its label: a bare number heard later means nothing.
+    Say(p, "SWR");
     SwrReading reading = ReadSwr(WholeNumberOf(p.swrPeakText));
     Say(p, reading.whole);
     Say(p, "point");
     Say(p, std::to_string(reading.tenth));
-    if (p.meterSelection < 2) Say(p, "21");
+    Say(p, "21");
     if (p.meterSelection == 1) p.meterSelection = 2;
 }
 
 void SayAlc(Panel& p) {
-    if (p.alcMetering == 1) {
-        Say(p, "alc");
-        p.alcMetering = 2;
-    }
+    // -1: the mic gain's own value is said this way, after "mic gain level".
+    if (p.alcMetering != -1) Say(p, "alc");
+    if (p.alcMetering == 1) p.alcMetering = 2;
     SayCharacters(p, std::to_string(p.alcPeak < 0 ? -p.alcPeak : p.alcPeak));
     p.tickCounter = 0;
 }

@@ -60,9 +60,10 @@ TEST_F(MetersTest, DecibelsOverS9InTheSmallFontAfterS9) {
 TEST_F(MetersTest, SwrReadings) {
     struct Case { const char* v; Lines words; };
     const Case cases[] = {
-        {"000", {"1", "point", "0"}}, {"057", {"1", "point", "1"}}, {"119", {"1", "point", "9"}},
-        {"130", {"2", "point", "1"}}, {"165", {"3", "point", "2"}}, {"199", {"4", "point", "8"}},
-        {"200", {"gt5", "point", "0"}},
+        {"000", {"SWR", "1", "point", "0", "21"}}, {"057", {"SWR", "1", "point", "1", "21"}},
+        {"119", {"SWR", "1", "point", "9", "21"}}, {"130", {"SWR", "2", "point", "1", "21"}},
+        {"165", {"SWR", "3", "point", "2", "21"}}, {"199", {"SWR", "4", "point", "8", "21"}},
+        {"200", {"SWR", "gt5", "point", "0", "21"}},
     };
     p.tunerState = 1;
     p.meterSelection = 2;
@@ -74,7 +75,8 @@ TEST_F(MetersTest, SwrReadings) {
     }
 }
 
-TEST_F(MetersTest, SwrFramingWordsOnlyUntilTheFirstReadingWithSelectionOne) {
+// Every reading with its label, the later ones too.
+TEST_F(MetersTest, SwrFramingWordsWithEveryReading) {
     p.tunerState = 1;
     p.meterSelection = 1;
     p.swrPeakText = "057";
@@ -83,7 +85,7 @@ TEST_F(MetersTest, SwrFramingWordsOnlyUntilTheFirstReadingWithSelectionOne) {
     EXPECT_EQ(p.meterSelection, 2);
     sound.Clear();
     SaySwr(p);
-    EXPECT_EQ(sound.Heard(), (Lines{"1", "point", "1"}));
+    EXPECT_EQ(sound.Heard(), (Lines{"SWR", "1", "point", "1", "21"}));
     p.meterSelection = 0;
     sound.Clear();
     SaySwr(p);
@@ -113,7 +115,7 @@ TEST_F(MetersTest, AlcDigits) {
     sound.Clear();
     p.alcPeak = 0;
     SayAlc(p);
-    EXPECT_EQ(sound.Heard(), Lines{"0"});
+    EXPECT_EQ(sound.Heard(), (Lines{"alc", "0"}));
 }
 
 }  // namespace

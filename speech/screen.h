@@ -30,7 +30,7 @@ public:
 
 // Virtual-key codes of the keys the panel knows.
 namespace vk {
-constexpr int Enter = 13, Shift = 16, Ctrl = 17, Escape = 27, Space = 32, PageUp = 33, PageDown = 34;
+constexpr int Backspace = 8, Enter = 13, Shift = 16, Ctrl = 17, Escape = 27, Space = 32, PageUp = 33, PageDown = 34;
 constexpr int End = 35, Home = 36;  // the speech slower and faster
 constexpr int Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, LeftWindows = 91;
 constexpr int Numpad0 = 96, Numpad9 = 105, NumpadPoint = 110;

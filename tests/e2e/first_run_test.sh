@@ -5,7 +5,7 @@
 #     rigseek finds the radio, creates keldar.cfg (the installed example with port 3),
 #     says "configuration file created", prints the file and exits 0;
 #  2. keldar then connects with that file (in a virtual X display), said and with
-#     nothing on stderr;
+#     nothing on stderr, and leaves the radio at 7.074 MHz, where it was;
 #  3. keldar configured for 9600 bit/s against the same radio says "radio answers
 #     cannot be read" within 6 s of its start, once, with its stderr line.
 # Prints the seconds from keldar's start and from its announcement to that phrase.
@@ -27,7 +27,8 @@ fail_logs=(first/run.txt first/terminal.txt first/errors.txt first/keldar.log sl
 heard() { [ -f "$1" ] && sed -n 's|^\([0-9.]* \)\{0,1\}sound: wave/\(.*\)\.wav$|\2|p' "$1"; }
 
 start_radio() {  # folder, port, speed
-    (cd "$1" && exec "$radiosim" --model 670 --baud "$3" --link "com$2" </dev/null >"$work/radiosim.log" 2>&1) &
+    (cd "$1" && exec "$radiosim" --model 670 --baud "$3" --link "com$2" --log "$work/radio-commands.log" \
+        </dev/null >"$work/radiosim.log" 2>&1) &
     children+=($!)
     wait_for 100 test -e "$1/com$2" || fail "radiosim made no com$2 link"
 }
@@ -81,6 +82,11 @@ sleep 0.2  # the stamping reader writes the last lines
 others=$(grep -v ' sound: ' "$first/keldar.log" || true)
 [ -z "$others" ] || fail "keldar wrote to stderr with the new file: $others"
 pass "keldar connects with rigseek's new keldar.cfg, says 'connected', and has nothing to complain of"
+# No savmem.dat yet: the radio, left at 7.074 MHz, stays there.
+tuned=$(sed -n 's/^[^ ]* [^ ]* \(F[AB][0-9]\{8,9\};\).*/\1/p' "$work/radio-commands.log" | sort -u | tr '\n' ' ')
+[ "$tuned" = "FA007074000; " ] || fail "a first run tuned the radio: $tuned"
+[ -f "$first/savmem.dat" ] || fail "the first run saved no savmem.dat"
+pass "a first run leaves the radio at 7.074 MHz, where it was"
 
 # --- 3. keldar at the wrong speed
 slow=$work/slow

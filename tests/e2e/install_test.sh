@@ -36,7 +36,10 @@ for file in share/doc/keldar/README.md share/doc/keldar/copyright share/doc/keld
     share/man/man1/keldar.1.gz share/man/man1/rigseek.1.gz share/man/man1/radiosim.1.gz; do
     [ -f "$prefix/$file" ] || fail "$file was not installed"
 done
-for page in keldar rigseek radiosim; do
+# Every program installed has its manual page.
+for program in "$prefix"/bin/*; do
+    page=$(basename "$program")
+    [ -f "$prefix/share/man/man1/$page.1.gz" ] || fail "$page has no manual page"
     gzip -dc "$prefix/share/man/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1 " || fail "the manual page of $page is not one"
 done
 installed=$(find "$prefix/share/keldar/wave" -name '*.wav' | wc -l)

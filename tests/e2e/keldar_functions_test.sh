@@ -35,14 +35,14 @@ answers_after() { [ "$(trace_count "RX=FA")" -ge "$1" ]; }
 # The words keldar said in this run, in order, without the pauses of the link.
 words() {
     [ -f "$work/speech.log" ] || return 0
-    sed -n 's/^said: //p' "$work/speech.log" | grep -vx delay || true
+    sed -n 's/^said: .*\[\(.*\)\]$/\1/p' "$work/speech.log" | grep -vx delay || true
 }
 words_count() { words | wc -l; }
 # True when the words said from the $1-th on, joined by blanks, contain $2.
 said_since() { words | tail -n +"$(($1 + 1))" | tr '\n' ' ' | grep -qF -- "$2 "; }
 
 start_radio() {
-    (cd "$work" && exec "$radiosim" --model 670 --link "com$port" </dev/null >radiosim.log 2>&1) &
+    (cd "$work" && exec "$radiosim" --model 670 --frequency 7100000 --link "com$port" </dev/null >radiosim.log 2>&1) &
     children+=($!)
     wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
 }

@@ -38,7 +38,7 @@ provide_recordings
 start_keldar
 pass "connected"
 
-step "EF 1 4 point 0 7 4 preamp on ok" e 1 4 period 0 7 4 Return
+step "EF 1 4 point 0 7 4 1 4 point 0 7 4 mhz preamp on" e 1 4 period 0 7 4 Return
 expect_radio "FA014074000;" "typed 14.074"
 await_frequency_answer 014074000
 step "1 4 point 0 7 4 mhz usb" f

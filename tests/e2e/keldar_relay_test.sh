@@ -25,7 +25,7 @@ count_above() { [ "$(trace_count "$1")" -gt "$2" ]; }
 
 start_radio() {
     mkfifo "$work/radio.ctl"
-    (cd "$work" && exec "$radiosim" --model 670 --link com3 --control radio.ctl --log radio.log --no-drift \
+    (cd "$work" && exec "$radiosim" --model 670 --frequency 7100000 --link com3 --control radio.ctl --log radio.log --no-drift \
         </dev/null >radiosim.out 2>&1) &
     children+=($!)
     wait_for 100 test -e "$work/com3" || fail "radiosim made no com3 link"
@@ -180,7 +180,7 @@ stop_keldar
 [ ! -e "$work/com5" ] && [ ! -L "$work/com5" ] || fail "keldar left its com5 link behind"
 pass "Q ends keldar with exit code 0 and removes com5"
 
-(cd "$work" && exec "$radiosim" --model 670 --link com4 </dev/null >radiosim4.out 2>&1) &
+(cd "$work" && exec "$radiosim" --model 670 --frequency 7100000 --link com4 </dev/null >radiosim4.out 2>&1) &
 children+=($!)
 wait_for 100 test -e "$work/com4" || fail "the second radiosim made no com4 link"
 direct_seconds=$(command_seconds timeout 30 rigctl -m 1035 -r "$work/com4" -s 38400 f)

@@ -18,7 +18,7 @@ readonly loop_seconds=${KELDAR_RIGCTLD_LOOP_SECONDS:-30}
 
 start_radio() {
     [ -p "$work/radio.ctl" ] || mkfifo "$work/radio.ctl"
-    (cd "$work" && exec "$radiosim" --model 670 --no-drift --link "com$port" --log radiosim.log \
+    (cd "$work" && exec "$radiosim" --model 670 --no-drift --frequency 7100000 --link "com$port" --log radiosim.log \
         --control radio.ctl </dev/null >radiosim.out 2>&1) &
     radio_pid=$!
     children+=("$radio_pid")
@@ -150,7 +150,7 @@ grep -q "cannot open /dev/ttyS4" "$work/keldar.log" && fail "keldar opened the p
 pass "radio killed and started again: the relay (com5) and the network endpoint answer ($got)"
 
 # --- figures ------------------------------------------------------------------------
-(cd "$work" && exec "$radiosim" --model 670 --link com4 </dev/null >radiosim4.out 2>&1) &
+(cd "$work" && exec "$radiosim" --model 670 --frequency 7100000 --link com4 </dev/null >radiosim4.out 2>&1) &
 children+=($!)
 wait_for 100 test -e "$work/com4" || fail "the second radiosim made no com4 link"
 through=0 direct=0

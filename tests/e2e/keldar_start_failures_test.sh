@@ -50,11 +50,14 @@ pass "a second keldar here says 'running' to its end ($lasted s) and exits 1; th
 
 # --- 2. no display
 status=0
-(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy KELDAR_SOUND_LOG=1 \
-    "$keldar" 2>nodisplay.log >/dev/null) || status=$?
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy \
+    KELDAR_SOUND_LOG=1 "$keldar" 2>nodisplay.log >/dev/null) || status=$?
 [ "$status" -eq 1 ] || fail "keldar without a display ended with $status, not 1"
 grep -q "^keldar: no display to open the window on" "$work/nodisplay.log" || fail "no stderr line for the display"
 [ "$(heard "$work/nodisplay.log")" = nodisplay ] || fail "keldar without a display said: $(heard "$work/nodisplay.log")"
+# keldar's own line comes first, and no library's line before or after it.
+others=$(grep -v '^keldar: \|^sound: ' "$work/nodisplay.log" || true)
+[ -z "$others" ] || fail "keldar without a display let another line through: $others"
 pass "keldar without a display says 'nodisplay' and exits 1"
 
 echo "PASS: $passed checks"

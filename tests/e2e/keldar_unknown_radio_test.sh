@@ -13,7 +13,7 @@ set -euo pipefail
 # Starts radiosim with the options given (the model among them).
 start_radio_with() {
     rm -f "$work/com$port"
-    (cd "$work" && exec "$radiosim" --no-drift --link "com$port" --log radiosim.log "$@" \
+    (cd "$work" && exec "$radiosim" --no-drift --frequency 7100000 --link "com$port" --log radiosim.log "$@" \
         </dev/null >radiosim.out 2>&1) &
     radio_pid=$!
     children+=("$radio_pid")
@@ -41,7 +41,8 @@ grep -qF "the radio (ID 4321) is not in keldar's model table" "$work/keldar.log"
     fail "no stderr line names the unknown ID"
 [ "$(grep -cF "(ID 4321)" "$work/keldar.log")" -eq 1 ] || fail "more than one stderr line about ID 4321"
 pass "one stderr line names the unknown ID"
-radio_got "FA07100000;" || fail "identification did not tune the start band in 8 digits"
+# A first start takes the radio as it is: its own frequency goes back in its 8 digits.
+radio_got "FA07100000;" || fail "identification did not send the radio's own frequency in 8 digits"
 
 step "7 point 1 mhz lsb" f
 pass "F reads the frequency"

@@ -12,7 +12,12 @@ readonly rigseek="$BUILD_DIR/platform/rigseek"
 require_built "$keldar" "$radiosim" "$rigseek"
 make_work program-options
 
-for program in "$keldar" "$rigseek" "$radiosim"; do
+# The recordings maker is a script: as installed (keldar-make-recordings) it answers alike.
+maker=$work/keldar-make-recordings
+cp "$SOURCE_DIR/scripts/make-recordings" "$maker"
+cp "$SOURCE_DIR/scripts/recordings.tsv" "$work/"
+version=$("$radiosim" --version | sed 's/^radiosim //')
+for program in "$keldar" "$rigseek" "$radiosim" "$maker"; do
     name=$(basename "$program")
     status=0
     "$program" --help >"$work/out" 2>"$work/err" || status=$?
@@ -20,7 +25,7 @@ for program in "$keldar" "$rigseek" "$radiosim"; do
     head -n 1 "$work/out" | grep -q "^usage: $name " || fail "$name --help printed no usage on stdout"
     [ ! -s "$work/err" ] || fail "$name --help wrote to stderr: $(head -n 1 "$work/err")"
     "$program" --version >"$work/out" 2>"$work/err" || fail "$name --version: exit code $?"
-    grep -qxE "$name [0-9]+\.[0-9]+[a-z]*" "$work/out" || fail "$name --version printed '$(head -n 1 "$work/out")'"
+    grep -qxF "$name $version" "$work/out" || fail "$name --version printed '$(head -n 1 "$work/out")', not $version"
     status=0
     "$program" --no-such-option >"$work/out" 2>"$work/err" </dev/null || status=$?
     [ "$status" -eq 2 ] || fail "$name --no-such-option: exit code $status, not 2"

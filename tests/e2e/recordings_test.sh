@@ -21,15 +21,15 @@ expected_names=(
   lsb usb cw am fm nar c4fm
   preamp at nb nr notch cod cop co spc bkin vox mon micgain lev ks agc
   tuner tune atu beep af rf Power
-  on off ok invalid wrong na is both max min un fast mid slow auto
-  band bank channel sch gch ncs EF mn mp options mode split swop tx txmaybe txtimeout repeater
+  on off ok invalid nopoint nodigits toomany outside wrong na is both max min un fast mid slow auto
+  band bank channel freq sch gch ncs EF mn mp options mode split swop tx rx txmaybe txtimeout repeater
   vfoa vfob dcs ctcss ec ecd extcm ton nc
   keldar cfgnf connected noid quit help delay ftx
   fmrv fmrs fcps radiofound rnf speed baud cfuep
-  cancel helpkey
-  keyA keyB keyC keyD keyE keyF keyG keyH keyI keyK keyL keyM keyN keyO keyP keyQ keyR keyS keyT
+  cancel ended nothing nodelete tuning helpkey
+  keyA keyB keyC keyD keyE keyF keyG keyH keyI keyJ keyK keyL keyM keyN keyO keyP keyQ keyR keyS keyT
   keyU keyV keyW keyX keyZ keydigits keypoint keyenter keyspace keyupdown keyleftright keypage
-  keyplusminus keyescape keyignored keyother
+  keyplusminus keyescape keybackspace keyctrl keyignored keyother
   keyF1 keyF2 keyF3 keyF4 keyF5 keyF6 keyF7 keyF8 keyF9 keyF10 keyF11 keyF12
   portnf portperm portbusy portfail relayfail noanswer unreadable cfgline
   running nodisplay notsaved cfgfile created notwritten port

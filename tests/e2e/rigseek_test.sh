@@ -79,14 +79,19 @@ run_rigseek "$found" --mark cfuep.wav
 
 [ "$(result "$found" timed_out)" = no ] || fail "rigseek did not end"
 [ "$(result "$found" exit)" = 0 ] || fail "rigseek ended with $(result "$found" exit)"
-grep -qxF '*** Rigseek V1.0d ***' <(tr -d '\r' < "$found/terminal.txt") || fail "no banner on the console"
+# The banner and the spoken start give the version --version prints.
+version=$("$rigseek" --version | sed 's/^rigseek //')
+grep -qxF "*** Rigseek V$version ***" <(tr -d '\r' < "$found/terminal.txt") || fail "no banner with version $version"
+spoken_version=$(sed 's/[a-z]*$//;s/\./ point /;s/\([0-9]\)\([0-9]\)/\1 \2/g' <<<"$version")
 [ "$(tr -d '\r' < "$found/terminal.txt" | grep '^Com:')" = "Com: 3 " ] ||
     fail "the console lists other ports than com3: $(grep '^Com:' "$found/terminal.txt")"
 expected_speech="radiofound 3 speed 3 8 4 0 0 baud delay delay cfuep"
 words=$(heard_words "$found")
-[[ "$words" == "fmrv 1 point 0 fmrs fcps "* ]] || fail "the start is not said: $words"
+[[ "$words" == "fmrv $spoken_version fmrs fcps "* ]] || fail "the start is not said: $words"
 [[ "$words" == *" $expected_speech" ]] || fail "the result is not said: $words"
-[[ "$words" == "fmrv 1 point 0 fmrs fcps port 3 "* ]] || fail "the port tried is not said: $words"
+# Each speed tried is said: no silence of a second and more a speed.
+[[ "$words" == "fmrv $spoken_version fmrs fcps port 3 speed delay delay speed "* ]] ||
+    fail "the port and the speeds tried are not said: $words"
 grep -qxF "radio found on port 3 at 38400 bit/s" <(tr -d '\r' < "$found/terminal.txt") || fail "the result is not printed"
 pass "rigseek says: port 3 ... $expected_speech; prints the result; exit 0"
 
@@ -140,7 +145,7 @@ before_stamp=$(stat -c '%i %Y' "$dead/keldar.cfg")
 before_entries=$(ls -A "$dead")
 run_rigseek "$dead"
 [ "$(result "$dead" exit)" = 1 ] || fail "dead links: rigseek ended with $(result "$dead" exit), not 1"
-[ "$(heard_words "$dead")" = "fmrv 1 point 0 fmrs fcps rnf" ] || fail "dead links: said $(heard_words "$dead")"
+[ "$(heard_words "$dead")" = "fmrv $spoken_version fmrs fcps rnf" ] || fail "dead links: said $(heard_words "$dead")"
 [ "$(cat "$dead/keldar.cfg")" = "$before_cfg" ] && [ "$(stat -c '%i %Y' "$dead/keldar.cfg")" = "$before_stamp" ] ||
     fail "dead links: keldar.cfg was written"
 [ "$(ls -A "$dead" | grep -vx 'terminal.txt\|errors.txt\|run.txt')" = "$before_entries" ] ||

@@ -32,13 +32,16 @@ protected:
     }
 
     static constexpr int kRadioPort = 3;
+    static constexpr int kLeftAtHz = 7100000;
     std::unique_ptr<sim::Radio> radio;
     ConfigLines config;
 
-    // Puts a simulated radio of this model on the radio port.
+    // Puts a simulated radio of this model on the radio port, left at 7.100 MHz
+    // (a first start takes the radio as it is).
     void WithRadio(int model) {
         radio = std::make_unique<sim::Radio>(model);
         radio->SetDrift(false);
+        radio->TurnKnob(kLeftAtHz - static_cast<int>(radio->frequencyA()));
         ports.Attach(kRadioPort, [this](const std::string& bytes) { return radio->Receive(bytes); });
     }
     void Start() {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every key of the panel, in every input state it applies to, against each radio model
-// the simulator plays: the radio must refuse nothing the panel sends, and it must be
-// in the state the panel said it put it in.
+// the simulator plays: the radio must refuse nothing the panel sends, it must be in
+// the state the panel said it put it in, and every key is heard (but the modifiers,
+// which wait for the key they modify).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +19,7 @@
 namespace {
 
 enum Key : int {
-    kEnter = 13, kSpace = 32, kPageUp = 33, kPageDown = 34, kLeft = 37, kUp = 38, kRight = 39, kDown = 40,
+    kBackspace = 8, kEnter = 13, kEscape = 27, kHome = 36, kSpace = 32, kPageUp = 33, kPageDown = 34, kLeft = 37, kUp = 38, kRight = 39, kDown = 40,
     kF1 = 112, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
     kPlus = 187, kMinus = 189, kPoint = 190,
 };
@@ -59,6 +60,8 @@ std::vector<Script> ScriptsInEveryMode(int menuDigits) {
         {Letter('C'), Letter('B'), Digit(3), Digit(7)}, {Letter('G'), Letter('B'), Digit(3), Digit(7)},
         {Letter('U')}, {Letter('G'), Letter('B'), Digit(3), Digit(8)}, {Letter('U')},
         {Letter('B'), kUp}, {Letter('B'), kDown},
+        {kBackspace}, {Letter('Y')}, {kHome}, {Letter('P'), Letter('Y')}, {Letter('B'), Letter('Y')},
+        {Letter('E'), Digit(1), kBackspace, kBackspace, kEscape}, {Letter('X'), kHome},
     };
 }
 
@@ -100,6 +103,7 @@ protected:
     };
     std::vector<Refusal> refusals;
     std::vector<std::string> wrongStates;
+    std::vector<std::string> silentKeys;
     std::set<std::string> distinctCommands;
     int commandCount = 0;
     std::string where;
@@ -142,10 +146,18 @@ protected:
                 for (auto& w : sound.Heard()) std::cout << " " << w;
                 std::cout << " | " << ports.At(kRadioPort).written.substr(before) << "\n";
             }
+            CheckHeard(key);
             CheckSwitch(key);
             CheckLevels(levelsBefore);
         }
         Tick(4);
+    }
+
+    // Every key is heard, but the modifiers that come before another key.
+    void CheckHeard(int key) {
+        if (key == 16 || key == 17 || key == 45 || key == 91) return;
+        if (sound.Heard().empty())
+            silentKeys.push_back(where + ": key " + std::to_string(key) + " in state " + std::to_string(p.inputState));
     }
 
     // A level the keys moved, and so announced, must be the radio's own.
@@ -207,6 +219,7 @@ protected:
         std::ostringstream out;
         for (const Refusal& r : refusals) out << "\n  refused " << r.command << " at " << r.where;
         for (const std::string& s : wrongStates) out << "\n  " << s;
+        for (const std::string& s : silentKeys) out << "\n  silent " << s;
         return out.str();
     }
 };
@@ -217,8 +230,9 @@ TEST_P(ModelSweep, TheRadioTakesEveryCommandAndFollowsWhatWasSaid) {
         Run(band);
         InEveryMode(scripts);
     }
-    EXPECT_TRUE(refusals.empty() && wrongStates.empty())
-        << refusals.size() << " refused, " << wrongStates.size() << " wrong states:" << Report();
+    EXPECT_TRUE(refusals.empty() && wrongStates.empty() && silentKeys.empty())
+        << refusals.size() << " refused, " << wrongStates.size() << " wrong states, " << silentKeys.size()
+        << " silent keys:" << Report();
     RecordProperty("commands", commandCount);
     RecordProperty("distinct", static_cast<int>(distinctCommands.size()));
     std::cout << "[ sweep    ] model " << GetParam().model << " (" << radio->traits().frequencyDigits

@@ -3,9 +3,9 @@
 # against radiosim on a pseudo-terminal. Sourced by a *_test.sh; it sets `work`,
 # starts what the test asks for and cleans up at exit.
 #
-# Speech: keldar runs with KELDAR_SPEECH_LOG=1, so its stderr (keldar.log) names every
-# recording handed to the sound device ("said: 7"; a key may cut it before it is
-# heard); radiosim's --log shows every command it received.
+# Speech: keldar runs with KELDAR_SPEECH_LOG=1, so its stderr (keldar.log) gives the
+# words and name of every recording handed to the sound device ("said: seven [7]";
+# a key may cut it before it is heard); radiosim's --log shows every command it received.
 
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 readonly port=3
@@ -50,7 +50,8 @@ last_tx_command() { radio_commands | grep -E '^TX[0-9];$' | tail -n 1; }
 last_tx_is() { [ "$(last_tx_command)" = "$1" ]; }
 
 # The recordings keldar played, one name a line, the link's pauses left out.
-spoken() { sed -n 's/^said: //p' "$work/keldar.log" | grep -vx delay; }
+# The log line is "said: WORDS [NAME]".
+spoken() { sed -n 's/^said: .*\[\(.*\)\]$/\1/p' "$work/keldar.log"; }
 spoken_count() { spoken | wc -l; }
 # The words spoken since the mark taken by `mark_speech`, on one line.
 mark_speech() { speech_mark=$(spoken_count); }
@@ -65,8 +66,9 @@ quiet_for_a_second() {
 said_since_mark() { [ "$(spoken_since_mark)" = "$1" ]; }
 said_since_mark_ends() { case "$(spoken_since_mark)" in *"$1") return 0 ;; *) return 1 ;; esac; }
 
+# The radio is left at 7.1 MHz: a first start of keldar takes it as it is.
 start_radio() {
-    (cd "$work" && exec "$radiosim" --model 670 --no-drift --link "com$port" --log radiosim.log \
+    (cd "$work" && exec "$radiosim" --model 670 --no-drift --frequency 7100000 --link "com$port" --log radiosim.log \
         </dev/null >radiosim.out 2>&1) &
     radio_pid=$!
     children+=("$radio_pid")

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "keys/key_words.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "panel/panel.h"
+#include "panel/text.h"
+#include "keys/tuning.h"
+#include "speech/display.h"
+#include "speech/numbers.h"
+#include "speech/say.h"
+#include "speech/screen.h"
+
+namespace {
+
+constexpr int kMenuNumberState = 8;
+constexpr int kMenuValueState = 9;
+
+// Each input state with the recording that names it.
+constexpr std::array<std::pair<int, const char*>, 11> kStateWords = {{
+    {1, "band"}, {2, "bw"}, {3, "Power"}, {4, "rf"}, {7, "af"}, {8, "mn"}, {9, "mp"},
+    {10, "lev"}, {11, "ks"}, {12, "micgain"}, {14, "extcm"},
+}};
+
+bool IsDigitKey(int key) {
+    return (key >= vk::Digit(0) && key <= vk::Digit(9)) || (key >= vk::Numpad0 && key <= vk::Numpad9);
+}
+
+// A state's own keys end it as its work: the band chosen, the entry completed, the
+// state's key pressed again (which says its own "off"). Mic-gain metering always
+// says its own end.
+bool IsOwnKeyOf(std::string_view state, int key) {
+    if (key == vk::Escape || state == "micgain") return true;
+    auto among = [key](std::initializer_list<int> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
+    if (state == "band") return IsDigitKey(key) || among({'X', 'T', 'S', 'U', 'B'});
+    if (state == "bw") return among({'W'});
+    if (state == "Power") return among({'P'});
+    if (state == "rf") return among({'R'});
+    if (state == "af") return among({'A'});
+    if (state == "mn" || state == "mp") return IsDigitKey(key) || among({vk::Enter, 'N'});
+    if (state == "lev") return among({'L'});
+    if (state == "ks") return among({'K'});
+    if (state == "extcm") return among({'X', 'S', 'M', 'F', 'A'});
+    if (state == "EF") return IsDigitKey(key) || among({vk::Enter, vk::FullStop, vk::NumpadPoint, 'E'});
+    if (state == "sch" || state == "gch") return IsDigitKey(key) || among({'B', 'C', 'G'});
+    if (state == "ec") return IsDigitKey(key) || among({vk::Enter, 'I'});
+    return false;
+}
+
+bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }
+
+// The entry name, then what is left of it.
+void SayEntryLeft(Panel& p, const char* name, const std::string& left) {
+    Say(p, name);
+    SayCharacters(p, left);
+}
+
+void DeleteFrequencyDigit(Panel& p) {
+    const bool pointIsLast = p.pointTyped == 1 && p.enteredDigits.size() == static_cast<std::size_t>(p.integerDigits);
+    if (pointIsLast) {
+        p.pointTyped = 0;
+    } else if (!p.enteredDigits.empty()) {
+        p.enteredDigits.pop_back();
+        p.enteredNumber /= 10;
+        if (p.pointTyped != 1) --p.integerDigits;
+    }
+    Say(p, "EF");
+    const auto whole = static_cast<std::size_t>(p.integerDigits);
+    SayCharacters(p, p.enteredDigits.substr(0, whole));
+    if (p.pointTyped != 1) return;
+    Say(p, "point");
+    SayCharacters(p, p.enteredDigits.substr(whole));
+}
+
+// A first tone digit below 5 brought a "0" of its own: it goes with that digit.
+void DeleteToneDigit(Panel& p) {
+    const bool ownZero = p.toneText.size() >= 2 && p.toneText[0] == '0' && p.toneText[1] < '5';
+    std::string typed = ownZero ? p.toneText.substr(1) : p.toneText;
+    if (!typed.empty()) typed.pop_back();
+    p.toneText = !typed.empty() && typed[0] < '5' ? "0" + typed : typed;
+    SayEntryLeft(p, p.dcsAllowed == 1 ? "ecd" : "ec", typed);
+}
+
+void DeleteFromText(Panel& p, std::string& text, const char* name) {
+    if (!text.empty()) text.pop_back();
+    SayEntryLeft(p, name, text);
+}
+
+}  // namespace
+
+std::optional<std::string> StateWordOf(const Panel& p) {
+    for (const auto& [state, word] : kStateWords)
+        if (p.inputState == state) return word;
+    if (p.frequencyEntryActive == 1) return "EF";
+    if (p.channelAction == 1) return "sch";
+    if (p.channelAction == 2) return "gch";
+    if (ToneEntryActive(p)) return "ec";
+    return std::nullopt;
+}
+
+void SayStateEndedFirst(Panel& p, const std::optional<std::string>& before, int key) {
+    if (!before || StateWordOf(p) == before || IsOwnKeyOf(*before, key)) return;
+    // Nothing of the key's answer has been heard yet: it starts again behind the end.
+    const std::vector<SaidRecording> said = std::move(p.keyAnswer);
+    p.keyAnswer.clear();
+    CutSpeech(p);
+    Say(p, *before);
+    Say(p, "ended");
+    SayAgain(p, said);
+}
+
+void DeleteLastDigit(Panel& p) {
+    if (p.inputState == kMenuNumberState) return DeleteFromText(p, p.menuNumberText, "mn");
+    if (p.inputState == kMenuValueState) return DeleteFromText(p, p.menuValueText, "mp");
+    if (p.inputState == 0 && p.frequencyEntryActive == 1) return DeleteFrequencyDigit(p);
+    if (ToneEntryActive(p)) return DeleteToneDigit(p);
+    Say(p, "nodelete");
+}
+
+void SayTunedFrequency(Panel& p) {
+    const std::string kept = p.displayFrequency;
+    p.displayFrequency = DisplayTextOf(ZeroPadded(p.frequencyHz, 9));
+    SayFrequency(p);
+    p.displayFrequency = kept;
+}
+
+void SayWholeState(Panel& p) {
+    SayTunedFrequency(p);  // with "VFO B" first while split
+    SayMode(p);
+    if (p.bandIndex == kBandCount) Say(p, "band");
+    SayBand(p);
+    if (p.vfoBActive != 1) Say(p, "vfoa");
+    Say(p, "split");
+    Say(p, p.vfoBActive == 1 ? "on" : "off");
+    Say(p, "Power");
+    SayPower(p);
+    Say(p, "bw");
+    if (p.modeNumber >= 1 && p.modeNumber <= 3)
+        SayWidthValue(p);
+    else
+        Say(p, "na");  // AM and FM have the radio's fixed width
+    if (TransmitterKeyed(p) || KeyedElsewhere(p)) {
+        Say(p, "tx");
+        Say(p, "on");
+    } else {
+        Say(p, "rx");
+    }
+    const std::optional<std::string> state = StateWordOf(p);
+    Say(p, state ? *state : "tuning");
+}
