@@ -153,7 +153,7 @@ TEST_F(KeyWordsTest, JSaysTheWholeStateAndLeavesTheStateAsItWas) {
 
 TEST_F(KeyWordsTest, AKeyThatDoesNothingSaysSoAndModifiersStaySilent) {
     StartConnected();
-    for (int key : {int{'Y'}, 36, vk::Digit(5), vk::FullStop}) {
+    for (int key : {int{'Y'}, 46, vk::Digit(5), vk::FullStop}) {  // 46: Delete
         ClearRecords();
         Press(key);
         EXPECT_EQ(Words(), Lines{"nothing"}) << key;
