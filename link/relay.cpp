@@ -72,10 +72,10 @@ void ShowModeChosenElsewhere(Panel& p, char radioCode) {
 
 namespace {
 
-// The first "FA" answer in the radio's reply, to its ";", in the 9 digits the
-// display reads; "" when there is none.
-std::string FrequencyAnswerIn(const std::string& reply) {
-    const int at = Find(reply, "FA");
+// The first answer of the displayed VFO (`letters`: "FA", or "FB" in split) in the
+// radio's reply, to its ";", in the 9 digits the display reads; "" when there is none.
+std::string FrequencyAnswerIn(const std::string& reply, const std::string& letters) {
+    const int at = Find(reply, letters);
     if (at == 0) return "";
     std::string answer = Mid(reply, at);
     const int end = Find(answer, ";");
@@ -86,7 +86,7 @@ std::string FrequencyAnswerIn(const std::string& reply) {
 }
 
 void ShowRelayedFrequency(Panel& p, const std::string& reply) {
-    const std::string answer = FrequencyAnswerIn(reply);
+    const std::string answer = FrequencyAnswerIn(reply, p.vfoBActive == 1 ? "FB" : "FA");
     // Before the panel has connected, a frequency answer would start identification.
     if (answer.size() < 6 || p.connected != 1) return;
     p.replyText = answer;
@@ -103,6 +103,7 @@ void PassAnswerBack(Panel& p, const std::string& command, const ExchangeEnd& end
 }
 
 void ShowRelayedSetting(Panel& p, const std::string& command, const ExchangeEnd& end) {
+    if (IsModeSetting(command) || StartsWith(command, "SH")) p.heardMode.mode.clear();
     if (IsModeSetting(command) && end.outcome != ExchangeOutcome::Refused) ShowModeChosenElsewhere(p, command[3]);
 }
 
