@@ -141,7 +141,10 @@ void ReadSplit(Panel& p, const std::string& record) {
     const std::string digit = AnswerAfter(p, query, 1);
     if (digit.empty()) return;
     p.vfoBActive = digit == "0" ? 0 : 1;
-    if (p.vfoBActive == 1) p.vfoAText = Mid(record, 3, 10);
+    if (p.vfoBActive == 0) return;
+    p.vfoAText = Mid(record, 3, 10);
+    // As the split key does: VFO B starts where VFO A is, so the frequency said is both.
+    SendRadio(p, "F" + p.vfoAText);  // goes out as "FB"
 }
 
 // What the operator cannot hear: a radio the table does not know, or one whose
