@@ -11,6 +11,7 @@
 #include "functions/levels.h"
 #include "functions/mode_band.h"
 #include "functions/repeater.h"
+#include "link/answer_learning.h"
 #include "link/cat.h"
 #include "link/relay.h"
 #include "functions/receiver.h"
@@ -203,6 +204,7 @@ void KeepToTheRadiosBands(Panel& p) {
 }  // namespace
 
 void IdentifyRadio(Panel& p) {
+    ForgetLearning(p.linkLearning);  // a radio connected again may answer what it did not
     QueryRadio(p, "ID");
     p.radioId = RadioIdFromAnswer(p.replyText);
     TellModelSurprises(p);

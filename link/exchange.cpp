@@ -5,6 +5,7 @@
 
 #include "panel/panel.h"
 #include "panel/text.h"
+#include "link/answer_learning.h"
 #include "link/cat.h"
 #include "link/radio_link.h"
 #include "link/trace.h"
@@ -19,6 +20,8 @@ void End(Panel& p, Exchange exchange, ExchangeOutcome outcome, std::string answe
 
 void EndInFlight(Panel& p, ExchangeOutcome outcome, std::string answer = "") {
     Exchange ended = std::move(*p.exchangeInFlight);
+    if (outcome == ExchangeOutcome::Answered)
+        NoteAnswerTime(p.linkLearning, static_cast<int>(Now(p) - ended.writtenAtMs));
     p.exchangeInFlight.reset();
     End(p, std::move(ended), outcome, std::move(answer));
 }
@@ -42,8 +45,11 @@ int DeadlineOf(const Exchange& exchange) {
 // of the wait before it), so that a run of pauses lasts what they add up to.
 void Start(Panel& p, Exchange exchange, long long quietFrom) {
     if (p.linkDown == 1 || !WriteToRadio(p, exchange.bytes)) return End(p, std::move(exchange), ExchangeOutcome::Lost);
-    const int deadline = DeadlineOf(exchange);
-    if (deadline <= 0 || exchange.urgent) return End(p, std::move(exchange), ExchangeOutcome::NoAnswer);
+    const int ownDeadline = DeadlineOf(exchange);
+    if (ownDeadline <= 0 || exchange.urgent) return End(p, std::move(exchange), ExchangeOutcome::NoAnswer);
+    // A quiet wait is a pause of its own length; what waits for the radio, as long as the radio takes.
+    const int deadline = exchange.bytes.empty() ? ownDeadline : LearnedDeadlineMs(p.linkLearning, ownDeadline);
+    exchange.writtenAtMs = Now(p);
     exchange.endsAtMs = (exchange.bytes.empty() ? std::min(quietFrom, Now(p)) : Now(p)) + deadline;
     p.exchangeInFlight = std::move(exchange);
 }

@@ -9,6 +9,7 @@
 
 #include "panel/clock.h"
 #include "panel/files.h"
+#include "panel/link_learning.h"
 #include "panel/messages.h"
 #include "link/exchange.h"
 #include "link/network.h"
@@ -196,6 +197,7 @@ struct Panel {
         int modeNumber = 0;
         int widthSetting = 0;
     } heardMode;
+    LinkLearning linkLearning;        // the radio's answer time and the queries it leaves unanswered
     long long frequencyHeardMs = -1;  // when the last frequency answer came
     int frequencyHeardSettings = 0;   // settingsSent then
 
