@@ -20,8 +20,11 @@ void End(Panel& p, Exchange exchange, ExchangeOutcome outcome, std::string answe
 
 void EndInFlight(Panel& p, ExchangeOutcome outcome, std::string answer = "") {
     Exchange ended = std::move(*p.exchangeInFlight);
-    if (outcome == ExchangeOutcome::Answered)
-        NoteAnswerTime(p.linkLearning, static_cast<int>(Now(p) - ended.writtenAtMs));
+    LinkLearning& learning = p.linkLearning;
+    if (outcome == ExchangeOutcome::Answered) NoteAnswerTime(learning, static_cast<int>(Now(p) - ended.writtenAtMs));
+    const bool mayComeLate = outcome == ExchangeOutcome::NoAnswer && !ended.answerLetters.empty();
+    learning.lateLetters = mayComeLate ? ended.answerLetters : "";
+    learning.lateWrittenAtMs = ended.writtenAtMs;
     p.exchangeInFlight.reset();
     End(p, std::move(ended), outcome, std::move(answer));
 }
@@ -55,12 +58,22 @@ void Start(Panel& p, Exchange exchange, long long quietFrom) {
 }
 
 // An answer ends the exchange in flight when it is its own, or a refusal.
+// An answer nobody waits for any more still measures the radio, if it is the late
+// answer of the exchange that ended last.
+void LearnFromLateAnswer(Panel& p, const std::string& answer) {
+    LinkLearning& learning = p.linkLearning;
+    if (learning.lateLetters.empty() || !StartsWith(answer, learning.lateLetters)) return;
+    NoteAnswerTime(learning, static_cast<int>(Now(p) - learning.lateWrittenAtMs));
+    learning.lateLetters.clear();
+}
+
 void MatchAnswer(Panel& p, const std::string& answer) {
-    if (!p.exchangeInFlight) return;  // nobody asked: a late answer, or one the radio sent of itself
+    if (!p.exchangeInFlight) return LearnFromLateAnswer(p, answer);  // nobody asked: late, or sent of itself
     const Exchange& asked = *p.exchangeInFlight;
     if (answer == "?;") return EndInFlight(p, ExchangeOutcome::Refused, answer);
     if (!asked.answerLetters.empty() && StartsWith(answer, asked.answerLetters))
-        EndInFlight(p, ExchangeOutcome::Answered, answer);
+        return EndInFlight(p, ExchangeOutcome::Answered, answer);
+    LearnFromLateAnswer(p, answer);
 }
 
 // Every whole answer that has come, in order: those after the one that ended the

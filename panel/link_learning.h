@@ -17,4 +17,8 @@ struct LinkLearning {
     // Some poll was answered since the last miss: a radio that answers nothing at
     // all is silent, not refusing a query, and drops none.
     bool answeredSinceMiss = false;
+    // The last exchange that ended without its answer: should the answer still come,
+    // it tells how slow the radio has become.
+    std::string lateLetters;
+    long long lateWrittenAtMs = 0;
 };
