@@ -95,6 +95,13 @@ void ShowRelayedFrequency(Panel& p, const std::string& reply) {
 
 // Whatever the radio answered goes back to the program, as on a port of its own.
 void PassAnswerBack(Panel& p, const std::string& command, const ExchangeEnd& end) {
+    // A query the radio left unanswered is told as a refusal: the program is never left waiting.
+    const bool unansweredQuery = end.outcome == ExchangeOutcome::NoAnswer && IsQueryForm(command, ModelOf(p).menuNumberLength);
+    if (unansweredQuery) {
+        if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=?;");
+        p.io.ports->PortWrite(p.relayPort, "?;");
+        return;
+    }
     if (end.outcome != ExchangeOutcome::Answered && end.outcome != ExchangeOutcome::Refused) return;
     if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=" + end.answer);
     p.io.ports->PortWrite(p.relayPort, end.answer);
