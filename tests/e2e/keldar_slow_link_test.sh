@@ -81,15 +81,17 @@ pass "$radio_ms ms radio: 20 network f and 20 relayed FA; all answered, medians 
 echo "benchmark: $radio_ms ms radio: median of 20 network f $net_median s, of 20 relayed FA; $relay_median s"
 
 # --- the meter the radio never answers ------------------------------------------------
-sleep_until=$(awk -v c="$connected_at" 'BEGIN { print c + 6 }')
-while awk -v u="$sleep_until" -v n="$(date +%s.%N)" 'BEGIN { exit !(n < u) }'; do sleep 0.5; done
+wait_for 200 grep -q '"SM0;" unanswered 3 times' "$work/keldar.log" ||
+    fail "keldar did not say on stderr that SM0; went unanswered"
+dropped_after=$(awk -v c="$connected_at" -v n="$(date +%s.%N)" 'BEGIN { printf "%.1f", n - c }')
+sleep 1  # the poll in flight when it was dropped ends
 before=$(grep -c ' SM0;' "$work/radiosim.log" || true)
 sleep 5
 after=$(grep -c ' SM0;' "$work/radiosim.log" || true)
-grep -q '"SM0;" unanswered 3 times' "$work/keldar.log" || fail "keldar did not say on stderr that SM0; went unanswered"
+[ "$(grep -c '"SM0;" unanswered' "$work/keldar.log")" = 1 ] || fail "keldar told the unanswered SM0; more than once"
 [ "$((after - before))" = 0 ] || fail "keldar still polls SM0;: $((after - before)) in 5 s"
 pass "the meter the radio never answers is told once on stderr and no longer polled"
-echo "benchmark: polls of SM0; a second to a radio that never answers it, after the first 6 s: $(awk -v n="$((after - before))" 'BEGIN { printf "%.1f", n / 5 }')"
+echo "benchmark: SM0; dropped ${dropped_after} s after connecting (relayed and network requests meanwhile); polls of it a second after that: $(awk -v n="$((after - before))" 'BEGIN { printf "%.1f", n / 5 }')"
 
 # --- one-shot rigctl through each, side by side ---------------------------------------
 keldar_net() { timeout 60 rigctl -m 2 -r "127.0.0.1:$net_port" "$@" 2>>"$work/rigctl.err"; }
