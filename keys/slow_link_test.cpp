@@ -54,6 +54,15 @@ TEST_F(SlowLinkTest, AMeterNeverAnsweredIsDroppedToldOnceAndAskedAgainAfterRecon
     EXPECT_GE(SentCount("SM0;"), 1);  // a radio connected again is asked again
 }
 
+// On a quick radio every exchange keeps its own deadline: the polls, whose answers
+// wait for the next tick, do not pass that wait off as the radio's.
+TEST_F(SlowLinkTest, AQuickRadioLeavesEveryDeadlineAtItsOwn) {
+    StartAndConnect();
+    Tick(40);
+    EXPECT_EQ(LearnedDeadlineMs(p.linkLearning, 60), 60);
+    EXPECT_EQ(LearnedDeadlineMs(p.linkLearning, 100), 100);
+}
+
 // Links of 20 to 400 ms: every poll gets its answer, one poll at a time, and the
 // poll slows to what the link carries; nothing is dropped.
 TEST_F(SlowLinkTest, OnLinksOfAnySpeedEveryPollIsAnsweredOneAtATime) {

@@ -21,7 +21,10 @@ void End(Panel& p, Exchange exchange, ExchangeOutcome outcome, std::string answe
 void EndInFlight(Panel& p, ExchangeOutcome outcome, std::string answer = "") {
     Exchange ended = std::move(*p.exchangeInFlight);
     LinkLearning& learning = p.linkLearning;
-    if (outcome == ExchangeOutcome::Answered) NoteAnswerTime(learning, static_cast<int>(Now(p) - ended.writtenAtMs));
+    // A poll's answer is taken at the next tick, so its time says more of the loop than
+    // of the radio; the exchanges read as their answers come measure the radio.
+    if (outcome == ExchangeOutcome::Answered && !ended.answerWaitsForTick)
+        NoteAnswerTime(learning, static_cast<int>(Now(p) - ended.writtenAtMs));
     const bool mayComeLate = outcome == ExchangeOutcome::NoAnswer && !ended.answerLetters.empty();
     learning.lateLetters = mayComeLate ? ended.answerLetters : "";
     learning.lateWrittenAtMs = ended.writtenAtMs;
