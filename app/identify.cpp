@@ -12,6 +12,7 @@
 #include "functions/levels.h"
 #include "functions/mode_band.h"
 #include "functions/repeater.h"
+#include "link/answer_learning.h"
 #include "link/cat.h"
 #include "link/relay.h"
 #include "functions/receiver.h"
@@ -142,7 +143,10 @@ void ReadSplit(Panel& p, const std::string& record) {
     const std::string digit = AnswerAfter(p, query, 1);
     if (digit.empty()) return;
     p.vfoBActive = digit == "0" ? 0 : 1;
-    if (p.vfoBActive == 1) p.vfoAText = Mid(record, 3, 10);
+    if (p.vfoBActive == 0) return;
+    p.vfoAText = Mid(record, 3, 10);
+    // As the split key does: VFO B starts where VFO A is, so the frequency said is both.
+    SendRadio(p, "F" + p.vfoAText);  // goes out as "FB"
 }
 
 // What the operator cannot hear: a radio the table does not know, or one whose
@@ -225,6 +229,7 @@ void TakeStartBandFromRadio(Panel& p, const std::string& nineDigits) {
 }  // namespace
 
 void IdentifyRadio(Panel& p) {
+    ForgetLearning(p.linkLearning);  // a radio connected again may answer what it did not
     const std::string heard = Mid(p.replyText, 3, 9);  // the first frequency answer, nine digits
     QueryRadio(p, "ID");
     p.radioId = RadioIdFromAnswer(p.replyText);

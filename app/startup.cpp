@@ -134,6 +134,12 @@ void SayTransmitElsewhere(Panel& p, bool keyed) {
 
 void SayProblem(Panel& p, const char* recording) { Say(p, recording); }
 
+// A program turned split on or off: said as the split key says it.
+void SaySplitElsewhere(Panel& p, bool on) {
+    Say(p, "split");
+    if (!on) Say(p, "off");
+}
+
 void WireReports(Panel& p) {
     p.connectRadio = ConnectRadio;
     p.reports.radioLost = SayNotConnected;
@@ -142,6 +148,7 @@ void WireReports(Panel& p) {
     p.reports.relayedFrequency = OnFrequencyAnswer;
     p.reports.relayedMode = PrintStatusList;
     p.reports.transmitElsewhere = SayTransmitElsewhere;
+    p.reports.splitElsewhere = SaySplitElsewhere;
     p.reports.problemHeard = SayProblem;
 }
 

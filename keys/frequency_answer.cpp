@@ -41,6 +41,8 @@ void OnFrequencyAnswer(Panel& p) {
     const std::string digits = Mid(p.replyText, 3, 9);
     if (digits.find_first_not_of("0123456789") != std::string::npos) return;  // garbled on the line
     p.lastFrequencyAnswer = Mid(p.replyText, 1, 11);
+    p.frequencyHeardMs = p.io.clock ? p.io.clock->SteadyMs() : -1;
+    p.frequencyHeardSettings = p.settingsSent;
     if (StartsWith(p.lastFrequencyAnswer, "FA")) p.vfoAText = "A" + digits;
     if (StartsWith(p.lastFrequencyAnswer, "FB")) p.vfoBText = "B" + digits;
     StoreVfo(p);

@@ -5,6 +5,7 @@
 #include "panel/models.h"
 #include "panel/panel.h"
 #include "panel/text.h"
+#include "link/answer_learning.h"
 #include "link/answers.h"
 #include "link/cat.h"
 #include "link/radio_link.h"
@@ -90,7 +91,8 @@ bool HandleAnswer(Panel& p, const std::string& answer) {
 // A poll sent before the panel's latest frequency or mode setting was answered
 // with the radio as it was: shown, it would put the old band's frequency and mode
 // into the new band's record.
-void TakePollAnswer(Panel& p, int settingsAtQuery, const ExchangeEnd& end) {
+void TakePollAnswer(Panel& p, const std::string& query, int settingsAtQuery, const ExchangeEnd& end) {
+    if (end.outcome != ExchangeOutcome::Lost) NotePollAnswer(p, query, end.outcome == ExchangeOutcome::Answered);
     if (end.outcome != ExchangeOutcome::Answered) return;
     if (settingsAtQuery != p.settingsSent && IsFrequencyLetters(end.answer)) return;
     HandleAnswer(p, end.answer);
@@ -102,17 +104,24 @@ std::string NextQuery(const Panel& p) {
     return p.transmitMeter < 1 && p.tuneMetering != 1 ? "SM0" : "RM6";
 }
 
+// A meter the radio never answers gives its turn to the frequency.
+std::string NextPollQuery(const Panel& p) {
+    const std::string query = NextQuery(p);
+    return PollQueryDropped(p.linkLearning, query) ? "FA" : query;
+}
+
 // A poll's answer is awaited over its answer tick and up to the next query tick,
 // so that a silent radio is still asked once every two ticks.
 constexpr int kPollDeadlineMs = 100;
 
 void SendQuery(Panel& p) {
-    Exchange poll = QueryExchange(p, NextQuery(p));
+    const std::string query = NextPollQuery(p);
+    Exchange poll = QueryExchange(p, query);
     p.pollToggle = 1 - p.pollToggle;
     poll.deadlineMs = kPollDeadlineMs;
     poll.answerWaitsForTick = true;  // taken on the answer's tick: one wake a tick
     const int settings = p.settingsSent;
-    poll.done = [settings](Panel& panel, const ExchangeEnd& end) { TakePollAnswer(panel, settings, end); };
+    poll.done = [query, settings](Panel& panel, const ExchangeEnd& end) { TakePollAnswer(panel, query, settings, end); };
     SubmitExchange(p, std::move(poll));
     p.awaitingAnswer = 1;
 }

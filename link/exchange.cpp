@@ -6,6 +6,7 @@
 
 #include "panel/panel.h"
 #include "panel/text.h"
+#include "link/answer_learning.h"
 #include "link/cat.h"
 #include "link/radio_link.h"
 #include "link/trace.h"
@@ -20,6 +21,14 @@ void End(Panel& p, Exchange exchange, ExchangeOutcome outcome, std::string answe
 
 void EndInFlight(Panel& p, ExchangeOutcome outcome, std::string answer = "") {
     Exchange ended = std::move(*p.exchangeInFlight);
+    LinkLearning& learning = p.linkLearning;
+    // A poll's answer is taken at the next tick, so its time says more of the loop than
+    // of the radio; the exchanges read as their answers come measure the radio.
+    if (outcome == ExchangeOutcome::Answered && !ended.answerWaitsForTick)
+        NoteAnswerTime(learning, static_cast<int>(Now(p) - ended.writtenAtMs));
+    const bool mayComeLate = outcome == ExchangeOutcome::NoAnswer && !ended.answerLetters.empty();
+    learning.lateLetters = mayComeLate ? ended.answerLetters : "";
+    learning.lateWrittenAtMs = ended.writtenAtMs;
     p.exchangeInFlight.reset();
     End(p, std::move(ended), outcome, std::move(answer));
 }
@@ -43,19 +52,32 @@ int DeadlineOf(const Exchange& exchange) {
 // of the wait before it), so that a run of pauses lasts what they add up to.
 void Start(Panel& p, Exchange exchange, long long quietFrom) {
     if (p.linkDown == 1 || !WriteToRadio(p, exchange.bytes)) return End(p, std::move(exchange), ExchangeOutcome::Lost);
-    const int deadline = DeadlineOf(exchange);
-    if (deadline <= 0 || exchange.urgent) return End(p, std::move(exchange), ExchangeOutcome::NoAnswer);
+    const int ownDeadline = DeadlineOf(exchange);
+    if (ownDeadline <= 0 || exchange.urgent) return End(p, std::move(exchange), ExchangeOutcome::NoAnswer);
+    // A quiet wait is a pause of its own length; what waits for the radio, as long as the radio takes.
+    const int deadline = exchange.bytes.empty() ? ownDeadline : LearnedDeadlineMs(p.linkLearning, ownDeadline);
+    exchange.writtenAtMs = Now(p);
     exchange.endsAtMs = (exchange.bytes.empty() ? std::min(quietFrom, Now(p)) : Now(p)) + deadline;
     p.exchangeInFlight = std::move(exchange);
 }
 
 // An answer ends the exchange in flight when it is its own, or a refusal.
+// An answer nobody waits for any more still measures the radio, if it is the late
+// answer of the exchange that ended last.
+void LearnFromLateAnswer(Panel& p, const std::string& answer) {
+    LinkLearning& learning = p.linkLearning;
+    if (learning.lateLetters.empty() || !StartsWith(answer, learning.lateLetters)) return;
+    NoteAnswerTime(learning, static_cast<int>(Now(p) - learning.lateWrittenAtMs));
+    learning.lateLetters.clear();
+}
+
 void MatchAnswer(Panel& p, const std::string& answer) {
-    if (!p.exchangeInFlight) return;  // nobody asked: a late answer, or one the radio sent of itself
+    if (!p.exchangeInFlight) return LearnFromLateAnswer(p, answer);  // nobody asked: late, or sent of itself
     const Exchange& asked = *p.exchangeInFlight;
     if (answer == "?;") return EndInFlight(p, ExchangeOutcome::Refused, answer);
     if (!asked.answerLetters.empty() && StartsWith(answer, asked.answerLetters))
-        EndInFlight(p, ExchangeOutcome::Answered, answer);
+        return EndInFlight(p, ExchangeOutcome::Answered, answer);
+    LearnFromLateAnswer(p, answer);
 }
 
 // Every whole answer that has come, in order: those after the one that ended the

@@ -15,7 +15,8 @@
 // - The radio's bytes are framed into answers at ";". While an exchange is in
 //   flight, the first answer that begins with its `answerLetters` ends it
 //   (Answered); "?;" ends it at once (Refused); its deadline, counted from its
-//   write, ends it without an answer (NoAnswer). An exchange without
+//   write, ends it without an answer (NoAnswer). A deadline is stretched to twice
+//   the radio's measured answer time and a margin (bounded) on a slow link. An exchange without
 //   `answerLetters` and without a deadline ends as soon as it is written
 //   (NoAnswer); one with a deadline waits that long for a "?;".
 // - Any other answer (a late answer to an exchange that already ended, or one
@@ -68,6 +69,7 @@ struct Exchange {
     // Kept by the queue.
     long long id = 0;
     long long endsAtMs = 0;  // when the exchange in flight ends without its answer
+    long long writtenAtMs = 0;
 };
 
 // Queues an exchange (writing it at once when the port is free, or when urgent)

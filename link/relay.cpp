@@ -73,10 +73,10 @@ void ShowModeChosenElsewhere(Panel& p, char radioCode) {
 
 namespace {
 
-// The first "FA" answer in the radio's reply, to its ";", in the 9 digits the
-// display reads; "" when there is none.
-std::string FrequencyAnswerIn(const std::string& reply) {
-    const int at = Find(reply, "FA");
+// The first answer of the displayed VFO (`letters`: "FA", or "FB" in split) in the
+// radio's reply, to its ";", in the 9 digits the display reads; "" when there is none.
+std::string FrequencyAnswerIn(const std::string& reply, const std::string& letters) {
+    const int at = Find(reply, letters);
     if (at == 0) return "";
     std::string answer = Mid(reply, at);
     const int end = Find(answer, ";");
@@ -87,7 +87,7 @@ std::string FrequencyAnswerIn(const std::string& reply) {
 }
 
 void ShowRelayedFrequency(Panel& p, const std::string& reply) {
-    const std::string answer = FrequencyAnswerIn(reply);
+    const std::string answer = FrequencyAnswerIn(reply, p.vfoBActive == 1 ? "FB" : "FA");
     // Before the panel has connected, a frequency answer would start identification.
     if (answer.size() < 6 || p.connected != 1) return;
     p.replyText = answer;
@@ -96,6 +96,13 @@ void ShowRelayedFrequency(Panel& p, const std::string& reply) {
 
 // Whatever the radio answered goes back to the program, as on a port of its own.
 void PassAnswerBack(Panel& p, const std::string& command, const ExchangeEnd& end) {
+    // A query the radio left unanswered is told as a refusal: the program is never left waiting.
+    const bool unansweredQuery = end.outcome == ExchangeOutcome::NoAnswer && IsQueryForm(command, ModelOf(p).menuNumberLength);
+    if (unansweredQuery) {
+        if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=?;");
+        p.io.ports->PortWrite(p.relayPort, "?;");
+        return;
+    }
     if (end.outcome != ExchangeOutcome::Answered && end.outcome != ExchangeOutcome::Refused) return;
     if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=" + end.answer);
     p.io.ports->PortWrite(p.relayPort, end.answer);
@@ -104,6 +111,7 @@ void PassAnswerBack(Panel& p, const std::string& command, const ExchangeEnd& end
 }
 
 void ShowRelayedSetting(Panel& p, const std::string& command, const ExchangeEnd& end) {
+    if (IsModeSetting(command) || StartsWith(command, "SH")) p.heardMode.mode.clear();
     if (IsModeSetting(command) && end.outcome != ExchangeOutcome::Refused) ShowModeChosenElsewhere(p, command[3]);
 }
 

@@ -226,12 +226,13 @@ TEST_F(RelayTest, ModeQueryIsAnsweredAndARefusedModeLeavesThePanelsMode) {
     EXPECT_EQ(p.modeNumber, before);
 }
 
-TEST_F(RelayTest, AnswerOfASemicolonAloneWritesNothingBack) {
+// A query without an answer (here a lone ";") reaches the program as a refusal, not silence.
+TEST_F(RelayTest, AnswerOfASemicolonAloneIsHandedBackAsARefusal) {
     ports.Attach(kRadioPort, [this](const std::string& bytes) { return bytes == "ZZ;" ? ";" : radio->Receive(bytes); });
     Write("ZZ;");
-    RelayTick();
-    EXPECT_EQ(RelayedToRadio(), (Lines{"ZZ;"}));
-    EXPECT_TRUE(Answers().empty());
+    for (int i = 0; i < 40 && Answers().empty(); ++i) Tick();
+    EXPECT_EQ(RelayedToRadio().at(0), "ZZ;");
+    EXPECT_EQ(Answers(), (Lines{"?;"}));
 }
 
 TEST_F(RelayTest, PollAnswerThatCameTooLateIsNotHandedToTheProgram) {

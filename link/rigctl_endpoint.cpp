@@ -68,32 +68,110 @@ void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
 
 // --- what a client's setting shows on the panel --------------------------------
 
+// The panel's display follows VFO A, or VFO B in split: the other VFO's frequency
+// is only remembered.
+bool DisplayedVfo(const Panel& p, bool vfoB) { return (p.vfoBActive == 1) == vfoB; }
+
+// "A" or "B" and 9 digits, as the panel keeps a VFO's frequency.
+std::string VfoText(char letter, int hz) {
+    std::string text = ZeroPadded(hz, 9);
+    text.insert(0, 1, letter);  // not letter + ...: GCC 12 -Wrestrict
+    return text;
+}
+
 // `setting`: the frequency command the radio took, its letters and the radio's digits.
 void ShowFrequencySet(Panel& p, const std::string& setting) {
     if (p.connected != 1 || setting.size() < 3) return;
     const int hz = WholeNumberOf(Mid(setting, 3));
+    const bool vfoB = setting[1] == 'B';
+    if (!DisplayedVfo(p, vfoB)) {
+        (vfoB ? p.vfoBText : p.vfoAText) = VfoText(vfoB ? 'B' : 'A', hz);
+        return;
+    }
     p.relayActive = 1;  // as for the relay: the band records keep the operator's frequencies
     p.replyText = setting.substr(0, 2) + ZeroPadded(hz, 9) + ";";
     if (p.reports.relayedFrequency) p.reports.relayedFrequency(p);
 }
 
-void ShowModeSet(Panel& p, const std::vector<std::string>& args) {
+// The width step a program's mode setting chose; 0 when it left the width alone.
+int WidthStepOf(const std::vector<CatStep>& steps) {
+    if (steps.size() < 3) return 0;
+    const std::string& width = steps[1].command;
+    return WholeNumberOf(width.substr(width.size() - 2));
+}
+
+void RememberMode(Panel& p, std::string mode, std::string width) {
+    p.heardMode = {std::move(mode), std::move(width), p.settingsSent, p.modeNumber, p.widthSetting};
+}
+
+void ShowModeSet(Panel& p, const std::vector<std::string>& args, const std::vector<CatStep>& steps) {
     const char code = args.empty() ? 0 : RadioCodeOfHamlibMode(args[0]);
     if (code == 0) return;
     p.relayActive = 1;
     ShowModeChosenElsewhere(p, code);
+    const int step = WidthStepOf(steps);
+    p.heardMode.mode.clear();  // a new mode brings the radio's own width for it
+    if (step == 0) return;
+    p.widthSetting = step;
+    RememberMode(p, std::string("MD0") + code + ";", steps[1].command + ";");
+}
+
+// The panel follows a program's split: the display goes to the transmit VFO.
+void ShowSplitSet(Panel& p, bool on) {
+    if ((p.vfoBActive == 1) == on) return;
+    if (on) p.vfoAText = VfoText('A', p.frequencyHz);
+    p.vfoBActive = on ? 1 : 0;
+    if (p.reports.splitElsewhere) p.reports.splitElsewhere(p, on);
 }
 
 // A setting the radio took (the request was answered without error) with these steps.
 void ApplyToPanel(Panel& p, NetworkClient& client, const RigctlRequest& request,
-                  const std::vector<CatStep>& steps) {
+                  const std::vector<CatStep>& steps, const std::vector<std::string>& answers) {
     const std::vector<std::string> args = RequestArguments(request);
     switch (request.command) {
-        case RigctlCommand::SetFreq: ShowFrequencySet(p, steps.at(0).command); break;
-        case RigctlCommand::SetMode: ShowModeSet(p, args); break;
+        case RigctlCommand::SetFreq:
+        case RigctlCommand::SetSplitFreq: ShowFrequencySet(p, steps.at(0).command); break;
+        case RigctlCommand::SetMode: ShowModeSet(p, args, steps); break;
         case RigctlCommand::SetPtt: NoteTransmit(p, client, args.at(0) != "0"); break;
+        case RigctlCommand::SetSplitVfo: ShowSplitSet(p, args.at(0) == "1"); break;
+        case RigctlCommand::GetMode:
+            if (answers.size() == 2) RememberMode(p, answers[0], answers[1]);
+            break;
         default: break;
     }
+}
+
+// --- what the panel knows -------------------------------------------------------
+
+// The poll asks VFO A's frequency about five times a second: an answer this
+// recent, with no frequency setting of the panel's since, is the radio's.
+constexpr long long kFreshFrequencyMs = 500;
+
+long long FreshReceiveHz(const Panel& p) {
+    if (p.vfoBActive == 1 || p.frequencyHeardMs < 0 || !StartsWith(p.lastFrequencyAnswer, "FA")) return 0;
+    if (p.frequencyHeardSettings != p.settingsSent) return 0;
+    if (p.io.clock->SteadyMs() - p.frequencyHeardMs > kFreshFrequencyMs) return 0;
+    return p.frequencyHz;
+}
+
+bool ModeStillHeld(const Panel& p) {
+    const Panel::HeardMode& heard = p.heardMode;
+    return !heard.mode.empty() && heard.settingsSent == p.settingsSent && heard.modeNumber == p.modeNumber &&
+           heard.widthSetting == p.widthSetting;
+}
+
+RigctlContext ContextOf(const Panel& p) {
+    RigctlContext context;
+    context.model = &ModelOf(p);
+    context.split = p.vfoBActive == 1;
+    context.frequencyDigits = FrequencyDigitsOf(p);
+    context.transmitting = p.transmitMeter != 0 || p.relayKeyed == 1 || AnyClientKeyed(p);
+    context.receiveHz = FreshReceiveHz(p);
+    if (ModeStillHeld(p)) {
+        context.modeAnswer = p.heardMode.mode;
+        context.widthAnswer = p.heardMode.width;
+    }
+    return context;
 }
 
 // --- requests -------------------------------------------------------------------
@@ -137,7 +215,7 @@ struct Pending {
 void Finish(Panel& p, int id, const Pending& pending, RigctlResult result) {
     NetworkClient* client = ClientOf(p, id);
     if (!client) return;
-    if (result.code == kRigctlOk) ApplyToPanel(p, *client, pending.request, pending.steps);
+    if (result.code == kRigctlOk) ApplyToPanel(p, *client, pending.request, pending.steps, pending.answers);
     client->busy = 0;
     Reply(p, id, FormatRigctlReply(pending.request, result));
     HandleLines(p, id);
@@ -170,7 +248,7 @@ void Handle(Panel& p, NetworkClient& client, const std::string& line) {
         Reply(p, id, FormatRigctlReply(request, {}));
         return Drop(p, id);
     }
-    const RigctlContext context{&ModelOf(p), p.vfoBActive == 1, FrequencyDigitsOf(p)};
+    const RigctlContext context = ContextOf(p);
     RigctlPlan plan = PlanRigctlRequest(request, context);
     if (plan.answered) return Reply(p, id, FormatRigctlReply(request, {plan.values, plan.code}));
     if (!RadioReady(p)) return Reply(p, id, FormatRigctlReply(request, {{}, kRigctlIo}));

@@ -113,6 +113,68 @@ TEST_F(EndpointTest, SplitLevelsAndVfoForBothFrequencyWidths) {
     }
 }
 
+// A radio found in split: the client receives on VFO A and transmits on VFO B, as
+// Hamlib's programs expect; the panel's display follows the transmit VFO.
+TEST_F(EndpointTest, RadioFoundInSplitIsReportedAsHamlibReportsSplit) {
+    for (int model : {670, 681, 650}) {
+        Restart();
+        p.io.network = &network;
+        WithRadio(model);
+        radio->LeaveInSplit();
+        config.lines.push_back("rigctld=4532");
+        Start();
+        Connect();
+        ClearRecords();
+        ASSERT_EQ(p.vfoBActive, 1) << model;
+        EXPECT_EQ(radio->frequencyB(), radio->frequencyA()) << model;  // what was said is true of both
+        const int client = network.Connect();
+        EXPECT_EQ(Ask(client, "v\n"), "VFOA\n") << model;
+        EXPECT_EQ(Ask(client, "s\n"), "1\nVFOB\n") << model;
+        EXPECT_EQ(Ask(client, "F 7120000\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(radio->frequencyA(), 7120000) << model;
+        EXPECT_EQ(p.vfoAText, "A007120000") << model;  // remembered, not shown: the display is VFO B's
+        EXPECT_NE(p.frequencyHz, 7120000) << model;
+        EXPECT_EQ(Ask(client, "f\n"), "7120000\n") << model;
+        EXPECT_EQ(Ask(client, "I 7105000\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(radio->frequencyB(), 7105000) << model;
+        EXPECT_EQ(p.frequencyHz, 7105000) << model;
+        EXPECT_EQ(Ask(client, "i\n"), "7105000\n") << model;
+        EXPECT_EQ(Ask(client, "V VFOA\n"), "RPRT 0\n") << model;
+        EXPECT_EQ(Ask(client, "V VFOB\n"), "RPRT -11\n") << model;
+        EXPECT_EQ(Ask(client, "v\n"), "VFOA\n") << model;
+        EXPECT_EQ(Ask(client, "S 0 VFOA\n"), "RPRT 0\n") << model;
+        EXPECT_FALSE(radio->transmitOnB()) << model;
+        EXPECT_EQ(p.vfoBActive, 0) << model;
+        EXPECT_EQ(Ask(client, "s\n"), "0\nVFOA\n") << model;
+        EXPECT_EQ(Ask(client, "S 1 VFOB\n"), "RPRT 0\n") << model;
+        EXPECT_TRUE(radio->transmitOnB()) << model;
+        EXPECT_EQ(p.vfoBActive, 1) << model;
+        EXPECT_EQ(Said("split"), 2) << model;  // split off, split
+        EXPECT_EQ(Said("off"), 1) << model;
+        const Lines sent = NotPolls();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "VS1;"), 0) << model;
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "FT3;"), model == 670 ? 1 : 0) << model;
+    }
+}
+
+// A setting the radio does not take is never reported done; what the panel knows
+// is answered without the radio.
+TEST_F(EndpointTest, SettingsAreReadBackAndKnownStateIsAnsweredWithoutTheRadio) {
+    const int client = network.Connect();
+    Tick(6);  // the poll has heard VFO A
+    ClearRecords();
+    EXPECT_EQ(Ask(client, "v\ns\nt\n"), "VFOA\n0\nVFOA\n0\n");
+    EXPECT_TRUE(NotPolls().empty());
+    EXPECT_EQ(Ask(client, "M CW 500\n"), "RPRT 0\n");
+    ClearRecords();
+    EXPECT_EQ(Ask(client, "m\n"), "CW\n500\n");
+    EXPECT_TRUE(NotPolls().empty());
+    radio->IgnoreQuery("FB");
+    EXPECT_EQ(Ask(client, "I 14076000\n", 40), "RPRT -5\n");  // no read-back: not reported done
+    radio->Receive("FT3;");
+    EXPECT_EQ(Ask(client, "M C4FM\n", 40), "RPRT -1\n");
+}
+
 TEST_F(EndpointTest, ExtendedFormsLongNamesAndUnknownCommands) {
     const int client = network.Connect();
     radio->Receive("FA007074000;");

@@ -43,6 +43,7 @@ const std::vector<CommandName>& CommandNames() {
         {0, "get_lock_mode", GetLockMode, {"Locked"}},
         {0, "chk_vfo", CheckVfo, {"ChkVFO"}, true},
         {0, "dump_state", DumpState, {}},
+        {0, "get_vfo_info", GetVfoInfo, {"Freq", "Mode", "Width", "Split", "SatMode"}},
         {'q', "quit", Quit, {}},
         {'Q', "quit", Quit, {}},
     };
@@ -119,9 +120,8 @@ int FrequencyDigits(const RigctlContext& context) {
     return context.frequencyDigits > 0 ? context.frequencyDigits : context.model->frequencyDigits;
 }
 
-std::string FrequencyLetters(const RigctlContext& context, bool transmitVfo) {
-    return context.vfoB != transmitVfo ? "FB" : "FA";
-}
+// The panel receives on VFO A; the transmit frequency of a split is VFO B's.
+std::string FrequencyLetters(bool transmitVfo) { return transmitVfo ? "FB" : "FA"; }
 
 bool InRange(const RadioModel& model, long long hz) { return InCoverage(model, hz); }
 
@@ -249,6 +249,7 @@ std::vector<std::string> WithoutLeadingVfo(std::vector<std::string> args, std::s
 std::size_t ArgumentsOf(RigctlCommand command) {
     switch (command) {
         case SetFreq: case SetVfo: case SetPtt: case SetSplitFreq: case GetLevel: return 1;
+        case GetVfoInfo: return 0;  // the VFO may be left out
         case SetSplitVfo: case SetLevel: return 2;
         case SetMode: return 1;  // the passband may be left out
         default: return 0;
@@ -259,7 +260,8 @@ RigctlPlan PlanSetFrequency(const RigctlContext& context, const std::string& tex
     long long hz = 0;
     if (!ReadHz(text, hz) || !InRange(*context.model, hz)) return Fail(kRigctlInvalid);
     const std::string digits = ZeroPadded(static_cast<int>(hz), FrequencyDigits(context));
-    return Steps({{FrequencyLetters(context, transmitVfo) + digits, ""}});
+    const std::string letters = FrequencyLetters(transmitVfo);
+    return Steps({{letters + digits, ""}, {letters, letters}});  // read back: the radio took it
 }
 
 RigctlPlan PlanSetMode(const RigctlContext& context, const std::vector<std::string>& args) {
@@ -270,14 +272,14 @@ RigctlPlan PlanSetMode(const RigctlContext& context, const std::vector<std::stri
     std::vector<CatStep> steps = {{std::string("MD0") + code, ""}};
     const int step = passband > 0 ? WidthStepOfPassband(code, passband) : 0;
     if (step > 0) steps.push_back({WidthCommand(*context.model, step), ""});
+    steps.push_back({"MD0", "MD0"});  // read back: the radio took the mode
     return Steps(std::move(steps));
 }
 
-RigctlPlan PlanSetVfo(const RigctlContext& context, const std::string& vfo) {
-    if (vfo != "VFOA" && vfo != "VFOB" && vfo != "currVFO") return Fail(kRigctlInvalid);
-    if (!context.model->hasVfoSelect) return vfo == "VFOB" ? Fail(kRigctlNotAvailable) : Answer({});
-    if (vfo == "currVFO") return Answer({});
-    return Steps({{vfo == "VFOB" ? "VS1" : "VS0", ""}});
+// The panel receives on VFO A, split or not: VFO B is reached as the transmit VFO.
+RigctlPlan PlanSetVfo(const std::string& vfo) {
+    if (vfo != "VFOA" && vfo != "VFOB" && vfo != "currVFO" && vfo != "RX") return Fail(kRigctlInvalid);
+    return vfo == "VFOB" ? Fail(kRigctlNotAvailable) : Answer({});
 }
 
 RigctlPlan PlanSetPtt(const std::string& text) {
@@ -286,13 +288,16 @@ RigctlPlan PlanSetPtt(const std::string& text) {
     return Steps({{ptt == 0 ? "TX0" : "TX1", ""}});
 }
 
-std::string SplitLetters(const RadioModel& model) { return model.splitOnCommand.substr(0, 2); }
+const std::string& SplitLetters(const RadioModel& model) { return model.splitQuery; }
 
+// Split receives on VFO A and transmits on VFO B; off, any transmit VFO a client names is taken.
 RigctlPlan PlanSetSplit(const RigctlContext& context, const std::vector<std::string>& args) {
     int split = 0;
     if (!ReadInt(args[0], split) || split < 0 || split > 1) return Fail(kRigctlInvalid);
-    if (split == 1 && args[1] != "VFOB" && args[1] != "currVFO" && args[1] != "TX") return Fail(kRigctlInvalid);
-    return Steps({{split == 1 ? context.model->splitOnCommand : context.model->splitOffCommand, ""}});
+    if (split == 1 && args[1] != "VFOB" && args[1] != "TX") return Fail(kRigctlInvalid);
+    const RadioModel& model = *context.model;
+    return Steps({{split == 1 ? model.splitOnCommand : model.splitOffCommand, ""},
+                  {SplitLetters(model), SplitLetters(model)}});  // read back: the radio took it
 }
 
 RigctlPlan PlanSetLevel(const RigctlContext& context, const std::vector<std::string>& args) {
@@ -317,7 +322,7 @@ RigctlPlan PlanWithArguments(const RigctlRequest& request, const RigctlContext& 
         case SetFreq: return PlanSetFrequency(context, args[0], false);
         case SetSplitFreq: return PlanSetFrequency(context, args[0], true);
         case SetMode: return PlanSetMode(context, args);
-        case SetVfo: return PlanSetVfo(context, args[0]);
+        case SetVfo: return PlanSetVfo(args[0]);
         case SetPtt: return PlanSetPtt(args[0]);
         case SetSplitVfo: return PlanSetSplit(context, args);
         case SetLevel: return PlanSetLevel(context, args);
@@ -326,18 +331,43 @@ RigctlPlan PlanWithArguments(const RigctlRequest& request, const RigctlContext& 
     }
 }
 
+RigctlResult FinishMode(const RadioModel& model, const std::vector<std::string>& answers);
+
+std::vector<CatStep> ModeSteps(const RadioModel& model) {
+    return {{"MD0", "MD0"}, {model.widthQuery, model.widthQuery}};
+}
+
+std::vector<std::string> SplitValues(bool split) { return {split ? "1" : "0", split ? "VFOB" : "VFOA"}; }
+
+RigctlPlan PlanGetMode(const RigctlContext& context) {
+    if (context.modeAnswer.empty()) return Steps(ModeSteps(*context.model));
+    RigctlResult known = FinishMode(*context.model, {context.modeAnswer, context.widthAnswer});
+    return Answer(known.values, known.code);
+}
+
+RigctlPlan PlanGetFrequency(const RigctlContext& context) {
+    if (context.receiveHz > 0) return Answer({std::to_string(context.receiveHz)});
+    return Steps({{"FA", "FA"}});
+}
+
+// Frequency and mode of VFO A as the panel knows them or the radio tells, the split, no satellite mode.
+RigctlPlan PlanGetVfoInfo(const RigctlContext& context, const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] != "VFOA" && args[0] != "currVFO") return Fail(kRigctlNotAvailable);
+    std::vector<CatStep> steps = {{"FA", "FA"}};
+    for (const CatStep& step : ModeSteps(*context.model)) steps.push_back(step);
+    return Steps(std::move(steps));
+}
+
 RigctlPlan PlanQuery(const RigctlRequest& request, const RigctlContext& context) {
-    const std::string frequency = FrequencyLetters(context, false);
     const RadioModel& model = *context.model;
     switch (request.command) {
-        case GetFreq: return Steps({{frequency, frequency}});
-        case GetSplitFreq: return Steps({{FrequencyLetters(context, true), FrequencyLetters(context, true)}});
-        case GetMode: return Steps({{"MD0", "MD0"}, {model.widthCommand, model.widthCommand}});
-        case GetVfo:
-            if (!model.hasVfoSelect) return Answer({context.vfoB ? "VFOB" : "VFOA"});
-            return Steps({{"VS", "VS"}});
-        case GetPtt: return Steps({{"TX", "TX"}});
-        case GetSplitVfo: return Steps({{SplitLetters(model), SplitLetters(model)}});
+        case GetFreq: return PlanGetFrequency(context);
+        case GetSplitFreq: return Steps({{FrequencyLetters(true), FrequencyLetters(true)}});
+        case GetMode: return PlanGetMode(context);
+        case GetVfo: return Answer({"VFOA"});
+        case GetPtt: return Answer({context.transmitting ? "1" : "0"});
+        case GetSplitVfo: return Answer(SplitValues(context.split));
+        case GetVfoInfo: return PlanGetVfoInfo(context, request.args);
         case GetPowerstat: return Steps({{"PS", "PS"}});
         case CheckVfo: return Answer({"0"});
         case GetLockMode: return Answer({"0"});  // every client may change the mode
@@ -365,13 +395,19 @@ RigctlResult FinishFrequency(const std::string& letters, const std::string& answ
     return Values({std::to_string(std::stoll(digits))});
 }
 
+// The width step: the last two digits of the answer to the model's width query.
+int WidthStepOfAnswer(const RadioModel& model, const std::string& answer) {
+    const std::string digits = DigitsAfter(answer, model.widthQuery);
+    return digits.size() < 2 ? -1 : std::stoi(digits.substr(digits.size() - 2));
+}
+
 RigctlResult FinishMode(const RadioModel& model, const std::vector<std::string>& answers) {
     const std::string& mode = answers[0];
     if (!StartsWith(mode, "MD0") || mode.size() != 5) return Failed(AnswerProblem(mode));
     const std::string word = HamlibModeOfRadioCode(mode[3]);
     if (word.empty()) return Failed(kRigctlProtocol);
-    const std::string width = DigitsAfter(answers[1], model.widthCommand);
-    const int passband = width.empty() ? 0 : PassbandOfWidthStep(mode[3], std::stoi(width));
+    const int step = WidthStepOfAnswer(model, answers.size() > 1 ? answers[1] : "");
+    const int passband = step < 0 ? 0 : PassbandOfWidthStep(mode[3], step);
     return Values({word, std::to_string(passband)});
 }
 
@@ -384,17 +420,39 @@ RigctlResult FinishDigit(const std::string& letters, const std::string& answer,
     return Values({words[value]});
 }
 
-RigctlResult FinishSplit(const RadioModel& model, const std::string& answer) {
-    RigctlResult digit = FinishDigit(SplitLetters(model), answer, {"0", "1"});
-    if (digit.code != kRigctlOk) return digit;
-    return Values({digit.values[0], digit.values[0] == "1" ? "VFOB" : "VFOA"});
-}
-
 RigctlResult FinishLevel(const RadioModel& model, const std::string& word, const std::string& answer) {
     const Level level = LevelOf(word);
     const std::string digits = DigitsAfter(answer, LevelQuery(level));
     if (digits.empty()) return Failed(AnswerProblem(answer));
     return Values({LevelValue(level, std::stoi(digits), model)});
+}
+
+RigctlResult FinishVfoInfo(const RigctlContext& context, const std::vector<std::string>& answers) {
+    RigctlResult frequency = FinishFrequency("FA", answers.at(0));
+    if (frequency.code != kRigctlOk) return frequency;
+    RigctlResult mode = FinishMode(*context.model, {answers.at(1), answers.at(2)});
+    if (mode.code != kRigctlOk) return mode;
+    return Values({frequency.values[0], mode.values[0], mode.values[1], context.split ? "1" : "0", "0"});
+}
+
+// A setting is reported only when the radio's read-back, the plan's last step,
+// shows it taken: the digits of a frequency, the code of a mode, the state of split.
+RigctlResult ConfirmSetting(const RigctlRequest& request, const RigctlContext& context,
+                            const std::vector<std::string>& answers) {
+    const RadioModel& model = *context.model;
+    const std::vector<std::string> args = RequestArguments(request);
+    const std::string& readBack = answers.empty() ? std::string() : answers.back();
+    auto matches = [&](const std::string& want) { return readBack == want ? Values({}) : Failed(AnswerProblem(readBack)); };
+    switch (request.command) {
+        case SetFreq:
+        case SetSplitFreq: {
+            const RigctlPlan plan = PlanSetFrequency(context, args.at(0), request.command == SetSplitFreq);
+            return matches(plan.steps.at(0).command + ";");
+        }
+        case SetMode: return matches(std::string("MD0") + RadioCodeOfHamlibMode(args.at(0)) + ";");
+        case SetSplitVfo: return matches(SplitLetters(model) + (args.at(0) == "1" ? "1;" : "0;"));
+        default: return Values({});
+    }
 }
 
 std::string Header(const RigctlRequest& request) {
@@ -428,12 +486,64 @@ constexpr std::uint64_t kLevelAf = 1u << 3, kLevelRf = 1u << 4, kLevelRfPower = 
 constexpr std::uint64_t kModes = kModeAm | kModeCw | kModeUsb | kModeLsb | kModeRtty | kModeFm | kModeCwr |
                                  kModeRttyr | kModePktLsb | kModePktUsb | kModePktFm | kModeFmn;
 
-std::string RangeLine(const RadioModel& model, std::uint64_t modes, int lowMw, int highMw) {
+std::string RangeLine(long long lowHz, long long highHz, std::uint64_t modes, int lowMw, int highMw) {
     char line[160];
-    const long long top = TopFrequencyHz(model);
-    std::snprintf(line, sizeof line, "%lld.000000 %lld.000000 %s %d %d %s 0x0", kLowestFrequencyHz, top,
+    std::snprintf(line, sizeof line, "%lld.000000 %lld.000000 %s %d %d %s 0x0", lowHz, highHz,
                   HexMask(modes).c_str(), lowMw, highMw, HexMask(kVfoA | kVfoB).c_str());
     return line;
+}
+
+constexpr std::uint64_t kSidebandModes = kModeUsb | kModeLsb | kModePktUsb | kModePktLsb;
+constexpr std::uint64_t kCwModes = kModeCw | kModeCwr;
+constexpr std::uint64_t kFmModes = kModeFm | kModePktFm;
+// Carrier power on AM is a quarter of the rest, as the radios' references give it.
+constexpr int kAmPowerDivisor = 4;
+constexpr int kLowestPowerMw = 5000;
+constexpr int kLowestAmPowerMw = 2000;
+
+void AddReceiveRanges(std::vector<std::string>& lines, const RadioModel& model) {
+    for (const auto& [low, high] : ReceiveRangesOf(model)) lines.push_back(RangeLine(low, high, kModes, -1, -1));
+    lines.push_back("0 0 0 0 0 0 0");
+}
+
+void AddTransmitRanges(std::vector<std::string>& lines, const RadioModel& model) {
+    for (const TransmitBand& band : TransmitBandsOf(model)) {
+        const int mw = PowerLimitWatts(model, band.band) * 1000;
+        lines.push_back(RangeLine(band.lowHz, band.highHz, kModes & ~kModeAm, kLowestPowerMw, mw));
+        lines.push_back(RangeLine(band.lowHz, band.highHz, kModeAm, kLowestAmPowerMw, mw / kAmPowerDivisor));
+    }
+    lines.push_back("0 0 0 0 0 0 0");
+}
+
+void AddTuningSteps(std::vector<std::string>& lines) {
+    const std::uint64_t fine = kModes & ~(kModeAm | kFmModes | kModeFmn);
+    for (int hz : {10, 100}) lines.push_back(HexMask(fine) + " " + std::to_string(hz));
+    for (int hz : {100, 1000}) lines.push_back(HexMask(kModeAm) + " " + std::to_string(hz));
+    for (int hz : {100, 1000}) lines.push_back(HexMask(kFmModes | kModeFmn) + " " + std::to_string(hz));
+    lines.push_back("0 0");
+}
+
+// Each mode's normal width first, as Hamlib's client takes it, then every width step.
+template <std::size_t N>
+void AddFilters(std::vector<std::string>& lines, std::uint64_t modes, int normal, const std::array<int, N>& steps) {
+    lines.push_back(HexMask(modes) + " " + std::to_string(normal));
+    for (int hz : steps)
+        if (hz != normal) lines.push_back(HexMask(modes) + " " + std::to_string(hz));
+}
+
+void AddFilterLines(std::vector<std::string>& lines) {
+    AddFilters(lines, kSidebandModes, 2400, kSidebandPassbands);
+    AddFilters(lines, kCwModes, 500, kCwPassbands);
+    lines.push_back(HexMask(kModeAm) + " 6000");
+    lines.push_back(HexMask(kFmModes) + " 16000");
+    lines.push_back(HexMask(kModeFmn) + " 9000");
+    lines.push_back("0 0");
+}
+
+std::string DbList(const std::vector<int>& steps) {
+    std::string list;
+    for (int db : steps) list += std::to_string(db) + " ";
+    return list;
 }
 
 }  // namespace
@@ -470,12 +580,10 @@ RigctlResult FinishRigctlRequest(const RigctlRequest& request, const RigctlConte
                                  const std::vector<std::string>& answers) {
     const RadioModel& model = *context.model;
     switch (request.command) {
-        case GetFreq: return FinishFrequency(FrequencyLetters(context, false), answers.at(0));
-        case GetSplitFreq: return FinishFrequency(FrequencyLetters(context, true), answers.at(0));
+        case GetFreq: return FinishFrequency(FrequencyLetters(false), answers.at(0));
+        case GetSplitFreq: return FinishFrequency(FrequencyLetters(true), answers.at(0));
         case GetMode: return FinishMode(model, answers);
-        case GetVfo: return FinishDigit("VS", answers.at(0), {"VFOA", "VFOB"});
-        case GetPtt: return FinishDigit("TX", answers.at(0), {"0", "1", "1"});
-        case GetSplitVfo: return FinishSplit(model, answers.at(0));
+        case GetVfoInfo: return FinishVfoInfo(context, answers);
         case GetPowerstat: return FinishDigit("PS", answers.at(0), {"0", "1"});
         case GetLevel: return FinishLevel(model, RequestArguments(request).at(0), answers.at(0));
         default: break;
@@ -483,7 +591,7 @@ RigctlResult FinishRigctlRequest(const RigctlRequest& request, const RigctlConte
     // A setting: the radio answers only when it refuses.
     for (const std::string& answer : answers)
         if (answer == "?;") return Failed(kRigctlRejected);
-    return Values({});
+    return ConfirmSetting(request, context, answers);
 }
 
 std::string FormatRigctlReply(const RigctlRequest& request, const RigctlResult& result) {
@@ -507,29 +615,31 @@ std::string FormatRigctlReply(const RigctlRequest& request, const RigctlResult& 
 }
 
 std::vector<std::string> DumpStateLines(const RadioModel& model) {
-    const std::uint64_t modes = kModes;
-    const std::uint64_t sideband = kModeUsb | kModeLsb | kModePktUsb | kModePktLsb;
     const std::uint64_t readable = kLevelAf | kLevelRf | kLevelRfPower | kLevelSwr | kLevelStrength;
     const std::uint64_t settable = kLevelAf | kLevelRf | kLevelRfPower;
-    const std::string end = "0 0 0 0 0 0 0";
-    return {
+    std::vector<std::string> lines = {
         "1",  // protocol version: key=value lines follow the fixed part
         "2",  // the model number of Hamlib's network client
         "0",  // ITU region
-        RangeLine(model, modes, -1, -1), end,
-        RangeLine(model, modes, 5000, model.maxPowerWatts * 1000), end,
-        HexMask(modes) + " 10", "0 0",  // tuning step: 10 Hz in every mode
-        HexMask(sideband) + " 2400", HexMask(kModeCw | kModeCwr) + " 500", "0 0",
-        "0", "0", "0",  // largest RIT, XIT and IF shift: none
-        "0",            // announcements
-        "", "",         // preamplifier and attenuator steps: not offered
-        "0x0", "0x0",   // functions read and set: none
+    };
+    AddReceiveRanges(lines, model);
+    AddTransmitRanges(lines, model);
+    AddTuningSteps(lines);
+    AddFilterLines(lines);
+    const std::vector<std::string> rest = {
+        std::to_string(model.ritMaxHz), std::to_string(model.ritMaxHz),  // largest RIT and XIT
+        std::to_string(model.ifShiftMaxHz),
+        "0",  // announcements
+        DbList(model.preampDb), DbList(model.attenuatorDb),
+        "0x0", "0x0",  // functions read and set: none
         HexMask(readable), HexMask(settable),
-        "0x0", "0x0",   // parameters read and set: none
+        "0x0", "0x0",  // parameters read and set: none
         "vfo_ops=0x0",
         "ptt_type=0x1",  // transmit is keyed by CAT command
-        "targetable_vfo=0x0",
-        std::string("has_set_vfo=") + (model.hasVfoSelect ? "1" : "0"),
+        // Frequencies are read and set per VFO (VFO B as the transmit VFO), so the
+        // client never switches VFOs to reach one.
+        "targetable_vfo=0x1",
+        "has_set_vfo=1",
         "has_get_vfo=1",
         "has_set_freq=1",
         "has_get_freq=1",
@@ -540,6 +650,8 @@ std::vector<std::string> DumpStateLines(const RadioModel& model) {
         "timeout=2000",
         "done",
     };
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
 }
 
 std::string HamlibModeOfRadioCode(char code) {

@@ -12,7 +12,7 @@ struct RadioModel;
 enum class RigctlCommand {
     GetFreq, SetFreq, GetMode, SetMode, GetVfo, SetVfo, GetPtt, SetPtt,
     GetSplitVfo, SetSplitVfo, GetSplitFreq, SetSplitFreq, GetLevel, SetLevel,
-    GetPowerstat, GetLockMode, CheckVfo, DumpState, Quit, Unknown,
+    GetPowerstat, GetLockMode, CheckVfo, DumpState, GetVfoInfo, Quit, Unknown,
 };
 
 // Hamlib's result codes, as "RPRT" lines carry them (negated).
@@ -44,11 +44,17 @@ RigctlRequest ParseRigctlLine(std::string_view line);
 // in front of them (this endpoint works on the panel's VFO).
 std::vector<std::string> RequestArguments(const RigctlRequest& request);
 
-// What the panel knows of the radio that a request depends on.
+// What the panel knows of the radio that a request depends on. The panel always
+// receives on VFO A; in split it transmits on VFO B.
 struct RigctlContext {
     const RadioModel* model = nullptr;
-    bool vfoB = false;  // the panel works on VFO B: frequencies go to FB
+    bool split = false;       // transmitting on VFO B
     int frequencyDigits = 0;  // as the radio answers; 0: as its model row says
+    // What the panel knows already, answered without a trip to the radio.
+    bool transmitting = false;     // keyed by the operator or by a program
+    long long receiveHz = 0;       // VFO A as the poll heard it a moment ago; 0: not fresh
+    std::string modeAnswer;        // the radio's "MD0x;" as lately heard or set; "": not known
+    std::string widthAnswer;       // its width answer of the same time; "": not known
 };
 
 // One CAT command for the radio (without ";") and the letters its answer starts

@@ -24,11 +24,14 @@ std::vector<RadioModel> BuildTable() {
     auto sixDigitMenu = [](RadioModel& m) {
         m.menuNumberLength = 6;
         m.menuValueOffset = 9;
-        m.widthCommand = "SH00";
+        m.widthCommand = "SH00";  // read as "SH0": the fixed 0 comes back in the answer
     };
     auto hundredWatts = [](RadioModel& m) { m.maxPowerWatts = 100; };
     auto ft991Family = [&](RadioModel& m) {
         hundredWatts(m);
+        m.vhfPowerWatts = 50;
+        m.receivesAirAndUhfOnly = true;
+        m.attenuatorDb = {12};
         m.shiftMenu = {{"EX0800", TenMetres, FirstThree},
                        {"EX0810", SixMetres, FirstThree},
                        {"EX0820", TwoMetres, FirstThree},
@@ -65,11 +68,13 @@ std::vector<RadioModel> BuildTable() {
         m.menuNumberLength = 4;
         m.menuValueOffset = 7;
         m.hasVfoSelect = false;
-        m.widthCommand = "SH01";
+        m.widthCommand = "SH01";  // the width switched on; read as "SH0"
         m.splitOnCommand = "ST1";
         m.splitOffCommand = "ST0";
         m.splitQuery = "ST";
         m.preampStages = 1;
+        m.preampDb = {10};
+        m.attenuatorDb = {12};
         m.rfGainMax = 30;
         m.squelchMax = 100;
         hfAndSixMetres(m);
@@ -106,6 +111,9 @@ std::vector<RadioModel> BuildTable() {
             if (id == 681) hundredWatts(m);  // the 682 is the 200 W one
             m.ownVfoSwap = true;
             m.shiftMenu = {{"EX0103150", TenMetres, Whole}, {"EX0103160", SixMetres, Whole}};
+            // The transmitting side: "FT0" main, "FT1" sub; there is no "FT2"/"FT3".
+            m.splitOnCommand = "FT1";
+            m.splitOffCommand = "FT0";
             hfAndSixMetres(m);
             toFourMetres(m);
         });
@@ -159,6 +167,9 @@ std::vector<RadioModel> BuildTable() {
         m.splitOnCommand = "FT1";
         m.splitOffCommand = "FT0";
         m.preampStages = 1;
+        m.preampDb = {10};
+        m.attenuatorDb = {12};
+        m.ifShiftMaxHz = 1000;
         m.frequencyDigits = 8;
         m.shiftMenu = {{"EX05000", TenMetres, FirstCharacter}};
         m.hasProcessor = false;
@@ -232,3 +243,33 @@ std::string CtcssToneCommand(const RadioModel& model, int toneNumber) {
 }
 
 bool HasDcs(const RadioModel& model) { return model.toneForm == ToneForm::ThreeDigit; }
+
+namespace {
+
+// The amateur bands of the band-stack table (IARU region 1 and 2 edges together), 160 m to 70 cm.
+constexpr std::array<TransmitBand, 13> kAmateurBands = {{
+    {1800000, 2000000, 1},     {3500000, 4000000, 2},     {5351500, 5366500, 3},
+    {7000000, 7300000, 4},     {10100000, 10150000, 5},   {14000000, 14350000, 6},
+    {18068000, 18168000, 7},   {21000000, 21450000, 8},   {24890000, 24990000, 9},
+    {28000000, 29700000, 10},  {50000000, 54000000, 11},  {144000000, 148000000, 12},
+    {430000000, 450000000, 13},
+}};
+
+}  // namespace
+
+std::vector<TransmitBand> TransmitBandsOf(const RadioModel& model) {
+    std::vector<TransmitBand> bands;
+    for (const TransmitBand& band : kAmateurBands)
+        if (band.band <= model.topBand) bands.push_back(band);
+    return bands;
+}
+
+std::vector<std::pair<long long, long long>> ReceiveRangesOf(const RadioModel& model) {
+    if (!model.receivesAirAndUhfOnly) return {{kLowestFrequencyHz, model.topFrequencyHz}};
+    return {{kLowestFrequencyHz, 56000000}, {118000000, 164000000}, {420000000, model.topFrequencyHz}};
+}
+
+int PowerLimitWatts(const RadioModel& model, int band) {
+    const bool vhf = band >= 12;
+    return vhf && model.vhfPowerWatts > 0 ? model.vhfPowerWatts : model.maxPowerWatts;
+}

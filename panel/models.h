@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Panel;
@@ -61,6 +62,7 @@ struct RadioModel {
     bool hasC4fm = false;                        // C4FM exists: the D key, and M passes it
     bool hasVfoSelect = true;                    // "VS0" selects VFO A for receiving
     std::string widthCommand = "SH0";            // the filter width follows as 2 digits
+    std::string widthQuery = "SH0";              // reads the width: the answer ends in its 2 digits
     ContourForm contourForm = ContourForm::FourDigit;
     ToneForm toneForm = ToneForm::ThreeDigit;
     bool dcsMenu = false;                        // menu 086 switches the DCS code bank
@@ -79,7 +81,27 @@ struct RadioModel {
     bool known = true;                           // false: the row of every unlisted model
     std::string transmitQuery = "TX";            // answer digit: 0 receiving, 1 or 2 transmitting
     std::string transmitOffCommand = "TX0";
+    // What programs are told the radio has (Hamlib's state block).
+    int vhfPowerWatts = 0;                       // the most on 2 m and 70 cm; 0: maxPowerWatts
+    bool receivesAirAndUhfOnly = false;          // above 56 MHz: 118-164 and 420-470 MHz alone
+    std::vector<int> attenuatorDb = {6, 12, 18}; // "RA0" steps
+    std::vector<int> preampDb = {10, 20};        // "PA0" stages 1 ..
+    int ritMaxHz = 9999;                         // clarifier offset either way
+    int ifShiftMaxHz = 1200;                     // "IS0" either way
 };
+
+// One amateur band a model transmits on, in Hz.
+struct TransmitBand {
+    long long lowHz;
+    long long highHz;
+    int band;  // the band-stack index: 1 (160 m) .. 13 (70 cm)
+};
+// The bands the model transmits on: the amateur bands up to its top band.
+std::vector<TransmitBand> TransmitBandsOf(const RadioModel& model);
+// The ranges the model receives, in Hz, lowest first.
+std::vector<std::pair<long long, long long>> ReceiveRangesOf(const RadioModel& model);
+// The most power the model gives on a band, in watts.
+int PowerLimitWatts(const RadioModel& model, int band);
 
 // The row of the table for a radio ID; unknown IDs get the default row.
 const RadioModel& ModelOfId(int radioId);

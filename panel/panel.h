@@ -10,6 +10,7 @@
 
 #include "panel/clock.h"
 #include "panel/files.h"
+#include "panel/link_learning.h"
 #include "panel/messages.h"
 #include "link/exchange.h"
 #include "link/network.h"
@@ -70,6 +71,7 @@ struct LinkReports {
     // Another program (relay or network) keyed (true) or unkeyed the transmitter;
     // an unkeying ends the operator's own keying (Space) as well.
     void (*transmitElsewhere)(Panel&, bool keyed) = nullptr;
+    void (*splitElsewhere)(Panel&, bool on) = nullptr;  // a program turned split on or off
     // A problem the operator must hear as well as read: the recording that says it.
     void (*problemHeard)(Panel&, const char* recording) = nullptr;
 };
@@ -190,6 +192,18 @@ struct Panel {
     int rigctldPort = 0;         // 0: off
     int networkListening = 0;
     std::vector<NetworkClient> networkClients;
+    // The radio's mode and width as a program last set or read them, repeated to
+    // programs while the panel has set neither since.
+    struct HeardMode {
+        std::string mode;   // "MD0x;"; "" when not known
+        std::string width;  // the width answer of the same time
+        int settingsSent = 0;
+        int modeNumber = 0;
+        int widthSetting = 0;
+    } heardMode;
+    LinkLearning linkLearning;        // the radio's answer time and the queries it leaves unanswered
+    long long frequencyHeardMs = -1;  // when the last frequency answer came
+    int frequencyHeardSettings = 0;   // settingsSent then
 
     // Frequency display
     std::string lastFrequencyAnswer;

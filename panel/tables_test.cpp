@@ -94,6 +94,7 @@ TEST(ModelTable, CommandFormsByRadio) {
     EXPECT_EQ(WidthCommand(ModelOfId(670), 14), "SH014");
     EXPECT_EQ(WidthCommand(ModelOfId(650), 9), "SH0109");
     for (int id : {681, 682, 761, 800}) EXPECT_EQ(WidthCommand(ModelOfId(id), 21), "SH0021") << id;
+    for (int id : {241, 570, 650, 670, 681, 682, 761, 800, 1234}) EXPECT_EQ(ModelOfId(id).widthQuery, "SH0") << id;
     for (int id : {570, 670, 650}) EXPECT_FALSE(ModelOfId(id).hasVfoSelect) << id;
     EXPECT_TRUE(ModelOfId(800).hasVfoSelect);
     EXPECT_TRUE(ModelOfId(1234).hasVfoSelect);
@@ -109,7 +110,7 @@ TEST(ModelTable, CommandFormsByRadio) {
         const char* on;
         const char* off;
     };
-    for (Split s : {Split{670, "FT3", "FT2"}, Split{681, "FT3", "FT2"}, Split{800, "FT1", "FT0"},
+    for (Split s : {Split{670, "FT3", "FT2"}, Split{681, "FT1", "FT0"}, Split{682, "FT1", "FT0"}, Split{761, "FT3", "FT2"}, Split{800, "FT1", "FT0"},
                     Split{241, "FT1", "FT0"}, Split{650, "ST1", "ST0"}, Split{1234, "FT3", "FT2"}}) {
         EXPECT_EQ(ModelOfId(s.id).splitOnCommand, s.on) << s.id;
         EXPECT_EQ(ModelOfId(s.id).splitOffCommand, s.off) << s.id;

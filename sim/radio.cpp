@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -65,8 +66,12 @@ std::vector<ModelTraits> BuildModels() {
     ft891.squelchMax = 100;
     rows.push_back(ft891);
 
-    rows.push_back(SixDigitMenuRow(681, 100));  // FTDX101D
-    rows.push_back(SixDigitMenuRow(682, 200));  // FTDX101MP
+    // The FTDX101 sets the transmitting side with "FT0" (main) and "FT1" (sub).
+    for (auto [model, watts] : {std::pair{681, 100}, std::pair{682, 200}}) {  // FTDX101D, FTDX101MP
+        ModelTraits ftdx101 = SixDigitMenuRow(model, watts);
+        ftdx101.split = SplitForm::Ft01;
+        rows.push_back(ftdx101);
+    }
     rows.push_back(SixDigitMenuRow(761, 100));
     ModelTraits ft710 = SixDigitMenuRow(800, 100);
     ft710.split = SplitForm::Ft01;
@@ -247,6 +252,16 @@ std::string Radio::Dispatch(std::string_view command) {
     for (const Special& special : kSpecials)
         if (StartsWith(command, special.letters))
             return (this->*special.handler)(command.substr(special.letters.size()));
+    if (StartsWith(command, "SH")) return Width(command);
+    return AnswerLevel(command);
+}
+
+// Every model reads its width as "SH0" and answers with its own fixed digits
+// ("SH0" + 2 digits, or "SH00"/"SH01" + 2); it is set in the answer's form.
+std::string Radio::Width(std::string_view command) {
+    const Level* width = FindLevel(traits_.widthKey);
+    if (command == "SH0") return width->key + Padded(width->value, width->digits) + ";";
+    if (command.size() <= width->key.size()) return std::string(kRefused);  // a read form it does not have
     return AnswerLevel(command);
 }
 

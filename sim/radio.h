@@ -39,7 +39,7 @@ struct ModelTraits {
     std::int64_t maxHz = 470000000;
     int maxPowerWatts = 100;
     bool hasVfoSelect = true;         // "VS0"/"VS1" selects the receiving VFO
-    std::string widthKey = "SH0";     // letters and fixed digits before the two width digits
+    std::string widthKey = "SH0";     // letters and fixed digits before the two width digits; read as "SH0"
     bool twoDigitContour = false;     // "CO00"/"CO01" + 2 digits instead of 4 (no APF)
     bool twoDigitTone = false;        // "CN0" + 2-digit tone number, no DCS
     SplitForm split = SplitForm::Ft23;
@@ -151,6 +151,7 @@ private:
     std::string Menu(std::string_view parameter);
     std::string Information(std::string_view parameter);
     std::string Agc(std::string_view parameter);
+    std::string Width(std::string_view command);
 
     void AddContourLevels();
     void AddToneLevels();

@@ -432,7 +432,8 @@ TEST_P(Split, TakesOnlyTheModelsForm) {
 INSTANTIATE_TEST_SUITE_P(
     Models, Split,
     testing::Values(SplitCase{670, "FT3;", "FT2;", "FT;", "FT1;", {"FT0;", "FT1;", "ST1;"}},
-                    SplitCase{681, "FT3;", "FT2;", "FT;", "FT1;", {"FT0;", "FT4;"}},
+                    SplitCase{681, "FT1;", "FT0;", "FT;", "FT1;", {"FT2;", "FT3;"}},
+                    SplitCase{761, "FT3;", "FT2;", "FT;", "FT1;", {"FT0;", "FT4;"}},
                     SplitCase{800, "FT1;", "FT0;", "FT;", "FT1;", {"FT2;", "FT3;"}},
                     SplitCase{241, "FT1;", "FT0;", "FT;", "FT1;", {"FT2;", "FT3;"}},
                     SplitCase{650, "ST1;", "ST0;", "ST;", "ST1;", {"FT2;", "FT3;", "FT;", "ST2;"}}));
@@ -478,6 +479,23 @@ TEST_P(ModelForms, AcceptsItsOwnFormsAndRefusesTheOthers) {
     }
 }
 
+// Every model reads its width as "SH0", answered in its own set form; any longer read is refused.
+TEST(RadioWidth, ReadAsShZeroAndAnsweredInTheModelsForm) {
+    struct Case {
+        int model;
+        std::string answer;
+        std::string refusedRead;
+    };
+    for (const Case& c : {Case{670, "SH014;", ""}, Case{681, "SH0014;", "SH00;"}, Case{800, "SH0014;", "SH00;"},
+                          Case{761, "SH0014;", "SH00;"}, Case{650, "SH0114;", "SH01;"}, Case{241, "SH014;", ""}}) {
+        Radio radio = QuietRadio(c.model);
+        EXPECT_EQ(radio.Receive("SH0;"), c.answer) << c.model;
+        if (!c.refusedRead.empty()) {
+            EXPECT_EQ(radio.Receive(c.refusedRead), "?;") << c.model;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Models, ModelForms,
     testing::Values(
@@ -487,7 +505,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "PA03;"}},
         FormCase{570, {"EX0830600;", "MD0E;"}, {"VS1;", "EX08300600;"}},
         FormCase{650, {"SH0115;", "PA01;", "CO000001;"}, {"SH015;", "SH0015;", "VS0;", "PA02;", "MD0E;", "FT2;"}},
-        FormCase{681, {"SH0015;", "VS1;", "PA02;"}, {"SH015;", "SH0115;", "MD0E;"}},
+        FormCase{681, {"SH0015;", "VS1;", "PA02;", "FT1;", "FT0;"}, {"SH015;", "SH0115;", "MD0E;", "FT3;", "FT2;"}},
+        FormCase{682, {"FT1;"}, {"FT3;"}},
         FormCase{761, {"SH0015;"}, {"SH015;"}},
         FormCase{800, {"SH0015;", "FT0;"}, {"SH015;", "FT2;"}},
         FormCase{362, {"CO0001;", "CO0112;", "CN012;", "PR1;", "SH015;"},

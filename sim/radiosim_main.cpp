@@ -42,6 +42,9 @@ constexpr const char* kUsage =
     "  --latency MS    the same as --delay: a slow radio, still reading meanwhile\n"
     "  --baud N        understand the client only while its line speed is N bit/s;\n"
     "                  at any other speed answer with line noise, as a radio does\n"
+    "  --speed N       send answers at N bit/s (10 bits a byte): a longer answer\n"
+    "                  takes longer, and each waits for the one before\n"
+    "  --hop MS        a further fixed delay on every answer, as a network hop adds\n"
     "  --log FILE      write each received command, its answer and a time stamp to FILE\n"
     "  --control FIFO  read control lines from the named pipe FIFO (made if missing)\n"
     "  --seed N        seed of the S-meter drift; default 1\n"
@@ -66,6 +69,8 @@ struct Options {
     std::string link;
     int delayMs = 5;
     int baud = 0;  // 0: any speed
+    int speed = 0;  // answer bit/s; 0: answers take no time on the line
+    int hopMs = 0;
     std::string logPath;
     std::string controlPath;
     std::uint32_t seed = 1;
@@ -106,6 +111,8 @@ bool TakeValueOption(const std::string& name, const char* value, Options& option
     else if ((name == "--delay" || name == "--latency") && WholeNumber(value, 0, 60000, number))
         options.delayMs = static_cast<int>(number);
     else if (name == "--baud" && WholeNumber(value, 1, 4000000, number)) options.baud = static_cast<int>(number);
+    else if (name == "--speed" && WholeNumber(value, 50, 4000000, number)) options.speed = static_cast<int>(number);
+    else if (name == "--hop" && WholeNumber(value, 0, 60000, number)) options.hopMs = static_cast<int>(number);
     else if (name == "--seed" && WholeNumber(value, 0, 4294967295L, number)) options.seed = static_cast<std::uint32_t>(number);
     else if (name == "--digits" && WholeNumber(value, 8, 9, number)) options.frequencyDigits = static_cast<int>(number);
     else if (name == "--ignore") options.ignoredQueries = CommaSeparated(value);
@@ -126,7 +133,8 @@ Parsed ParseOptions(int argc, char** argv, Options& options, std::string& error)
         else if (name == "--split") options.split = true;
         else if (name == "--link" || name == "--log" || name == "--control" || name == "--model" ||
                  name == "--delay" || name == "--latency" || name == "--seed" || name == "--baud" ||
-                 name == "--digits" || name == "--ignore" || name == "--frequency") {
+                 name == "--digits" || name == "--ignore" || name == "--frequency" || name == "--speed" ||
+                 name == "--hop") {
             if (!TakeValueOption(name, i + 1 < argc ? argv[i + 1] : nullptr, options, error)) return Parsed::Error;
             ++i;
         } else {
@@ -391,9 +399,14 @@ std::string Server::RandomBytes(int count) {
     return bytes;
 }
 
+// An answer is due after the radio's delay and the hop, and after the time its bytes
+// take on a line of the configured speed; on one line, never before the answer ahead.
 void Server::Queue(std::string bytes) {
     if (bytes.empty()) return;
-    outgoing_.push_back({Clock::now() + std::chrono::milliseconds(options_.delayMs), std::move(bytes)});
+    const long long lineMs = options_.speed > 0 ? static_cast<long long>(bytes.size()) * 10000 / options_.speed : 0;
+    auto due = Clock::now() + std::chrono::milliseconds(options_.delayMs + options_.hopMs);
+    if (!outgoing_.empty()) due = std::max(due, outgoing_.back().due);
+    outgoing_.push_back({due + std::chrono::milliseconds(lineMs), std::move(bytes)});
 }
 
 // Answers nobody is connected to hear are lost, as on a real serial line.

@@ -172,6 +172,22 @@ TEST(RadiosimProgram, AnswersAFrequencyQueryOverItsLink) {
     close(port);
 }
 
+// A slow line and a network hop: an answer of 12 bytes at 1200 bit/s takes 100 ms on
+// the line, after the hop's 100 ms; two answers follow one another on the line.
+TEST(RadiosimProgram, AnswersTakeTheirLengthAtTheLineSpeedAndTheHop) {
+    Radiosim radiosim({"--speed", "1200", "--hop", "100"});
+    ASSERT_TRUE(radiosim.WaitForLink());
+    int port = OpenPort(radiosim.link());
+    ASSERT_GE(port, 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Ask(port, "FA;"), "FA007074000;");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+    const auto second = std::chrono::steady_clock::now();
+    EXPECT_EQ(Ask(port, "FA;FB;", 2), "FA007074000;FB007074000;");
+    EXPECT_GE(std::chrono::steady_clock::now() - second, 300ms);
+    close(port);
+}
+
 TEST(RadiosimProgram, SimulatesTheModelAskedFor) {
     Radiosim radiosim({"--model", "241"});
     ASSERT_TRUE(radiosim.WaitForLink());
