@@ -114,12 +114,22 @@ void HandleKey(Panel& p, int key) {
     RunKeyTable(p);
 }
 
+// The radio cannot do what the key asked (a radio behind Hamlib without that
+// function): "na" is all the key says.
+void SayNotAvailableInstead(Panel& p) {
+    CutSpeech(p);
+    p.keyAnswer.clear();
+    Say(p, "na");
+}
+
 // Handles the key and keeps what it said for the repeat key; a key that says
 // nothing leaves the last answer as it was.
 void AnswerKey(Panel& p, int key) {
     p.keyAnswer.clear();
     p.keyBeingAnswered = true;
+    p.commandNotCarried = false;
     HandleKey(p, key);
+    if (p.commandNotCarried) SayNotAvailableInstead(p);
     p.keyBeingAnswered = false;
     // The wait for the radio's answer is a recording too, but no part of what was said.
     std::erase_if(p.keyAnswer, [](const SaidRecording& r) { return r.name == "delay"; });

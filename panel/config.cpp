@@ -8,6 +8,7 @@
 
 #include "panel/panel.h"
 #include "panel/problems.h"
+#include "panel/radio_setting.h"
 #include "panel/text.h"
 
 namespace {
@@ -253,7 +254,9 @@ const std::array<LineRule, kConfigLines> kRules = {{
 }};
 // Words of lines that follow the fourteen, known so that they are not taken for
 // one of them.
-constexpr std::array<const char*, 1> kLaterWords = {"rigctld"};
+constexpr std::array<const char*, 2> kLaterWords = {"rigctld", "radio"};
+// The later lines that are found by their word alone: they move no other line.
+bool PlacedByWordAlone(int word) { return word > static_cast<int>(kRules.size()); }
 
 // The index of the rule whose word the line begins with, or -1. Longer words
 // first: "powerct0" is power control, not power.
@@ -297,7 +300,7 @@ Placement PlaceLines(const std::vector<std::string>& lines) {
     std::array<bool, kConfigLines> byWord{};
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const int word = WordOf(lines[i]);
-        if (word >= 0 && word - i != shift) {
+        if (word >= 0 && !PlacedByWordAlone(word) && word - i != shift) {
             placed.notes.push_back("keldar.cfg line " + std::to_string(i + 1) + " holds what belongs on line " +
                                    std::to_string(word + 1) + " (" + Quoted(lines[i]) + "): a line is " +
                                    (word > i + shift ? "missing" : "added") +
@@ -306,6 +309,7 @@ Placement PlaceLines(const std::vector<std::string>& lines) {
             shift = word - i;
         }
         const int valueLine = i + shift;
+        if (PlacedByWordAlone(word)) continue;
         if (valueLine < 0 || valueLine >= static_cast<int>(kConfigLines)) continue;
         // A line with the value's own word wins over one without that came first.
         if (placed.fileLine[valueLine] < 0 || (word == valueLine && !byWord[valueLine])) {
@@ -406,6 +410,15 @@ void ApplyEndpointLine(Panel& p, const std::string& line) {
     p.rigctldPort = setting.port;
 }
 
+// The radio line, found by its word wherever it stands; "" (the CAT link) when none has it.
+void ApplyRadioLine(Panel& p, const std::vector<std::string>& lines) {
+    const int radioWord = static_cast<int>(kRules.size()) + 1;
+    auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return WordOf(l) == radioWord; });
+    p.radio = ReadRadioSetting(line == lines.end() ? "" : *line);
+    if (!p.radio.problem.empty())
+        ReportProblem(p, "keldar.cfg line " + std::to_string(line - lines.begin() + 1) + ": " + p.radio.problem);
+}
+
 }  // namespace
 
 EndpointSetting ReadEndpointLine(const std::string& line) {
@@ -468,6 +481,7 @@ int ReadConfiguration(Panel& p) {
     for (std::size_t i = 0; i < end; ++i) ReadLine(p, i, lines, placed.fileLine[i]);
     if (end < kConfigLines) ReadPastTheEnd(p, end);
     ApplyEndpointLine(p, EndpointLineOf(lines));
+    ApplyRadioLine(p, lines);
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/network_tcp.h"
 #include "platform/program_options.h"
 #include "platform/quiet_libraries.h"
+#include "platform/rigctld_process.h"
 #include "platform/recordings_folder.h"
 #include "platform/screen_sdl.h"
 #include "platform/serial_termios.h"
@@ -69,20 +70,22 @@ int main(int argc, char** argv) {
         RealFiles files;
         SystemClock clock;
         TcpNetwork network;  // before the screen, whose input watch asks it for its sockets
+        RigctldProcess rigctld;  // the radio, when keldar.cfg's radio line names Hamlib
         SdlScreen screen;
         // The loop sleeps until a key, its next deadline, or bytes from the radio, the
         // relay or a network client.
         const Panel* watching = nullptr;  // the panel, once it is made
-        screen.WatchInput([&ports, &network, &watching] {
+        screen.WatchInput([&ports, &network, &rigctld, &watching] {
             std::vector<int> descriptors = ports.OpenDescriptors();
             if (watching && !RadioBytesAwaited(*watching))
                 std::erase(descriptors, ports.DescriptorOf(watching->comPort));
             for (int socket : network.Descriptors()) descriptors.push_back(socket);
+            for (int socket : rigctld.Descriptors()) descriptors.push_back(socket);
             return descriptors;
         });
         SdlSound sound;
         StreamMessages messages(stderr, "keldar");
-        Panel panel(Services{&ports, &sound, &screen, &files, &clock, &messages, &network});
+        Panel panel(Services{&ports, &sound, &screen, &files, &clock, &messages, &network, &rigctld});
         watching = &panel;
         panel.recordingsFolder = RecordingsFolder();
         sound.FallBackTo(panel.recordingsFolder, InstalledRecordingsFolder());
