@@ -34,7 +34,7 @@ bool Has(std::uint64_t mask, int bit) { return ((mask >> bit) & 1U) != 0; }
 std::optional<double> DecimalOf(std::string_view text) {
     double value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end == text.data() || !std::isfinite(value)) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -85,8 +85,9 @@ struct StateReader {
     }
 };
 
+// A list ends with a line of zeros ("0 0"); a mask of 0x... is never one.
 bool IsEndOfList(const std::vector<std::string>& words) {
-    return std::all_of(words.begin(), words.end(), [](const std::string& w) { return DecimalOf(w).value_or(1) == 0; });
+    return std::all_of(words.begin(), words.end(), [](const std::string& w) { return w == "0"; });
 }
 
 // A frequency range line: start end modes low high vfo ant.

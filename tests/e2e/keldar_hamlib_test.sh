@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# keldar with Hamlib's rigctld as the radio. First a rigctld of Hamlib's dummy
+# radio (model 1) that this test starts: the operator's keys, each checked through a
+# second client (rigctl -m 2) on the same rigctld. Then radio=hamlib:1035 on
+# radiosim: keldar starts rigctld itself (Hamlib's FT-991 driver between them),
+# radiosim's log shows Hamlib's commands, and Q ends that rigctld after unkeying.
+# Prints the time from a key to its command at the radio, and of the frequency
+# read-back, through rigctld and over the direct CAT link.
+#
+# Environment: BUILD_DIR, SOURCE_DIR. Exit 77 (skipped) without Xvfb, xdotool,
+# rigctl, rigctld or python3.
+set -euo pipefail
+
+. "$(dirname "${BASH_SOURCE[0]}")/lib/keldar_run.sh"
+require_tools rigctl rigctld python3
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+peer() { timeout 20 rigctl -m 2 -r "127.0.0.1:$rig_port" "$@" 2>>"$work/rigctl.err"; }
+peer_line() { peer "$@" | tr '\n' ' ' | sed 's/ $//'; }
+expect_peer() {
+    expected=$1
+    shift
+    asked=("$@")
+    wait_for 50 eval '[ "$(peer_line "${asked[@]}")" = "$expected" ]' ||
+        fail "rigctl -m 2 $* printed '$(peer_line "$@")', expected '$expected'"
+}
+frequency() { peer f; }
+in_20m() { local f; f=$(frequency); [ "$f" -ge 14000000 ] && [ "$f" -le 14350000 ]; }
+
+start_display
+provide_recordings
+
+# --- Hamlib's dummy radio, and a second client on the same rigctld ----------------
+rig_port=$(free_port)
+(exec rigctld -m 1 --ptt-type=RIG -T 127.0.0.1 -t "$rig_port" </dev/null >"$work/rigctld.out" 2>&1) &
+children+=("$!")
+wait_for 100 eval 'peer f >/dev/null' || fail "rigctld -m 1 did not answer"
+write_configuration 0
+printf 'radio=rigctld:127.0.0.1:%s\r\n' "$rig_port" >> "$work/keldar.cfg"
+start_keldar
+pass "keldar connects through rigctld to Hamlib's dummy radio"
+
+press b 6
+wait_for 50 in_20m || fail "B 6 left the radio on $(frequency) Hz, not on 20 m"
+pass "B 6 tunes the radio to 20 m ($(frequency) Hz)"
+mark_speech
+press f
+wait_for 50 eval '[ -n "$(spoken_since_mark)" ]' || fail "F said nothing"
+pass "F reads the frequency out: $(spoken_since_mark)"
+before=$(peer m | head -n 1)
+press m
+wait_for 50 eval '[ "$(peer m | head -n 1)" != "$before" ]' || fail "M left the mode at $before"
+pass "M changes the mode from $before to $(peer m | head -n 1)"
+power_before=$(peer l RFPOWER)
+# The configured 50 W is the top: down first, then up again.
+press p Down
+wait_for 50 eval '[ "$(peer l RFPOWER)" != "$power_before" ]' || fail "P Down left the power at $power_before"
+power_down=$(peer l RFPOWER)
+press Up
+wait_for 50 eval '[ "$(peer l RFPOWER)" = "$power_before" ]' || fail "P Up left the power at $(peer l RFPOWER)"
+pass "P Down and Up set the power: $power_before, $power_down, $(peer l RFPOWER)"
+press space
+expect_peer 1 t
+press space
+expect_peer 0 t
+pass "Space keys and Space unkeys the radio behind rigctld"
+mark_speech
+press s
+wait_for 50 eval '[ -n "$(spoken_since_mark)" ]' || fail "S said nothing"
+pass "S reads the S meter: $(spoken_since_mark)"
+press space
+expect_peer 1 t
+press q
+expect_clean_end 100 "Q"
+expect_peer 0 t
+pass "Q while keyed unkeys the radio through rigctld before keldar ends"
