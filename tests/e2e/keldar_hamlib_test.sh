@@ -36,7 +36,8 @@ provide_recordings
 # --- Hamlib's dummy radio, and a second client on the same rigctld ----------------
 rig_port=$(free_port)
 (exec rigctld -m 1 --ptt-type=RIG -T 127.0.0.1 -t "$rig_port" </dev/null >"$work/rigctld.out" 2>&1) &
-children+=("$!")
+rigctld_pid=$!
+children+=("$rigctld_pid")
 wait_for 100 eval 'peer f >/dev/null' || fail "rigctld -m 1 did not answer"
 write_configuration 0
 printf 'radio=rigctld:127.0.0.1:%s\r\n' "$rig_port" >> "$work/keldar.cfg"
@@ -77,3 +78,59 @@ press q
 expect_clean_end 100 "Q"
 expect_peer 0 t
 pass "Q while keyed unkeys the radio through rigctld before keldar ends"
+stop_child "$rigctld_pid"
+
+# --- radio=hamlib:1035 on radiosim: keldar starts rigctld itself ------------------
+# Time from a key to its command in radiosim's log, and of F's read-back, in ms.
+log_ms() { date -d "$(sed -n "$1" "$work/radiosim.log" | cut -c1-23)" +%s%3N; }
+key_to_command() {
+    local key=$1 command=$2 lines start
+    lines=$(wc -l < "$work/radiosim.log")
+    start=$(now_ms)
+    press "$key"
+    wait_for 50 eval 'tail -n +$((lines + 1)) "$work/radiosim.log" | grep -qF -- "$command"' ||
+        fail "$key sent no $command"
+    local at
+    at=$(tail -n +$((lines + 1)) "$work/radiosim.log" | grep -nF -- "$command" | head -n 1 | cut -d: -f1)
+    echo $(( $(log_ms "$((lines + at))p") - start ))
+}
+read_back_ms() {
+    local start
+    mark_speech
+    start=$(now_ms)
+    press f
+    wait_for 50 eval '[ -n "$(spoken_since_mark)" ]' || fail "F said nothing"
+    echo $(( $(now_ms) - start ))
+}
+measure() {
+    local label=$1
+    press space
+    local keyed; keyed=$(key_to_command space "TX0;")
+    local read; read=$(read_back_ms)
+    echo "figure: $label: Space to TX0; at the radio $keyed ms; F read-back $read ms"
+}
+
+start_radio
+write_configuration 0
+start_keldar
+measure "direct CAT"
+press q
+expect_clean_end 100 "Q on the CAT link"
+
+: > "$work/radiosim.log"
+write_configuration 0
+printf 'radio=hamlib:1035\r\n' >> "$work/keldar.cfg"
+start_keldar
+grep -q '^[^ ]* [^ ]* EX032;' "$work/radiosim.log" || fail "radiosim's log shows no command of Hamlib's FT-991 driver"
+pass "keldar started rigctld -m 1035 on radiosim; radiosim's log shows Hamlib's commands"
+measure "through rigctld -m 1035"
+daemon() { ps -eo pid=,args= | grep -F -- "rigctld --model=1035 --rig-file=com$port" | grep -v grep || true; }
+[ -n "$(daemon)" ] || fail "no rigctld of keldar's runs"
+press space
+wait_for 50 last_tx_is "TX1;" || fail "Space did not key radiosim through rigctld"
+press q
+expect_clean_end 100 "Q through rigctld"
+last_tx_is "TX0;" || fail "the radio was left keyed: its last TX was $(last_tx_command)"
+[ -z "$(daemon)" ] || fail "the rigctld keldar started still runs after Q: $(daemon)"
+pass "Q unkeys through rigctld, then ends the rigctld keldar started"
+echo "PASS: $passed checks"
