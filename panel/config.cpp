@@ -255,8 +255,8 @@ const std::array<LineRule, kConfigLines> kRules = {{
 // Words of lines that follow the fourteen, known so that they are not taken for
 // one of them.
 constexpr std::array<const char*, 2> kLaterWords = {"rigctld", "radio"};
-// The later lines that are found by their word alone: they move no other line.
-bool PlacedByWordAlone(int word) { return word > static_cast<int>(kRules.size()); }
+// The lines after the fourteen are found by their word alone: they move no other line.
+bool PlacedByWordAlone(int word) { return word >= static_cast<int>(kRules.size()); }
 
 // The index of the rule whose word the line begins with, or -1. Longer words
 // first: "powerct0" is power control, not power.
