@@ -174,6 +174,34 @@ TEST_F(RigctldRadioTest, ARadioFoundTransmittingIsUnkeyed) {
     EXPECT_NE(Told().find("was transmitting when keldar connected"), std::string::npos);
 }
 
+TEST_F(RigctldRadioTest, TheRelayedProgramAndANetworkClientEachGetTheirOwnAnswers) {
+    FakeNetwork network;
+    p.io.network = &network;
+    config.lines[12] = "relay=5";
+    config.lines.push_back("rigctld=4532");
+    StartWith("radio=hamlib:1");
+    rigctld.frequency = 14074000;
+    ports.At(5).writes.clear();
+    ports.Deliver(5, "FA;MD0;");  // a logger speaking Yaesu CAT on the relay
+    for (int i = 0; i < 40 && (HasExchangesOf(p, Asker::Relay) || i < 2); ++i) {
+        clock.Advance(5);
+        OnWindowEvent(p, {EventKind::Input, 0});
+    }
+    EXPECT_EQ(ports.At(5).writes, (std::vector<std::string>{"FA014074000;", "MD01;"}));
+    const int client = network.Connect();  // a program speaking rigctl to the endpoint
+    auto ask = [&](const std::string& line) {
+        network.Write(client, line);
+        Tick(4);
+        return network.Take(client);
+    };
+    EXPECT_EQ(ask("f\n"), "14074000\n");
+    EXPECT_EQ(ask("T 1\n"), "RPRT 0\n");
+    EXPECT_EQ(rigctld.ptt, 1);
+    EXPECT_EQ(ask("T 0\n"), "RPRT 0\n");
+    EXPECT_EQ(rigctld.ptt, 0);
+    EXPECT_EQ(ports.At(5).writes.size(), 2u);  // nothing of the client's reached the logger
+}
+
 TEST_F(RigctldRadioTest, WithoutRigctldTheCatLinkIsUsedAndSaidSo) {
     p.io.rigctld = nullptr;
     WithRadio(570);
