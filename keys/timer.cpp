@@ -1,5 +1,7 @@
 #include "keys/timer.h"
 
+#include <algorithm>
+
 #include "panel/models.h"
 #include "panel/panel.h"
 #include "panel/text.h"
@@ -105,7 +107,7 @@ constexpr int kPollDeadlineMs = 100;
 void SendQuery(Panel& p) {
     Exchange poll = QueryExchange(p, NextQuery(p));
     p.pollToggle = 1 - p.pollToggle;
-    poll.deadlineMs = kPollDeadlineMs;
+    poll.deadlineMs = std::max(kPollDeadlineMs, p.io.ports->PortAnswerMs(p.comPort));
     poll.answerWaitsForTick = true;  // taken on the answer's tick: one wake a tick
     const int settings = p.settingsSent;
     poll.done = [settings](Panel& panel, const ExchangeEnd& end) { TakePollAnswer(panel, settings, end); };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "link/exchange.h"
 #include "panel/panel.h"
 #include "panel/problems.h"
 
@@ -187,6 +188,14 @@ const RadioModel* RigctldPorts::PortModel(int port) {
     return model_ ? &*model_ : nullptr;
 }
 
+// Twice the slowest of the latest answers: a poll then waits for its own answer
+// rather than sending the next behind it, and polling keeps rigctld's pace.
+int RigctldPorts::PortAnswerMs(int port) {
+    if (!IsRadio(port)) return serial_.PortAnswerMs(port);
+    const int slowest = *std::max_element(recentAnswerMs_.begin(), recentAnswerMs_.end());
+    return std::min(kAnswerDeadlineMs, 2 * slowest + kWaitSliceMs);
+}
+
 void RigctldPorts::Lose(const std::string& why) {
     rigctld_.Disconnect();
     phase_ = Phase::Lost;
@@ -233,6 +242,7 @@ void RigctldPorts::TakeReplies() {
         std::optional<RigctlReply> reply = reader_.Take();
         if (!reply) return;
         awaiting_ = false;
+        recentAnswerMs_[answersTimed_++ % recentAnswerMs_.size()] = static_cast<int>(clock_.SteadyMs() - sentAtMs_);
         Pending& front = pending_.front();
         front.replies.push_back(std::move(*reply));
         if (front.replies.size() >= front.route.requests.size()) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -40,6 +41,7 @@ public:
     PortFault OpenFault(int port) override;
     bool PortTakes(int port, const std::string& command) override;
     const RadioModel* PortModel(int port) override;
+    int PortAnswerMs(int port) override;
 
     // Whether a keying went to rigctld that no unkeying has followed yet.
     bool Keyed() const { return keyed_; }
@@ -85,6 +87,8 @@ private:
     std::string answers_;        // CAT answers for the panel to read
     std::string failure_;
     bool keyed_ = false;
+    std::array<int, 8> recentAnswerMs_{};  // rigctld's latest answer times, for the polls' patience
+    std::size_t answersTimed_ = 0;
 };
 
 // With keldar.cfg's radio line naming Hamlib, puts rigctld behind the radio's port

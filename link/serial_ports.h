@@ -75,5 +75,9 @@ public:
     // none for a serial line, whose radio says its ID.
     virtual const RadioModel* PortModel(int /*port*/) { return nullptr; }
 
+    // How long the device behind `port` has lately taken to answer, in ms, when that
+    // is longer than a serial radio's few (a rigctld at a remote station); else 0.
+    virtual int PortAnswerMs(int /*port*/) { return 0; }
+
     static bool IsPortNumber(int port) { return port >= kFirstPort && port <= kLastPort; }
 };

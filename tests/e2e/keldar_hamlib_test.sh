@@ -78,6 +78,36 @@ press q
 expect_clean_end 100 "Q"
 expect_peer 0 t
 pass "Q while keyed unkeys the radio through rigctld before keldar ends"
+
+# --- the same rigctld as a remote station's, behind 100 ms each way ---------------
+remote_port=$(free_port)
+(exec python3 "$SOURCE_DIR/tests/e2e/lib/delay_proxy.py" "$remote_port" "$rig_port" 100 </dev/null \
+    >"$work/proxy.out" 2>&1) &
+proxy_pid=$!
+children+=("$proxy_pid")
+wait_for 50 eval 'timeout 5 rigctl -m 2 -r "127.0.0.1:$remote_port" f >/dev/null 2>&1' || fail "the delaying proxy does not carry"
+write_configuration 0
+printf 'radio=rigctld:127.0.0.1:%s\r\n' "$remote_port" >> "$work/keldar.cfg"
+start_keldar
+await_frequency_answer  # the panel shows the frequency from the answer after the one that connects
+mark_speech
+start=$(now_ms)
+press f
+wait_for 50 eval '[ -n "$(spoken_since_mark)" ]' || fail "F said nothing behind the slow line"
+spoken_ms=$(($(now_ms) - start))
+start=$(now_ms)
+press b 4
+wait_for 50 eval '[ "$(frequency)" -lt 7300000 ]' || fail "B 4 did not reach the remote radio"
+command_ms=$(($(now_ms) - start))
+peer F 14100000
+start=$(now_ms)
+wait_for 100 trace_has "RX=FA014100000;" || fail "keldar did not read back the frequency another client set"
+read_ms=$(($(now_ms) - start))
+echo "figure: remote rigctld behind 100 ms each way: F spoken after $spoken_ms ms; B 4 at the radio after $command_ms ms; another client's frequency read back after $read_ms ms"
+pass "a remote rigctld behind 100 ms each way stays operable"
+press q
+expect_clean_end 150 "Q behind the slow line"
+stop_child "$proxy_pid"
 stop_child "$rigctld_pid"
 
 # --- radio=hamlib:1035 on radiosim: keldar starts rigctld itself ------------------
