@@ -82,7 +82,7 @@ std::vector<std::string> FakeRigctld::Requests() const {
 std::string FakeRigctld::StartDaemon(int model, int port, int speed) {
     log.push_back("start " + std::to_string(model) + " " + std::to_string(port) + " " + std::to_string(speed));
     ++starts;
-    running_ = true;
+    running_ = radioSpeed == 0 || speed == radioSpeed;
     return "";
 }
 

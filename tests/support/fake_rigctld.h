@@ -31,6 +31,7 @@ public:
     int ctcss = 0;
 
     bool listening = true;  // a connection is taken
+    int radioSpeed = 0;     // not 0: a daemon started at another speed finds no radio and ends
     bool stalled = false;   // requests are taken but not answered until it is false again
     // Every line received, in order, and the daemon's starts and stops among them
     // ("start 1 3 38400", "stop").
