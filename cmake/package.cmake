@@ -54,4 +54,6 @@ set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 # the C++ runtime); the font is only looked up at run time, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig, fonts-liberation")
+# Hamlib's rigctld, for radios of other makes (radio=hamlib:MODEL); the build needs none of Hamlib.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libhamlib-utils")
 include(CPack)
