@@ -30,6 +30,8 @@ public:
     void Disconnect() override;
     std::string LinkFailure() override { return failure_; }
 
+    // The daemon started here; 0 when none runs.
+    pid_t DaemonProcess() const { return pid_; }
     // The connection's socket, for the loop to wait on; none while closed.
     std::vector<int> Descriptors() const;
 
