@@ -482,57 +482,101 @@ CatRoute RouteVfo(const std::string& command) {
 
 }  // namespace
 
-CatRoute CatTranslator::Route(const std::string& command) {
-    const Offers offers{caps_};
+namespace {
+
+// What the routes of one command need to know besides the command.
+struct RouteContext {
+    const std::optional<HamlibCapabilities>& caps;
+    char modeCode;
+    Offers Offered() const { return Offers{caps}; }
+    int MaxWatts() const { return caps && caps->maxPowerMw >= 1000 ? caps->maxPowerMw / 1000 : 100; }
+    std::vector<int> Preamp() const { return caps ? caps->preampDb : std::vector<int>{}; }
+    std::vector<int> Attenuator() const { return caps ? caps->attenuatorDb : std::vector<int>{}; }
+};
+
+CatRoute RouteIdentity(const std::string&, const RouteContext& c) {
+    CatRoute route;
+    route.kind = CatRouteKind::Answered;
+    route.answer = "ID" + ZeroPadded(c.caps ? c.caps->model % 10000 : 0, 4) + ";";
+    return route;
+}
+
+CatRoute RouteMode(const std::string& command, const RouteContext& c) {
+    if (command == "MD0") return Query("+m", "MD0", CatAnswerForm::Mode, 1);
+    const ModeName* m = command.size() == 4 ? ModeOfCode(command[3]) : nullptr;
+    if (!m || !c.Offered().Mode(m->bit)) return NotCarried();
+    return Setting({std::string("+M ") + m->word + " 0"});
+}
+
+// A width step is a passband of the mode the radio is in.
+CatRoute RouteWidth(const std::string& command, const RouteContext& c) {
+    if (command == "SH0") return Query("+m", "SH0", CatAnswerForm::Width, 2);
+    const auto step = ValueAfter(command, 3, 2);
+    const ModeName* m = ModeOfCode(c.modeCode);
+    if (!step || !m) return NotCarried();
+    const int hz = PassbandOfWidthStep(c.modeCode, *step);
+    if (hz == 0) return Swallowed();  // this mode has no width steps
+    return Setting({std::string("+M ") + m->word + " " + std::to_string(hz)});
+}
+
+using Router = CatRoute (*)(const std::string&, const RouteContext&);
+struct RouteRow {
+    const char* prefix;
+    Router route;
+};
+
+// The commands by their first letters; the first row whose letters begin the command takes it.
+const std::array<RouteRow, 20> kRoutes = {{
+    {"ID", RouteIdentity},
+    {"FA", [](const std::string& cmd, const RouteContext&) { return RouteFrequency(cmd); }},
+    {"FB", [](const std::string& cmd, const RouteContext&) { return RouteFrequency(cmd); }},
+    {"TX", [](const std::string& cmd, const RouteContext&) { return RouteTransmit(cmd); }},
+    {"FT", [](const std::string& cmd, const RouteContext&) { return RouteSplit(cmd); }},
+    {"VS", [](const std::string& cmd, const RouteContext&) { return RouteVfo(cmd); }},
+    {"PS", [](const std::string& cmd, const RouteContext&) { return RoutePowerSwitch(cmd); }},
+    {"SV", [](const std::string&, const RouteContext&) { return Setting({"+G XCHG"}); }},
+    {"PC", [](const std::string& cmd, const RouteContext& c) { return RoutePower(cmd, c.Offered(), c.MaxWatts()); }},
+    {"AC", [](const std::string& cmd, const RouteContext& c) { return RouteTuner(cmd, c.Offered()); }},
+    {"SM", [](const std::string& cmd, const RouteContext& c) { return RouteMeter(cmd, c.Offered()); }},
+    {"RM", [](const std::string& cmd, const RouteContext& c) { return RouteMeter(cmd, c.Offered()); }},
+    {"PA0",
+     [](const std::string& cmd, const RouteContext& c) {
+         return RouteSteps(cmd, "PA0", "PREAMP", level::kPreamp, c.Preamp(), c.Offered(), CatAnswerForm::Preamp);
+     }},
+    {"RA0",
+     [](const std::string& cmd, const RouteContext& c) {
+         return RouteSteps(cmd, "RA0", "ATT", level::kAtt, c.Attenuator(), c.Offered(), CatAnswerForm::Attenuator);
+     }},
+    {"GT0", [](const std::string& cmd, const RouteContext& c) { return RouteAgc(cmd, c.Offered()); }},
+    {"CT0", [](const std::string& cmd, const RouteContext& c) { return RouteTone(cmd, c.Offered()); }},
+    {"CN00", [](const std::string& cmd, const RouteContext&) { return RouteToneNumber(cmd); }},
+    {"OS0", [](const std::string& cmd, const RouteContext&) { return RouteShift(cmd); }},
+    {"MD0", RouteMode},
+    {"SH0", RouteWidth},
+}};
+
+// Left to Hamlib: the narrow filters and automatic reports; the wake-up text is
+// for a sleeping Yaesu radio.
+bool IsYaesuDetail(const std::string& command) {
+    return command.starts_with("NA0") || command.starts_with("AI") || command.find(' ') != std::string::npos;
+}
+
+}  // namespace
+
+CatRoute CatTranslator::Route(const std::string& command) const {
     if (command.size() < 2) return NotCarried();
-    // Leave the narrow filters and automatic reports to Hamlib; the wake-up text
-    // is for a sleeping Yaesu radio.
-    if (command.starts_with("NA0") || command.starts_with("AI") || command.find(' ') != std::string::npos) return Swallowed();
-    if (command == "ID") {
-        CatRoute route;
-        route.kind = CatRouteKind::Answered;
-        route.answer = "ID" + ZeroPadded(caps_ ? caps_->model % 10000 : 0, 4) + ";";
-        return route;
-    }
+    if (IsYaesuDetail(command)) return Swallowed();
+    const Offers offers{caps_};
     if (auto route = RouteFunction(command, offers)) return *route;
     if (auto route = RouteLevel(command, offers)) return *route;
-    const std::string two = command.substr(0, 2);
-    if (two == "FA" || two == "FB") return RouteFrequency(command);
-    if (two == "TX") return RouteTransmit(command);
-    if (two == "FT") return RouteSplit(command);
-    if (two == "VS") return RouteVfo(command);
-    if (two == "PS") return RoutePowerSwitch(command);
-    if (two == "SV") return Setting({"+G XCHG"});
-    if (two == "PC") return RoutePower(command, offers, caps_ && caps_->maxPowerMw >= 1000 ? caps_->maxPowerMw / 1000 : 100);
-    if (two == "AC") return RouteTuner(command, offers);
-    if (two == "SM" || two == "RM") return RouteMeter(command, offers);
-    if (command.starts_with("PA0"))
-        return RouteSteps(command, "PA0", "PREAMP", level::kPreamp, caps_ ? caps_->preampDb : std::vector<int>{}, offers,
-                          CatAnswerForm::Preamp);
-    if (command.starts_with("RA0"))
-        return RouteSteps(command, "RA0", "ATT", level::kAtt, caps_ ? caps_->attenuatorDb : std::vector<int>{}, offers,
-                          CatAnswerForm::Attenuator);
-    if (command.starts_with("GT0")) return RouteAgc(command, offers);
-    if (command.starts_with("CT0")) return RouteTone(command, offers);
-    if (command.starts_with("CN00")) return RouteToneNumber(command);
-    if (command.starts_with("OS0")) return RouteShift(command);
-    if (command.starts_with("MD0")) {
-        if (command == "MD0") return Query("+m", "MD0", CatAnswerForm::Mode, 1);
-        const ModeName* m = command.size() == 4 ? ModeOfCode(command[3]) : nullptr;
-        if (!m || !offers.Mode(m->bit)) return NotCarried();
-        modeCode_ = m->code;
-        return Setting({std::string("+M ") + m->word + " 0"});
-    }
-    if (command.starts_with("SH0")) {
-        if (command == "SH0") return Query("+m", "SH0", CatAnswerForm::Width, 2);
-        const auto step = ValueAfter(command, 3, 2);
-        const ModeName* m = ModeOfCode(modeCode_);
-        if (!step || !m) return NotCarried();
-        const int hz = PassbandOfWidthStep(modeCode_, *step);
-        if (hz == 0) return Swallowed();  // this mode has no width steps
-        return Setting({std::string("+M ") + m->word + " " + std::to_string(hz)});
-    }
+    const RouteContext context{caps_, modeCode_};
+    for (const RouteRow& row : kRoutes)
+        if (command.starts_with(row.prefix)) return row.route(command, context);
     return NotCarried();  // menus, contour, zero-in, the DCS extras: the Yaesu radios' own
+}
+
+void CatTranslator::NoteSent(const std::string& command) {
+    if (command.size() == 4 && command.starts_with("MD0") && ModeOfCode(command[3])) modeCode_ = command[3];
 }
 
 namespace {
@@ -565,51 +609,64 @@ int IndexOf(int value, const std::vector<int>& steps) {
 
 }  // namespace
 
+namespace {
+
+// The CAT value of an answer in words (widths, shifts, VFOs); none for a number.
+std::optional<long long> WordValue(const CatRoute& route, const RigctlReply& reply) {
+    const std::string& text = reply.values[0];
+    if (route.form == CatAnswerForm::Width) {
+        const ModeName* m = ModeOfWord(text);
+        const auto hz = reply.values.size() > 1 ? DecimalOf(reply.values[1]) : std::nullopt;
+        if (!m || !hz) return std::nullopt;
+        return WidthStepOfPassband(m->code, static_cast<int>(*hz));
+    }
+    if (route.form == CatAnswerForm::Shift) return text == "+" ? 1 : text == "-" ? 2 : 0;
+    if (text.starts_with("VFO")) return text == "VFOB" ? 1 : 0;
+    return std::nullopt;
+}
+
+template <std::size_t N>
+std::optional<long long> PositionIn(const std::array<int, N>& values, int value) {
+    auto at = std::find(values.begin(), values.end(), value);
+    if (at == values.end()) return std::nullopt;
+    return at - values.begin();
+}
+
+// The CAT value of a number Hamlib answered; none when it has no CAT form.
+std::optional<long long> NumberValue(const CatRoute& route, double v, const std::optional<HamlibCapabilities>& caps) {
+    const int whole = static_cast<int>(std::lround(v));
+    switch (route.form) {
+        case CatAnswerForm::Frequency: return std::llround(v);
+        case CatAnswerForm::Digit: return v != 0 ? 1 : 0;
+        case CatAnswerForm::Tone: return v != 0 ? 2 : 0;  // the radio's "tone encoder on"
+        case CatAnswerForm::Scaled: return route.scale == 0 ? std::llround(v) : std::llround(v * route.scale);
+        case CatAnswerForm::Power: return std::llround(v * route.scale);
+        case CatAnswerForm::Strength: return StrengthRaw(v);
+        case CatAnswerForm::Swr: return SwrRaw(v);
+        case CatAnswerForm::Fraction255: return std::llround(v * 255);
+        case CatAnswerForm::Preamp: return IndexOf(whole, caps ? caps->preampDb : std::vector<int>{});
+        case CatAnswerForm::Attenuator: return IndexOf(whole, caps ? caps->attenuatorDb : std::vector<int>{});
+        case CatAnswerForm::Agc: return PositionIn(kAgcValues, whole).value_or(4);  // a setting of its own: auto
+        case CatAnswerForm::ToneNumber: return PositionIn(kCtcssTenths, whole);
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::string CatTranslator::Answer(const CatRoute& route, const std::vector<RigctlReply>& replies) {
     if (route.kind == CatRouteKind::Answered) return route.answer;
     if (route.letters.empty()) return "";  // a setting: a radio answers only what it refuses
     const std::string* text = FirstValue(replies);
     if (!text) return "?;";
-    const auto number = DecimalOf(*text);
-    auto write = [&](long long value) { return route.letters + ZeroPadded(Clamped(value, route.digits), route.digits) + ";"; };
-    switch (route.form) {
-        case CatAnswerForm::Mode: {
-            const ModeName* m = ModeOfWord(*text);
-            if (!m) return "?;";
-            modeCode_ = m->code;
-            return route.letters + m->code + ";";
-        }
-        case CatAnswerForm::Width: {
-            const ModeName* m = ModeOfWord(*text);
-            const auto hz = replies[0].values.size() > 1 ? DecimalOf(replies[0].values[1]) : std::nullopt;
-            if (!m || !hz) return "?;";
-            return write(WidthStepOfPassband(m->code, static_cast<int>(*hz)));
-        }
-        case CatAnswerForm::Shift: return write(*text == "+" ? 1 : *text == "-" ? 2 : 0);
-        default: break;
+    if (route.form == CatAnswerForm::Mode) {
+        const ModeName* m = ModeOfWord(*text);
+        if (!m) return "?;";
+        modeCode_ = m->code;
+        return route.letters + m->code + ";";
     }
-    if (text->starts_with("VFO")) return write(*text == "VFOB" ? 1 : 0);
-    if (!number) return "?;";
-    const double v = *number;
-    switch (route.form) {
-        case CatAnswerForm::Frequency: return route.letters + ZeroPadded(Clamped(std::llround(v), 9), 9) + ";";
-        case CatAnswerForm::Digit: return write(v != 0 ? 1 : 0);
-        case CatAnswerForm::Tone: return write(v != 0 ? 2 : 0);  // the radio's "tone encoder on"
-        case CatAnswerForm::Scaled: return write(route.scale == 0 ? std::llround(v) : std::llround(v * route.scale));
-        case CatAnswerForm::Power: return write(std::llround(v * route.scale));
-        case CatAnswerForm::Strength: return write(StrengthRaw(v));
-        case CatAnswerForm::Swr: return write(SwrRaw(v));
-        case CatAnswerForm::Fraction255: return write(std::llround(v * 255));
-        case CatAnswerForm::Preamp: return write(IndexOf(static_cast<int>(std::lround(v)), caps_ ? caps_->preampDb : std::vector<int>{}));
-        case CatAnswerForm::Attenuator: return write(IndexOf(static_cast<int>(std::lround(v)), caps_ ? caps_->attenuatorDb : std::vector<int>{}));
-        case CatAnswerForm::Agc: {
-            auto at = std::find(kAgcValues.begin(), kAgcValues.end(), static_cast<int>(v));
-            return write(at == kAgcValues.end() ? 4 : at - kAgcValues.begin());
-        }
-        case CatAnswerForm::ToneNumber: {
-            auto at = std::find(kCtcssTenths.begin(), kCtcssTenths.end(), static_cast<int>(std::lround(v)));
-            return at == kCtcssTenths.end() ? "?;" : write(at - kCtcssTenths.begin());
-        }
-        default: return "?;";
-    }
+    std::optional<long long> value = WordValue(route, replies[0]);
+    if (const auto number = DecimalOf(*text); !value && number) value = NumberValue(route, *number, caps_);
+    if (!value) return "?;";
+    return route.letters + ZeroPadded(Clamped(*value, route.digits), route.digits) + ";";
 }

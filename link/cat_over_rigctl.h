@@ -80,7 +80,9 @@ public:
     void TakeCapabilities(const HamlibCapabilities& caps) { caps_ = caps; }
     const std::optional<HamlibCapabilities>& Capabilities() const { return caps_; }
     // What a CAT command (without its ";") becomes.
-    CatRoute Route(const std::string& command);
+    CatRoute Route(const std::string& command) const;
+    // A command has gone to rigctld: a mode setting changes what the width steps mean.
+    void NoteSent(const std::string& command);
     // The CAT answer (with its ";") a route's replies give, "?;" for a query that
     // failed, "" for a setting.
     std::string Answer(const CatRoute& route, const std::vector<RigctlReply>& replies);

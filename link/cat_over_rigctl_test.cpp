@@ -173,7 +173,7 @@ TEST_F(TranslatorTest, WhatTheRadioOrHamlibCannotDoIsNotCarried) {
 TEST_F(TranslatorTest, YaesuDetailsOfAWiderChangeAreLeftToHamlib) {
     for (const char* command : {"NA01", "AI0", "Power on"})
         EXPECT_EQ(translator.Route(command).kind, CatRouteKind::Swallowed) << command;
-    translator.Route("MD04");  // FM has no width steps
+    translator.NoteSent("MD04");  // FM has no width steps
     EXPECT_EQ(translator.Route("SH014").kind, CatRouteKind::Swallowed);
 }
 

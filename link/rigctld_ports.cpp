@@ -86,7 +86,9 @@ void RigctldPorts::Queue(CatRoute route, bool first) {
     if (!first) return pending_.push_back(std::move(pending));
     // Unkeying goes after the request already with rigctld, before all that waits;
     // a keying still waiting would key the radio again after it.
-    std::erase_if(pending_, [](const Pending& w) { return w.sent == 0 && w.route.requests.front() == "+T 1"; });
+    std::erase_if(pending_, [](const Pending& w) {
+        return w.sent == 0 && !w.route.requests.empty() && w.route.requests.front() == "+T 1";
+    });
     pending_.insert(pending_.begin() + (awaiting_ && !pending_.empty() ? 1 : 0), std::move(pending));
 }
 
@@ -100,8 +102,8 @@ int RigctldPorts::PortWrite(int port, const std::string& bytes) {
         const std::string command = bytes.substr(at, end - at);
         at = end + 1;
         CatRoute route = translator_.Route(command);
-        if (route.kind == CatRouteKind::Answered) answers_ += route.answer;
-        if (route.kind != CatRouteKind::Carried) continue;
+        if (route.kind == CatRouteKind::NotCarried || route.kind == CatRouteKind::Swallowed) continue;
+        translator_.NoteSent(command);
         Queue(std::move(route), command == "TX0");
     }
     SendNext();
@@ -178,9 +180,7 @@ bool RigctldPorts::PortTakes(int port, const std::string& command) {
     if (!IsRadio(port)) return serial_.PortTakes(port, command);
     std::string bare = command;
     if (!bare.empty() && bare.back() == ';') bare.pop_back();
-    // A copy: finding out must not move the translator's idea of the mode.
-    CatTranslator trial = translator_;
-    return trial.Route(bare).kind != CatRouteKind::NotCarried;
+    return translator_.Route(bare).kind != CatRouteKind::NotCarried;
 }
 
 const RadioModel* RigctldPorts::PortModel(int port) {
@@ -271,15 +271,23 @@ void RigctldPorts::Finish(Pending& done) {
     answers_ += translator_.Answer(done.route, done.replies);
 }
 
+// An answer that needs no request (the ID) still comes in its turn, after the
+// answers to what was asked before it.
 void RigctldPorts::SendNext() {
-    if (phase_ != Phase::Open || awaiting_ || pending_.empty()) return;
-    Pending& front = pending_.front();
-    const std::string& request = front.route.requests[front.sent];
-    if (request == "+T 1") keyed_ = true;
-    if (!rigctld_.Send(request + "\n")) return Lose("a request could not be sent");
-    ++front.sent;
-    awaiting_ = true;
-    sentAtMs_ = clock_.SteadyMs();
+    while (phase_ == Phase::Open && !awaiting_ && !pending_.empty()) {
+        Pending& front = pending_.front();
+        if (front.route.requests.empty()) {
+            answers_ += translator_.Answer(front.route, {});
+            pending_.pop_front();
+            continue;
+        }
+        const std::string& request = front.route.requests[front.sent];
+        if (request == "+T 1") keyed_ = true;
+        if (!rigctld_.Send(request + "\n")) return Lose("a request could not be sent");
+        ++front.sent;
+        awaiting_ = true;
+        sentAtMs_ = clock_.SteadyMs();
+    }
 }
 
 void UseRigctldWhenConfigured(Panel& p) {
