@@ -28,6 +28,16 @@ expect_peer() {
         fail "rigctl -m 2 $* printed '$(peer_line "$@")', expected '$expected'"
 }
 frequency() { peer f; }
+# For the figures: the command's first success, tried every 10 ms for at most 10 s.
+soon() {
+    local tries=1000
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.01
+    done
+}
+spoke() { [ -n "$(spoken_since_mark)" ]; }
 in_20m() { local f; f=$(frequency); [ "$f" -ge 14000000 ] && [ "$f" -le 14350000 ]; }
 
 start_display
@@ -93,17 +103,19 @@ await_frequency_answer  # the panel shows the frequency from the answer after th
 mark_speech
 start=$(now_ms)
 press f
-wait_for 50 eval '[ -n "$(spoken_since_mark)" ]' || fail "F said nothing behind the slow line"
+soon spoke || fail "F said nothing behind the slow line"
 spoken_ms=$(($(now_ms) - start))
+below_40m_top() { [ "$(frequency)" -lt 7300000 ]; }
 start=$(now_ms)
 press b 4
-wait_for 50 eval '[ "$(frequency)" -lt 7300000 ]' || fail "B 4 did not reach the remote radio"
+soon below_40m_top || fail "B 4 did not reach the remote radio"
 command_ms=$(($(now_ms) - start))
-peer F 14100000
+peer F 7012340
 start=$(now_ms)
-wait_for 100 trace_has "RX=FA014100000;" || fail "keldar did not read back the frequency another client set"
+soon trace_has "RX=FA007012340;" || fail "keldar did not read back the frequency another client set"
 read_ms=$(($(now_ms) - start))
-echo "figure: remote rigctld behind 100 ms each way: F spoken after $spoken_ms ms; B 4 at the radio after $command_ms ms; another client's frequency read back after $read_ms ms"
+echo "figure: remote rigctld behind 100 ms each way: F spoken after $spoken_ms ms;" \
+     "B 4 at the radio after $command_ms ms; a frequency set by another client read back after $read_ms ms"
 pass "a remote rigctld behind 100 ms each way stays operable"
 press q
 expect_clean_end 150 "Q behind the slow line"
@@ -111,33 +123,32 @@ stop_child "$proxy_pid"
 stop_child "$rigctld_pid"
 
 # --- radio=hamlib:1035 on radiosim: keldar starts rigctld itself ------------------
-# Time from a key to its command in radiosim's log, and of F's read-back, in ms.
+# The figures of one link, in ms: from Up (a tuning step) to the frequency setting
+# at the radio (radiosim's log), and to the new frequency read back by the panel's
+# poll (keldar's trace).
 log_ms() { date -d "$(sed -n "$1" "$work/radiosim.log" | cut -c1-23)" +%s%3N; }
-key_to_command() {
-    local key=$1 command=$2 lines start
+new_setting() { tail -n +$((lines + 1)) "$work/radiosim.log" | grep -nE ' FA[0-9]{9};( |$)' | grep -v -- '->' | head -n 1; }
+step_once() {
+    local label=$1 start setting at frequency
     lines=$(wc -l < "$work/radiosim.log")
     start=$(now_ms)
-    press "$key"
-    wait_for 50 eval 'tail -n +$((lines + 1)) "$work/radiosim.log" | grep -qF -- "$command"' ||
-        fail "$key sent no $command"
-    local at
-    at=$(tail -n +$((lines + 1)) "$work/radiosim.log" | grep -nF -- "$command" | head -n 1 | cut -d: -f1)
-    echo $(( $(log_ms "$((lines + at))p") - start ))
+    press Up
+    soon eval '[ -n "$(new_setting)" ]' || fail "Up sent no frequency to the radio ($label)"
+    setting=$(new_setting)
+    at=${setting%%:*}
+    command_times+=("$(( $(log_ms "$((lines + at))p") - start ))")
+    frequency=$(echo "$setting" | grep -oE 'FA[0-9]{9};' | head -n 1)
+    soon trace_has "RX=$frequency" || fail "the panel did not read back $frequency ($label)"
+    read_times+=("$(( $(now_ms) - start ))")
+    sleep 0.3
 }
-read_back_ms() {
-    local start
-    mark_speech
-    start=$(now_ms)
-    press f
-    wait_for 50 eval '[ -n "$(spoken_since_mark)" ]' || fail "F said nothing"
-    echo $(( $(now_ms) - start ))
-}
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 measure() {
-    local label=$1
-    press space
-    local keyed; keyed=$(key_to_command space "TX0;")
-    local read; read=$(read_back_ms)
-    echo "figure: $label: Space to TX0; at the radio $keyed ms; F read-back $read ms"
+    command_times=()
+    read_times=()
+    for _ in 1 2 3 4 5; do step_once "$1"; done
+    echo "figure: $1: Up to the frequency setting at the radio, median $(median "${command_times[@]}") ms" \
+         "(${command_times[*]}); read back by the panel's poll, median $(median "${read_times[@]}") ms (${read_times[*]})"
 }
 
 start_radio
