@@ -58,6 +58,11 @@ std::vector<std::string> WordsOf(std::string_view line) {
     return words;
 }
 
+// A number from rigctld as an int within bounds: what a daemon sends is outside input.
+int Bounded(double value, int lowest, int highest) {
+    return static_cast<int>(std::lround(std::clamp(value, static_cast<double>(lowest), static_cast<double>(highest))));
+}
+
 std::string Fraction(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.4f", std::clamp(value, 0.0, 1.0));
@@ -100,10 +105,10 @@ void ReadRanges(StateReader& in, HamlibCapabilities& caps, bool transmit) {
         const auto high = DecimalOf(words[4]);
         if (!top || !modes || !high) return void(in.failed = true);
         if (transmit) {
-            caps.maxPowerMw = std::max(caps.maxPowerMw, static_cast<int>(*high));
+            caps.maxPowerMw = std::max(caps.maxPowerMw, Bounded(*high, 0, 100000000));
         } else {
             caps.modes |= static_cast<std::uint64_t>(*modes);
-            caps.topHz = std::max(caps.topHz, static_cast<long long>(*top));
+            caps.topHz = std::max(caps.topHz, static_cast<long long>(Bounded(*top, 0, 2000000000)));
         }
     }
 }
@@ -118,7 +123,7 @@ void SkipPairs(StateReader& in) {
 std::vector<int> Steps(const std::vector<std::string>& words) {
     std::vector<int> steps;
     for (const std::string& w : words)
-        if (auto db = DecimalOf(w); db && *db > 0) steps.push_back(static_cast<int>(*db));
+        if (auto db = DecimalOf(w); db && *db > 0) steps.push_back(Bounded(*db, 1, 1000));
     return steps;
 }
 
@@ -250,7 +255,7 @@ std::optional<HamlibCapabilities> ReadDumpState(const std::vector<std::string>& 
     const std::vector<std::string> model = in.Next();
     in.Next();  // ITU region
     if (!version || model.empty() || !DecimalOf(model[0])) return std::nullopt;
-    caps.model = static_cast<int>(*DecimalOf(model[0]));
+    caps.model = Bounded(*DecimalOf(model[0]), 0, 999999);
     ReadRanges(in, caps, false);
     ReadRanges(in, caps, true);
     SkipPairs(in);  // tuning steps
@@ -303,7 +308,7 @@ std::optional<RigctlReply> RigctlReplyReader::Take() {
         at = end + 1;
         if (line.starts_with("RPRT ")) {
             RigctlReply reply;
-            reply.code = static_cast<int>(DecimalOf(std::string_view(line).substr(5)).value_or(-8));
+            reply.code = Bounded(DecimalOf(std::string_view(line).substr(5)).value_or(-8), -1000, 1000);
             // The first line echoes the command; the rest are its values.
             for (std::size_t i = 1; i < lines.size(); ++i) reply.values.push_back(ValueOf(lines[i]));
             buffer_.erase(0, at);
@@ -584,8 +589,8 @@ namespace {
 // dB over S9 back to the S-meter's 0-255, as the radio scales it (S9 at 121).
 int StrengthRaw(double db) {
     constexpr int kS9 = 121;
-    if (db < 0) return std::clamp(static_cast<int>(std::lround((db + 54) * kS9 / 54)), 0, kS9);
-    return std::clamp(static_cast<int>(std::lround(kS9 + db * (255 - kS9) / 60)), kS9, 255);
+    if (db < 0) return Bounded((db + 54) * kS9 / 54, 0, kS9);
+    return Bounded(kS9 + db * (255 - kS9) / 60, kS9, 255);
 }
 
 // The SWR ratio back to the meter's 0-255, along the radio's scale marks.
@@ -618,7 +623,7 @@ std::optional<long long> WordValue(const CatRoute& route, const RigctlReply& rep
         const ModeName* m = ModeOfWord(text);
         const auto hz = reply.values.size() > 1 ? DecimalOf(reply.values[1]) : std::nullopt;
         if (!m || !hz) return std::nullopt;
-        return WidthStepOfPassband(m->code, static_cast<int>(*hz));
+        return WidthStepOfPassband(m->code, Bounded(*hz, 0, 1000000));
     }
     if (route.form == CatAnswerForm::Shift) return text == "+" ? 1 : text == "-" ? 2 : 0;
     if (text.starts_with("VFO")) return text == "VFOB" ? 1 : 0;
@@ -633,8 +638,10 @@ std::optional<long long> PositionIn(const std::array<int, N>& values, int value)
 }
 
 // The CAT value of a number Hamlib answered; none when it has no CAT form.
-std::optional<long long> NumberValue(const CatRoute& route, double v, const std::optional<HamlibCapabilities>& caps) {
-    const int whole = static_cast<int>(std::lround(v));
+std::optional<long long> NumberValue(const CatRoute& route, double v,
+                                    const std::optional<HamlibCapabilities>& caps) {
+    const int whole = Bounded(v, -1000000000, 1000000000);
+    v = std::clamp(v, -1e12, 1e12);
     switch (route.form) {
         case CatAnswerForm::Frequency: return std::llround(v);
         case CatAnswerForm::Digit: return v != 0 ? 1 : 0;
