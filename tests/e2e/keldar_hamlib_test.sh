@@ -73,11 +73,20 @@ power_down=$(peer l RFPOWER)
 press Up
 wait_for 50 eval '[ "$(peer l RFPOWER)" = "$power_before" ]' || fail "P Up left the power at $(peer l RFPOWER)"
 pass "P Down and Up set the power: $power_before, $power_down, $(peer l RFPOWER)"
+press e 7 period 0 7 4 Return
+expect_peer 7074000 f
+pass "a frequency entry (E 7.074 Enter) tunes the radio to 7074000 Hz"
 press space
 expect_peer 1 t
 press space
 expect_peer 0 t
 pass "Space keys and Space unkeys the radio behind rigctld"
+# The external tuner's carrier: keyed by T, ended by T.
+press t
+expect_peer 1 t
+press t
+expect_peer 0 t
+pass "T keys the tune carrier and T ends it"
 mark_speech
 press s
 wait_for 50 eval '[ -n "$(spoken_since_mark)" ]' || fail "S said nothing"
@@ -105,17 +114,19 @@ start=$(now_ms)
 press f
 soon spoke || fail "F said nothing behind the slow line"
 spoken_ms=$(($(now_ms) - start))
-below_40m_top() { [ "$(frequency)" -lt 7300000 ]; }
+# From the entry's 40 m to 20 m.
+on_20m() { [ "$(frequency)" -ge 14000000 ]; }
 start=$(now_ms)
-press b 4
-soon below_40m_top || fail "B 4 did not reach the remote radio"
+press b 6
+soon on_20m || fail "B 6 did not reach the remote radio"
 command_ms=$(($(now_ms) - start))
-peer F 7012340
+sleep 1  # the band change's commands are all through
+peer F 14012340
 start=$(now_ms)
-soon trace_has "RX=FA007012340;" || fail "keldar did not read back the frequency another client set"
+soon trace_has "RX=FA014012340;" || fail "keldar did not read back the frequency another client set"
 read_ms=$(($(now_ms) - start))
 echo "figure: remote rigctld behind 100 ms each way: F spoken after $spoken_ms ms;" \
-     "B 4 at the radio after $command_ms ms; a frequency set by another client read back after $read_ms ms"
+     "B 6 at the radio after $command_ms ms; a frequency set by another client read back after $read_ms ms"
 pass "a remote rigctld behind 100 ms each way stays operable"
 press q
 expect_clean_end 150 "Q behind the slow line"
