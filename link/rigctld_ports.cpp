@@ -16,6 +16,9 @@ constexpr int kConnectMs = 5000;         // a remote station's connection, behin
 constexpr int kStallMs = 8000;           // longer than Hamlib's own retries of a silent radio
 constexpr int kDrainMs = 2000;           // what the way out gives the last requests
 constexpr int kWaitSliceMs = 20;
+// Requests go on while earlier ones are with rigctld, which answers them in order:
+// a band change's settings take one trip of a slow line, not one each.
+constexpr std::size_t kMostInFlight = 8;
 
 }  // namespace
 
@@ -59,7 +62,7 @@ int RigctldPorts::PortOpen(int port, int speed) {
     connectingSinceMs_ = clock_.SteadyMs();
     nextConnectMs_ = connectingSinceMs_ + kConnectRetryMs;
     pending_.clear();
-    awaiting_ = false;
+    sentAtMs_.clear();
     reader_.Clear();
     answers_.clear();
     Pending state;
@@ -84,12 +87,13 @@ void RigctldPorts::Queue(CatRoute route, bool first) {
     Pending pending;
     pending.route = std::move(route);
     if (!first) return pending_.push_back(std::move(pending));
-    // Unkeying goes after the request already with rigctld, before all that waits;
+    // Unkeying goes after the requests already with rigctld, before all that waits;
     // a keying still waiting would key the radio again after it.
     std::erase_if(pending_, [](const Pending& w) {
         return w.sent == 0 && !w.route.requests.empty() && w.route.requests.front() == "+T 1";
     });
-    pending_.insert(pending_.begin() + (awaiting_ && !pending_.empty() ? 1 : 0), std::move(pending));
+    auto unsent = std::find_if(pending_.begin(), pending_.end(), [](const Pending& w) { return w.sent == 0; });
+    pending_.insert(unsent, std::move(pending));
 }
 
 int RigctldPorts::PortWrite(int port, const std::string& bytes) {
@@ -134,7 +138,7 @@ void RigctldPorts::PortClose(int port) {
     if (setting_.transport == RadioTransport::Hamlib) rigctld_.StopDaemon();
     phase_ = Phase::Closed;
     pending_.clear();
-    awaiting_ = false;
+    sentAtMs_.clear();
     reader_.Clear();
     answers_.clear();
 }
@@ -201,7 +205,7 @@ void RigctldPorts::Lose(const std::string& why) {
     phase_ = Phase::Lost;
     failure_ = why;
     pending_.clear();
-    awaiting_ = false;
+    sentAtMs_.clear();
     reader_.Clear();
     if (report_) report_(Where() + ": " + why);
 }
@@ -233,24 +237,40 @@ void RigctldPorts::Pump() {
     if (phase_ != Phase::Open) return;
     if (rigctld_.LinkState() == RigctldService::Link::Closed)
         return Lose("the connection closed (" + rigctld_.LinkFailure() + ")");
-    if (awaiting_ && clock_.SteadyMs() - sentAtMs_ > kStallMs) Lose("it has not answered for 8 seconds");
+    if (!sentAtMs_.empty() && clock_.SteadyMs() - sentAtMs_.front() > kStallMs)
+        Lose("it has not answered for 8 seconds");
 }
 
+// Each answer is the oldest unanswered request's: rigctld answers in order.
 void RigctldPorts::TakeReplies() {
     reader_.Add(rigctld_.Receive());
-    while (awaiting_) {
+    while (!sentAtMs_.empty()) {
         std::optional<RigctlReply> reply = reader_.Take();
-        if (!reply) return;
-        awaiting_ = false;
-        recentAnswerMs_[answersTimed_++ % recentAnswerMs_.size()] = static_cast<int>(clock_.SteadyMs() - sentAtMs_);
+        if (!reply) break;
+        recentAnswerMs_[answersTimed_++ % recentAnswerMs_.size()] =
+            static_cast<int>(clock_.SteadyMs() - sentAtMs_.front());
+        sentAtMs_.pop_front();
+        auto asked = std::find_if(pending_.begin(), pending_.end(),
+                                  [](const Pending& w) { return w.replies.size() < w.sent; });
+        if (asked != pending_.end()) asked->replies.push_back(std::move(*reply));
+        FinishReady();
+    }
+    SendNext();
+}
+
+// What has all its answers is told, in the order asked.
+void RigctldPorts::FinishReady() {
+    while (!pending_.empty()) {
         Pending& front = pending_.front();
-        front.replies.push_back(std::move(*reply));
-        if (front.replies.size() >= front.route.requests.size()) {
-            Pending done = std::move(front);
-            pending_.pop_front();
-            Finish(done);
+        if (front.route.requests.empty()) {
+            // An answer that needs no request (the ID) comes in its turn.
+            answers_ += translator_.Answer(front.route, {});
+        } else if (front.replies.size() < front.route.requests.size()) {
+            return;
+        } else {
+            Finish(front);
         }
-        SendNext();
+        pending_.pop_front();
     }
 }
 
@@ -271,22 +291,17 @@ void RigctldPorts::Finish(Pending& done) {
     answers_ += translator_.Answer(done.route, done.replies);
 }
 
-// An answer that needs no request (the ID) still comes in its turn, after the
-// answers to what was asked before it.
 void RigctldPorts::SendNext() {
-    while (phase_ == Phase::Open && !awaiting_ && !pending_.empty()) {
-        Pending& front = pending_.front();
-        if (front.route.requests.empty()) {
-            answers_ += translator_.Answer(front.route, {});
-            pending_.pop_front();
-            continue;
-        }
-        const std::string& request = front.route.requests[front.sent];
+    FinishReady();
+    while (phase_ == Phase::Open && sentAtMs_.size() < kMostInFlight) {
+        auto next = std::find_if(pending_.begin(), pending_.end(),
+                                 [](const Pending& w) { return w.sent < w.route.requests.size(); });
+        if (next == pending_.end()) return;
+        const std::string& request = next->route.requests[next->sent];
         if (request == "+T 1") keyed_ = true;
         if (!rigctld_.Send(request + "\n")) return Lose("a request could not be sent");
-        ++front.sent;
-        awaiting_ = true;
-        sentAtMs_ = clock_.SteadyMs();
+        ++next->sent;
+        sentAtMs_.push_back(clock_.SteadyMs());
     }
 }
 

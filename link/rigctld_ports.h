@@ -62,6 +62,7 @@ private:
     void CarryOnConnecting();
     void TakeReplies();
     void Finish(Pending& done);
+    void FinishReady();
     void SendNext();
     void Queue(CatRoute route, bool first);
     void Lose(const std::string& why);
@@ -79,8 +80,7 @@ private:
     CatTranslator translator_;
     std::optional<RadioModel> model_;
     std::deque<Pending> pending_;
-    bool awaiting_ = false;      // the front request is with rigctld
-    long long sentAtMs_ = 0;
+    std::deque<long long> sentAtMs_;  // when each request still with rigctld went, oldest first
     long long connectingSinceMs_ = 0;
     long long nextConnectMs_ = 0;
     RigctlReplyReader reader_;

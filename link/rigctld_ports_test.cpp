@@ -144,6 +144,27 @@ TEST_F(RigctldRadioTest, AStalledRigctldIsLostThenTakenUpAgainWhenItAnswers) {
     ConnectThroughRigctld();
 }
 
+TEST_F(RigctldRadioTest, SettingsGoOnWhileEarlierRequestsAreWithRigctldAtMostEightAtATime) {
+    StartWith("radio=rigctld:127.0.0.1:4532");
+    rigctld.stalled = true;  // a slow line: nothing answered yet
+    rigctld.ClearLog();
+    const long long before = rigctld.frequency;
+    for (int i = 0; i < 20; ++i) {
+        Press(vk::Up);  // tuning steps, each a setting
+        clock.Advance(10);
+        OnWindowEvent(p, {EventKind::Input, 0});
+    }
+    const std::size_t inFlight = rigctld.Requests().size();
+    EXPECT_GT(inFlight, 2u);
+    EXPECT_LE(inFlight, 8u);
+    rigctld.stalled = false;
+    Tick(10);
+    EXPECT_GT(rigctld.Requests().size(), inFlight);
+    EXPECT_NE(rigctld.frequency, before);
+    EXPECT_EQ(rigctld.frequency, p.frequencyHz);  // the last step is where the radio is
+    EXPECT_EQ(p.connected, 1);
+}
+
 TEST_F(RigctldRadioTest, ARefusedConnectionIsRetriedEverySecond) {
     StartWith("radio=rigctld:localhost:4532");
     rigctld.Die();
