@@ -76,7 +76,9 @@ int FreeLoopbackPort() {
 
 }  // namespace
 
+// An end without the panel's way out (an exception) still unkeys what was keyed here.
 RigctldProcess::~RigctldProcess() {
+    if (keyed_ && link_ == Link::Open && Send("T 0\n")) WaitForInput(kStopWaitMs);
     Disconnect();
     StopDaemon();
 }
@@ -180,6 +182,8 @@ RigctldService::Link RigctldProcess::LinkState() {
 bool RigctldProcess::Send(const std::string& bytes) {
     if (link_ != Link::Open) return false;
     NoteSocketTransmitRequests(fd_, bytes);
+    if (bytes.find("T 1\n") != std::string::npos) keyed_ = true;
+    if (bytes.find("T 0\n") != std::string::npos) keyed_ = false;
     std::size_t sent = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (sent < bytes.size()) {

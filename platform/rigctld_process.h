@@ -46,4 +46,5 @@ private:
     int fd_ = -1;
     Link link_ = Link::Closed;
     std::string failure_;
+    bool keyed_ = false;  // the last transmit request sent was a keying
 };

@@ -89,6 +89,23 @@ TEST(RigctldProcessTest, ADaemonKilledFromOutsideIsSeenToEndAndItsConnectionToCl
     EXPECT_FALSE(rigctld.DaemonRunning());
 }
 
+TEST(RigctldProcessTest, AConnectionThatKeyedUnkeysWhenItIsDestroyedWithoutTheWayOut) {
+    if (!RigctldInstalled()) GTEST_SKIP() << "rigctld is not installed";
+    TempWorkingDir folder;
+    std::filesystem::create_symlink("/dev/null", "com3");
+    RigctldProcess owner;  // keeps the daemon; a second connection keys it
+    ASSERT_EQ(owner.StartDaemon(1, 3, 38400), "");
+    ASSERT_TRUE(ConnectToDaemon(owner));
+    {
+        RigctldProcess client;
+        client.Connect("127.0.0.1", owner.DaemonPort());
+        ASSERT_EQ(Settled(client), RigctldService::Link::Open);
+        EXPECT_EQ(AnswerTo(client, "+T 1\n"), "set_ptt: 1\nRPRT 0\n");
+        EXPECT_EQ(AnswerTo(owner, "+t\n"), "get_ptt:\nPTT: 1\nRPRT 0\n");
+    }
+    EXPECT_EQ(AnswerTo(owner, "+t\n"), "get_ptt:\nPTT: 0\nRPRT 0\n");
+}
+
 TEST(RigctldProcessTest, ANonexistentHostOrARefusedPortIsToldNotWaitedFor) {
     RigctldProcess rigctld;
     EXPECT_NE(rigctld.Connect("no-such-host.invalid", 4532), "");
