@@ -72,4 +72,6 @@ file(WRITE ${CMAKE_BINARY_DIR}/package-pre.cmake
   "set(CPACK_KELDAR_STEP pre)\ninclude(${CMAKE_SOURCE_DIR}/cmake/package_scripts.cmake)\n")
 file(WRITE ${CMAKE_BINARY_DIR}/package-post.cmake
   "set(CPACK_KELDAR_STEP post)\ninclude(${CMAKE_SOURCE_DIR}/cmake/package_scripts.cmake)\n")
+# Hamlib's rigctld, for radios of other makes (radio=hamlib:MODEL); the build needs none of Hamlib.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libhamlib-utils")
 include(CPack)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "link/cat.h"
+#include "link/rigctld_ports.h"
 #include "panel/config.h"
 #include "panel/text.h"
 #include "speech/say.h"
@@ -16,6 +17,9 @@ constexpr int kProbeReadLimit = 255;
 constexpr int kMsAfterLatestByte = 1000;         // the port's open-time read timeouts:
 constexpr int kProbeReadMs = 5 * kProbeReadLimit;  // 5 ms per byte asked for
 constexpr int kProbePauseMs = 60;
+// rigctld opens the radio's port and talks to it before it answers: a wrong speed
+// takes Hamlib's own retries to give up.
+constexpr int kHamlibProbeReadMs = 5000;
 
 // Caps Lock must not keep a blind operator from stopping the scan.
 bool StopAsked(Finder& f) {
@@ -36,13 +40,37 @@ bool PortExists(Finder& f, int port) {
     return true;
 }
 
+int ProbeOn(Finder& f, SerialPorts& ports, int readMs);
+
 // 1 when the radio answered on trialPort at trialSpeed; a port that does not
 // open at this speed has nothing to probe.
-int TrySpeed(Finder& f) {
-    if (!f.ports.PortOpen(f.trialPort, f.trialSpeed)) return 0;
-    int found = ProbeRadio(f);
-    f.ports.PortClose(f.trialPort);
+int TrySpeedOn(Finder& f, SerialPorts& ports, int readMs) {
+    if (!ports.PortOpen(f.trialPort, f.trialSpeed)) return 0;
+    int found = ProbeOn(f, ports, readMs);
+    ports.PortClose(f.trialPort);
     return found;
+}
+
+int TrySpeed(Finder& f) {
+    if (f.hamlibModel == 0 || !f.rigctld) return TrySpeedOn(f, f.ports, kProbeReadMs);
+    RadioSetting hamlib;
+    hamlib.transport = RadioTransport::Hamlib;
+    hamlib.hamlibModel = f.hamlibModel;
+    RigctldPorts through(f.ports, *f.rigctld, f.clock, hamlib, f.trialPort, nullptr);
+    return TrySpeedOn(f, through, kHamlibProbeReadMs);
+}
+
+// A line that begins with the word "radio", in any letter case.
+bool IsRadioLine(const std::string& line) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.size() < start + 5) return false;
+    std::string word = line.substr(start, 5);
+    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return word == "radio";
+}
+
+std::string RadioLine(const Finder& f) {
+    return f.hamlibModel > 0 ? "radio=hamlib:" + std::to_string(f.hamlibModel) : "";
 }
 
 void Found(Finder& f) {
@@ -76,9 +104,11 @@ void ProbePause(Finder& f) {
 
 }  // namespace
 
-std::string ReadProbeAnswer(SerialPorts& ports, Clock& clock, int port) {
+namespace {
+
+std::string ReadProbeAnswerWithin(SerialPorts& ports, Clock& clock, int port, int readMs) {
     const long long start = clock.SteadyMs();
-    long long deadline = start + kProbeReadMs;
+    long long deadline = start + readMs;
     std::string bytes;
     while (static_cast<int>(bytes.size()) < kProbeReadLimit && !HoldsFrequencyAnswer(bytes)) {
         const long long now = clock.SteadyMs();
@@ -87,18 +117,42 @@ std::string ReadProbeAnswer(SerialPorts& ports, Clock& clock, int port) {
         std::string got = ports.PortRead(port, wanted);  // all there already: no wait
         if (got.empty()) break;
         bytes += got;
-        deadline = std::min(start + kProbeReadMs, clock.SteadyMs() + kMsAfterLatestByte);
+        deadline = std::min(start + readMs, clock.SteadyMs() + kMsAfterLatestByte);
     }
     return bytes;
 }
 
-int ProbeRadio(Finder& f) {
-    f.ports.PortWrite(f.trialPort, ";;;");  // ends any half-received command
+int ProbeOn(Finder& f, SerialPorts& ports, int readMs) {
+    ports.PortWrite(f.trialPort, ";;;");  // ends any half-received command
     ProbePause(f);
-    f.ports.PortWrite(f.trialPort, "FA;");
+    ports.PortWrite(f.trialPort, "FA;");
     ProbePause(f);
-    f.replyText = ReadProbeAnswer(f.ports, f.clock, f.trialPort);  // only this probe's bytes count
+    f.replyText = ReadProbeAnswerWithin(ports, f.clock, f.trialPort, readMs);  // only this probe's bytes count
     return Find(f.replyText, "FA") > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+std::string ReadProbeAnswer(SerialPorts& ports, Clock& clock, int port) {
+    return ReadProbeAnswerWithin(ports, clock, port, kProbeReadMs);
+}
+
+int ProbeRadio(Finder& f) { return ProbeOn(f, f.ports, kProbeReadMs); }
+
+std::string WithRadioLine(const std::string& text, const std::string& radioLine) {
+    if (radioLine.empty()) return text;
+    std::string out;
+    bool replaced = false;
+    for (const std::string& line : SplitLines(text, SIZE_MAX, SIZE_MAX)) {
+        const bool isRadioLine = IsRadioLine(line);
+        if (isRadioLine && !replaced) {
+            out += radioLine + "\r\n";
+            replaced = true;
+        } else if (!isRadioLine) {
+            out += line + "\r\n";
+        }
+    }
+    return replaced ? out : out + radioLine + "\r\n";
 }
 
 void SayTrialPort(Finder& f) {
@@ -151,13 +205,15 @@ std::string RewrittenConfiguration(const std::vector<std::string>& oldLines, int
 int UpdateConfiguration(Finder& f) {
     if (!ReadConfigurationLines(f)) return 0;
     const char* name = kConfigNames[static_cast<std::size_t>(f.configKind) - 1];
-    if (!f.files.WriteWhole(name, RewrittenConfiguration(f.configLines, f.foundPort, f.foundSpeed))) {
+    const std::string text = WithRadioLine(RewrittenConfiguration(f.configLines, f.foundPort, f.foundSpeed), RadioLine(f));
+    if (!f.files.WriteWhole(name, text)) {
         f.console.Complain(std::string("rigseek: cannot rewrite ") + name + " (" + f.files.LastWriteError() +
                            "); it is left as it was");
         return 0;
     }
+    const std::string radio = RadioLine(f).empty() ? "" : ", " + RadioLine(f);
     f.console.Print(std::string(name) + " updated: com=" + std::to_string(f.foundPort) +
-                    ", speed=" + std::to_string(f.foundSpeed) + ", every other line as it was\n");
+                    ", speed=" + std::to_string(f.foundSpeed) + radio + ", every other line as it was\n");
     return 1;
 }
 
@@ -171,7 +227,7 @@ int CreateConfiguration(Finder& f) {
         f.console.Complain(std::string("rigseek: ") + kKeldarConfig + " is here but " + why + "; it is left as it is");
         return 0;
     }
-    const std::string text = ConfigurationWithDefaults(f.foundPort, f.foundSpeed);
+    const std::string text = WithRadioLine(ConfigurationWithDefaults(f.foundPort, f.foundSpeed), RadioLine(f));
     if (!f.files.WriteWhole(kKeldarConfig, text)) {
         f.console.Complain(std::string("rigseek: cannot create ") + kKeldarConfig + " (" + f.files.LastWriteError() +
                            ")");

@@ -32,6 +32,11 @@ struct Finder {
     int configKind = 0;  // 0 none, else the position in kConfigNames plus one
     std::vector<std::string> configLines;
     std::string replyText;  // the bytes of the latest probe
+    // A radio of another make: each port and speed is tried through a rigctld
+    // started for this Hamlib model (0: the Yaesu CAT probe), and the file gets
+    // the radio line that names it.
+    int hamlibModel = 0;
+    RigctldService* rigctld = nullptr;
 };
 
 // The version of the package, as --version prints it.
@@ -73,3 +78,6 @@ int CreateConfiguration(Finder& f);
 // The file's new text: "com=" and the port, "speed=" and the speed, then every
 // old line from the third on, where it was (empty ones too), each with CR LF.
 std::string RewrittenConfiguration(const std::vector<std::string>& oldLines, int port, int speed);
+// The text with its radio line set to `radioLine` (replacing the one there, else
+// added at the end); the text as it was for an empty `radioLine`.
+std::string WithRadioLine(const std::string& text, const std::string& radioLine);

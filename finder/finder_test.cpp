@@ -12,6 +12,7 @@
 #include "panel/config.h"
 #include "sim/radio.h"
 #include "tests/support/fake_console.h"
+#include "tests/support/fake_rigctld.h"
 #include "tests/support/fakes.h"
 
 namespace {
@@ -459,6 +460,46 @@ TEST_F(FinderTest, LoneCrAndLfLineEndsComeBackAsCrLf) {
               "com=12\r\nspeed=4800\r\npower=50\r\n\r\ntrace=1\r\n");
     EXPECT_EQ(RewrittenConfiguration({}, 1, 1200), "com=1\r\nspeed=1200\r\n");
     EXPECT_EQ(RewrittenConfiguration({"only line"}, 2, 2400), "com=2\r\nspeed=2400\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+class HamlibFinderTest : public FinderTest {
+protected:
+    FakeRigctld rigctld;
+    void SetUp() override {
+        FinderTest::SetUp();
+        rigctld.clock = &clock;
+        rigctld.radioSpeed = 19200;
+        f.hamlibModel = 1035;
+        f.rigctld = &rigctld;
+        ports.OnlyThesePortsExist({3});
+    }
+};
+
+TEST_F(HamlibFinderTest, FindsThePortAndSpeedThroughRigctldAndWritesTheRadioLine) {
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(files.files.at("keldar.cfg"),
+              WithRadioLine(ConfigurationWithDefaults(3, 19200), "radio=hamlib:1035"));
+    EXPECT_NE(files.files.at("keldar.cfg").find("trace=0\r\nradio=hamlib:1035\r\n"), std::string::npos);
+    const std::vector<std::string> tried(rigctld.log.begin(), rigctld.log.end());
+    EXPECT_EQ(std::count(tried.begin(), tried.end(), "start 1035 3 115200"), 1);
+    EXPECT_EQ(std::count(tried.begin(), tried.end(), "start 1035 3 19200"), 1);
+    EXPECT_FALSE(rigctld.DaemonRunning());  // each trial ends its daemon
+}
+
+TEST_F(HamlibFinderTest, AnExistingRadioLineIsReplacedAndTheOthersKept) {
+    files.files["keldar.cfg"] = CrLf({"com=1", "speed=4800", "RADIO=cat", "relay=5"});
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(files.files.at("keldar.cfg"), CrLf({"com=3", "speed=19200", "radio=hamlib:1035", "relay=5"}));
+}
+
+TEST(RadioLineTextTest, IsAddedOnceOrReplacesTheOldOne) {
+    EXPECT_EQ(WithRadioLine("a\r\n", ""), "a\r\n");
+    EXPECT_EQ(WithRadioLine("a\r\n", "radio=hamlib:1"), "a\r\nradio=hamlib:1\r\n");
+    EXPECT_EQ(WithRadioLine("a\r\n radio=x\r\nb\r\nradio=y\r\n", "radio=hamlib:1"), "a\r\nradio=hamlib:1\r\nb\r\n");
 }
 
 }  // namespace

@@ -137,17 +137,30 @@ void HandleKey(Panel& p, int key) {
     RunKeyTable(p);
 }
 
+// The radio cannot do what the key asked (a radio behind Hamlib without that
+// function): "na" is all the key says.
+void SayNotAvailableInstead(Panel& p) {
+    CutSpeech(p);
+    p.keyAnswer.clear();
+    Say(p, "na");
+}
+
 // Handles the key and keeps what it said for the repeat key; a key that says
 // nothing leaves the last answer as it was.
 void AnswerKey(Panel& p, int key) {
     p.keyAnswer.clear();
     p.keyBeingAnswered = true;
+    p.commandNotCarried = false;
     const std::optional<std::string> stateBefore = StateWordOf(p);
     HandleKey(p, key);
-    SayStateEndedFirst(p, stateBefore, key);
-    // A key that did nothing says so; the modifiers stay silent, for they come
-    // before the key they modify ("+" is Shift, then "=").
-    if (p.keyAnswer.empty() && !p.frequencyToSay && !IsIgnoredModifier(key)) Say(p, "nothing");
+    if (p.commandNotCarried) {
+        SayNotAvailableInstead(p);
+    } else {
+        SayStateEndedFirst(p, stateBefore, key);
+        // A key that did nothing says so; the modifiers stay silent, for they come
+        // before the key they modify ("+" is Shift, then "=").
+        if (p.keyAnswer.empty() && !p.frequencyToSay && !IsIgnoredModifier(key)) Say(p, "nothing");
+    }
     p.keyBeingAnswered = false;
     // The wait for the radio's answer is a recording too, but no part of what was said.
     // Nor is "nothing" an answer worth repeating.

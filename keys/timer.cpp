@@ -2,6 +2,8 @@
 #include "keys/timer.h"
 #include "keys/tuning.h"
 
+#include <algorithm>
+
 #include "panel/models.h"
 #include "panel/panel.h"
 #include "panel/text.h"
@@ -118,7 +120,7 @@ void SendQuery(Panel& p) {
     const std::string query = NextPollQuery(p);
     Exchange poll = QueryExchange(p, query);
     p.pollToggle = 1 - p.pollToggle;
-    poll.deadlineMs = kPollDeadlineMs;
+    poll.deadlineMs = std::max(kPollDeadlineMs, p.io.ports->PortAnswerMs(p.comPort));
     poll.answerWaitsForTick = true;  // taken on the answer's tick: one wake a tick
     const int settings = p.settingsSent;
     poll.done = [query, settings](Panel& panel, const ExchangeEnd& end) { TakePollAnswer(panel, query, settings, end); };

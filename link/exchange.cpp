@@ -133,6 +133,12 @@ bool IsKeying(const Exchange& e) { return e.bytes == "TX1;" || e.bytes == "TX2;"
 
 long long SubmitExchange(Panel& p, Exchange exchange) {
     exchange.id = ++p.lastExchangeId;
+    if (!exchange.bytes.empty() && !p.io.ports->PortTakes(p.comPort, exchange.bytes)) {
+        // Refused as a radio refuses, with nothing sent; a key hears "na".
+        if (exchange.asker == Asker::Panel && p.keyBeingAnswered) p.commandNotCarried = true;
+        End(p, std::move(exchange), ExchangeOutcome::Refused, "?;");
+        return p.lastExchangeId;
+    }
     if (IsTransmitOff(exchange)) {
         exchange.urgent = true;  // whoever unkeys, the relay and network clients too
         DropWaitingKeyings(p);

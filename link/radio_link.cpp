@@ -3,6 +3,7 @@
 
 #include "link/cat.h"
 #include "link/exchange.h"
+#include "link/rigctld_ports.h"
 #include "link/trace.h"
 #include "panel/panel.h"
 #include "panel/problems.h"
@@ -75,6 +76,7 @@ bool ReopenWhenDue(Panel& p) {
 }  // namespace
 
 void StartRadioLink(Panel& p) {
+    UseRigctldWhenConfigured(p);
     if (OpenCatPort(p, p.comPort) == 1) {
         TakeUpLink(p);
         // The operator has been waiting since the program started, not since the port opened.

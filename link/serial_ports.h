@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+struct RadioModel;
+
 // Why a port did not open, in the kinds the operator is told by voice.
 enum class PortFault {
     None,          // it opened
@@ -68,6 +70,18 @@ public:
     virtual std::string OpenFailure(int port) = 0;
     // The kind of the last PortOpen failure of `port`; None when it opened.
     virtual PortFault OpenFault(int port) { return OpenFailure(port).empty() ? PortFault::None : PortFault::Other; }
+
+    // Whether the device behind `port` can carry a CAT command (without its ";")
+    // at all: false for what a radio behind Hamlib cannot do. A serial line
+    // carries everything.
+    virtual bool PortTakes(int /*port*/, const std::string& /*command*/) { return true; }
+    // The model row the device behind `port` gives itself (a radio behind Hamlib);
+    // none for a serial line, whose radio says its ID.
+    virtual const RadioModel* PortModel(int /*port*/) { return nullptr; }
+
+    // How long the device behind `port` has lately taken to answer, in ms, when that
+    // is longer than a serial radio's few (a rigctld at a remote station); else 0.
+    virtual int PortAnswerMs(int /*port*/) { return 0; }
 
     static bool IsPortNumber(int port) { return port >= kFirstPort && port <= kLastPort; }
 };

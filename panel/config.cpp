@@ -9,6 +9,7 @@
 
 #include "panel/panel.h"
 #include "panel/problems.h"
+#include "panel/radio_setting.h"
 #include "panel/text.h"
 
 namespace {
@@ -254,11 +255,12 @@ const std::array<LineRule, kConfigLines> kRules = {{
 }};
 // Words of lines that follow the fourteen, known so that they are not taken for
 // one of them.
-constexpr std::array<const char*, 3> kLaterWords = {"rigctld", "txlimit", "voice"};
+constexpr std::array<const char*, 4> kLaterWords = {"rigctld", "txlimit", "voice", "radio"};
 constexpr int kTransmitLimitWord = static_cast<int>(kConfigLines) + 1;
+constexpr int kRadioWord = static_cast<int>(kConfigLines) + 3;
 constexpr int kLongestTransmitLimit = 24 * 60 * 60;
 // The lines after the fourteen are found by their word alone: they tell nothing of lines lost or added.
-constexpr int kFirstLineFoundByWordAlone = static_cast<int>(kConfigLines);
+bool PlacedByWordAlone(int word) { return word >= static_cast<int>(kRules.size()); }
 
 // The index of the rule whose word the line begins with, or -1. Longer words
 // first: "powerct0" is power control, not power.
@@ -302,7 +304,7 @@ Placement PlaceLines(const std::vector<std::string>& lines) {
     std::array<bool, kConfigLines> byWord{};
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const int word = WordOf(lines[i]);
-        if (word >= kFirstLineFoundByWordAlone) continue;
+        if (PlacedByWordAlone(word)) continue;
         if (word >= 0 && word - i != shift) {
             placed.notes.push_back("keldar.cfg line " + std::to_string(i + 1) + " holds what belongs on line " +
                                    std::to_string(word + 1) + " (" + Quoted(lines[i]) + "): a line is " +
@@ -434,6 +436,14 @@ void ApplyTransmitLimitLine(Panel& p, const std::vector<std::string>& lines) {
                          "; " + std::to_string(kDefaultTransmitLimitSeconds) + " is used instead");
 }
 
+// The radio line, found by its word wherever it stands; "" (the CAT link) when none has it.
+void ApplyRadioLine(Panel& p, const std::vector<std::string>& lines) {
+    auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return WordOf(l) == kRadioWord; });
+    p.radio = ReadRadioSetting(line == lines.end() ? "" : *line);
+    if (!p.radio.problem.empty())
+        ReportProblem(p, "keldar.cfg line " + std::to_string(line - lines.begin() + 1) + ": " + p.radio.problem);
+}
+
 }  // namespace
 
 VoiceSetting ReadVoiceLine(const std::vector<std::string>& lines) {
@@ -514,6 +524,7 @@ int ReadConfiguration(Panel& p) {
     if (end < kConfigLines) ReadPastTheEnd(p, end);
     ApplyEndpointLine(p, EndpointLineOf(lines));
     ApplyTransmitLimitLine(p, lines);
+    ApplyRadioLine(p, lines);
     return 0;
 }
 

@@ -198,7 +198,11 @@ const RadioModel& ModelOfId(int radioId) {
     return row != table.end() ? *row : table.back();
 }
 
-const RadioModel& ModelOf(const Panel& p) { return ModelOfId(p.radioId); }
+const RadioModel& ModelOf(const Panel& p) {
+    // A radio behind Hamlib is described by what Hamlib says it can do.
+    if (const RadioModel* own = p.io.ports ? p.io.ports->PortModel(p.comPort) : nullptr) return *own;
+    return ModelOfId(p.radioId);
+}
 
 int RadioIdFromAnswer(const std::string& answer) {
     int at = Find(answer, "ID");

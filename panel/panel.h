@@ -12,6 +12,7 @@
 #include "panel/files.h"
 #include "panel/link_learning.h"
 #include "panel/messages.h"
+#include "panel/radio_setting.h"
 #include "link/exchange.h"
 #include "link/network.h"
 #include "link/serial_ports.h"
@@ -20,6 +21,7 @@
 
 struct Panel;
 class VoiceRate;  // speech/voice_rate.h
+class RigctldService;
 
 // The outside world as the panel sees it.
 struct Services {
@@ -31,6 +33,7 @@ struct Services {
     Messages* messages = nullptr;
     NetworkService* network = nullptr;  // none: the network endpoint stays off
     VoiceRate* rate = nullptr;          // none: the voice has one rate only
+    RigctldService* rigctld = nullptr;  // none: only the Yaesu CAT link
 };
 
 // A program connected to the network endpoint.
@@ -125,6 +128,9 @@ struct Panel {
     std::string shift10m, shift6m, shift2m, shift70cm;
     int relayPort = 0;
     int traceEnabled = 0;
+    RadioSetting radio;  // what carries the commands: the CAT link, or Hamlib's rigctld
+    std::unique_ptr<SerialPorts> rigctldPorts;  // the radio's port through rigctld, when the radio line says so
+    bool commandNotCarried = false;  // the key being answered asked what the radio cannot do
     // The lines of keldar.cfg that could not be read as written, for start-up to say.
     std::vector<int> configLinesNotRead;
 

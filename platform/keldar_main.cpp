@@ -32,6 +32,7 @@
 #include "platform/program_options.h"
 #include "platform/recording_rates.h"
 #include "platform/quiet_libraries.h"
+#include "platform/rigctld_process.h"
 #include "platform/recordings_folder.h"
 #include "platform/screen_console.h"
 #include "platform/screen_sdl.h"
@@ -155,15 +156,17 @@ int main(int argc, char** argv) {
         RealFiles files;
         SystemClock clock;
         TcpNetwork network;  // before the screen, whose input watch asks it for its sockets
+        RigctldProcess rigctld;  // the radio, when keldar.cfg's radio line names Hamlib
         FrontEnds frontEnd = OpenFrontEnd(options.frontEnd);
         // The loop sleeps until a key, its next deadline, or bytes from the radio, the
         // relay or a network client.
         const Panel* watching = nullptr;  // the panel, once it is made
-        auto watched = [&ports, &network, &watching] {
+        auto watched = [&ports, &network, &rigctld, &watching] {
             std::vector<int> descriptors = ports.OpenDescriptors();
             if (watching && !RadioBytesAwaited(*watching))
                 std::erase(descriptors, ports.DescriptorOf(watching->comPort));
             for (int socket : network.Descriptors()) descriptors.push_back(socket);
+            for (int socket : rigctld.Descriptors()) descriptors.push_back(socket);
             return descriptors;
         };
         if (frontEnd.window) frontEnd.window->WatchInput(watched);
@@ -189,7 +192,7 @@ int main(int argc, char** argv) {
         StreamMessages messages(stderr, "keldar");
         RecordingRates recordingRates(RecordingsFolder());
         Panel panel(Services{&ports, &recorder, &screen, &files, &clock, &messages, &network,
-                             service ? static_cast<VoiceRate*>(service.get()) : &recordingRates});
+                             service ? static_cast<VoiceRate*>(service.get()) : &recordingRates, &rigctld});
         watching = &panel;
         panel.recordingsFolder = RecordingsFolder();
         sound.FallBackTo(panel.recordingsFolder, InstalledRecordingsFolder());

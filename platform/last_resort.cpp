@@ -14,6 +14,27 @@ namespace {
 constexpr int kSlots = 8;  // the radio port, and whatever else carried "TX1"
 volatile std::sig_atomic_t keyedPorts[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
+// Connections to Hamlib's rigctld that carried a keying: they are told "T 0".
+volatile std::sig_atomic_t keyedSockets[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+void MarkIn(volatile std::sig_atomic_t (&slots)[kSlots], int fd) {
+    for (auto& slot : slots)
+        if (slot == fd) return;
+    for (auto& slot : slots) {
+        if (slot == -1) {
+            slot = fd;
+            return;
+        }
+    }
+}
+
+void WriteToEach(volatile std::sig_atomic_t (&slots)[kSlots], const char* text, ssize_t size) {
+    for (auto& slot : slots) {
+        const int fd = slot;
+        if (fd >= 0 && write(fd, text, static_cast<std::size_t>(size)) == size) slot = -1;
+    }
+}
+
 void MarkKeyed(int fd) {
     for (auto& slot : keyedPorts)
         if (slot == fd) return;
@@ -132,9 +153,22 @@ void ForgetTransmitter(int fd) {
         words.length = 0;
         words.fd = -1;
     }
+    for (auto& slot : keyedSockets)
+        if (slot == fd) slot = -1;
+}
+
+void NoteSocketTransmitRequests(int fd, std::string_view requests) {
+    const std::size_t on = requests.rfind("T 1\n");
+    const std::size_t off = requests.rfind("T 0\n");
+    if (on != std::string_view::npos && (off == std::string_view::npos || on > off)) MarkIn(keyedSockets, fd);
+    if (off != std::string_view::npos && (on == std::string_view::npos || off > on))
+        for (auto& slot : keyedSockets)
+            if (slot == fd) slot = -1;
 }
 
 void UnkeyKeyedPorts() {
+    static const char kRigctlTransmitOff[] = "T 0\n";
+    WriteToEach(keyedSockets, kRigctlTransmitOff, sizeof kRigctlTransmitOff - 1);
     static const char kTransmitOff[] = "TX0;";
     for (auto& slot : keyedPorts) {
         const int fd = slot;

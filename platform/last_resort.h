@@ -18,8 +18,10 @@ void NoteKeyingAhead(int fd, std::string_view bytes);
 void NoteLastWords(int fd, std::string_view bytes);
 // The port `fd` is about to be closed: nothing is owed to it any more.
 void ForgetTransmitter(int fd);
-// Writes "TX0;" to every port that is still keyed, then every port's last words;
-// safe inside a signal handler.
+// Watches the requests sent to rigctld on the socket `fd`: after a "T 1" it is owed "T 0".
+void NoteSocketTransmitRequests(int fd, std::string_view requests);
+// Writes "TX0;" to every port that is still keyed, then every port's last words
+// (and "T 0" to every rigctld connection that is still keyed); safe inside a signal handler.
 void UnkeyKeyedPorts();
 // On SIGSEGV (a stack overflow too), SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
 // SIGSYS and SIGXCPU, and at exit(), UnkeyKeyedPorts runs before the process ends
