@@ -201,7 +201,8 @@ TEST_F(RigctldRadioTest, TheRelayedProgramAndANetworkClientEachGetTheirOwnAnswer
     config.lines[12] = "relay=5";
     config.lines.push_back("rigctld=4532");
     StartWith("radio=hamlib:1");
-    rigctld.frequency = 14074000;
+    rigctld.frequency = 14074000;  // where the radio is now, whatever the panel last set
+    rigctld.mode = "LSB";
     ports.At(5).writes.clear();
     ports.Deliver(5, "FA;MD0;");  // a logger speaking Yaesu CAT on the relay
     for (int i = 0; i < 40 && (HasExchangesOf(p, Asker::Relay) || i < 2); ++i) {
