@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/exit_signals.h"
 #include "platform/x_display.h"
@@ -327,7 +328,8 @@ std::optional<WindowEvent> SdlScreen::Translate(const SDL_Event& event) {
 // descriptors together: no thread, no round trip through the X server per byte.
 // False when the time ran out; `input` says whether a watched descriptor woke it.
 bool SdlScreen::PollDisplayAndInput(int timeoutMs, bool& input) {
-    std::vector<pollfd> watched{{displayFd_, POLLIN, 0}};
+    std::vector<pollfd>& watched = polled_;  // kept between waits: no allocation a wake
+    watched.assign(1, pollfd{displayFd_, POLLIN, 0});
     for (int fd : watchedDescriptors_())
         if (std::find(hungUp_.begin(), hungUp_.end(), fd) == hungUp_.end()) watched.push_back({fd, POLLIN, 0});
     input = false;
@@ -349,7 +351,8 @@ bool SdlScreen::PollDisplayAndInput(int timeoutMs, bool& input) {
 bool SdlScreen::TakeDisplayEvent(SDL_Event& event) {
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
     const auto now = std::chrono::steady_clock::now();
-    if (!displayReadable_ && now - lastDisplayRead_ < std::chrono::seconds(1) && !X11EventsAlreadyRead(window_))
+    const bool flush = std::exchange(drewSinceWait_, false);
+    if (!displayReadable_ && now - lastDisplayRead_ < std::chrono::seconds(1) && !X11EventsAlreadyRead(window_, flush))
         return false;
     displayReadable_ = false;
     lastDisplayRead_ = now;
@@ -411,6 +414,7 @@ void SdlScreen::GrowCanvas(int width, int height) {
 }
 
 void SdlScreen::PresentRect(int x, int y, int width, int height) {
+    drewSinceWait_ = true;
     SDL_Surface* shown = window_ && !XDisplayLost() ? SDL_GetWindowSurface(window_) : nullptr;
     if (!shown || !canvas_) return;
     SDL_Rect area{x, y, width, height};
@@ -423,6 +427,7 @@ void SdlScreen::PresentRect(int x, int y, int width, int height) {
 }
 
 void SdlScreen::PresentAll() {
+    drewSinceWait_ = true;
     SDL_Surface* shown = window_ && !XDisplayLost() ? SDL_GetWindowSurface(window_) : nullptr;
     if (!shown || !canvas_) return;
     SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, kPaper.r, kPaper.g, kPaper.b));

@@ -1,4 +1,6 @@
 #pragma once
+#include <poll.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -114,6 +116,8 @@ private:
     int displayFd_ = -1;                       // the X display's connection, when there is one
     std::vector<int> hungUp_;                  // watched descriptors left out until the next tick
     bool displayReadable_ = true;              // the last poll() found the display's connection readable
+    bool drewSinceWait_ = true;                // Xlib may hold requests of the window's drawing
+    std::vector<pollfd> polled_;
     std::chrono::steady_clock::time_point lastDisplayRead_{};  // when SDL last read the display
     int textX_ = 0;
     int textY_ = 0;

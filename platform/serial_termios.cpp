@@ -362,7 +362,7 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
     failure.clear();
     fault = PortFault::None;
     PortClose(port);
-    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, "", before, true, opened};
+    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, "", before, true, opened, std::nullopt};
     return 1;
 }
 
@@ -429,6 +429,8 @@ int TermiosSerialPorts::PortBytesWaiting(int port) {
 std::string TermiosSerialPorts::PortRead(int port, int maxCount) {
     Slot* slot = OpenSlot(port);
     if (!slot || maxCount <= 0) return "";
+    // What the last program left unread is dropped when it closed, before anyone reads.
+    if (slot->pty) PseudoTerminalClientConnected(*slot);
     if (slot->msPerByte != kNoWait) return ReadWithTimeouts(*slot, maxCount);
     std::string out;
     if (ReadAvailable(slot->fd, out, maxCount) == ReadOutcome::kEnded) slot->lost = true;
@@ -491,16 +493,26 @@ bool TermiosSerialPorts::PortWaitForInput(int port, int ms) {
     Slot* slot = OpenSlot(port);
     if (!slot || PortLost(port)) return false;
     if (PortBytesWaiting(port) > 0) return true;
-    if (WaitFor(slot->fd, POLLIN, Milliseconds(std::max(ms, 0))) == WaitOutcome::kHungUp) slot->lost = true;
-    return PortBytesWaiting(port) > 0;
+    const WaitOutcome outcome = WaitFor(slot->fd, POLLIN, Milliseconds(std::max(ms, 0)));
+    const bool bytes = PortBytesWaiting(port) > 0;
+    // Readable with nothing to read: the other side hung up.
+    if (outcome == WaitOutcome::kHungUp || (outcome == WaitOutcome::kReady && !bytes && LineBroken(slot->fd)))
+        slot->lost = true;
+    return bytes;
 }
 
 // A device unplugged, or a link name pointed at another device, shows as a name
 // that no longer leads to the device the slot holds.
+// A read or write that fails marks the line at once; the line's state and the
+// name are asked of the system at most once a second, not at every look.
 bool TermiosSerialPorts::PortLost(int port) {
     Slot* slot = OpenSlot(port);
     if (!slot) return false;
-    if (!slot->lost && (LineBroken(slot->fd) || DeviceNumberAt(slot->device) != slot->deviceNumber)) slot->lost = true;
+    if (slot->lost) return true;
+    const auto now = SteadyClock::now();
+    if (slot->checked && now - *slot->checked < Milliseconds(kMsBetweenLineChecks)) return false;
+    slot->checked = now;
+    if (LineBroken(slot->fd) || DeviceNumberAt(slot->device) != slot->deviceNumber) slot->lost = true;
     return slot->lost;
 }
 
@@ -536,6 +548,6 @@ int TermiosSerialPorts::PortOpenPseudoTerminal(int port) {
     // symlink() never replaces: an entry made meanwhile by someone else stays theirs.
     if (symlink(pty->clientPath().c_str(), link.c_str()) != 0) return 0;
     PortClose(port);
-    slots_[port] = Slot{pty->master(), kDefaultMsPerByte, false, "", 0, pty, link, termios{}, false, LinkId{}};
+    slots_[port] = Slot{pty->master(), kDefaultMsPerByte, false, "", 0, pty, link, termios{}, false, LinkId{}, std::nullopt};
     return 1;
 }

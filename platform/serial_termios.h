@@ -3,6 +3,8 @@
 #include <termios.h>
 
 #include <array>
+#include <chrono>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +73,9 @@ public:
     static constexpr int kDefaultMsPerByte = 5;
     static constexpr int kNoWait = -1;
     static constexpr int kWriteMsAllowance = 1000;
+    // How often PortLost asks the system whether a line hung up or its name leads
+    // elsewhere; a failed read or write tells at once.
+    static constexpr int kMsBetweenLineChecks = 1000;
 
 private:
     // Which symbolic link a name was: its inode and its change time (0: no link).
@@ -94,6 +99,7 @@ private:
         termios settingsBefore{};  // the line's settings at the open, put back at the close
         bool hasSettingsBefore = false;
         LinkId opened;  // the comN link `device` was when it was opened
+        std::optional<std::chrono::steady_clock::time_point> checked;  // PortLost's last look at the system
     };
     Slot* OpenSlot(int port);
     static bool PseudoTerminalClientConnected(Slot& slot);
