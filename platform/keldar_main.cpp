@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
         SystemClock clock;
         TcpNetwork network;  // before the screen, whose input watch asks it for its sockets
         SdlScreen screen;
+        // What the loop's last wait found quiet is not read: no failed read or accept a wake.
+        const auto mayHaveInput = [&screen](int fd) { return screen.MayHaveInput(fd); };
+        ports.ReadPseudoTerminalsWhen(mayHaveInput);
+        network.ReceiveWhen(mayHaveInput);
         // The loop sleeps until a key, its next deadline, or bytes from the radio, the
         // relay or a network client.
         const Panel* watching = nullptr;  // the panel, once it is made

@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/network.h"
@@ -25,6 +27,10 @@ public:
     std::vector<int> Descriptors() const;
     void Close(int client) override;
 
+    // Accepts and receives only when this says the socket may have something (the
+    // loop's last wait found it readable): no failed call at every look. Unset, always.
+    void ReceiveWhen(std::function<bool(int fd)> mayHaveInput) { mayHaveInput_ = std::move(mayHaveInput); }
+
     // The port listened on (the one the system chose when asked for port 0); 0 when not listening.
     int ListeningPort() const { return port_; }
 
@@ -41,4 +47,6 @@ private:
     int port_ = 0;
     int nextId_ = 1;
     std::map<int, Connection> connections_;
+    std::function<bool(int fd)> mayHaveInput_;
+    bool MayHaveInput(int fd) const { return !mayHaveInput_ || mayHaveInput_(fd); }
 };

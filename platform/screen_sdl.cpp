@@ -333,7 +333,9 @@ bool SdlScreen::PollDisplayAndInput(int timeoutMs, bool& input) {
     for (int fd : watchedDescriptors_())
         if (std::find(hungUp_.begin(), hungUp_.end(), fd) == hungUp_.end()) watched.push_back({fd, POLLIN, 0});
     input = false;
-    if (poll(watched.data(), watched.size(), timeoutMs) <= 0) return false;
+    const int ready = poll(watched.data(), watched.size(), timeoutMs);
+    polledKnown_ = ready >= 0;
+    if (ready <= 0) return false;
     displayReadable_ = watched[0].revents != 0;
     for (std::size_t i = 1; i < watched.size(); ++i) {
         if (watched[i].revents == 0) continue;
@@ -342,6 +344,13 @@ bool SdlScreen::PollDisplayAndInput(int timeoutMs, bool& input) {
         if ((watched[i].revents & POLLIN) == 0) hungUp_.push_back(watched[i].fd);
     }
     return true;
+}
+
+bool SdlScreen::MayHaveInput(int fd) const {
+    if (!polledKnown_) return true;
+    for (std::size_t i = 1; i < polled_.size(); ++i)
+        if (polled_[i].fd == fd) return polled_[i].revents != 0;
+    return true;  // not watched: nothing known
 }
 
 // An event SDL holds already, or one the display has sent: SDL reads the display
@@ -389,6 +398,7 @@ WindowEvent SdlScreen::WaitEvent(int timeoutMs) {
             if (input) return {EventKind::Input, 0};
             continue;  // the display has events for SDL_PollEvent
         }
+        polledKnown_ = false;
         if (inputWatch_) inputWatch_->Arm(watchedDescriptors_());
         if (!SDL_WaitEventTimeout(&event, leftMs)) return {EventKind::Other, 0};
         if (auto shown = Translate(event)) return *shown;

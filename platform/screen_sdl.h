@@ -71,6 +71,9 @@ public:
     WindowEvent WaitEvent(int timeoutMs) override;
     // The descriptors whose bytes end a WaitEvent (asked again before each wait).
     void WatchInput(std::function<std::vector<int>()> descriptors);
+    // Whether a descriptor may have bytes: false only when the last wait watched it
+    // and found it quiet (bytes that come later end the next wait at once).
+    bool MayHaveInput(int fd) const;
 
     // The canvas the prints draw on; null while no window is open.
     const SDL_Surface* Canvas() const { return canvas_; }
@@ -117,7 +120,8 @@ private:
     std::vector<int> hungUp_;                  // watched descriptors left out until the next tick
     bool displayReadable_ = true;              // the last poll() found the display's connection readable
     bool drewSinceWait_ = true;                // Xlib may hold requests of the window's drawing
-    std::vector<pollfd> polled_;
+    std::vector<pollfd> polled_;               // the last wait's descriptors, with what it found
+    bool polledKnown_ = false;                  // polled_ tells of the last wait
     std::chrono::steady_clock::time_point lastDisplayRead_{};  // when SDL last read the display
     int textX_ = 0;
     int textY_ = 0;

@@ -311,11 +311,13 @@ TermiosSerialPorts::Slot* TermiosSerialPorts::OpenSlot(int port) {
     return &slots_[port];
 }
 
-std::vector<int> TermiosSerialPorts::OpenDescriptors() const {
-    std::vector<int> open;
+std::vector<int> TermiosSerialPorts::OpenDescriptors() const { return openDescriptors_; }
+
+// Kept at every open and close: the loop asks before each wait.
+void TermiosSerialPorts::NoteOpenDescriptors() {
+    openDescriptors_.clear();
     for (const Slot& slot : slots_)
-        if (slot.fd >= 0) open.push_back(slot.fd);
-    return open;
+        if (slot.fd >= 0) openDescriptors_.push_back(slot.fd);
 }
 
 int TermiosSerialPorts::DescriptorOf(int port) const {
@@ -363,6 +365,7 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
     fault = PortFault::None;
     PortClose(port);
     slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, "", before, true, opened, std::nullopt};
+    NoteOpenDescriptors();
     return 1;
 }
 
@@ -429,6 +432,7 @@ int TermiosSerialPorts::PortBytesWaiting(int port) {
 std::string TermiosSerialPorts::PortRead(int port, int maxCount) {
     Slot* slot = OpenSlot(port);
     if (!slot || maxCount <= 0) return "";
+    if (slot->pty && mayHaveInput_ && !mayHaveInput_(slot->fd)) return "";
     // What the last program left unread is dropped when it closed, before anyone reads.
     if (slot->pty) PseudoTerminalClientConnected(*slot);
     if (slot->msPerByte != kNoWait) return ReadWithTimeouts(*slot, maxCount);
@@ -486,6 +490,7 @@ void TermiosSerialPorts::PortClose(int port) {
             CloseDevice(slot->fd);
         }
         *slot = Slot{};
+        NoteOpenDescriptors();
     }
 }
 
@@ -549,5 +554,6 @@ int TermiosSerialPorts::PortOpenPseudoTerminal(int port) {
     if (symlink(pty->clientPath().c_str(), link.c_str()) != 0) return 0;
     PortClose(port);
     slots_[port] = Slot{pty->master(), kDefaultMsPerByte, false, "", 0, pty, link, termios{}, false, LinkId{}, std::nullopt};
+    NoteOpenDescriptors();
     return 1;
 }

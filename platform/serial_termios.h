@@ -4,9 +4,11 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/serial_ports.h"
@@ -63,6 +65,11 @@ public:
     std::string OpenFailure(int port) override;
     PortFault OpenFault(int port) override;
 
+    // A pseudo-terminal made for another program is read only when this says its
+    // descriptor may have bytes (the loop's last wait found it readable): no failed
+    // read at every look. Unset, it is always read.
+    void ReadPseudoTerminalsWhen(std::function<bool(int fd)> mayHaveInput) { mayHaveInput_ = std::move(mayHaveInput); }
+
     // The file descriptor of an open slot, -1 otherwise; for inspecting line settings.
     int DescriptorOf(int port) const;
     // The descriptors of every open slot whose line is not lost, for a loop that
@@ -106,6 +113,7 @@ private:
     std::string ReadWithTimeouts(Slot& slot, int maxCount);
 
     void RememberIfPtyGone(const Slot& slot, int port);
+    void NoteOpenDescriptors();
 
     std::array<Slot, kLastPort + 1> slots_{};
     std::array<std::string, kLastPort + 1> openFailures_{};
@@ -114,4 +122,6 @@ private:
     // it stays the same link its number may come to anyone's new pseudo-terminal (a
     // stranger's session, another radio), so it is not opened again; a new link is.
     std::array<LinkId, kLastPort + 1> goneLinks_{};
+    std::function<bool(int fd)> mayHaveInput_;
+    std::vector<int> openDescriptors_;
 };
