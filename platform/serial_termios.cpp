@@ -314,10 +314,14 @@ TermiosSerialPorts::Slot* TermiosSerialPorts::OpenSlot(int port) {
 std::vector<int> TermiosSerialPorts::OpenDescriptors() const { return openDescriptors_; }
 
 // Kept at every open and close: the loop asks before each wait.
+// A pseudo-terminal's watch of its clients is one of them: a program that opens
+// it is taken note of at once, not when its first command comes.
 void TermiosSerialPorts::NoteOpenDescriptors() {
     openDescriptors_.clear();
-    for (const Slot& slot : slots_)
+    for (const Slot& slot : slots_) {
         if (slot.fd >= 0) openDescriptors_.push_back(slot.fd);
+        if (slot.pty && slot.pty->watch() >= 0) openDescriptors_.push_back(slot.pty->watch());
+    }
 }
 
 int TermiosSerialPorts::DescriptorOf(int port) const {
@@ -432,9 +436,9 @@ int TermiosSerialPorts::PortBytesWaiting(int port) {
 std::string TermiosSerialPorts::PortRead(int port, int maxCount) {
     Slot* slot = OpenSlot(port);
     if (!slot || maxCount <= 0) return "";
-    if (slot->pty && mayHaveInput_ && !mayHaveInput_(slot->fd)) return "";
     // What the last program left unread is dropped when it closed, before anyone reads.
-    if (slot->pty) PseudoTerminalClientConnected(*slot);
+    if (slot->pty && MayHaveInput(slot->pty->watch())) PseudoTerminalClientConnected(*slot);
+    if (slot->pty && !MayHaveInput(slot->fd)) return "";
     if (slot->msPerByte != kNoWait) return ReadWithTimeouts(*slot, maxCount);
     std::string out;
     if (ReadAvailable(slot->fd, out, maxCount) == ReadOutcome::kEnded) slot->lost = true;

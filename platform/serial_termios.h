@@ -72,8 +72,8 @@ public:
 
     // The file descriptor of an open slot, -1 otherwise; for inspecting line settings.
     int DescriptorOf(int port) const;
-    // The descriptors of every open slot whose line is not lost, for a loop that
-    // sleeps until one of them has bytes.
+    // The descriptors of every open slot (and of a pseudo-terminal's watch of its
+    // clients), for a loop that sleeps until one of them has bytes.
     std::vector<int> OpenDescriptors() const;
 
     static constexpr int kMsBetweenBytes = 1000;
@@ -123,5 +123,6 @@ private:
     // stranger's session, another radio), so it is not opened again; a new link is.
     std::array<LinkId, kLastPort + 1> goneLinks_{};
     std::function<bool(int fd)> mayHaveInput_;
+    bool MayHaveInput(int fd) const { return !mayHaveInput_ || mayHaveInput_(fd); }
     std::vector<int> openDescriptors_;
 };
