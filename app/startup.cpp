@@ -11,6 +11,7 @@
 #include "functions/mode_band.h"
 #include "keys/events.h"
 #include "keys/frequency_answer.h"
+#include "keys/timer.h"
 #include "keys/tuning.h"
 #include "link/cat.h"
 #include "link/exchange.h"
@@ -187,16 +188,21 @@ void RunEventLoop(Panel& p) {
 void RunEventLoopWhile(Panel& p, const std::function<bool()>& more) {
     Clock& clock = *p.io.clock;
     long long& nextTick = p.nextTickMs;
-    if (nextTick == 0) nextTick = clock.SteadyMs() + kTickMs;
+    // The first poll goes out as soon as start-up's commands have: the radio is
+    // asked at its own pace, not at the next tick.
+    if (nextTick == 0) nextTick = clock.SteadyMs();
     while (p.runFlag != 0 && more()) {
         const long long now = clock.SteadyMs();
-        if (now >= nextTick) {
+        const long long due = NextWorkingTick(p, nextTick);
+        if (now >= due) {
+            // The answer's tick, left to this wake: its answer is read, then the next query goes.
+            if (due > nextTick && AnswerTickPending(p)) OnWindowEvent(p, {EventKind::Timer, 0});
             // Coalesced: after a long handler one tick is due, never a backlog.
-            nextTick = now >= nextTick + kTickMs ? now + kTickMs : nextTick + kTickMs;
+            nextTick = now >= due + kTickMs ? now + kTickMs : due + kTickMs;
             OnWindowEvent(p, {EventKind::Timer, 0});
             continue;
         }
-        const long long wake = EarliestOf(EarliestOf(nextTick, NextExchangeDeadline(p)), NextSpeechDeadline(p));
+        const long long wake = EarliestOf(EarliestOf(due, NextExchangeDeadline(p)), NextSpeechDeadline(p));
         OnWindowEvent(p, p.io.screen->WaitEvent(static_cast<int>(std::max(0LL, wake - now))));
     }
 }

@@ -195,7 +195,7 @@ TEST_F(StartupTest, TracingOffLeavesAnExistingTraceAlone) {
 
 class PollingTest : public RadioFixture {};
 
-TEST_F(PollingTest, TheLoopTicksFromItsOwnDeadlineAndSleepsUntilThen) {
+TEST_F(PollingTest, TheLoopPollsFromItsOwnDeadlineAndSleepsUntilThen) {
     WithRadio(670);
     Start();
     for (int i = 0; i < 40; ++i) screen.events.push_back({EventKind::Timer, 0});  // each wait runs out
@@ -203,7 +203,7 @@ TEST_F(PollingTest, TheLoopTicksFromItsOwnDeadlineAndSleepsUntilThen) {
     RunEventLoop(p);  // ends with the close event after them
     for (int wait : screen.waits) {
         EXPECT_GE(wait, 0);
-        EXPECT_LE(wait, 50);  // never past the next tick
+        EXPECT_LE(wait, 100);  // never past the next poll
     }
     EXPECT_EQ(p.connected, 1);  // the ticks polled the radio and it answered
     EXPECT_GE(clock.steadyMs - start, 40 * 5);

@@ -121,7 +121,9 @@ void SendQuery(Panel& p) {
     Exchange poll = QueryExchange(p, query);
     p.pollToggle = 1 - p.pollToggle;
     poll.deadlineMs = std::max(kPollDeadlineMs, p.io.ports->PortAnswerMs(p.comPort));
-    poll.answerWaitsForTick = true;  // taken on the answer's tick: one wake a tick
+    // Once connected the answer is taken in the wake of the next query, one wake a
+    // poll; until then it is read as it comes, so that identification starts at once.
+    poll.answerWaitsForTick = p.connected == 1;
     const int settings = p.settingsSent;
     poll.done = [query, settings](Panel& panel, const ExchangeEnd& end) { TakePollAnswer(panel, query, settings, end); };
     SubmitExchange(p, std::move(poll));
@@ -130,8 +132,22 @@ void SendQuery(Panel& p) {
 
 // About one second of ticks: a quit waits no longer for the radio's frequency answers.
 constexpr int kQuitWaitTicks = 20;
+constexpr int kTickMs = 50;
 
 }  // namespace
+
+bool AnswerTickPending(const Panel& p) { return p.awaitingAnswer == 1 && p.timerHeld == 0 && p.linkDown == 0; }
+
+long long NextWorkingTick(const Panel& p, long long nextTick) {
+    if (p.timerHeld == 1) return nextTick;
+    if (AnswerTickPending(p)) return nextTick + kTickMs;
+    // A closed port has nothing to do before its reopening: the ticks before it only look.
+    if (p.linkDown == 1 && p.quitPending == 0 && p.nextReopenMs > nextTick) {
+        const long long ticks = (p.nextReopenMs - nextTick + kTickMs - 1) / kTickMs;
+        return nextTick + ticks * kTickMs;
+    }
+    return nextTick;
+}
 
 void OnTimer(Panel& p) {
     CheckTransmitTimeout(p, p.io.clock->SteadyMs());

@@ -187,7 +187,7 @@ bool MoveFrequency(Panel& p) {
 }  // namespace
 
 void ReadOutFrequency(Panel& p) {
-    if (p.tickCounter < 2 && p.tickCounterRestarted == 1) return;
+    if (ReadOutHeld(p)) return;
     if (p.inputState == kExtendedState && p.shiftSelection == 1) {
         SayOtherFrequency(p, ZeroPadded(RepeaterInputHz(p), 9));
         return;

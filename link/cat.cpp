@@ -83,9 +83,8 @@ void HoldPort(Panel& p, int ms) {
 }
 
 void ReceiveFromRadio(Panel& p) {
-    SerialPorts& ports = *p.io.ports;
-    if (ports.PortBytesWaiting(p.comPort) < 1) return;
-    const std::string bytes = ports.PortRead(p.comPort, kReplyLimit);
+    // The port reads without waiting: what is there, or nothing, in one call.
+    const std::string bytes = p.io.ports->PortRead(p.comPort, kReplyLimit);
     if (bytes.empty()) return;
     if (p.traceEnabled == 1) WriteTraceLine(p, "RX=" + bytes);
     p.receivedText += bytes;

@@ -110,7 +110,9 @@ bool FollowedByItsAsker(const Panel& p, const Exchange& e) {
 void StepExchanges(Panel& p) {
     WriteUrgent(p);
     if (p.linkDown == 1) return LoseAllExchanges(p);
-    TakeAnswers(p);
+    // With nothing asked and nothing to write, what came stays in the port: it is
+    // read (and dropped) before the next exchange is written.
+    if (p.exchangeInFlight || !p.exchangesWaiting.empty()) TakeAnswers(p);
     long long quietFrom = Now(p);
     for (;;) {
         if (p.exchangeInFlight && FollowedByItsAsker(p, *p.exchangeInFlight)) EndInFlight(p, ExchangeOutcome::NoAnswer);

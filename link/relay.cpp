@@ -28,7 +28,7 @@ bool HasCompleteCommand(const Panel& p) { return p.relayBuffer.find(';') != std:
 void TakeRelayInput(Panel& p) {
     SerialPorts& ports = *p.io.ports;
     const int room = static_cast<int>(kTextLimit - p.relayBuffer.size());
-    if (room < 1 || ports.PortBytesWaiting(p.relayPort) < 1) return;
+    if (room < 1) return;
     p.relayChunk = ports.PortRead(p.relayPort, room);
     p.relayBuffer += p.relayChunk;
     if (p.relayBuffer.size() >= kTextLimit && !HasCompleteCommand(p)) p.relayBuffer.clear();

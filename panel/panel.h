@@ -244,6 +244,7 @@ struct Panel {
     std::string enteredDigits;     // the digits of a frequency entry as typed, leading zeros kept
     int quitTicks = 0;             // timer ticks since a quit began to wait for the radio
     int tickCounterRestarted = 0;  // tickCounter was set back by an operation, not by its wrap
+    long long tickCounterRestartedMs = 0;  // when that operation set it back
     std::string keptToneText;      // the FM tone kept while the D key is in C4FM
     int toneEntryPending = 0;      // digits of a tone are being typed; records keep "999" meanwhile
     int helpKeyPending = 0;        // after H: the next key is explained, not done

@@ -7,4 +7,12 @@
 inline void RestartTickCounter(Panel& p) {
     p.tickCounter = 0;
     p.tickCounterRestarted = 1;
+    p.tickCounterRestartedMs = p.io.clock->SteadyMs();
+}
+
+// The read-out's wait after such an operation: two ticks, by the clock, as the
+// loop runs a poll's two ticks in one wake.
+inline bool ReadOutHeld(const Panel& p) {
+    constexpr long long kHoldMs = 100;
+    return p.tickCounterRestarted == 1 && p.io.clock->SteadyMs() - p.tickCounterRestartedMs < kHoldMs;
 }

@@ -49,7 +49,7 @@ std::string TcpNetwork::Listen(const std::string& address, int port) {
 }
 
 int TcpNetwork::Accept() {
-    if (listener_ < 0) return 0;
+    if (listener_ < 0 || !MayHaveInput(listener_)) return 0;
     const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return 0;  // none waiting (or it left before it was taken)
     const int yes = 1;
@@ -68,6 +68,7 @@ std::string TcpNetwork::Receive(int client, std::size_t maxBytes) {
     Connection* c = Find(client);
     if (!c || c->gone || maxBytes == 0) return "";
     Flush(*c);  // a client that reads again takes its backlog
+    if (!MayHaveInput(c->fd)) return "";
     std::string bytes(maxBytes, '\0');
     const ssize_t n = recv(c->fd, bytes.data(), maxBytes, 0);
     if (n > 0) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/network.h"
@@ -26,6 +28,10 @@ public:
     std::vector<int> Descriptors() const;
     void Close(int client) override;
 
+    // Accepts and receives only when this says the socket may have something (the
+    // loop's last wait found it readable): no failed call at every look. Unset, always.
+    void ReceiveWhen(std::function<bool(int fd)> mayHaveInput) { mayHaveInput_ = std::move(mayHaveInput); }
+
     // The port listened on (the one the system chose when asked for port 0); 0 when not listening.
     int ListeningPort() const { return port_; }
 
@@ -42,4 +48,6 @@ private:
     int port_ = 0;
     int nextId_ = 1;
     std::map<int, Connection> connections_;
+    std::function<bool(int fd)> mayHaveInput_;
+    bool MayHaveInput(int fd) const { return !mayHaveInput_ || mayHaveInput_(fd); }
 };

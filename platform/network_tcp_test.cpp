@@ -82,4 +82,25 @@ TEST(TcpNetwork, ClientThatNeverReadsIsReportedOnceItsBacklogIsFull) {
     close(program);
 }
 
+// The loop's wait tells which sockets are readable: the others are not asked.
+TEST(TcpNetwork, ASocketTheLastWaitFoundQuietIsNotAsked) {
+    TcpNetwork network;
+    ASSERT_EQ(network.Listen("127.0.0.1", 0), "");
+    bool readable = false;
+    network.ReceiveWhen([&readable](int) { return readable; });
+    const int program = ConnectTo(network.ListeningPort());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(network.Accept(), 0);  // the connection waits for the next wait to see it
+    readable = true;
+    const int id = Eventually([&] { return network.Accept(); });
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(write(program, "f\n", 2), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    readable = false;
+    EXPECT_EQ(network.Receive(id, 100), "");
+    readable = true;
+    EXPECT_EQ(network.Receive(id, 100), "f\n");
+    close(program);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/exit_signals.h"
 #include "platform/x_display.h"
@@ -360,11 +361,14 @@ std::optional<WindowEvent> SdlScreen::Translate(const SDL_Event& event) {
 // descriptors together: no thread, no round trip through the X server per byte.
 // False when the time ran out; `input` says whether a watched descriptor woke it.
 bool SdlScreen::PollDisplayAndInput(int timeoutMs, bool& input) {
-    std::vector<pollfd> watched{{displayFd_, POLLIN, 0}};
+    std::vector<pollfd>& watched = polled_;  // kept between waits: no allocation a wake
+    watched.assign(1, pollfd{displayFd_, POLLIN, 0});
     for (int fd : watchedDescriptors_())
         if (std::find(hungUp_.begin(), hungUp_.end(), fd) == hungUp_.end()) watched.push_back({fd, POLLIN, 0});
     input = false;
-    if (poll(watched.data(), watched.size(), timeoutMs) <= 0) return false;
+    const int ready = poll(watched.data(), watched.size(), timeoutMs);
+    polledKnown_ = ready >= 0;
+    if (ready <= 0) return false;
     displayReadable_ = watched[0].revents != 0;
     for (std::size_t i = 1; i < watched.size(); ++i) {
         if (watched[i].revents == 0) continue;
@@ -375,6 +379,13 @@ bool SdlScreen::PollDisplayAndInput(int timeoutMs, bool& input) {
     return true;
 }
 
+bool SdlScreen::MayHaveInput(int fd) const {
+    if (!polledKnown_) return true;
+    for (std::size_t i = 1; i < polled_.size(); ++i)
+        if (polled_[i].fd == fd) return polled_[i].revents != 0;
+    return true;  // not watched: nothing known
+}
+
 // An event SDL holds already, or one the display has sent: SDL reads the display
 // only when its connection is readable, Xlib holds events it read on the way, or
 // a second has passed (SDL keeps the screen saver off as it reads). A wake for the
@@ -382,7 +393,8 @@ bool SdlScreen::PollDisplayAndInput(int timeoutMs, bool& input) {
 bool SdlScreen::TakeDisplayEvent(SDL_Event& event) {
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
     const auto now = std::chrono::steady_clock::now();
-    if (!displayReadable_ && now - lastDisplayRead_ < std::chrono::seconds(1) && !X11EventsAlreadyRead(window_))
+    const bool flush = std::exchange(drewSinceWait_, false);
+    if (!displayReadable_ && now - lastDisplayRead_ < std::chrono::seconds(1) && !X11EventsAlreadyRead(window_, flush))
         return false;
     displayReadable_ = false;
     lastDisplayRead_ = now;
@@ -419,6 +431,7 @@ WindowEvent SdlScreen::WaitEvent(int timeoutMs) {
             if (input) return {EventKind::Input, 0};
             continue;  // the display has events for SDL_PollEvent
         }
+        polledKnown_ = false;
         if (inputWatch_) inputWatch_->Arm(watchedDescriptors_());
         if (!SDL_WaitEventTimeout(&event, leftMs)) return {EventKind::Other, 0};
         if (auto shown = Translate(event)) return *shown;
@@ -444,6 +457,7 @@ void SdlScreen::GrowCanvas(int width, int height) {
 }
 
 void SdlScreen::PresentRect(int x, int y, int width, int height) {
+    drewSinceWait_ = true;
     SDL_Surface* shown = window_ && !XDisplayLost() ? SDL_GetWindowSurface(window_) : nullptr;
     if (!shown || !canvas_) return;
     SDL_Rect area{x, y, width, height};
@@ -456,6 +470,7 @@ void SdlScreen::PresentRect(int x, int y, int width, int height) {
 }
 
 void SdlScreen::PresentAll() {
+    drewSinceWait_ = true;
     SDL_Surface* shown = window_ && !XDisplayLost() ? SDL_GetWindowSurface(window_) : nullptr;
     if (!shown || !canvas_) return;
     SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, kPaper.r, kPaper.g, kPaper.b));

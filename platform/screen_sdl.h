@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <poll.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -73,6 +75,9 @@ public:
     // The answer first in the window's title, which a screen reader's title
     // command and a braille display read: "7.1 MHz LSB - Keldar, ...".
     void ShowAnswerInTitle(const std::string& answer);
+    // Whether a descriptor may have bytes: false only when the last wait watched it
+    // and found it quiet (bytes that come later end the next wait at once).
+    bool MayHaveInput(int fd) const;
 
     // The canvas the prints draw on; null while no window is open.
     const SDL_Surface* Canvas() const { return canvas_; }
@@ -119,6 +124,9 @@ private:
     int displayFd_ = -1;                       // the X display's connection, when there is one
     std::vector<int> hungUp_;                  // watched descriptors left out until the next tick
     bool displayReadable_ = true;              // the last poll() found the display's connection readable
+    bool drewSinceWait_ = true;                // Xlib may hold requests of the window's drawing
+    std::vector<pollfd> polled_;               // the last wait's descriptors, with what it found
+    bool polledKnown_ = false;                  // polled_ tells of the last wait
     std::chrono::steady_clock::time_point lastDisplayRead_{};  // when SDL last read the display
     int textX_ = 0;
     int textY_ = 0;

@@ -312,11 +312,17 @@ TermiosSerialPorts::Slot* TermiosSerialPorts::OpenSlot(int port) {
     return &slots_[port];
 }
 
-std::vector<int> TermiosSerialPorts::OpenDescriptors() const {
-    std::vector<int> open;
-    for (const Slot& slot : slots_)
-        if (slot.fd >= 0) open.push_back(slot.fd);
-    return open;
+std::vector<int> TermiosSerialPorts::OpenDescriptors() const { return openDescriptors_; }
+
+// Kept at every open and close: the loop asks before each wait.
+// A pseudo-terminal's watch of its clients is one of them: a program that opens
+// it is taken note of at once, not when its first command comes.
+void TermiosSerialPorts::NoteOpenDescriptors() {
+    openDescriptors_.clear();
+    for (const Slot& slot : slots_) {
+        if (slot.fd >= 0) openDescriptors_.push_back(slot.fd);
+        if (slot.pty && slot.pty->watch() >= 0) openDescriptors_.push_back(slot.pty->watch());
+    }
 }
 
 int TermiosSerialPorts::DescriptorOf(int port) const {
@@ -363,7 +369,8 @@ int TermiosSerialPorts::PortOpen(int port, int speed) {
     failure.clear();
     fault = PortFault::None;
     PortClose(port);
-    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, "", before, true, opened};
+    slots_[port] = Slot{fd, kDefaultMsPerByte, false, device, DeviceNumberOf(fd), nullptr, "", before, true, opened, std::nullopt};
+    NoteOpenDescriptors();
     return 1;
 }
 
@@ -430,6 +437,9 @@ int TermiosSerialPorts::PortBytesWaiting(int port) {
 std::string TermiosSerialPorts::PortRead(int port, int maxCount) {
     Slot* slot = OpenSlot(port);
     if (!slot || maxCount <= 0) return "";
+    // What the last program left unread is dropped when it closed, before anyone reads.
+    if (slot->pty && MayHaveInput(slot->pty->watch())) PseudoTerminalClientConnected(*slot);
+    if (slot->pty && !MayHaveInput(slot->fd)) return "";
     if (slot->msPerByte != kNoWait) return ReadWithTimeouts(*slot, maxCount);
     std::string out;
     if (ReadAvailable(slot->fd, out, maxCount) == ReadOutcome::kEnded) slot->lost = true;
@@ -489,6 +499,7 @@ void TermiosSerialPorts::PortClose(int port) {
             CloseDevice(slot->fd);
         }
         *slot = Slot{};
+        NoteOpenDescriptors();
     }
 }
 
@@ -496,16 +507,26 @@ bool TermiosSerialPorts::PortWaitForInput(int port, int ms) {
     Slot* slot = OpenSlot(port);
     if (!slot || PortLost(port)) return false;
     if (PortBytesWaiting(port) > 0) return true;
-    if (WaitFor(slot->fd, POLLIN, Milliseconds(std::max(ms, 0))) == WaitOutcome::kHungUp) slot->lost = true;
-    return PortBytesWaiting(port) > 0;
+    const WaitOutcome outcome = WaitFor(slot->fd, POLLIN, Milliseconds(std::max(ms, 0)));
+    const bool bytes = PortBytesWaiting(port) > 0;
+    // Readable with nothing to read: the other side hung up.
+    if (outcome == WaitOutcome::kHungUp || (outcome == WaitOutcome::kReady && !bytes && LineBroken(slot->fd)))
+        slot->lost = true;
+    return bytes;
 }
 
 // A device unplugged, or a link name pointed at another device, shows as a name
 // that no longer leads to the device the slot holds.
+// A read or write that fails marks the line at once; the line's state and the
+// name are asked of the system at most once a second, not at every look.
 bool TermiosSerialPorts::PortLost(int port) {
     Slot* slot = OpenSlot(port);
     if (!slot) return false;
-    if (!slot->lost && (LineBroken(slot->fd) || DeviceNumberAt(slot->device) != slot->deviceNumber)) slot->lost = true;
+    if (slot->lost) return true;
+    const auto now = SteadyClock::now();
+    if (slot->checked && now - *slot->checked < Milliseconds(kMsBetweenLineChecks)) return false;
+    slot->checked = now;
+    if (LineBroken(slot->fd) || DeviceNumberAt(slot->device) != slot->deviceNumber) slot->lost = true;
     return slot->lost;
 }
 
@@ -541,6 +562,7 @@ int TermiosSerialPorts::PortOpenPseudoTerminal(int port) {
     // symlink() never replaces: an entry made meanwhile by someone else stays theirs.
     if (symlink(pty->clientPath().c_str(), link.c_str()) != 0) return 0;
     PortClose(port);
-    slots_[port] = Slot{pty->master(), kDefaultMsPerByte, false, "", 0, pty, link, termios{}, false, LinkId{}};
+    slots_[port] = Slot{pty->master(), kDefaultMsPerByte, false, "", 0, pty, link, termios{}, false, LinkId{}, std::nullopt};
+    NoteOpenDescriptors();
     return 1;
 }

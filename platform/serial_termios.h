@@ -4,8 +4,12 @@
 #include <termios.h>
 
 #include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/serial_ports.h"
@@ -63,16 +67,24 @@ public:
     std::string OpenFailure(int port) override;
     PortFault OpenFault(int port) override;
 
+    // A pseudo-terminal made for another program is read only when this says its
+    // descriptor may have bytes (the loop's last wait found it readable): no failed
+    // read at every look. Unset, it is always read.
+    void ReadPseudoTerminalsWhen(std::function<bool(int fd)> mayHaveInput) { mayHaveInput_ = std::move(mayHaveInput); }
+
     // The file descriptor of an open slot, -1 otherwise; for inspecting line settings.
     int DescriptorOf(int port) const;
-    // The descriptors of every open slot whose line is not lost, for a loop that
-    // sleeps until one of them has bytes.
+    // The descriptors of every open slot (and of a pseudo-terminal's watch of its
+    // clients), for a loop that sleeps until one of them has bytes.
     std::vector<int> OpenDescriptors() const;
 
     static constexpr int kMsBetweenBytes = 1000;
     static constexpr int kDefaultMsPerByte = 5;
     static constexpr int kNoWait = -1;
     static constexpr int kWriteMsAllowance = 1000;
+    // How often PortLost asks the system whether a line hung up or its name leads
+    // elsewhere; a failed read or write tells at once.
+    static constexpr int kMsBetweenLineChecks = 1000;
 
 private:
     // Which symbolic link a name was: its inode and its change time (0: no link).
@@ -96,12 +108,14 @@ private:
         termios settingsBefore{};  // the line's settings at the open, put back at the close
         bool hasSettingsBefore = false;
         LinkId opened;  // the comN link `device` was when it was opened
+        std::optional<std::chrono::steady_clock::time_point> checked;  // PortLost's last look at the system
     };
     Slot* OpenSlot(int port);
     static bool PseudoTerminalClientConnected(Slot& slot);
     std::string ReadWithTimeouts(Slot& slot, int maxCount);
 
     void RememberIfPtyGone(const Slot& slot, int port);
+    void NoteOpenDescriptors();
 
     std::array<Slot, kLastPort + 1> slots_{};
     std::array<std::string, kLastPort + 1> openFailures_{};
@@ -110,4 +124,7 @@ private:
     // it stays the same link its number may come to anyone's new pseudo-terminal (a
     // stranger's session, another radio), so it is not opened again; a new link is.
     std::array<LinkId, kLastPort + 1> goneLinks_{};
+    std::function<bool(int fd)> mayHaveInput_;
+    bool MayHaveInput(int fd) const { return !mayHaveInput_ || mayHaveInput_(fd); }
+    std::vector<int> openDescriptors_;
 };

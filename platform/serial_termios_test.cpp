@@ -567,6 +567,8 @@ TEST_F(TermiosSerialTest, NameThatNoLongerLeadsToTheDeviceIsALostLine) {
     EXPECT_FALSE(ports_.PortLost(3));
     ASSERT_EQ(unlink("com3"), 0);
     ASSERT_EQ(symlink(other.SlaveName().c_str(), "com3"), 0);
+    EXPECT_FALSE(ports_.PortLost(3));  // the name is looked at no more than once a second
+    std::this_thread::sleep_for(std::chrono::milliseconds(TermiosSerialPorts::kMsBetweenLineChecks + 50));
     EXPECT_TRUE(ports_.PortLost(3));  // the name now leads to another device
 }
 

@@ -53,50 +53,123 @@ struct WavFree {
 constexpr std::size_t kMaxWavBytes = 64 * 1024 * 1024;
 constexpr std::size_t kChunkHeader = 8;
 
-std::uint32_t LittleEndian32(const std::vector<Uint8>& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+bool ReadAt(int fd, void* to, std::size_t count, long long at) {
+    auto* out = static_cast<Uint8*>(to);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = pread(fd, out + done, count - done, static_cast<off_t>(at + static_cast<long long>(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
-// Whether every chunk of a RIFF WAVE file lies within the file, with a format
-// chunk and a data chunk among them. The loader trusts the sizes it reads and
-// allocates what a chunk claims.
-bool ChunksFitTheFile(const std::vector<Uint8>& bytes) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVE", 4) != 0)
-        return false;
+std::uint32_t LittleEndian32(const Uint8* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+std::uint16_t LittleEndian16(const Uint8* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+// Where a RIFF WAVE file keeps its samples, and what they are.
+struct WavLayout {
+    std::uint16_t encoding = 0, channels = 0, bits = 0;
+    std::uint32_t rate = 0;
+    long long dataStart = 0;
+    std::size_t dataBytes = 0;
+};
+
+// The layout when every chunk lies within the file, with a format chunk and a
+// data chunk among them: loaders trust the sizes they read and allocate what a
+// chunk claims.
+std::optional<WavLayout> ReadWavLayout(int fd, long long fileSize) {
+    Uint8 head[12];
+    if (fileSize < 12 || !ReadAt(fd, head, sizeof head, 0) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    WavLayout layout;
     bool format = false, data = false;
-    std::size_t at = 12;
-    while (at + kChunkHeader <= bytes.size()) {
-        const std::uint64_t size = LittleEndian32(bytes, at + 4);
-        if (size > bytes.size() - at - kChunkHeader) return false;
-        format = format || std::memcmp(&bytes[at], "fmt ", 4) == 0;
-        data = data || std::memcmp(&bytes[at], "data", 4) == 0;
-        at += kChunkHeader + static_cast<std::size_t>(size) + (size & 1);  // chunks are padded to even sizes
+    long long at = 12;
+    while (at + static_cast<long long>(kChunkHeader) <= fileSize) {
+        Uint8 chunk[kChunkHeader];
+        if (!ReadAt(fd, chunk, sizeof chunk, at)) return std::nullopt;
+        const long long size = LittleEndian32(chunk + 4);
+        const long long body = at + static_cast<long long>(kChunkHeader);
+        if (size > fileSize - body) return std::nullopt;
+        Uint8 fields[16];
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && ReadAt(fd, fields, sizeof fields, body)) {
+            layout.encoding = LittleEndian16(fields);
+            layout.channels = LittleEndian16(fields + 2);
+            layout.rate = LittleEndian32(fields + 4);
+            layout.bits = LittleEndian16(fields + 14);
+        }
+        format = format || std::memcmp(chunk, "fmt ", 4) == 0;
+        if (std::memcmp(chunk, "data", 4) == 0 && !data) {
+            layout.dataStart = body;
+            layout.dataBytes = static_cast<std::size_t>(size);
+            data = true;
+        }
+        at = body + size + (size & 1);  // chunks are padded to even sizes
     }
-    return format && data;
+    if (!format || !data) return std::nullopt;
+    return layout;
 }
 
-// The bytes of a regular file of a recording's size; nothing for a FIFO, a device
-// or anything that does not fit.
-std::optional<std::vector<Uint8>> ReadRecordingFile(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::vector<Uint8>> bytes;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= kMaxWavBytes) {
-        bytes.emplace(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < bytes->size()) {
-            ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        bytes->resize(done);  // a file cut short while read is judged as it is
+// Samples the device plays as they are: no conversion, no second copy.
+bool InDeviceFormat(const WavLayout& layout) {
+    constexpr int kPcm = 1;
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN && layout.encoding == kPcm && layout.channels == kDeviceChannels &&
+           layout.rate == kDeviceRate && layout.bits == 16;
+}
+
+int LengthMsOfDeviceBytes(std::size_t bytes) {
+    return static_cast<int>(static_cast<long long>(bytes / 2) * 1000 / kDeviceRate);
+}
+
+// A recording in another format, through SDL's loader and converter; the file's
+// bytes and the loader's are let go before it plays.
+std::shared_ptr<std::vector<Uint8>> Converted(int fd, long long fileSize, int& lengthMs) {
+    std::vector<Uint8> bytes(static_cast<std::size_t>(fileSize));
+    if (!ReadAt(fd, bytes.data(), bytes.size(), 0)) return nullptr;
+    SDL_AudioSpec spec{};
+    Uint8* raw = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &spec, &raw, &length) == nullptr) return nullptr;
+    std::unique_ptr<Uint8, WavFree> samples(raw);
+    bytes = {};
+    SDL_AudioCVT cvt;
+    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kDeviceChannels,
+                                         kDeviceRate);
+    if (needed < 0) return nullptr;
+    auto converted = std::make_shared<std::vector<Uint8>>(samples.get(), samples.get() + length);
+    samples.reset();
+    if (needed > 0) {
+        converted->resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
+        cvt.buf = converted->data();
+        cvt.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        converted->resize(static_cast<std::size_t>(cvt.len_cvt));
+        converted->shrink_to_fit();
     }
-    close(fd);
-    return bytes;
+    lengthMs = static_cast<int>(LengthOf(spec, length).count());
+    return converted;
+}
+
+// A regular file of a recording's size, open for reading; -1 for a FIFO, a
+// device or anything that does not fit.
+int OpenRecordingFile(const std::string& path, struct stat& info) {
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxWavBytes) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -160,6 +233,10 @@ SdlSound::~SdlSound() {
     if (audioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+SdlSound::StreamedFile::~StreamedFile() {
+    if (fd >= 0) close(fd);
+}
+
 void SdlSound::CloseDevice() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
@@ -196,69 +273,122 @@ void SdlSound::Fill(void* self, Uint8* stream, int length) {
     auto& playing = static_cast<SdlSound*>(self)->playing_;
     std::size_t done = 0;
     const auto wanted = static_cast<std::size_t>(length);
-    while (done < wanted && !playing.empty()) {
-        auto& [samples, offset] = playing.front();
-        const std::size_t part = std::min(wanted - done, samples->size() - offset);
-        SDL_memcpy(stream + done, samples->data() + offset, part);
+    for (Clip& clip : playing) {
+        if (done >= wanted) break;
+        std::size_t part = std::min(wanted - done, clip.length - clip.played);
+        if (part == 0) continue;
+        if (clip.samples) {
+            SDL_memcpy(stream + done, clip.samples->data() + clip.played, part);
+        } else {
+            // The file is in the page cache (asked for at the queueing): a copy, not a wait.
+            const ssize_t n = pread(clip.file->fd, stream + done, part,
+                                    static_cast<off_t>(clip.file->dataStart + static_cast<long long>(clip.played)));
+            if (n <= 0) {
+                clip.played = clip.length;  // a file cut short ends there
+                continue;
+            }
+            part = static_cast<std::size_t>(n);
+        }
         done += part;
-        offset += part;
-        if (offset >= samples->size()) playing.pop_front();
+        clip.played += part;
     }
     SDL_memset(stream + done, 0, wanted - done);  // signed 16-bit silence
+}
+
+void SdlSound::DropPlayed() {
+    while (!playing_.empty() && playing_.front().played >= playing_.front().length) playing_.pop_front();
 }
 
 int SdlSound::QueuedMilliseconds() const {
     if (device_ == 0) return 0;
     SDL_LockAudioDevice(device_);
     std::size_t bytes = 0;
-    for (const auto& [samples, offset] : playing_) bytes += samples->size() - offset;
+    for (const Clip& clip : playing_) bytes += clip.length - clip.played;
     SDL_UnlockAudioDevice(device_);
-    return static_cast<int>(LengthOf(deviceSpec_, static_cast<Uint32>(bytes)).count());
+    return LengthMsOfDeviceBytes(bytes);
 }
 
-// Converts a recording to the device's format once, on its first play.
-const SdlSound::Decoded* SdlSound::Decode(const std::string& file) {
-    struct stat info {};
-    if (stat(file.c_str(), &info) != 0) return nullptr;
-    Decoded& kept = decoded_[file];
-    if (kept.size == info.st_size && kept.modified == static_cast<long long>(info.st_mtime)) return &kept;
-    kept = Decoded{};
-    auto bytes = ReadRecordingFile(file);
-    if (!bytes || !ChunksFitTheFile(*bytes)) return nullptr;
-    SDL_AudioSpec spec{};
-    Uint8* raw = nullptr;
-    Uint32 length = 0;
-    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &spec, &raw, &length) == nullptr) return nullptr;
-    std::unique_ptr<Uint8, WavFree> samples(raw);
-    SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kDeviceChannels,
-                                         kDeviceRate);
-    if (needed < 0) return nullptr;
-    auto converted = std::make_shared<std::vector<Uint8>>(samples.get(), samples.get() + length);
-    if (needed > 0) {
-        converted->resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
-        cvt.buf = converted->data();
-        cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
-        converted->resize(static_cast<std::size_t>(cvt.len_cvt));
+std::size_t SdlSound::QueuedBytesHeld() const {
+    if (device_ == 0) return 0;
+    SDL_LockAudioDevice(device_);
+    std::size_t bytes = 0;
+    for (const Clip& clip : playing_)
+        if (clip.samples && clip.played < clip.length) bytes += clip.samples->size();
+    SDL_UnlockAudioDevice(device_);
+    return bytes;
+}
+
+void SdlSound::Keep(const std::string& file, const Decoded& decoded) {
+    if (decoded.samples->size() > kKeptBytes) return;
+    recentlyPlayed_.push_front(file);
+    Decoded& kept = kept_[file];
+    kept = decoded;
+    kept.use = recentlyPlayed_.begin();
+    keptBytes_ += kept.samples->size();
+    LetGoUntilWithinBound();
+}
+
+void SdlSound::LetGoUntilWithinBound() {
+    while (keptBytes_ > kKeptBytes && !recentlyPlayed_.empty()) {
+        auto oldest = kept_.find(recentlyPlayed_.back());
+        keptBytes_ -= oldest->second.samples->size();
+        kept_.erase(oldest);
+        recentlyPlayed_.pop_back();
     }
-    kept.samples = std::move(converted);
-    kept.lengthMs = static_cast<int>(LengthOf(spec, length).count());
-    kept.size = info.st_size;
-    kept.modified = static_cast<long long>(info.st_mtime);
-    return &kept;
+}
+
+// The recording as the device plays it: kept from an earlier play while its file
+// stays the same, read straight into one buffer when it is in the device's
+// format, read as it plays when it is long, else converted.
+std::optional<SdlSound::Prepared> SdlSound::Prepare(const std::string& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) return std::nullopt;
+    if (auto kept = kept_.find(file); kept != kept_.end()) {
+        Decoded& known = kept->second;
+        if (known.size == info.st_size && known.modified == static_cast<long long>(info.st_mtime)) {
+            recentlyPlayed_.splice(recentlyPlayed_.begin(), recentlyPlayed_, known.use);
+            return Prepared{Clip{known.samples, nullptr, known.samples->size(), 0}, known.lengthMs};
+        }
+        keptBytes_ -= known.samples->size();
+        recentlyPlayed_.erase(known.use);
+        kept_.erase(kept);
+    }
+    const int fd = OpenRecordingFile(file, info);
+    if (fd < 0) return std::nullopt;
+    auto streamed = std::make_shared<StreamedFile>();
+    streamed->fd = fd;  // closes the file on every way out but streaming
+    const std::optional<WavLayout> layout = ReadWavLayout(fd, info.st_size);
+    if (!layout) return std::nullopt;
+    Decoded decoded{info.st_size, static_cast<long long>(info.st_mtime), nullptr, 0, {}};
+    if (InDeviceFormat(*layout)) {
+        const std::size_t bytes = layout->dataBytes & ~std::size_t{1};
+        decoded.lengthMs = LengthMsOfDeviceBytes(bytes);
+        if (bytes > kStreamedFromBytes) {
+            posix_fadvise(fd, layout->dataStart, static_cast<off_t>(bytes), POSIX_FADV_WILLNEED);
+            streamed->dataStart = layout->dataStart;
+            return Prepared{Clip{nullptr, streamed, bytes, 0}, decoded.lengthMs};
+        }
+        auto samples = std::make_shared<std::vector<Uint8>>(bytes);
+        if (!ReadAt(fd, samples->data(), bytes, layout->dataStart)) return std::nullopt;
+        decoded.samples = std::move(samples);
+    } else {
+        decoded.samples = Converted(fd, info.st_size, decoded.lengthMs);
+        if (!decoded.samples) return std::nullopt;
+    }
+    Keep(file, decoded);
+    return Prepared{Clip{decoded.samples, nullptr, decoded.samples->size(), 0}, decoded.lengthMs};
 }
 
 int SdlSound::Queue(const std::string& path) {
     auto file = finder_.Find(path);
     if (!file) return -1;
-    const Decoded* recording = Decode(*file);
-    if (recording == nullptr) return -1;
+    std::optional<Prepared> recording = Prepare(*file);
+    if (!recording) return -1;
     OpenDevice();
-    if (device_ != 0 && !recording->samples->empty()) {
+    if (device_ != 0 && recording->clip.length > 0) {
         SDL_LockAudioDevice(device_);
-        playing_.emplace_back(recording->samples, 0);
+        DropPlayed();
+        playing_.push_back(std::move(recording->clip));
         SDL_UnlockAudioDevice(device_);
     }
     if (logSpeech_) LogSpoken(path);

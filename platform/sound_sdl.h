@@ -3,9 +3,12 @@
 #include <SDL_audio.h>
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
+#include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,29 +42,60 @@ public:
     bool HasDevice() const { return device_ != 0; }
     // Milliseconds of sound queued and not yet handed to the device.
     int QueuedMilliseconds() const;
+    // Bytes of decoded recordings kept for their next play (at most kKeptBytes).
+    std::size_t KeptBytes() const { return keptBytes_; }
+    // Bytes of samples held in memory for what is queued; a streamed recording holds none.
+    std::size_t QueuedBytesHeld() const;
+
+    // Recordings kept decoded, the least recently played let go first.
+    static constexpr std::size_t kKeptBytes = 2 * 1024 * 1024;
+    // A recording in the device's format with more samples than this (the help
+    // list) is read from its file as it plays, never held whole.
+    static constexpr std::size_t kStreamedFromBytes = 256 * 1024;
 
 private:
     void OpenDevice();
     void CloseDevice();
 
-    // A recording as the device plays it, kept while its file stays the same, so
-    // that a long one (the help) is not read and decoded again on the loop.
     using Samples = std::shared_ptr<const std::vector<Uint8>>;
+    // A recording's file, open while it is read as it plays.
+    struct StreamedFile {
+        int fd = -1;
+        long long dataStart = 0;
+        ~StreamedFile();
+    };
+    // One recording queued for the device: its samples in memory, or its file.
+    struct Clip {
+        Samples samples;
+        std::shared_ptr<StreamedFile> file;
+        std::size_t length = 0;  // bytes of samples
+        std::size_t played = 0;  // bytes handed to the device; the audio thread frees nothing
+    };
+    // A decoded recording kept while its file stays the same.
     struct Decoded {
         long long size = -1, modified = -1;
         Samples samples;
         int lengthMs = 0;
+        std::list<std::string>::iterator use;
     };
-    const Decoded* Decode(const std::string& file);
+    struct Prepared {
+        Clip clip;
+        int lengthMs = 0;
+    };
+    std::optional<Prepared> Prepare(const std::string& file);
+    void Keep(const std::string& file, const Decoded& decoded);
+    void LetGoUntilWithinBound();
+    void DropPlayed();  // under the device's lock
     // Runs on SDL's audio thread: hands the device the queued recordings in turn,
-    // from the decoded samples themselves, and silence when none is left.
+    // and silence when none is left.
     static void Fill(void* self, Uint8* stream, int length);
 
     RecordingFinder finder_;
-    std::map<std::string, Decoded> decoded_;
-    // What the device is to play, with how far the first has been played; shared
-    // with the audio thread under SDL's lock of the device.
-    std::deque<std::pair<Samples, std::size_t>> playing_;
+    std::map<std::string, Decoded> kept_;
+    std::list<std::string> recentlyPlayed_;  // the kept recordings, the latest first
+    std::size_t keptBytes_ = 0;
+    // What the device is to play; shared with the audio thread under SDL's lock of the device.
+    std::deque<Clip> playing_;
     bool audioInitialised_ = false;
     bool logSpeech_ = false;
     // The words of each recording, by the folder they are played from.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/test_temp_dir.h"
 
@@ -139,6 +140,53 @@ TEST_F(SdlSoundTest, ARestingDeviceIsClosedAndWokenByTheNextRecording) {
     EXPECT_FALSE(sound.HasDevice());
     EXPECT_EQ(sound.Queue("wave/delay.wav"), 300);
     EXPECT_TRUE(sound.HasDevice());
+}
+
+// Each recording is held once: in the device's format it is read straight into
+// the buffer the device plays, another is converted once and only that is kept.
+TEST_F(SdlSoundTest, ARecordingIsHeldOnceInTheBufferTheDevicePlays) {
+    SdlSound sound;
+    const std::size_t delayBytes = 22050 * 300 / 1000 * 2;
+    EXPECT_EQ(sound.Queue("wave/delay.wav"), 300);
+    EXPECT_EQ(sound.KeptBytes(), delayBytes);
+    EXPECT_EQ(sound.QueuedBytesHeld(), delayBytes);
+    EXPECT_EQ(sound.Queue("wave/delay.wav"), 300);
+    EXPECT_EQ(sound.KeptBytes(), delayBytes);  // the second play is the same buffer
+    EXPECT_EQ(sound.QueuedBytesHeld(), 2 * delayBytes);
+    sound.Cut();
+    EXPECT_EQ(sound.Queue("wave/help.wav"), 3000);  // 44.1 kHz: converted to the device's 22.05 kHz
+    EXPECT_EQ(sound.KeptBytes(), delayBytes + 22050 * 3 * 2);
+}
+
+TEST_F(SdlSoundTest, ALongRecordingIsReadFromItsFileAsItPlaysAndNeverHeld) {
+    WriteSilentWav("wave/list.wav", 10000);
+    SdlSound sound;
+    EXPECT_EQ(sound.Queue("wave/list.wav"), 10000);
+    EXPECT_EQ(sound.KeptBytes(), 0u);
+    EXPECT_EQ(sound.QueuedBytesHeld(), 0u);
+    const int queued = sound.QueuedMilliseconds();
+    EXPECT_GT(queued, 9000);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LT(sound.QueuedMilliseconds(), queued - 100);  // the device takes it as it plays
+    sound.Cut();
+    EXPECT_EQ(sound.QueuedMilliseconds(), 0);
+}
+
+TEST_F(SdlSoundTest, TheKeptRecordingsStayWithinTheirBoundTheLeastRecentlyPlayedLetGoFirst) {
+    const std::size_t eachBytes = 22050 * 2 * 2;  // two seconds
+    const int count = static_cast<int>(SdlSound::kKeptBytes / eachBytes) + 10;
+    for (int i = 0; i < count; ++i) WriteSilentWav("wave/w" + std::to_string(i) + ".wav", 2000);
+    SdlSound sound;
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(sound.Queue("wave/w" + std::to_string(i) + ".wav"), 2000);
+        sound.Cut();
+        EXPECT_LE(sound.KeptBytes(), SdlSound::kKeptBytes) << i;
+    }
+    const std::size_t full = sound.KeptBytes();
+    EXPECT_GE(full, SdlSound::kKeptBytes - eachBytes);
+    // The latest is still kept: playing it again adds nothing.
+    sound.Queue("wave/w" + std::to_string(count - 1) + ".wav");
+    EXPECT_EQ(sound.KeptBytes(), full);
 }
 
 }  // namespace

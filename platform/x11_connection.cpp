@@ -23,9 +23,9 @@ int X11ConnectionOf(SDL_Window* window) {
     return display ? ConnectionNumber(display) : -1;
 }
 
-bool X11EventsAlreadyRead(SDL_Window* window) {
+bool X11EventsAlreadyRead(SDL_Window* window, bool flush) {
     Display* display = X11DisplayOf(window);
     if (!display) return true;  // nothing known: let SDL look
-    XFlush(display);
+    if (flush) XFlush(display);
     return XEventsQueued(display, QueuedAlready) > 0;
 }
