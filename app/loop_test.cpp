@@ -82,8 +82,9 @@ TEST_F(LoopTest, TheReadOutWaitsAHundredMillisecondsAfterAnEntryWhicheverWakesCo
     ClearRecords();
     long long saidAt = 0;
     for (int wake = 0; wake < 10 && saidAt == 0; ++wake) {
-        Type("f");
-        if (!Words().empty()) saidAt = clock.steadyMs;
+        Type("f");  // held back, F says only that it did nothing
+        const Lines words = Words();
+        if (std::find(words.begin(), words.end(), "mhz") != words.end()) saidAt = clock.steadyMs;
         RunFor(1);  // to the loop's next wake
     }
     EXPECT_GE(saidAt - enteredAt, 100);

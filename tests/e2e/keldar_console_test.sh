@@ -28,7 +28,7 @@ pass "without a display keldar runs in the terminal and connects"
 before=$(lines_shown)
 type_keys f
 wait_for 50 shown_line_is "7.1 MHz LSB" || fail "F printed no frequency line"
-grep -q '^said: mhz$' "$work/keldar.log" || fail "F said no frequency"
+grep -q '^said: .*\[mhz\]$' "$work/keldar.log" || fail "F said no frequency"
 pass "F prints \"7.1 MHz LSB\" and says it"
 
 type_keys b

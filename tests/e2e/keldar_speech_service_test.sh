@@ -82,7 +82,7 @@ pass "Q quits, quit said by the service, the terminal as it was"
 export KELDAR_CONSOLE_ENV="SPEECHD_ADDRESS=unix_socket:$work/nobody.socket"
 start_console_keldar
 grep -q "speech service cannot be reached" "$work/keldar.log" || fail "no stderr line for the unreachable service"
-grep -q '^said: nospeechd$' "$work/keldar.log" || fail "the recordings did not say that the service is not there"
+grep -q '^said: .*\[nospeechd\]$' "$work/keldar.log" || fail "the recordings did not say that the service is not there"
 type_keys f
 wait_for 50 shown_line_is "7.1 MHz LSB" || fail "F printed no line with the recordings"
 type_keys q

@@ -12,7 +12,7 @@ radio_pid=""
 after_stop_children() { [ -z "$tmux_socket" ] || tmux -S "$tmux_socket" kill-server 2>/dev/null || true; }
 
 start_radio() {
-    (cd "$work" && exec "$radiosim" --model 670 --no-drift --link "com$port" --log radiosim.log \
+    (cd "$work" && exec "$radiosim" --model 670 --no-drift --frequency 7100000 --link "com$port" --log radiosim.log \
         </dev/null >radiosim.out 2>&1) &
     radio_pid=$!
     children+=("$radio_pid")
