@@ -119,11 +119,29 @@ void ConsoleScreen::ShowStatusIfDue(bool now) {
     statusShown_ = true;
 }
 
+// A held key comes again and again, a read each time; typed ahead or pasted, the
+// same key twice comes in one read and is two presses.
 void ConsoleScreen::TakeKeys(const std::vector<int>& keys) {
+    const long long now = NowMs();
+    bool firstOfRead = true;
     for (int key : keys) {
+        const bool repeat = firstOfRead && held_ && held_->key == key && now < held_->releaseMs;
+        if (!repeat) ReleaseHeldKey();
         events_.push_back({EventKind::KeyDown, key});
-        events_.push_back({EventKind::KeyUp, key});
+        held_ = HeldKey{key, now + kHeldMs};
+        firstOfRead = false;
     }
+}
+
+void ConsoleScreen::ReleaseHeldKey() {
+    if (held_) events_.push_back({EventKind::KeyUp, held_->key});
+    held_.reset();
+}
+
+// A lone Escape whose wait ran out, and the release of a key that came no more.
+void ConsoleScreen::TakeDueKeys() {
+    TakeKeys(keys_.Expire(NowMs()));
+    if (held_ && NowMs() >= held_->releaseMs) ReleaseHeldKey();
 }
 
 // False when the terminal is gone (end of input, or hung up).
@@ -142,6 +160,7 @@ bool ConsoleScreen::ReadTerminal() {
 int ConsoleScreen::PollTimeout(int leftMs) const {
     long long wake = NowMs() + leftMs;
     if (auto escape = keys_.Deadline()) wake = std::min(wake, *escape);
+    if (held_) wake = std::min(wake, held_->releaseMs);
     const std::string status = display_.StatusLine();
     if (const long long due = pace_.NextMs(status); due >= 0 && !status.empty()) wake = std::min(wake, due);
     return static_cast<int>(std::max(0LL, wake - NowMs()));
@@ -162,7 +181,7 @@ WindowEvent ConsoleScreen::WaitEvent(int timeoutMs) {
             stopping_ = true;  // the panel unkeys first; the next wait stops
             return {EventKind::Suspend, 0};
         }
-        TakeKeys(keys_.Expire(NowMs()));
+        TakeDueKeys();
         if (!events_.empty()) {
             const WindowEvent event = events_.front();
             events_.pop_front();
@@ -179,7 +198,7 @@ WindowEvent ConsoleScreen::WaitEvent(int timeoutMs) {
         if (ready < 0) continue;  // a signal
         if (ready == 0) {
             hungUp_.clear();
-            TakeKeys(keys_.Expire(NowMs()));
+            TakeDueKeys();
             if (NowMs() >= end && events_.empty()) return {EventKind::Other, 0};
             continue;
         }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,13 +46,16 @@ private:
 };
 
 // The panel in a terminal: the terminal's keys as key events (each press is a
-// key-down and its release, as a terminal tells no releases), each answer as a
+// key-down and its release, as a terminal tells no releases; the key again in a
+// later read before kHeldMs is the terminal's repeat of a held key), each answer as a
 // plain line, the display as one status line rewritten in place (printed as a
 // line of its own when the output is no terminal). Close for Q's way out, for
 // SIGINT, SIGTERM, SIGHUP and for a terminal that is gone; Suspend and Resume
 // around Ctrl-Z, with the terminal's own settings while stopped.
 class ConsoleScreen : public Screen {
 public:
+    // Longer than a terminal's repeat interval (33-92 ms on the usual settings).
+    static constexpr long long kHeldMs = 120;
     ConsoleScreen(int input = 0, int output = 1);
     ~ConsoleScreen() override;
     ConsoleScreen(const ConsoleScreen&) = delete;
@@ -79,6 +83,8 @@ private:
     void WriteOut(const std::string& text);
     void ShowStatusIfDue(bool now);
     void TakeKeys(const std::vector<int>& keys);
+    void ReleaseHeldKey();
+    void TakeDueKeys();
     bool ReadTerminal();
     int PollTimeout(int leftMs) const;
 
@@ -92,6 +98,11 @@ private:
     bool stopping_ = false;
     bool inputGone_ = false;
     std::deque<WindowEvent> events_;
+    struct HeldKey {
+        int key;
+        long long releaseMs;
+    };
+    std::optional<HeldKey> held_;  // pressed, its release not yet told
     std::function<std::vector<int>()> watchedDescriptors_;
     std::vector<int> hungUp_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -87,6 +87,34 @@ TEST(ConsoleScreen, KeysArriveAsPressAndReleaseAndTheTerminalComesBackAsItWas) {
     EXPECT_EQ(pty.Settings(), before);
 }
 
+// A terminal repeats a held key as the key again and again, each time a read of
+// its own: the panel hears one key held down and let go once, as in the window.
+// The same key twice in one read (typed ahead, pasted) is two presses.
+TEST(ConsoleScreen, AKeyRepeatedByTheTerminalIsOneKeyHeldDown) {
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    ConsoleScreen screen(pty.client(), pty.client());
+    const std::string right = "\x1b[C";
+    pty.Type(right);
+    EXPECT_EQ(screen.WaitEvent(1000).kind, EventKind::KeyDown);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        pty.Type(right);
+        const WindowEvent event = screen.WaitEvent(1000);
+        EXPECT_EQ(event.kind, EventKind::KeyDown) << repeat;
+        EXPECT_EQ(event.key, vk::Right);
+    }
+    const WindowEvent release = screen.WaitEvent(1000);
+    EXPECT_EQ(release.kind, EventKind::KeyUp);
+    EXPECT_EQ(release.key, vk::Right);
+    pty.Type("00f");
+    for (int key : {vk::Digit(0), vk::Digit(0), static_cast<int>('F')}) {
+        EXPECT_EQ(screen.WaitEvent(1000).kind, EventKind::KeyDown) << key;
+        const WindowEvent up = screen.WaitEvent(1000);
+        EXPECT_EQ(up.kind, EventKind::KeyUp) << key;
+        EXPECT_EQ(up.key, key);
+    }
+}
+
 TEST(ConsoleScreen, EachAnswerIsALineAboveTheStatusLine) {
     Pty pty;
     ASSERT_TRUE(pty.Ok());

@@ -52,12 +52,31 @@ type_keys F5
 wait_for 50 shown_line_is "notch off" || fail "F5 did not switch the notch off"
 pass "F5 arrives as the function key"
 
+# A key held down: the terminal sends it again every few tens of milliseconds.
+tuned_lines() { shown | grep -cE '^[0-9]+\.[0-9]+ MHz$' || true; }
+before=$(tuned_lines)
+hold_key Right 15
+wait_for 50 shown_line_is "14.2015 MHz" || fail "a held Right did not tune 15 steps and say where"
+said=$(( $(tuned_lines) - before ))
+[ "$said" -le 3 ] || fail "a held Right printed its frequency $said times"
+pass "a held Right tunes on and says the frequency once ($said lines)"
+
+keyed_before=$(radio_commands | grep -c '^TX1;$' || true)
+hold_key Space 6
+wait_for 50 last_tx_is "TX1;" || fail "a held Space did not key"
+sleep 0.5
+last_tx_is "TX1;" && [ "$(radio_commands | grep -c '^TX1;$')" -eq $((keyed_before + 1)) ] ||
+    fail "a held Space keyed and unkeyed with the terminal's repeats"
+type_keys Space
+wait_for 50 last_tx_is "TX0;" || fail "Space did not unkey after the held Space"
+pass "a held Space keys once, as a press"
+
 # The status line, over three quiet seconds of polling.
 rewrites_before=$(grep -o $'\r\e\[K' "$work/pane.raw" | wc -l)
 sleep 3
 rewrites=$(( $(grep -o $'\r\e\[K' "$work/pane.raw" | wc -l) - rewrites_before ))
 [ "$rewrites" -le 6 ] || fail "the status line was rewritten $rewrites times in 3 s"
-status_shows_20m() { shown | grep . | tail -n 1 | grep -q '14\.200000'; }
+status_shows_20m() { shown | grep . | tail -n 1 | grep -q '14\.201500'; }
 wait_for 20 status_shows_20m || fail "the status line does not show the frequency"
 pass "the status line shows the frequency, rewritten $rewrites times in 3 s"
 

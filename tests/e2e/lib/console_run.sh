@@ -51,7 +51,20 @@ shown() { tmux -S "$tmux_socket" capture-pane -p -J | sed 's/[[:space:]]*$//'; }
 shown_line_is() { shown | grep -qxF -- "$1"; }
 shown_line_matches() { shown | grep -qE -- "$1"; }
 lines_shown() { shown | grep -c . || true; }
-type_keys() { tmux -S "$tmux_socket" send-keys "$@"; }
+# A person presses a key again only after letting it go: the same key sooner, in a
+# read of its own, is the terminal's repeat of a key held down (hold_key).
+last_typed=""
+type_keys() {
+    [ "$1" != "$last_typed" ] || sleep 0.2
+    last_typed=${*: -1}
+    tmux -S "$tmux_socket" send-keys "$@"
+}
+# Holds key $1 down for $2 of the terminal's repeats, a few tens of milliseconds apart.
+hold_key() {
+    local i
+    for ((i = 0; i < $2; i++)); do tmux -S "$tmux_socket" send-keys "$1"; sleep 0.03; done
+    last_typed=$1
+}
 
 # keldar ended with exit code $1 (an extended pattern: "139|1") and gave the
 # terminal back as it found it.
