@@ -54,8 +54,9 @@ private:
 // around Ctrl-Z, with the terminal's own settings while stopped.
 class ConsoleScreen : public Screen {
 public:
-    // Longer than a terminal's repeat interval (33-92 ms on the usual settings).
-    static constexpr long long kHeldMs = 120;
+    // Longer than a terminal's repeat interval (30-40 ms as set by default), shorter
+    // than a typist's second press of one key.
+    static constexpr long long kHeldMs = 100;
     ConsoleScreen(int input = 0, int output = 1);
     ~ConsoleScreen() override;
     ConsoleScreen(const ConsoleScreen&) = delete;

@@ -62,7 +62,7 @@ type_keys() {
 # Holds key $1 down for $2 of the terminal's repeats, a few tens of milliseconds apart.
 hold_key() {
     local i
-    for ((i = 0; i < $2; i++)); do tmux -S "$tmux_socket" send-keys "$1"; sleep 0.03; done
+    for ((i = 0; i < $2; i++)); do tmux -S "$tmux_socket" send-keys "$1"; sleep 0.02; done
     last_typed=$1
 }
 
