@@ -194,7 +194,8 @@ int main(int argc, char** argv) {
         };
         AnsweringScreen screen(frontEnd.window ? static_cast<Screen&>(*frontEnd.window) : *frontEnd.console,
                                endOfEvent);
-        StreamMessages messages(stderr, "keldar");
+        StreamMessages stderrLines(stderr, "keldar");
+        MessagesAboveStatus messages(stderrLines, frontEnd.console.get());
         RecordingRates recordingRates(RecordingsFolder());
         Panel panel(Services{&ports, &recorder, &screen, &files, &clock, &messages, &network,
                              service ? static_cast<VoiceRate*>(service.get()) : &recordingRates, &rigctld});

@@ -108,6 +108,24 @@ void ConsoleScreen::ShowAnswer(const std::string& line) {
     }
 }
 
+void ConsoleScreen::ClearStatusLine() {
+    if (statusShown_) WriteOut(kClearLine);
+    statusShown_ = false;
+}
+
+void ConsoleScreen::RestoreStatusLine() {
+    const std::string status = display_.StatusLine();
+    if (!outputIsTerminal_ || status.empty() || statusShown_) return;
+    WriteOut(status);
+    statusShown_ = true;
+}
+
+void MessagesAboveStatus::Tell(const std::string& line) {
+    if (console_) console_->ClearStatusLine();
+    messages_.Tell(line);
+    if (console_) console_->RestoreStatusLine();
+}
+
 // `now`: whatever the pace, as the panel closes.
 void ConsoleScreen::ShowStatusIfDue(bool now) {
     const std::string status = display_.StatusLine();

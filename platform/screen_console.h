@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "panel/messages.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_mode.h"
 #include "speech/screen.h"
@@ -78,6 +79,10 @@ public:
 
     // One answer as a line of its own, above the status line.
     void ShowAnswer(const std::string& line);
+    // Around text written to the terminal another way (stderr): the status line
+    // is taken off its row, then written again under that text.
+    void ClearStatusLine();
+    void RestoreStatusLine();
 
 private:
     long long NowMs() const;
@@ -107,4 +112,16 @@ private:
     std::function<std::vector<int>()> watchedDescriptors_;
     std::vector<int> hungUp_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// Messages whose stream (stderr) is also the console's terminal: each one a line
+// of its own above the status line. Without a console they pass as they are.
+class MessagesAboveStatus : public Messages {
+public:
+    MessagesAboveStatus(Messages& messages, ConsoleScreen* console) : messages_(messages), console_(console) {}
+    void Tell(const std::string& line) override;
+
+private:
+    Messages& messages_;
+    ConsoleScreen* console_;
 };

@@ -136,6 +136,33 @@ TEST(ConsoleScreen, EachAnswerIsALineAboveTheStatusLine) {
     EXPECT_NE(pty.Shown().find("\r\x1b[Ktransmit on\r\nUSB 14.074000"), std::string::npos);
 }
 
+// A message written to the same terminal (stderr) stands on a line of its own,
+// not after the status line, which comes back under it.
+TEST(ConsoleScreen, AMessageIsALineAboveTheStatusLine) {
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    ConsoleScreen screen(pty.client(), pty.client());
+    screen.MoveTo(285, 150);
+    screen.Print(" 14.074000");
+    screen.ShowAnswer("connected");
+    class OnTheTerminal : public Messages {
+    public:
+        explicit OnTheTerminal(int fd) : fd_(fd) {}
+        void Tell(const std::string& line) override {
+            const std::string text = "keldar: " + line + "\n";
+            ASSERT_EQ(write(fd_, text.data(), text.size()), (ssize_t)text.size());
+        }
+
+    private:
+        int fd_;
+    } stderrLines(pty.client());
+    MessagesAboveStatus messages(stderrLines, &screen);
+    messages.Tell("lost the radio");
+    const std::string shown = pty.Shown();
+    EXPECT_NE(shown.find("connected\r\n14.074000\r\x1b[Kkeldar: lost the radio\r\n14.074000"), std::string::npos)
+        << shown;
+}
+
 TEST(ConsoleScreen, TheDisplayKeepsEachPrintAtItsPlace) {
     ConsoleDisplay display;
     display.MoveTo(285, 150);
