@@ -168,10 +168,13 @@ int main(int argc, char** argv) {
         const Panel* watching = nullptr;  // the panel, once it is made
         auto watched = [&ports, &network, &rigctld, &watching] {
             std::vector<int> descriptors = ports.OpenDescriptors();
-            if (watching && !RadioBytesAwaited(*watching))
-                std::erase(descriptors, ports.DescriptorOf(watching->comPort));
+            // The radio's bytes that nobody waits for are read with the next exchange:
+            // watched then, they would wake the loop again and again until it comes.
+            const bool radioAwaited = !watching || RadioBytesAwaited(*watching);
+            if (!radioAwaited) std::erase(descriptors, ports.DescriptorOf(watching->comPort));
             for (int socket : network.Descriptors()) descriptors.push_back(socket);
-            for (int socket : rigctld.Descriptors()) descriptors.push_back(socket);
+            if (radioAwaited)
+                for (int socket : rigctld.Descriptors()) descriptors.push_back(socket);
             return descriptors;
         };
         if (frontEnd.window) frontEnd.window->WatchInput(watched);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/last_resort.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,48 @@ volatile std::sig_atomic_t keyedPorts[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1}
 
 // Connections to Hamlib's rigctld that carried a keying: they are told "T 0".
 volatile std::sig_atomic_t keyedSockets[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+// The requests of the latest rigctld connection not answered yet: its answer to
+// the last "T 0" comes after theirs.
+volatile std::sig_atomic_t answersOwedFd = -1;
+volatile std::sig_atomic_t answersOwed = 0;
+// How long a dying keldar waits for rigctld to have passed "T 0" to the radio: a
+// daemon keldar started ends with it, and would take the unkeying with it.
+constexpr int kTransmitOffAnswerMs = 2000;
+
+int CountOf(std::string_view text, std::string_view word) {
+    int count = 0;
+    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + word.size())) ++count;
+    return count;
+}
+
+long long SteadyMsInHandler() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Reads rigctld's answers until `answers` RPRT lines have come, or the wait is over.
+void AwaitAnswers(int fd, int answers) {
+    const long long until = SteadyMsInHandler() + kTransmitOffAnswerMs;
+    char buffer[512];
+    int matched = 0;  // of "RPRT", across reads
+    static constexpr char kWord[] = "RPRT";
+    while (answers > 0) {
+        const long long left = until - SteadyMsInHandler();
+        if (left <= 0) return;
+        pollfd watch{fd, POLLIN, 0};
+        if (poll(&watch, 1, static_cast<int>(left)) <= 0) continue;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return;  // the daemon has gone, or the connection
+        for (ssize_t i = 0; i < n; ++i) {
+            matched = buffer[i] == kWord[matched] ? matched + 1 : (buffer[i] == kWord[0] ? 1 : 0);
+            if (matched == 4) {
+                matched = 0;
+                --answers;
+            }
+        }
+    }
+}
 
 void MarkIn(volatile std::sig_atomic_t (&slots)[kSlots], int fd) {
     for (auto& slot : slots)
@@ -28,10 +72,14 @@ void MarkIn(volatile std::sig_atomic_t (&slots)[kSlots], int fd) {
     }
 }
 
-void WriteToEach(volatile std::sig_atomic_t (&slots)[kSlots], const char* text, ssize_t size) {
-    for (auto& slot : slots) {
+void UnkeyEachSocket() {
+    static const char kRigctlTransmitOff[] = "T 0\n";
+    constexpr ssize_t kSize = sizeof kRigctlTransmitOff - 1;
+    for (auto& slot : keyedSockets) {
         const int fd = slot;
-        if (fd >= 0 && write(fd, text, static_cast<std::size_t>(size)) == size) slot = -1;
+        if (fd < 0 || write(fd, kRigctlTransmitOff, kSize) != kSize) continue;
+        slot = -1;
+        AwaitAnswers(fd, (fd == answersOwedFd ? static_cast<int>(answersOwed) : 0) + 1);
     }
 }
 
@@ -155,9 +203,23 @@ void ForgetTransmitter(int fd) {
     }
     for (auto& slot : keyedSockets)
         if (slot == fd) slot = -1;
+    if (answersOwedFd == fd) {
+        answersOwedFd = -1;
+        answersOwed = 0;
+    }
+}
+
+void NoteSocketAnswers(int fd, std::string_view answers) {
+    if (fd != answersOwedFd) return;
+    answersOwed = std::max(0, static_cast<int>(answersOwed) - CountOf(answers, "RPRT"));
 }
 
 void NoteSocketTransmitRequests(int fd, std::string_view requests) {
+    if (fd != answersOwedFd) {
+        answersOwed = 0;
+        answersOwedFd = fd;
+    }
+    answersOwed = answersOwed + CountOf(requests, "\n");
     const std::size_t on = requests.rfind("T 1\n");
     const std::size_t off = requests.rfind("T 0\n");
     if (on != std::string_view::npos && (off == std::string_view::npos || on > off)) MarkIn(keyedSockets, fd);
@@ -167,8 +229,7 @@ void NoteSocketTransmitRequests(int fd, std::string_view requests) {
 }
 
 void UnkeyKeyedPorts() {
-    static const char kRigctlTransmitOff[] = "T 0\n";
-    WriteToEach(keyedSockets, kRigctlTransmitOff, sizeof kRigctlTransmitOff - 1);
+    UnkeyEachSocket();
     static const char kTransmitOff[] = "TX0;";
     for (auto& slot : keyedPorts) {
         const int fd = slot;

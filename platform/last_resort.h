@@ -20,8 +20,11 @@ void NoteLastWords(int fd, std::string_view bytes);
 void ForgetTransmitter(int fd);
 // Watches the requests sent to rigctld on the socket `fd`: after a "T 1" it is owed "T 0".
 void NoteSocketTransmitRequests(int fd, std::string_view requests);
+// What came back from rigctld on the socket `fd`: the answers it no longer owes.
+void NoteSocketAnswers(int fd, std::string_view answers);
 // Writes "TX0;" to every port that is still keyed, then every port's last words
-// (and "T 0" to every rigctld connection that is still keyed); safe inside a signal handler.
+// (and "T 0" to every rigctld connection that is still keyed, waiting up to 2 s for
+// its answer, after those it still owed); safe inside a signal handler.
 void UnkeyKeyedPorts();
 // On SIGSEGV (a stack overflow too), SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
 // SIGSYS and SIGXCPU, and at exit(), UnkeyKeyedPorts runs before the process ends

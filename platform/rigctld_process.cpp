@@ -209,6 +209,7 @@ std::string RigctldProcess::Receive() {
     for (;;) {
         const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
         if (n > 0) {
+            NoteSocketAnswers(fd_, std::string_view(buffer, static_cast<std::size_t>(n)));
             bytes.append(buffer, static_cast<std::size_t>(n));
             continue;
         }

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
+#include "platform/last_resort.h"
 #include "platform/test_temp_dir.h"
 
 namespace {
@@ -113,6 +117,61 @@ TEST(RigctldProcessTest, ANonexistentHostOrARefusedPortIsToldNotWaitedFor) {
     EXPECT_EQ(rigctld.Connect("127.0.0.1", 1), "");
     EXPECT_EQ(Settled(rigctld), RigctldService::Link::Closed);
     EXPECT_FALSE(rigctld.LinkFailure().empty());
+}
+
+// A rigctld of a slow radio: each request takes it 300 ms, and only then is it noted
+// in daemon.log as done and answered. A SIGTERM ends it at once, as it ends Hamlib's.
+constexpr const char* kSlowDaemon = R"(#!/usr/bin/env python3
+import socket, sys, time
+port = int([a for a in sys.argv if a.startswith("--port=")][0][7:])
+listener = socket.socket()
+listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+listener.bind(("127.0.0.1", port))
+listener.listen(1)
+client, _ = listener.accept()
+log = open("daemon.log", "a", buffering=1)
+for line in client.makefile("rb"):
+    time.sleep(0.3)
+    log.write("done " + line.decode().strip() + "\n")
+    client.sendall(b"RPRT 0\n")
+)";
+
+std::string FileText(const std::string& name) {
+    std::ifstream file(name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The daemon keldar started ends with keldar: a death while keyed waits until the
+// daemon has passed "T 0" on, or the radio would be left transmitting.
+TEST(RigctldProcessTest, ADeathWhileKeyedWaitsForTheDaemonToPassTheUnkeyingOn) {
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+    TempWorkingDir folder;
+    ASSERT_TRUE(folder.Ok());
+    std::filesystem::create_symlink("/dev/null", "com3");
+    std::filesystem::create_directory("bin");
+    std::ofstream("bin/rigctld") << kSlowDaemon;
+    std::filesystem::permissions("bin/rigctld", std::filesystem::perms::owner_all);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string path = std::filesystem::absolute("bin").string() + ":" + std::getenv("PATH");
+        setenv("PATH", path.c_str(), 1);
+        RigctldProcess rigctld;
+        if (!rigctld.StartDaemon(1, 3, 38400).empty() || !ConnectToDaemon(rigctld)) _exit(2);
+        if (AnswerTo(rigctld, "+T 1\n") != "RPRT 0\n") _exit(3);
+        rigctld.Send("+f\n");  // still with the daemon when the end comes
+        UnkeyKeyedPorts();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    for (int i = 0; i < 100 && FileText("daemon.log").find("done T 0") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(FileText("daemon.log"), "done +T 1\ndone +f\ndone T 0\n");
 }
 
 TEST(RigctldProcessTest, WithoutRigctldOnThePathItSaysWhichPackageBringsIt) {

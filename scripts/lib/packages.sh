@@ -32,5 +32,7 @@ KELDAR_TOOL_PACKAGES=(espeak-ng sox socat libhamlib-utils xvfb xdotool x11-utils
     dpkg-dev file binutils lintian tmux speech-dispatcher speech-dispatcher-audio-plugins)
 # The validators of the desktop entry, the metainfo and the copyright.
 KELDAR_TOOL_PACKAGES+=(desktop-file-utils appstream python3-debian)
+# Counts the system calls of a running keldar (a test of its waits, the benchmark).
+KELDAR_TOOL_PACKAGES+=(strace)
 # What the fuzz targets need: clang with libFuzzer and the sanitizer runtimes.
 KELDAR_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

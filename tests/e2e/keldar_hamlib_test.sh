@@ -91,6 +91,25 @@ mark_speech
 press s
 wait_for 50 eval '[ -n "$(spoken_since_mark)" ]' || fail "S said nothing"
 pass "S reads the S meter: $(spoken_since_mark)"
+# rigctld answers every setting with its RPRT line, which no exchange waits for: it
+# is read with the next one, and never wakes the loop again and again before that.
+# Counted in waits of the loop (poll): ten polls a second and the keys' own wakes.
+count_waits() {
+    timeout -s INT 3 strace -f -e trace=poll -c -o "$work/strace.out" -p "$keldar_pid" >/dev/null 2>&1 || true
+    awk '$NF == "poll" { print $4 }' "$work/strace.out" 2>/dev/null
+}
+if command -v strace >/dev/null; then
+    press Up Down Up Down Up Down Up Down Up Down &
+    keys=$!
+    waits=$(count_waits)
+    wait "$keys"
+    if [ -n "$waits" ]; then
+        [ "$waits" -lt 400 ] || fail "keldar waited $waits times in 3 s while settings went to rigctld: it spins on bytes it does not read"
+        pass "settings through rigctld leave the loop at its own pace ($waits waits in 3 s)"
+    else
+        echo "note: strace could not attach to keldar; its waits are not counted"
+    fi
+fi
 press space
 expect_peer 1 t
 press q
