@@ -400,16 +400,18 @@ bool IsIpv4Address(const std::string& text) {
     return parts == 4;
 }
 
-// The network endpoint's line, found by its word wherever it stands; "" (off) when none has it.
-std::string EndpointLineOf(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines)
-        if (WordOf(line) == static_cast<int>(kRules.size())) return line;
-    return "";
+// The network endpoint's line, found by its word wherever it stands: its index, or -1 (off).
+int EndpointLineOf(const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (WordOf(lines[i]) == static_cast<int>(kRules.size())) return static_cast<int>(i);
+    return -1;
 }
 
-void ApplyEndpointLine(Panel& p, const std::string& line) {
-    const EndpointSetting setting = ReadEndpointLine(line);
-    if (!setting.problem.empty()) ReportProblem(p, "keldar.cfg line 15: " + setting.problem);
+void ApplyEndpointLine(Panel& p, const std::vector<std::string>& lines) {
+    const int index = EndpointLineOf(lines);
+    const EndpointSetting setting = ReadEndpointLine(index < 0 ? "" : lines[static_cast<std::size_t>(index)]);
+    if (!setting.problem.empty())
+        ReportProblem(p, "keldar.cfg line " + std::to_string(index + 1) + ": " + setting.problem);
     p.rigctldAddress = setting.address;
     p.rigctldPort = setting.port;
 }
@@ -522,7 +524,7 @@ int ReadConfiguration(Panel& p) {
     const std::size_t end = placed.notes.empty() ? std::min(lines.size(), kConfigLines) : kConfigLines;
     for (std::size_t i = 0; i < end; ++i) ReadLine(p, i, lines, placed.fileLine[i]);
     if (end < kConfigLines) ReadPastTheEnd(p, end);
-    ApplyEndpointLine(p, EndpointLineOf(lines));
+    ApplyEndpointLine(p, lines);
     ApplyTransmitLimitLine(p, lines);
     ApplyRadioLine(p, lines);
     return 0;

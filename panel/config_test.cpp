@@ -497,6 +497,8 @@ TEST_F(ConfigTest, LineFifteenPlacesTheNetworkEndpoint) {
     }
     ASSERT_EQ(Read(kFullFile), 0);
     EXPECT_EQ(p.rigctldPort, 0);  // a file of fourteen lines: off
+    ASSERT_EQ(Read(std::string(kFullFile) + "txlimit=300\r\nrigctld=on\r\n"), 0);
+    EXPECT_NE(Told().find("keldar.cfg line 16: \"on\" is not a port"), std::string::npos) << Told();
 }
 
 TEST(SplitLines, HandlesEveryLineEndAndKeepsEmptyLines) {

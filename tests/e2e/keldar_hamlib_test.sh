@@ -195,7 +195,14 @@ start_keldar
 grep -q '^[^ ]* [^ ]* EX032;' "$work/radiosim.log" || fail "radiosim's log shows no command of Hamlib's FT-991 driver"
 pass "keldar started rigctld -m 1035 on radiosim; radiosim's log shows Hamlib's commands"
 measure "through rigctld -m 1035"
-daemon() { ps -eo pid=,args= | grep -F -- "rigctld --model=1035 --rig-file=com$port" | grep -v grep || true; }
+# Only the rigctld working in this test's folder: another test's run may start one alike.
+daemon() {
+    local pid
+    for pid in $(pgrep -f -- "rigctld --model=1035 --rig-file=com$port" || true); do
+        [ "/proc/$pid/cwd" -ef "$work" ] && ps -o pid=,args= -p "$pid"
+    done
+    true
+}
 [ -n "$(daemon)" ] || fail "no rigctld of keldar's runs"
 press space
 wait_for 50 last_tx_is "TX1;" || fail "Space did not key radiosim through rigctld"

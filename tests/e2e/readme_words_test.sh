@@ -9,7 +9,10 @@
 #    key) the recordings hold;
 #  - every command it shows (indented, or in `code`) of keldar, rigseek, radiosim,
 #    keldar-make-recordings and the scripts uses only options that program's
-#    --help lists (the built programs, when BUILD_DIR has them).
+#    --help lists (the built programs, when BUILD_DIR has them);
+#  - each program's manual page names every option its --help lists, and no
+#    option that no program takes;
+#  - the key list of help.wav names every key that H then the key explains.
 # Needs python3 only.
 set -euo pipefail
 
@@ -107,6 +110,46 @@ if checked < 8:
     print(f"FAIL: only {checked} commands of the README could be checked")
     failures += 1
 print(f"{keys} keys of the tables have their help; {checked} commands use only options their --help lists")
+option_pattern = re.compile(r"(?<![\w-])--[a-z][a-z-]*")
+pages = {"keldar": "keldar", "rigseek": "rigseek", "radiosim": "radiosim",
+         "keldar-make-recordings": "keldar-make-recordings"}
+usages = {name: help_of(name) for name in pages}
+if all(usage is not None for usage in usages.values()):
+    taken = set().union(*(option_pattern.findall(usage) for usage in usages.values()))
+    for name, page in pages.items():
+        named = set(option_pattern.findall(open(os.path.join(source, "doc", page + ".1"),
+                                                encoding="utf-8").read().replace("\\-", "-")))
+        for option in sorted(set(option_pattern.findall(usages[name])) - named):
+            print(f"FAIL: {name} --help lists {option}, but doc/{page}.1 does not")
+            failures += 1
+        for option in sorted(named - taken):
+            print(f"FAIL: doc/{page}.1 names {option}, which no program's --help lists")
+            failures += 1
+
+recorded = dict(line.rstrip("\r\n").split("\t", 1) for line in open(tsv, encoding="utf-8") if "\t" in line)
+help_list = recorded["help.wav"]
+# How the key list names the keys whose help is not a single letter or function key.
+named_as = {"digits": "digit", "point": "point", "enter": "Enter", "space": "Space",
+            "updown": "Up and down", "leftright": "Left and right", "page": "Page up",
+            "plusminus": "Plus and minus", "escape": "Escape", "rate": "Home and End",
+            "backspace": "Backspace", "ctrl": "Control"}
+for name in sorted(recorded):
+    key = re.fullmatch(r"key(.+)\.wav", name)
+    if not key or key.group(1) in ("ignored", "other"):
+        continue
+    key = key.group(1)
+    if re.fullmatch(r"[A-Z]|F[0-9]{1,2}", key):
+        found = re.search(r"(?:^|[.;] )" + key + ",", help_list)
+    elif key in named_as:
+        found = named_as[key] in help_list
+    else:
+        print(f"FAIL: {name} explains a key this test does not know how help.wav names")
+        failures += 1
+        continue
+    if not found:
+        print(f"FAIL: help.wav, the list of every key, does not name the key of {name}")
+        failures += 1
+
 if len(rows) < 50:
     print(f"FAIL: only {len(rows)} rows found in the key reference")
     failures += 1
