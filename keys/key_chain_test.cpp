@@ -105,6 +105,7 @@ TEST_F(KeyChainTest, HelpThenAKeySaysWhatItDoes) {
         {vk::Enter, "keyenter"}, {vk::FullStop, "keypoint"}, {vk::Insert, "keyignored"},
         {'J', "keyJ"},           {'Y', "keyother"},        {vk::Ctrl, "keyctrl"},
         {vk::Backspace, "keybackspace"},        {36, "keyrate"},  // Home
+        {0, "keyother"},  // a code no key has
     };
     for (const Case& c : cases) {
         StartConnected();

@@ -13,7 +13,8 @@ namespace {
 // Letters that do something; the others are free.
 constexpr std::string_view kLettersInUse = "ABCDEFGHIJKLMNOPQRSTUVWXZ";
 
-constexpr std::array<std::pair<int, const char*>, 20> kNamedKeys = {{
+// Sized by its rows: a count written by hand once left an empty row that matched key 0.
+constexpr std::pair<int, const char*> kNamedKeys[] = {
     {vk::Enter, "keyenter"},       {vk::Space, "keyspace"},        {vk::FullStop, "keypoint"},
     {vk::NumpadPoint, "keypoint"}, {vk::Escape, "keyescape"},      {vk::Up, "keyupdown"},
     {vk::Down, "keyupdown"},       {vk::Left, "keyleftright"},     {vk::Right, "keyleftright"},
@@ -21,7 +22,7 @@ constexpr std::array<std::pair<int, const char*>, 20> kNamedKeys = {{
     {vk::Minus, "keyplusminus"},   {vk::Shift, "keyignored"},      {vk::Ctrl, "keyctrl"},
     {vk::Insert, "keyignored"},    {vk::Backspace, "keybackspace"}, {vk::Home, "keyrate"},
     {vk::End, "keyrate"},
-}};
+};
 
 bool IsDigitKey(int key) {
     return (key >= vk::Digit(0) && key <= vk::Digit(9)) || (key >= vk::Numpad0 && key <= vk::Numpad9);
