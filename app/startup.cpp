@@ -29,7 +29,6 @@ constexpr int kTickMs = 50;
 constexpr int kLastWordsMs = 2000;  // what may still be said after the radio has been let go
 
 void SetStartingValues(Panel& p) {
-    p.commandText.clear();
     p.replyText.clear();
     p.toneText = "999";
     p.monitorLevel = "050";

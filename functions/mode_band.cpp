@@ -127,11 +127,11 @@ void ApplyMode(Panel& p) {
     }
     const int vfoAHz = p.frequencyHz;
     if (p.modeNumber == 5 && !ModelOf(p).hasNarrowFm) p.modeNumber = 7;  // its FM is wide only
-    p.commandText = ModeOf(p.modeNumber).command;
+    const std::string modeCommand = ModeOf(p.modeNumber).command;
     p.io.screen->Print(PaddedModeWord(p.modeNumber));
     if (p.modeNumber == 1 || p.modeNumber == 2) p.widthSetting = p.ssbWidth;
     if (p.modeNumber == 3) p.widthSetting = p.cwWidth;
-    if (p.relayActive != 1) SendCommand(p);
+    if (p.relayActive != 1) SendRadio(p, modeCommand);
     // "NA0;" alone would be a query whose answer spoils the next replies; C4FM has no narrow filter.
     if (p.modeNumber != 6) SendRadio(p, p.modeNumber == 3 && p.widthSetting < 11 ? "NA01" : "NA00");
     PrintStatusList(p);

@@ -12,21 +12,22 @@
 
 void TogglePreamp(Panel& p) {
     Say(p, "preamp");
+    std::string command;
     if (p.preampOn == 0) {
         p.lastFunction = 1;
         Say(p, "on");
         // A radio with one amplifier stage has no "PA02".
         const int stage = std::min(p.preampLevel >= 2 ? 2 : 1, ModelOf(p).preampStages);
-        p.commandText = "PA0" + std::to_string(stage);
+        command = "PA0" + std::to_string(stage);
         p.preampOn = 1;
     } else {
         Say(p, "off");
-        p.commandText = "PA00";
+        command = "PA00";
         p.preampOn = 0;
         p.preampLevel = 0;
         if (p.lastFunction == 1) p.lastFunction = 0;
     }
-    SendCommand(p);
+    SendRadio(p, command);
     PrintStatusList(p);
 }
 
@@ -44,9 +45,8 @@ void ReadLevelBack(Panel& p, const std::string& query, int offset, int& level) {
 void ToggleSwitch(Panel& p, const char* name, int& flag, const char* onCommand, const char* offCommand) {
     Say(p, name);
     flag = flag == 0 ? 1 : 0;
-    p.commandText = flag == 1 ? onCommand : offCommand;
     Say(p, flag == 1 ? "on" : "off");
-    SendCommand(p);
+    SendRadio(p, flag == 1 ? onCommand : offCommand);
     PrintStatusList(p);
 }
 
@@ -63,18 +63,19 @@ void ToggleAttenuator(Panel& p) {
 
 void ToggleNoiseBlanker(Panel& p) {
     Say(p, "nb");
+    std::string command;
     if (p.noiseBlankerOn == 0) {
-        p.commandText = "NB01";
+        command = "NB01";
         Say(p, "on");
         p.noiseBlankerOn = 1;
         p.lastFunction = 2;
     } else {
-        p.commandText = "NB00";
+        command = "NB00";
         Say(p, "off");
         p.noiseBlankerOn = 0;
         if (p.lastFunction == 2) p.lastFunction = 0;
     }
-    SendCommand(p);
+    SendRadio(p, command);
     // The status list follows with the next frequency answer.
     if (p.noiseBlankerOn == 1 && ModelOf(p).hasNoiseBlankerLevel) ReadLevelBack(p, "NL0", 3, p.noiseBlankerLevel);
 }
@@ -84,18 +85,19 @@ void ToggleNoiseReduction(Panel& p) {
     // operator: the key switches noise reduction on, as asked.
     if (p.noiseReductionState >= 2) p.noiseReductionState = 0;
     Say(p, "nr");
+    std::string command;
     if (p.noiseReductionState == 0) {
-        p.commandText = "NR01";
+        command = "NR01";
         p.noiseReductionState = 1;
         p.lastFunction = 3;
         Say(p, "on");
     } else {
-        p.commandText = "NR00";
+        command = "NR00";
         if (p.lastFunction == 3) p.lastFunction = 0;
         Say(p, "off");
         p.noiseReductionState = 0;
     }
-    SendCommand(p);
+    SendRadio(p, command);
     if (p.noiseReductionState == 1) ReadLevelBack(p, "RL0", 3, p.noiseReductionLevel);
     PrintStatusList(p);
 }
@@ -104,16 +106,17 @@ void ToggleProcessor(Panel& p) {
     const RadioModel& model = ModelOf(p);
     if (!model.hasProcessor) return;
     if (p.processorOn < 2) Say(p, "spc");
+    std::string command;
     if (p.processorOn == 0) {
         Say(p, "on");
-        p.commandText = model.processorOnCommand;
+        command = model.processorOnCommand;
         p.lastFunction = 5;
     } else {
         if (p.processorOn == 1) Say(p, "off");
-        p.commandText = model.processorOffCommand;
+        command = model.processorOffCommand;
         p.lastFunction = 0;
     }
-    SendCommand(p);
+    SendRadio(p, command);
     p.processorOn = p.processorOn == 0 ? 1 : 0;
     if (p.processorOn == 1) {
         ReadLevelBack(p, "PL", 2, p.processorLevel);

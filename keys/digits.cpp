@@ -113,7 +113,6 @@ void OnDigit(Panel& p) {
     if (DigitIsIgnored(p)) return;
     const int digit = p.currentKey - '0';
     const std::string spoken = std::to_string(digit);
-    p.commandText.clear();
     if (p.channelBank == -1) {
         p.channelBank = digit;
         Say(p, spoken);

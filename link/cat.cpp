@@ -57,18 +57,12 @@ int OpenCatPort(Panel& p, int port) {
     return 1;
 }
 
-void SendCommand(Panel& p) {
-    if (p.vfoBActive == 1 && StartsWith(p.commandText, "FA")) p.commandText[1] = 'B';
-    p.commandText = CutText(p.commandText + ";");
-    if (IsFrequencySetting(p.commandText)) {
-        p.lastFrequencyCommand = p.commandText;
-        p.commandText = WithFrequencyDigits(p.commandText, FrequencyDigitsOf(p));
-    }
-    if (IsFrequencySetting(p.commandText) || IsModeSetting(p.commandText)) ++p.settingsSent;
-    Exchange command;
-    command.bytes = p.commandText;
-    command.urgent = p.commandText == "TX0;";  // unkeying waits for no one
-    SubmitExchange(p, std::move(command));
+std::string CommandBytes(const Panel& p, const std::string& command) {
+    std::string bytes = command;
+    if (p.vfoBActive == 1 && StartsWith(bytes, "FA")) bytes[1] = 'B';
+    bytes = CutText(bytes + ";");
+    if (IsFrequencySetting(bytes)) bytes = WithFrequencyDigits(bytes, FrequencyDigitsOf(p));
+    return bytes;
 }
 
 // The radio is given its designed pause: the port stays quiet that long, while
@@ -119,13 +113,21 @@ void NoteUnreadableAnswer(Panel& p) {
 }
 
 Exchange QueryExchange(Panel& p, const std::string& command) {
-    p.commandText = command;
-    if (p.vfoBActive == 1 && StartsWith(p.commandText, "FA")) p.commandText[1] = 'B';
+    std::string letters = command;
+    if (p.vfoBActive == 1 && StartsWith(letters, "FA")) letters[1] = 'B';
     Exchange query;
-    query.answerLetters = p.commandText;
-    p.commandText = CutText(p.commandText + ";");
-    query.bytes = p.commandText;
+    query.bytes = CutText(letters + ";");
+    query.answerLetters = std::move(letters);
     return query;
+}
+
+void AskRadio(Panel& p, const std::string& command, RadioAnswer then, int replyMs) {
+    Exchange query = QueryExchange(p, command);
+    query.deadlineMs = replyMs;
+    query.done = [then = std::move(then)](Panel& panel, const ExchangeEnd& end) {
+        if (then) then(panel, end.outcome == ExchangeOutcome::Answered ? end.answer : "");
+    };
+    SubmitExchange(p, std::move(query));
 }
 
 void QueryRadio(Panel& p, const std::string& command) { QueryRadioWithin(p, command, kAnswerDeadlineMs); }
@@ -138,8 +140,11 @@ void QueryRadioWithin(Panel& p, const std::string& command, int replyMs) {
 }
 
 void SendRadio(Panel& p, const std::string& command) {
-    p.commandText = command;
-    SendCommand(p);
+    Exchange sent;
+    sent.bytes = CommandBytes(p, command);
+    if (IsFrequencySetting(sent.bytes) || IsModeSetting(sent.bytes)) ++p.settingsSent;
+    sent.urgent = sent.bytes == "TX0;";  // unkeying waits for no one
+    SubmitExchange(p, std::move(sent));
 }
 
 std::string FrequencyCommand(int frequencyHz) {
@@ -147,10 +152,7 @@ std::string FrequencyCommand(int frequencyHz) {
     return "FA" + ZeroPadded(frequencyHz, 9);
 }
 
-void SendFrequency(Panel& p) {
-    p.commandText = FrequencyCommand(p.frequencyHz);
-    SendCommand(p);
-}
+void SendFrequency(Panel& p) { SendRadio(p, FrequencyCommand(p.frequencyHz)); }
 
 void StepToWholeKhz(Panel& p) {
     int remainder = p.frequencyHz % 1000;

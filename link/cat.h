@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <functional>
 #include <string>
 
 #include "link/exchange.h"
@@ -9,17 +10,15 @@ struct Panel;
 // (Re)opens `port` the way the radio port runs: at baudRate, reads returning at
 // once, 8 data bits, no parity, 2 stop bits. 1 when it opened, else 0.
 int OpenCatPort(Panel& p, int port);
-// Sends commandText with its ";" appended (FA turned into FB while VFO B is in use,
-// the frequency in as many digits as the radio uses) as an exchange that expects
-// no answer: at once when the port is free, else after the exchanges before it;
-// "TX0" before everything. A write the port cannot finish loses the link.
-void SendCommand(Panel& p);
+// The bytes a command goes out as: its ";" appended, FA turned into FB while VFO B
+// is in use, the frequency in as many digits as the radio uses.
+std::string CommandBytes(const Panel& p, const std::string& command);
 // Keeps the radio port quiet for 60 ms after what was sent before: the commands
 // sent after it wait, the panel does not.
 void Pause(Panel& p);
 // Keeps the radio port quiet for `ms` after what was sent before (nothing for 0 or less).
 void HoldPort(Panel& p, int ms);
-// commandText := command with its ";"; sends it after the exchanges before it and
+// Sends the command with its ";" after the exchanges before it and
 // waits for the answer that begins with the command's letters (at most 1275 ms):
 // replyText holds that answer, or "" when none came or the radio refused it.
 void QueryRadio(Panel& p, const std::string& command);
@@ -28,7 +27,16 @@ void QueryRadio(Panel& p, const std::string& command);
 Exchange QueryExchange(Panel& p, const std::string& command);
 // QueryRadio, giving the answer at most `replyMs` to come.
 void QueryRadioWithin(Panel& p, const std::string& command, int replyMs);
-// commandText := command; SendCommand.
+// What a read brings back: the whole answer with its ";", or "" when the radio
+// refused, did not answer in time, or the line went.
+using RadioAnswer = std::function<void(Panel&, const std::string& answer)>;
+// Asks the radio `command` (as QueryExchange forms it) after the exchanges before
+// it, and returns at once: `then` runs on the loop when the answer or its deadline
+// (`replyMs` from the write) comes. Never waits.
+void AskRadio(Panel& p, const std::string& command, RadioAnswer then, int replyMs = kAnswerDeadlineMs);
+// Sends a command as CommandBytes forms it, as an exchange that expects no answer:
+// at once when the port is free, else after the exchanges before it; "TX0" before
+// everything. A write the port cannot finish loses the link.
 void SendRadio(Panel& p, const std::string& command);
 // Sends frequencyHz as an "FA" command of 9 digits.
 void SendFrequency(Panel& p);

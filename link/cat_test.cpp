@@ -19,16 +19,16 @@ protected:
 };
 
 TEST_F(CatTest, FrequencySettingsByModelAndVfo) {
-    struct Case { int radio; int vfoB; std::string command; std::string sent; std::string remembered; };
+    struct Case { int radio; int vfoB; std::string command; std::string sent; };
     const Case cases[] = {
-        {570, 0, "FA014074000", "FA014074000;", "FA014074000;"},
-        {462, 0, "FA014074000", "FA14074000;", "FA014074000;"},
-        {462, 0, "FB014074000", "FB14074000;", "FB014074000;"},
+        {570, 0, "FA014074000", "FA014074000;"},
+        {462, 0, "FA014074000", "FA14074000;"},
+        {462, 0, "FB014074000", "FB14074000;"},
         // Eight digits cannot hold 145 MHz: cut, it would tune 45 MHz; whole, the radio refuses it.
-        {362, 0, "FA145000000", "FA145000000;", "FA145000000;"},
-        {241, 1, "FA007100000", "FB07100000;", "FB007100000;"},
-        {670, 1, "FA007100000", "FB007100000;", "FB007100000;"},
-        {0, 1, "FB007100000", "FB007100000;", "FB007100000;"},
+        {362, 0, "FA145000000", "FA145000000;"},
+        {241, 1, "FA007100000", "FB07100000;"},
+        {670, 1, "FA007100000", "FB007100000;"},
+        {0, 1, "FB007100000", "FB007100000;"},
     };
     for (const Case& c : cases) {
         p.radioId = c.radio;
@@ -36,8 +36,6 @@ TEST_F(CatTest, FrequencySettingsByModelAndVfo) {
         ports.At(3).written.clear();
         SendRadio(p, c.command);
         EXPECT_EQ(ports.At(3).written, c.sent) << c.radio << " " << c.command;
-        EXPECT_EQ(p.commandText, c.sent);
-        EXPECT_EQ(p.lastFrequencyCommand, c.remembered) << c.radio << " " << c.command;
     }
 }
 
@@ -58,12 +56,9 @@ TEST_F(CatTest, OtherCommandsAreNeverRewritten) {
     for (int radio : {0, 241, 362, 462, 570}) {
         p.radioId = radio;
         p.vfoBActive = 1;
-        p.lastFrequencyCommand = "FA007100000;";
         ports.At(3).written.clear();
         for (const char* command : {"ID", "FA", "FAB", "VS0", "MD01"}) SendRadio(p, command);
         EXPECT_EQ(ports.At(3).written, "ID;FB;FBB;VS0;MD01;");
-        // a bare query is too short to be a frequency setting
-        EXPECT_EQ(p.lastFrequencyCommand, "FA007100000;");
     }
 }
 

@@ -36,15 +36,6 @@ void TakeRelayInput(Panel& p) {
 
 bool IsModeSetting(const std::string& command) { return StartsWith(command, "MD0") && command.size() >= 4; }
 
-// The panel keeps its last frequency setting in 9 digits; a split begun later
-// starts from it, so it follows the frequency the other program chose.
-void RememberFrequencySetting(Panel& p, const std::string& command) {
-    const std::string digits = Mid(command, 3);
-    if (!StartsWith(command, "FA") || digits.size() < 8 || digits.size() > 9) return;
-    if (digits.find_first_not_of("0123456789") != std::string::npos) return;
-    p.lastFrequencyCommand = "FA" + ZeroPadded(WholeNumberOf(digits), 9) + ";";
-}
-
 // The operator hears another program key and unkey the transmitter, as for Space.
 void NoteRelayedTransmit(Panel& p, const std::string& command) {
     const int keyed = command == "TX1" || command == "TX2" ? 1 : command == "TX0" ? 0 : p.relayKeyed;
@@ -138,7 +129,6 @@ void ForwardFirstCommand(Panel& p) {
     const std::string command = p.relayBuffer.substr(0, end);
     p.relayBuffer.erase(0, end + 1);
     if (command.empty()) return;
-    RememberFrequencySetting(p, command);
     NoteRelayedTransmit(p, command);
     SubmitExchange(p, RelayedExchange(p, command));
 }

@@ -141,7 +141,6 @@ TEST_F(RelayTest, CommandsGoOutVerbatimWhileSplitIsOn) {
     EXPECT_EQ(RelayedToRadio(), (Lines{"FA;", "FA014074000;"}));
     EXPECT_EQ(radio->frequencyA(), 14074000);
     EXPECT_EQ(Answers(), (Lines{"FA007100000;"}));  // VFO A, where the panel tuned it at start
-    EXPECT_EQ(p.lastFrequencyCommand, "FA014074000;");
 }
 
 TEST_F(RelayTest, EightDigitRadioGetsTheProgramsCommandUncutAndItsAnswerIsShown) {
@@ -153,7 +152,6 @@ TEST_F(RelayTest, EightDigitRadioGetsTheProgramsCommandUncutAndItsAnswerIsShown)
     EXPECT_EQ(radio->frequencyA(), 14074000);
     EXPECT_EQ(Answers(), (Lines{"FA14074000;"}));
     EXPECT_EQ(p.displayFrequency, " 14.074000");
-    EXPECT_EQ(p.lastFrequencyCommand, "FA014074000;");
 }
 
 // The count of digits the panel learned is its own business: the other program's

@@ -354,7 +354,6 @@ void ReadLine(Panel& p, std::size_t index, const std::vector<std::string>& lines
         return;
     }
     const std::string& line = lines[static_cast<std::size_t>(fileLine)];
-    p.commandText = CutText(line);
     const int word = WordOf(line);
     LineInput in{line, ValueAfter(line, word)};
     std::string adjusted;

@@ -150,9 +150,7 @@ struct Panel {
     int modeNumber = 0;
 
     // CAT exchange
-    std::string commandText;
     std::string replyText;
-    std::string lastFrequencyCommand;
     int vfoBActive = 0;
     int frequencyHz = 0;
 
