@@ -34,16 +34,23 @@ std::string FrequencyDigits(const std::string& vfoText) {
     return vfoText.size() == 10 && AllDigits(digits) ? digits : "";
 }
 
-// VFO A as the radio last reported it; the current frequency before any report.
+// The panel tuned after the radio last reported its frequency: until the report of
+// that tuning comes, the frequency tuned is the one the radio is on.
+bool TuningNotYetReported(const Panel& p) { return p.frequencyHeardSettings != p.settingsSent; }
+
+// VFO A as the radio last reported it; the current frequency before any report,
+// and while a tuning of VFO A is not yet reported.
 std::string VfoADigits(const Panel& p) {
     std::string heard = FrequencyDigits(p.vfoAText);
-    if (!heard.empty()) return heard;
+    if (!heard.empty() && !(p.vfoBActive != 1 && TuningNotYetReported(p))) return heard;
     return ZeroPadded(p.frequencyHz, 9);
 }
 
-// VFO B as the radio last reported it while in use; otherwise equal to VFO A.
+// VFO B as the radio last reported it while in use (as tuned, while that tuning is
+// not yet reported); otherwise equal to VFO A.
 std::string VfoBDigits(const Panel& p, const std::string& vfoA) {
     if (p.vfoBActive != 1) return vfoA;
+    if (TuningNotYetReported(p)) return ZeroPadded(p.frequencyHz, 9);
     std::string heard = FrequencyDigits(p.vfoBText);
     return heard.empty() ? vfoA : heard;
 }

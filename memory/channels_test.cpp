@@ -127,6 +127,20 @@ TEST_F(ChannelsTest, StoredFrequencyIsTheOneTheRadioReported) {
     EXPECT_EQ(p.memoryChannels[0], "0706A014250000B0142500009990");
 }
 
+// A channel stored right after a tuning key, before the radio has reported the new
+// frequency, holds the frequency tuned, not the one reported before it.
+TEST_F(ChannelsTest, StoreRightAfterTuningTakesTheFrequencyTuned) {
+    StartConnected();
+    Press(vk::Down);
+    ASSERT_EQ(p.frequencyHz, kLeftAtHz - 1000);
+    StoreChannel(p, 37);
+    EXPECT_EQ(p.memoryChannels[37].substr(4, 20), "A007099000B007099000");
+    Tick(4);  // the report of the tuning comes: the store takes what the radio says again
+    OnTheRadio("FA007098500;");
+    StoreChannel(p, 38);
+    EXPECT_EQ(p.memoryChannels[38].substr(4, 20), "A007098500B007098500");
+}
+
 TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
     StartConnected();
     p.memoryChannels[12] = "0206A014074000B0140740009991";
