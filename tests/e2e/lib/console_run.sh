@@ -3,25 +3,12 @@
 # all, against radiosim on a pseudo-terminal: send-keys types, capture-pane reads.
 # Sourced by a *_test.sh after common.sh.
 
-readonly port=3
+. "$(dirname "${BASH_SOURCE[0]}")/radiosim_run.sh"
 require_tools tmux
 require_built "$keldar" "$radiosim"
 tmux_socket=""
-radio_pid=""
 
 after_stop_children() { [ -z "$tmux_socket" ] || tmux -S "$tmux_socket" kill-server 2>/dev/null || true; }
-
-start_radio() {
-    (cd "$work" && exec "$radiosim" --model 670 --no-drift --frequency 7100000 --link "com$port" --log radiosim.log \
-        </dev/null >radiosim.out 2>&1) &
-    radio_pid=$!
-    children+=("$radio_pid")
-    wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
-}
-
-radio_commands() { sed -n 's/^[^ ]* [^ ]* \([^ ]*;\).*/\1/p' "$work/radiosim.log"; }
-radio_got() { radio_commands | grep -qxF -- "$1"; }
-last_tx_is() { [ "$(radio_commands | grep -E '^TX[0-9];$' | tail -n 1)" = "$1" ]; }
 
 # Starts keldar in a terminal of its own (tmux, no DISPLAY), with the arguments
 # given; the terminal's settings before and after it are kept in stty.before and

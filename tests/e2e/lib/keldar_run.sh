@@ -8,12 +8,11 @@
 # a key may cut it before it is heard); radiosim's --log shows every command it received.
 
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-readonly port=3
+. "$(dirname "${BASH_SOURCE[0]}")/radiosim_run.sh"
 
 require_tools Xvfb xdotool cc
 require_built "$keldar" "$radiosim"
 make_work keldar-e2e
-radio_pid=""
 keldar_pid=""
 window=""
 
@@ -42,13 +41,6 @@ await_frequency_answer() {
     wait_for 100 answers_above "$answer" "$before" || fail "keldar received no new ${answer:-frequency} answer"
 }
 
-# What the radio received, one command a line ("FA014074000;"), in order.
-radio_commands() { sed -n 's/^[^ ]* [^ ]* \([^ ]*;\).*/\1/p' "$work/radiosim.log"; }
-radio_got() { radio_commands | grep -qxF -- "$1"; }
-# The TX commands the radio received, the last one last.
-last_tx_command() { radio_commands | grep -E '^TX[0-9];$' | tail -n 1; }
-last_tx_is() { [ "$(last_tx_command)" = "$1" ]; }
-
 # The recordings keldar played, one name a line, the link's pauses left out.
 # The log line is "said: WORDS [NAME]".
 spoken() { sed -n 's/^said: .*\[\(.*\)\]$/\1/p' "$work/keldar.log"; }
@@ -65,15 +57,6 @@ quiet_for_a_second() {
 }
 said_since_mark() { [ "$(spoken_since_mark)" = "$1" ]; }
 said_since_mark_ends() { case "$(spoken_since_mark)" in *"$1") return 0 ;; *) return 1 ;; esac; }
-
-# The radio is left at 7.1 MHz: a first start of keldar takes it as it is.
-start_radio() {
-    (cd "$work" && exec "$radiosim" --model 670 --no-drift --frequency 7100000 --link "com$port" --log radiosim.log \
-        </dev/null >radiosim.out 2>&1) &
-    radio_pid=$!
-    children+=("$radio_pid")
-    wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
-}
 
 start_keldar() {
     rm -f "$work/debug.dat"
