@@ -161,28 +161,7 @@ for i in 1 2 3; do
 done
 awk -v t="$through" -v d="$direct" 'BEGIN { printf "benchmark: rigctl -m 2 f through keldar %.3f s, rigctl -m 1035 f on radiosim %.3f s (%.2f times; mean of 3)\n", t / 3, d / 3, t / d }'
 
-python3 - "$net_port" >"$work/polling.out" <<'PYEOF' &
-import socket, sys, threading, time
-port = int(sys.argv[1])
-worst = []
-def poll():
-    s = socket.create_connection(("127.0.0.1", port))
-    f = s.makefile("rb")
-    longest = 0.0
-    end = time.monotonic() + 6
-    while time.monotonic() < end:
-        start = time.monotonic()
-        s.sendall(b"f\n")
-        if not f.readline().strip().isdigit():
-            raise SystemExit("bad answer")
-        longest = max(longest, time.monotonic() - start)
-        time.sleep(max(0.0, 0.1 - (time.monotonic() - start)))
-    worst.append(longest)
-threads = [threading.Thread(target=poll) for _ in range(3)]
-for t in threads: t.start()
-for t in threads: t.join()
-print("%.3f" % max(worst))
-PYEOF
+python3 "$here/lib/poll_clients.py" "$net_port" 6 3 >"$work/polling.out" &
 poller=$!
 for i in 1 2 3 4 5; do press f; sleep 1; done
 wait "$poller" || fail "a polling client got a wrong answer"

@@ -30,9 +30,7 @@ start_slow_radio "com$port" radiosim.log
 start_slow_radio com4 peer-radiosim.log
 net_port=$(free_port)
 peer_port=$(free_port)
-(cd "$work" && exec rigctld -m 1035 -r "$work/com4" -s 38400 -T 127.0.0.1 -t "$peer_port" \
-    </dev/null >rigctld.out 2>&1) &
-children+=($!)
+start_peer_rigctld com4 "$peer_port"
 write_configuration 5
 printf 'rigctld=%s\r\n' "$net_port" >> "$work/keldar.cfg"
 start_keldar

@@ -36,9 +36,7 @@ start_split_radio "com$port" radiosim.log
 start_split_radio com4 peer-radiosim.log
 net_port=$(free_port)
 peer_port=$(free_port)
-(cd "$work" && exec rigctld -m 1035 -r "$work/com4" -s 38400 -T 127.0.0.1 -t "$peer_port" \
-    </dev/null >rigctld.out 2>&1) &
-children+=($!)
+start_peer_rigctld com4 "$peer_port"
 write_configuration 0
 printf 'rigctld=%s\r\n' "$net_port" >> "$work/keldar.cfg"
 start_keldar
@@ -92,30 +90,7 @@ for command in f m; do
         "rigctld -m 1035 $(mean_seconds peer_net "$command") s (mean of 3, same radiosim model, one run)"
 done
 
-poll_worst() {
-    python3 - "$1" <<'PYEOF'
-import socket, sys, threading, time
-port = int(sys.argv[1])
-worst = []
-def poll():
-    s = socket.create_connection(("127.0.0.1", port))
-    f = s.makefile("rb")
-    longest = 0.0
-    end = time.monotonic() + 5
-    while time.monotonic() < end:
-        start = time.monotonic()
-        s.sendall(b"f\n")
-        if not f.readline().strip().isdigit():
-            raise SystemExit("bad answer")
-        longest = max(longest, time.monotonic() - start)
-        time.sleep(max(0.0, 0.1 - (time.monotonic() - start)))
-    worst.append(longest)
-threads = [threading.Thread(target=poll) for _ in range(4)]
-for t in threads: t.start()
-for t in threads: t.join()
-print("%.3f" % max(worst))
-PYEOF
-}
+poll_worst() { python3 "$here/lib/poll_clients.py" "$1" 5 4; }
 keldar_worst=$(poll_worst "$net_port") || fail "a client polling keldar got a wrong answer"
 peer_worst=$(poll_worst "$peer_port") || fail "a client polling Hamlib's daemon got a wrong answer"
 echo "benchmark: worst answer to 4 clients polling f 10 times a second: keldar $keldar_worst s, rigctld -m 1035 $peer_worst s"

@@ -58,6 +58,13 @@ quiet_for_a_second() {
 said_since_mark() { [ "$(spoken_since_mark)" = "$1" ]; }
 said_since_mark_ends() { case "$(spoken_since_mark)" in *"$1") return 0 ;; *) return 1 ;; esac; }
 
+# Hamlib's own daemon on the radio linked as DEVICE in the test's folder, listening
+# on PORT: what keldar's network endpoint is measured against.
+start_peer_rigctld() {
+    (cd "$work" && exec rigctld -m 1035 -r "$work/$1" -s 38400 -T 127.0.0.1 -t "$2" </dev/null >rigctld.out 2>&1) &
+    children+=($!)
+}
+
 start_keldar() {
     rm -f "$work/debug.dat"
     : > "$work/keldar.log"
