@@ -158,9 +158,10 @@ int main(int argc, char** argv) {
         TcpNetwork network;  // before the screen, whose input watch asks it for its sockets
         RigctldProcess rigctld;  // the radio, when keldar.cfg's radio line names Hamlib
         FrontEnds frontEnd = OpenFrontEnd(options.frontEnd);
-        // What the window's last wait found quiet is not read: no failed read or accept a wake.
-        // The console's wait tells nothing of the sort, so there everything is read.
-        const auto mayHaveInput = [&frontEnd](int fd) { return !frontEnd.window || frontEnd.window->MayHaveInput(fd); };
+        // What the front end's last wait found quiet is not read: no failed read or accept a wake.
+        const auto mayHaveInput = [&frontEnd](int fd) {
+            return frontEnd.window ? frontEnd.window->MayHaveInput(fd) : frontEnd.console->MayHaveInput(fd);
+        };
         ports.ReadPseudoTerminalsWhen(mayHaveInput);
         network.ReceiveWhen(mayHaveInput);
         // The loop sleeps until a key, its next deadline, or bytes from the radio, the

@@ -184,6 +184,13 @@ int ConsoleScreen::PollTimeout(int leftMs) const {
     return static_cast<int>(std::max(0LL, wake - NowMs()));
 }
 
+bool ConsoleScreen::MayHaveInput(int fd) const {
+    if (!polledKnown_) return true;
+    for (const pollfd& watched : polled_)
+        if (watched.fd == fd && watched.fd != input_) return watched.revents != 0;
+    return true;  // not watched: nothing known
+}
+
 WindowEvent ConsoleScreen::WaitEvent(int timeoutMs) {
     const long long end = NowMs() + std::max(timeoutMs, 0);
     for (;;) {
@@ -206,13 +213,15 @@ WindowEvent ConsoleScreen::WaitEvent(int timeoutMs) {
             return event;
         }
         ShowStatusIfDue(false);
-        std::vector<pollfd> watched;
+        std::vector<pollfd>& watched = polled_;  // kept between waits: no allocation a wake
+        watched.clear();
         if (mode_.Held()) watched.push_back({input_, POLLIN, 0});
         const std::size_t firstWatched = watched.size();
         if (watchedDescriptors_)
             for (int fd : watchedDescriptors_())
                 if (std::find(hungUp_.begin(), hungUp_.end(), fd) == hungUp_.end()) watched.push_back({fd, POLLIN, 0});
         const int ready = poll(watched.data(), watched.size(), PollTimeout(static_cast<int>(std::max(0LL, end - NowMs()))));
+        polledKnown_ = ready >= 0;
         if (ready < 0) continue;  // a signal
         if (ready == 0) {
             hungUp_.clear();

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <poll.h>
+
 #include "panel/messages.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_mode.h"
@@ -76,6 +78,9 @@ public:
     WindowEvent WaitEvent(int timeoutMs) override;
     // The descriptors whose bytes end a WaitEvent (asked again before each wait).
     void WatchInput(std::function<std::vector<int>()> descriptors);
+    // False when the last wait found this watched descriptor quiet: reading it would
+    // find nothing. True when nothing is known of it.
+    bool MayHaveInput(int fd) const;
 
     // One answer as a line of its own, above the status line.
     void ShowAnswer(const std::string& line);
@@ -110,6 +115,8 @@ private:
     };
     std::optional<HeldKey> held_;  // pressed, its release not yet told
     std::function<std::vector<int>()> watchedDescriptors_;
+    std::vector<pollfd> polled_;  // the last wait's watched descriptors, as it found them
+    bool polledKnown_ = false;
     std::vector<int> hungUp_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

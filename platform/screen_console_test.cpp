@@ -115,6 +115,27 @@ TEST(ConsoleScreen, AKeyRepeatedByTheTerminalIsOneKeyHeldDown) {
     }
 }
 
+// The loop reads only what the last wait found readable: a quiet port is not read.
+TEST(ConsoleScreen, TellsWhichWatchedDescriptorsTheLastWaitFoundQuiet) {
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    int quiet[2], talking[2];
+    ASSERT_EQ(pipe(quiet), 0);
+    ASSERT_EQ(pipe(talking), 0);
+    ConsoleScreen screen(pty.client(), pty.client());
+    screen.WatchInput([&] { return std::vector<int>{quiet[0], talking[0]}; });
+    EXPECT_TRUE(screen.MayHaveInput(talking[0]));  // before any wait nothing is known
+    EXPECT_EQ(screen.WaitEvent(20).kind, EventKind::Other);
+    EXPECT_FALSE(screen.MayHaveInput(quiet[0]));
+    EXPECT_FALSE(screen.MayHaveInput(talking[0]));
+    ASSERT_EQ(write(talking[1], "x", 1), 1);
+    EXPECT_EQ(screen.WaitEvent(1000).kind, EventKind::Input);
+    EXPECT_FALSE(screen.MayHaveInput(quiet[0]));
+    EXPECT_TRUE(screen.MayHaveInput(talking[0]));
+    EXPECT_TRUE(screen.MayHaveInput(999));  // not watched
+    for (int fd : {quiet[0], quiet[1], talking[0], talking[1]}) close(fd);
+}
+
 TEST(ConsoleScreen, EachAnswerIsALineAboveTheStatusLine) {
     Pty pty;
     ASSERT_TRUE(pty.Ok());
