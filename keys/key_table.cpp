@@ -590,7 +590,9 @@ void EndChannelAction(Panel& p) {
     p.channelBank = 0;
 }
 
-void Keyer(Panel& p) { KeyerKey(p); }  // left again, no later row takes K
+// K goes on to the end of the chain either way: when it leaves the keyer, no later row
+// takes K and the frequency is left alone as after entering it.
+void Keyer(Panel& p) { KeyerKey(p); }
 
 void StartHelp(Panel& p) {
     p.helpKeyPending = 1;  // the next key is explained
@@ -678,7 +680,7 @@ constexpr StateSet kNoStateOrWidth = In({kIdle, kWidth});
 // In the order they are tried. A row acts when the key, the state and its condition
 // match; then the chain ends there unless the row goes on. The help of a key is the
 // help of its first row that has one.
-const KeyRow kRows[] = {
+constexpr KeyRow kRows[] = {
     {Key('Q'), kAnyState, nullptr, kEnds | kWhileTuneCarrier, Quit, {"keyQ", "Q: quit"}},
     {kAnyKey, kAnyState, NotConnected, kEnds, SayNotConnected, kNoHelp},
     // Neither asks anything of the state the keys are in, nor ends it.
