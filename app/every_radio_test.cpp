@@ -422,7 +422,7 @@ TEST_F(EveryRadioTest, GeneralCoverageOutsideTheRadiosCoverageIsInvalid) {
         Tick(4);
         const std::string label = std::to_string(c.model) + " " + c.record;
         EXPECT_EQ(p.bandIndex, c.tuned ? 14 : 4) << label;
-        EXPECT_EQ(p.inputState, 0) << label;
+        EXPECT_EQ(p.inputState, InputState::Idle) << label;
         const Lines words = Words();
         EXPECT_EQ(std::find(words.begin(), words.end(), "invalid") != words.end(), !c.tuned) << label;
         EXPECT_EQ(radio->frequencyA(), c.tuned ? std::stoll(std::string(c.record).substr(3, 9)) : 7100000) << label;

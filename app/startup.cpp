@@ -46,7 +46,8 @@ void SetStartingValues(Panel& p) {
     p.noiseReductionLevel = 1;
     p.widthWordsMuted = 1;
     p.lastChannelBank = 99;
-    p.connected = p.vfoBActive = p.wideFmPreferred = p.toneActive = p.preampOn = p.inputState = 0;
+    p.connected = p.vfoBActive = p.wideFmPreferred = p.toneActive = p.preampOn = 0;
+    p.inputState = InputState::Idle;
 }
 
 void PrintTitleAndHelp(Panel& p) {

@@ -131,7 +131,7 @@ TEST_F(FunctionKeysTest, LevelKeyAdjustsTheLastFunction) {
     StartConnected();
     Press('L');
     EXPECT_EQ(Words(), Lines{"lev"});  // no function used yet
-    EXPECT_EQ(p.inputState, 0);
+    EXPECT_EQ(p.inputState, InputState::Idle);
     Press(F(3));
     ClearRecords();
     Press(vk::Up);  // still state 0: only the frequency moves
@@ -157,20 +157,20 @@ TEST_F(FunctionKeysTest, KeyerStateHoldsCwAndGivesTheModeBack) {
     ClearRecords();
     Press(vk::Up);
     EXPECT_EQ(SentStarting("KS"), Lines{"KS021;"});
-    EXPECT_EQ(p.inputState, 11);
+    EXPECT_EQ(p.inputState, InputState::Keyer);
     ClearRecords();
     Press('K');
     EXPECT_EQ(SentStarting("MD"), Lines{"MD01;"});
     EXPECT_EQ(WordsFromLast("ks"), (Lines{"ks", "off", "2", "1", "wpm"}));
     EXPECT_EQ(RadioAnswer("KS;"), "KS021;");
-    EXPECT_EQ(p.inputState, 0);
+    EXPECT_EQ(p.inputState, InputState::Idle);
     // Any other key leaves the keyer state too, with the mode given back.
     Press('K');
     ClearRecords();
     Press('Y');
     EXPECT_EQ(SentStarting("MD"), Lines{"MD01;"});
     EXPECT_EQ(p.modeNumber, 1);
-    EXPECT_EQ(p.inputState, 0);
+    EXPECT_EQ(p.inputState, InputState::Idle);
 }
 
 TEST_F(FunctionKeysTest, MicGainMeteringFromF11UntilAnotherKey) {
@@ -179,7 +179,7 @@ TEST_F(FunctionKeysTest, MicGainMeteringFromF11UntilAnotherKey) {
     EXPECT_TRUE(WasSent("MG;"));
     EXPECT_EQ(Words().front(), "micgain");
     EXPECT_EQ(p.alcMetering, 1);
-    EXPECT_EQ(p.inputState, 12);
+    EXPECT_EQ(p.inputState, InputState::MicGain);
     ClearRecords();
     Press(vk::Up);
     EXPECT_EQ(SentStarting("MG"), Lines{"MG051;"});
@@ -269,7 +269,7 @@ TEST_F(FunctionKeysTest, BandStepsOnTheArrows) {
         config.lines[5] = c.coverage;
         StartConnected();
         Type(c.keys);
-        if (p.inputState != 1) Press('B');
+        if (p.inputState != InputState::BandSelection) Press('B');
         ClearRecords();
         Press(c.arrow);
         const std::string label = std::string(c.coverage) + " " + c.keys;
@@ -295,7 +295,7 @@ TEST_F(FunctionKeysTest, BandStepsSkipTheBandsTheRadioLacks) {
         config.lines[5] = "bandcov=7";
         StartConnected(c.model);
         Type("b");
-        if (p.inputState != 1) Press('B');
+        if (p.inputState != InputState::BandSelection) Press('B');
         for (int arrow : c.arrows) {
             ClearRecords();
             Press(arrow);

@@ -359,30 +359,30 @@ void SayFunctionLevel(Panel& p) {
 
 void LevelUp(Panel& p) {
     switch (p.inputState) {
-        case 0: p.frequencyHz += IsCw(p) ? 500 : 1000; break;
-        case 1: BandUp(p); break;
-        case 2: WidthUp(p); break;
-        case 3: PowerUp(p); break;
-        case 4: RfGainUp(p); break;
-        case 7: AfGainUp(p); break;
-        case 10: FunctionLevelUp(p); break;
-        case 11: KeyerSpeedUp(p); break;
-        case 12: MicGainUp(p); break;
+        case InputState::Idle: p.frequencyHz += IsCw(p) ? 500 : 1000; break;
+        case InputState::BandSelection: BandUp(p); break;
+        case InputState::Width: WidthUp(p); break;
+        case InputState::Power: PowerUp(p); break;
+        case InputState::RfGain: RfGainUp(p); break;
+        case InputState::AfGain: AfGainUp(p); break;
+        case InputState::FunctionLevel: FunctionLevelUp(p); break;
+        case InputState::Keyer: KeyerSpeedUp(p); break;
+        case InputState::MicGain: MicGainUp(p); break;
         default: break;
     }
 }
 
 void LevelDown(Panel& p) {
     switch (p.inputState) {
-        case 0: p.frequencyHz -= IsCw(p) ? 500 : 1000; break;
-        case 1: BandDown(p); break;
-        case 2: WidthDown(p); break;
-        case 3: PowerDown(p); break;
-        case 4: RfGainDown(p); break;
-        case 7: AfGainDown(p); break;
-        case 10: FunctionLevelDown(p); break;
-        case 11: KeyerSpeedDown(p); break;
-        case 12: MicGainDown(p); break;
+        case InputState::Idle: p.frequencyHz -= IsCw(p) ? 500 : 1000; break;
+        case InputState::BandSelection: BandDown(p); break;
+        case InputState::Width: WidthDown(p); break;
+        case InputState::Power: PowerDown(p); break;
+        case InputState::RfGain: RfGainDown(p); break;
+        case InputState::AfGain: AfGainDown(p); break;
+        case InputState::FunctionLevel: FunctionLevelDown(p); break;
+        case InputState::Keyer: KeyerSpeedDown(p); break;
+        case InputState::MicGain: MicGainDown(p); break;
         default: break;
     }
 }

@@ -75,7 +75,7 @@ const LevelCase kLevelCases[] = {
 TEST_F(LevelsTest, EachLevelWithItsLimits) {
     for (const LevelCase& c : kLevelCases) {
         StartConnected(c.model);
-        p.inputState = c.state;
+        p.inputState = static_cast<InputState>(c.state);
         p.lastFunction = c.function;
         p.contourState = 1;
         p.*c.value = c.from;
@@ -102,7 +102,7 @@ TEST_F(LevelsTest, EveryStepSendsBeforeItSpeaks) {
     };
     for (const Case& c : cases) {
         StartConnected();
-        p.inputState = c.state;
+        p.inputState = static_cast<InputState>(c.state);
         p.lastFunction = c.function;
         p.contourState = 1;
         p.modeNumber = 2;
@@ -131,7 +131,7 @@ TEST_F(LevelsTest, PowerStopsAtTheConfiguredPower) {
     };
     for (const Case& c : cases) {
         StartConnected(c.model);
-        p.inputState = 3;
+        p.inputState = InputState::Power;
         p.txPowerConfigured = c.configured;
         p.txPower = c.from;
         LevelUp(p);
@@ -156,7 +156,7 @@ TEST_F(LevelsTest, PreampStagesFromTheLevelKey) {
     };
     for (const Case& c : cases) {
         StartConnected(c.model);
-        p.inputState = 10;
+        p.inputState = InputState::FunctionLevel;
         p.lastFunction = 1;
         p.preampOn = 1;
         c.up ? LevelUp(p) : LevelDown(p);
@@ -170,7 +170,7 @@ TEST_F(LevelsTest, PreampStagesFromTheLevelKey) {
 
 TEST_F(LevelsTest, PeakFilterOffsetWhileThePeakIsOn) {
     StartConnected(670);
-    p.inputState = 10;
+    p.inputState = InputState::FunctionLevel;
     p.lastFunction = 4;
     p.contourState = 2;
     p.contourFrequency = 1200;
@@ -205,7 +205,7 @@ TEST_F(LevelsTest, WidthSteps) {
     };
     for (const Case& c : cases) {
         StartConnected(c.model);
-        p.inputState = 2;
+        p.inputState = InputState::Width;
         p.modeNumber = c.mode;
         p.widthSetting = c.from;
         p.widthWordsMuted = 1;  // the arrow always speaks its limits
@@ -222,7 +222,7 @@ TEST_F(LevelsTest, FrequencyStepsAreLeftToTheKeyChainToSend) {
     struct Case { int mode; bool up; int to; };
     for (Case c : {Case{3, true, 7100500}, Case{3, false, 7099500}, Case{2, true, 7101000}, Case{1, false, 7099000}}) {
         StartConnected();
-        p.inputState = 0;
+        p.inputState = InputState::Idle;
         p.lastFunction = 3;  // a function level never moves outside its own state
         p.noiseReductionLevel = 8;
         p.modeNumber = c.mode;
@@ -236,7 +236,7 @@ TEST_F(LevelsTest, FrequencyStepsAreLeftToTheKeyChainToSend) {
 
 TEST_F(LevelsTest, MicGainStepStartsANewAlcPeak) {
     StartConnected();
-    p.inputState = 12;
+    p.inputState = InputState::MicGain;
     p.micGain = 40;
     p.alcPeak = 120;
     LevelUp(p);

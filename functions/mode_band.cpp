@@ -229,7 +229,7 @@ void SplitToggle(Panel& p) {
         Say(p, "invalid");
         return;
     }
-    p.inputState = 0;
+    p.inputState = InputState::Idle;
     if (p.bandIndex >= 10 && IsFmMode(p.modeNumber)) {
         ToggleRepeaterShift(p);
         return;

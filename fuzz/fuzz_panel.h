@@ -24,9 +24,11 @@ struct FuzzPanel {
     std::abort();
 }
 
-inline bool IsInputState(int state) {
+inline bool IsInputState(InputState state) {
     switch (state) {
-        case 0: case 1: case 2: case 3: case 4: case 7: case 8: case 9: case 10: case 11: case 12: case 14:
+        case InputState::Idle: case InputState::BandSelection: case InputState::Width: case InputState::Power:
+        case InputState::RfGain: case InputState::AfGain: case InputState::MenuNumber: case InputState::MenuValue:
+        case InputState::FunctionLevel: case InputState::Keyer: case InputState::MicGain: case InputState::Extended:
             return true;
         default:
             return false;
@@ -45,7 +47,7 @@ inline void CheckRecords(const Panel& p) {
 inline void CheckRunningPanel(const Panel& p) {
     CheckRecords(p);
     if (p.bandIndex < 1 || p.bandIndex > kBandCount) BrokenInvariant("bandIndex", std::to_string(p.bandIndex));
-    if (!IsInputState(p.inputState)) BrokenInvariant("inputState", std::to_string(p.inputState));
+    if (!IsInputState(p.inputState)) BrokenInvariant("inputState", std::to_string(static_cast<int>(p.inputState)));
 }
 
 inline std::string StandardConfig() {

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int kBandSelectionState = 1;
-constexpr int kMenuNumberState = 8;
-constexpr int kMenuValueState = 9;
 // A frequency field holds nine digits; more could only overflow the entry.
 constexpr std::size_t kMostFrequencyDigits = 9;
 
@@ -30,7 +27,7 @@ bool ChannelActionActive(const Panel& p) { return p.channelAction == 1 || p.chan
 bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }
 
 bool DigitIsIgnored(const Panel& p) {
-    return p.inputState == 0 && p.frequencyEntryActive != 1 && !ChannelActionActive(p) && !ToneEntryActive(p) &&
+    return p.inputState == InputState::Idle && p.frequencyEntryActive != 1 && !ChannelActionActive(p) && !ToneEntryActive(p) &&
            p.nextChannelStep != 1;
 }
 
@@ -56,7 +53,7 @@ void SelectBandByDigit(Panel& p, int digit) {
     StoreVfo(p);
     p.bandIndex = digit == 0 ? 10 : digit;
     ChangeBand(p);  // ends a split as it changes band
-    p.inputState = 0;
+    p.inputState = InputState::Idle;
 }
 
 // The whole MHz as typed: the digits before the point.
@@ -117,10 +114,10 @@ void OnDigit(Panel& p) {
         p.channelBank = digit;
         Say(p, spoken);
         Say(p, "channel");
-    } else if (p.inputState == kMenuNumberState) {
+    } else if (p.inputState == InputState::MenuNumber) {
         p.menuNumberText = CutText(p.menuNumberText + spoken);
         Say(p, spoken);
-    } else if (p.inputState == kMenuValueState) {
+    } else if (p.inputState == InputState::MenuValue) {
         p.menuValueText = CutText(p.menuValueText + spoken);
         Say(p, spoken);
     } else if (p.channelAction == 1) {
@@ -129,11 +126,11 @@ void OnDigit(Panel& p) {
     } else if (p.channelAction == 2 || p.nextChannelStep == 1) {
         Say(p, spoken);
         RecallChannel(p, p.channelBank * 10 + digit);
-    } else if (p.inputState == 0 && p.frequencyEntryActive == 1) {
+    } else if (p.inputState == InputState::Idle && p.frequencyEntryActive == 1) {
         TakeFrequencyDigit(p, digit);
-    } else if (p.inputState != kBandSelectionState && ToneEntryActive(p)) {
+    } else if (p.inputState != InputState::BandSelection && ToneEntryActive(p)) {
         TakeToneDigit(p, digit);
-    } else if (p.inputState == kBandSelectionState) {
+    } else if (p.inputState == InputState::BandSelection) {
         SelectBandByDigit(p, digit);
     }
 }

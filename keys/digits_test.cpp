@@ -231,7 +231,7 @@ TEST_F(DigitsTest, BandDigits) {
         Type(std::string("b") + c.digit);
         EXPECT_EQ(p.bandIndex, c.band);
         EXPECT_EQ(SentStarting("FA").back(), c.command) << c.digit;
-        EXPECT_EQ(p.inputState, 0);
+        EXPECT_EQ(p.inputState, InputState::Idle);
         Restart();
     }
 }
@@ -245,7 +245,7 @@ TEST_F(DigitsTest, AMenuValueIsReadBackWhole) {
     ClearRecords();
     Type("\n");
     EXPECT_EQ(Words(), (Lines{"0", "6", "0", "0"}));
-    EXPECT_EQ(p.inputState, 0);
+    EXPECT_EQ(p.inputState, InputState::Idle);
     EXPECT_EQ(p.timerHeld, 0);
 }
 
@@ -271,7 +271,7 @@ TEST_F(DigitsTest, AMenuNumberOfTheWrongLengthIsInvalid) {
     StartConnected();
     Type("n12\n");
     EXPECT_EQ(Words(), (Lines{"mn", "1", "2", "invalid"}));
-    EXPECT_EQ(p.inputState, 0);
+    EXPECT_EQ(p.inputState, InputState::Idle);
     // The 6-digit menus of the newer radios.
     Restart();
     StartConnected(761);

@@ -22,12 +22,13 @@ namespace {
 
 constexpr int kQuitKey = 'Q';
 constexpr int kHelpKey = 'H';
-constexpr int kWholeStateKey = 'J';
 // A key the key table leaves free: it says the last answer again.
 constexpr int kRepeatKey = vk::F10;
 
 bool IsMainRowDigit(int key) { return key >= vk::Digit(0) && key <= vk::Digit(9); }
 bool IsKeypadDigit(int key) { return key >= vk::Numpad0 && key <= vk::Numpad9; }
+
+}  // namespace
 
 void Quit(Panel& p) {
     if (p.tuneMetering == 1) TuneKey(p);  // the carrier ends first, with power and mode put back
@@ -42,6 +43,8 @@ void Quit(Panel& p) {
         p.runFlag = 0;
     }
 }
+
+namespace {
 
 // A held key repeats its key-down; a second key pressed before the first is released
 // is a key of its own (fast typists roll over, and "+" is Shift and "=").
@@ -110,7 +113,7 @@ void ExplainKey(Panel& p, int key) {
 
 void HandleKey(Panel& p, int key) {
     if (key == kQuitKey && p.tuneMetering == 1) return Quit(p);
-    if (p.tuneMetering == 1 && key != 'S' && key != 'T') {
+    if (p.tuneMetering == 1 && !ActsWhileTuneCarrier(key)) {
         Say(p, "ton");
         return;
     }
@@ -121,18 +124,6 @@ void HandleKey(Panel& p, int key) {
         p.helpKeyPending = 0;
     }
     EndEmptyToneEntry(p, key);
-    if (key == kQuitKey) return Quit(p);
-    if (p.frequencyHz == 0) {
-        Say(p, "nc");
-        return;
-    }
-    // Neither asks anything of the state the keys are in, nor ends it.
-    if (key == kWholeStateKey) return SayWholeState(p);
-    if (key == vk::Backspace) return DeleteLastDigit(p);
-    if (ExtendedCommandRows(p)) return;
-    MonitorRow(p);
-    if (IsIgnoredModifier(key)) return;
-    if (EndMicGainMetering(p)) return;
     RewriteKeypadKey(p);
     RunKeyTable(p);
 }

@@ -62,7 +62,7 @@ TEST_F(KeyChainTest, KeyTableRows) {
         if (!row.sent.empty() || row.keys.back() != F(7)) {
             EXPECT_EQ(Sent(), row.sent) << row.name;
         }
-        EXPECT_EQ(p.inputState, row.state) << row.name;
+        EXPECT_EQ(p.inputState, static_cast<InputState>(row.state)) << row.name;
         Restart();
     }
 }
@@ -112,7 +112,7 @@ TEST_F(KeyChainTest, HelpThenAKeySaysWhatItDoes) {
         PressAll({'H', c.key});
         EXPECT_EQ(Words(), (Lines{"helpkey", c.heard})) << c.key;
         EXPECT_EQ(Sent(), Lines{}) << c.key;
-        EXPECT_EQ(p.inputState, 0) << c.key;
+        EXPECT_EQ(p.inputState, InputState::Idle) << c.key;
         EXPECT_EQ(p.runFlag, 1) << c.key;
         Restart();
     }
@@ -162,7 +162,7 @@ TEST_F(KeyChainTest, EscapeLeavesAnyState) {
         ClearRecords();
         Press(vk::Escape);
         EXPECT_EQ(Words().back(), "cancel") << c.name;
-        EXPECT_EQ(p.inputState, 0) << c.name;
+        EXPECT_EQ(p.inputState, InputState::Idle) << c.name;
         EXPECT_EQ(p.frequencyEntryActive, 0) << c.name;
         EXPECT_EQ(p.channelAction, 0) << c.name;
         EXPECT_EQ(p.toneEntryPending, 0) << c.name;
@@ -230,7 +230,7 @@ TEST_F(KeyChainTest, CtrlAloneStopsTheSpeechAndDoesNothingElse) {
     PressAll({'H', 'H'});
     const int cutsBefore = sound.cuts;
     ClearRecords();
-    const int stateBefore = p.inputState;
+    const InputState stateBefore = p.inputState;
     Press(vk::Ctrl);
     EXPECT_EQ(sound.cuts, cutsBefore + 1);
     EXPECT_TRUE(sound.Heard().empty());
@@ -256,7 +256,7 @@ TEST_F(KeyChainTest, SwapExchangesTheRecordsVfosUnlessTheRadioDoes) {
         PressAll({'X', 'S'});
         EXPECT_EQ(Sent(), Lines{"SV;"}) << model;
         EXPECT_EQ(p.bandStack[4], swapped ? "01A007050000B0071000009990" : "01A007100000B0070500009990") << model;
-        EXPECT_EQ(p.inputState, 0);
+        EXPECT_EQ(p.inputState, InputState::Idle);
         Restart();
     }
 }
@@ -295,7 +295,7 @@ TEST_F(KeyChainTest, KeyerStateHoldsCwAndLeavesWithAnyOtherKey) {
     p.breakInOn = 1;
     Press('K');
     EXPECT_EQ(p.modeNumber, 3);
-    EXPECT_EQ(p.inputState, 11);
+    EXPECT_EQ(p.inputState, InputState::Keyer);
     EXPECT_EQ(SentStarting("MD"), Lines{"MD03;"});
     EXPECT_TRUE(WasSent("KS;"));
     EXPECT_TRUE(WasSent("BI0;"));
@@ -305,7 +305,7 @@ TEST_F(KeyChainTest, KeyerStateHoldsCwAndLeavesWithAnyOtherKey) {
     EXPECT_EQ(p.modeNumber, 1);
     EXPECT_EQ(SentStarting("MD"), Lines{"MD01;"});
     EXPECT_TRUE(WasSent("BI1;"));
-    EXPECT_EQ(p.inputState, 0);
+    EXPECT_EQ(p.inputState, InputState::Idle);
 }
 
 TEST_F(KeyChainTest, MicGainMeteringEndsWithTheNextKey) {
@@ -313,7 +313,7 @@ TEST_F(KeyChainTest, MicGainMeteringEndsWithTheNextKey) {
     Press(F(11));
     EXPECT_EQ(Words(), (Lines{"micgain", "lev", "5", "0"}));
     EXPECT_EQ(p.alcMetering, 1);
-    EXPECT_EQ(p.inputState, 12);
+    EXPECT_EQ(p.inputState, InputState::MicGain);
     ClearRecords();
     Press(F(11));
     EXPECT_EQ(Words(), (Lines{"micgain", "lev", "5", "0", "off"}));
@@ -424,7 +424,7 @@ TEST_F(KeyChainTest, BandLettersFollowTheBandCoverage) {
         if (c.band == 4) {
             EXPECT_EQ(Words(), (Lines{"band", "40", "metres", "band", "na"})) << c.keys;
         }
-        EXPECT_EQ(p.inputState, 0);
+        EXPECT_EQ(p.inputState, InputState::Idle);
         Restart();
     }
 }

@@ -12,6 +12,8 @@
 #include "functions/mode_band.h"
 #include "functions/receiver.h"
 #include "keys/digits.h"
+#include "keys/events.h"
+#include "keys/key_words.h"
 #include "keys/timer.h"
 #include "keys/tuning.h"
 #include "link/cat.h"
@@ -24,10 +26,12 @@
 
 namespace {
 
-enum State {
-    kIdle = 0, kBandSelection = 1, kWidth = 2, kPower = 3, kRfGain = 4, kAfGain = 7, kMenuNumber = 8,
-    kMenuValue = 9, kFunctionLevel = 10, kKeyer = 11, kMicGain = 12, kExtended = 14,
-};
+// The states by the short names the rows and their actions use.
+constexpr InputState kIdle = InputState::Idle, kBandSelection = InputState::BandSelection, kWidth = InputState::Width,
+                     kPower = InputState::Power, kRfGain = InputState::RfGain, kAfGain = InputState::AfGain,
+                     kMenuNumber = InputState::MenuNumber, kMenuValue = InputState::MenuValue,
+                     kFunctionLevel = InputState::FunctionLevel, kKeyer = InputState::Keyer,
+                     kMicGain = InputState::MicGain, kExtended = InputState::Extended;
 constexpr int kCwMode = 3;
 constexpr int kC4fmMode = 6;
 constexpr int kChannelsPerBank = 10;
@@ -40,7 +44,7 @@ bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
 bool ChannelActionActive(const Panel& p) { return p.channelAction == 1 || p.channelAction == 2; }
 // Between I and its Enter; a tone in use afterwards takes no more digits.
 bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }
-int FunctionKey(int n) { return vk::F1 + n - 1; }
+constexpr int FunctionKey(int n) { return vk::F1 + n - 1; }
 
 void SayOnOff(Panel& p, bool on) { Say(p, on ? "on" : "off"); }
 
@@ -96,29 +100,6 @@ void SelectBand(Panel& p, int band, bool allowed) {
         ChangeBand(p);
     }
     p.inputState = kIdle;
-}
-
-bool BandSelectionRows(Panel& p) {
-    if (p.inputState != kBandSelection) return false;
-    if (IsLetter(p, 'X')) SelectBand(p, 11, p.bandCoverage != "1");
-    else if (IsLetter(p, 'T')) SelectBand(p, 12, CoverageAllows(p, {"2", "7"}));
-    else if (IsLetter(p, 'S')) SelectBand(p, 13, CoverageAllows(p, {"7"}));
-    else if (IsLetter(p, 'U') && !InCoverage(ModelOf(p), WholeNumberOf(Mid(p.bandStack[kBandCount], 4, 9)))) {
-        // Left by a radio of wider coverage: nothing the radio could tune.
-        p.inputState = kIdle;
-        Say(p, "band");
-        Say(p, "invalid");
-    } else if (IsLetter(p, 'U')) {
-        StoreVfo(p);
-        p.inputState = kIdle;
-        p.toneText = "999";
-        p.bandIndex = 15;
-        Say(p, "band");
-        ChangeBand(p);
-    } else {
-        return false;
-    }
-    return true;
 }
 
 // --- keyer, channels ---------------------------------------------------------
@@ -522,155 +503,15 @@ void ModeKey(Panel& p) {
     SayMode(p);
 }
 
-// Rows whose action ends the key. true when one of them took it.
-bool FinalRows(Panel& p) {
-    switch (p.currentKey) {
-        case vk::Letter('Z'): ZeroIn(p); return true;
-        case vk::Letter('F'): ReadOutFrequency(p); return true;
-        case vk::Letter('P'):
-            Say(p, "Power");
-            p.inputState = kPower;
-            SayPower(p);
-            return true;
-        case vk::Letter('T'): TuneKey(p); return true;
-        case vk::Letter('W'): WidthKey(p); return true;
-        case vk::Letter('X'): ExtendedKey(p); return true;
-        default: break;
-    }
-    if (Is(p, FunctionKey(7))) {
-        if (p.modeNumber == 1 || p.modeNumber == 2)
-            ToggleProcessor(p);
-        else
-            Say(p, "na");
-        return true;
-    }
-    if (Is(p, FunctionKey(12))) return TunerKey(p), true;
-    if (Is(p, FunctionKey(11))) return MicGainKey(p), true;
-    if (p.inputState == kExtended) return ExtendedModeKey(p), true;
-    if (IsLetter(p, 'M')) return ModeKey(p), true;
-    return false;
+// --- the rows' own actions ---------------------------------------------------------------
+
+// Any key but A, S, M, F and X leaves the extended state and ends there.
+bool LeavesExtended(const Panel& p) {
+    return !IsLetter(p, 'M') && !IsLetter(p, 'F') && !IsLetter(p, 'X') && !Is(p, vk::Escape);
 }
+void LeaveExtended(Panel& p) { p.inputState = kIdle; }
 
-// Rows from I to the digits: the entry keys, the split and zero-in keys, F1 to F4.
-bool EntryRows(Panel& p) {
-    if (IsLetter(p, 'I')) return ToneKey(p), true;
-    if (IsLetter(p, 'H')) {
-        p.helpKeyPending = 1;  // the next key is explained
-        Say(p, "helpkey");
-        return true;
-    }
-    if (IsLetter(p, 'N') && !ToneEntryActive(p)) {
-        p.inputState = kMenuNumber;
-        p.menuNumberText.clear();
-        Say(p, "mn");
-        return true;
-    }
-    if (Is(p, vk::Enter) && p.inputState == kMenuNumber) return MenuNumberComplete(p), true;
-    if (Is(p, vk::Enter) && p.inputState == kMenuValue) return MenuValueComplete(p), true;
-    if (IsLetter(p, 'O')) return OptionsReadout(p), true;
-    if (IsLetter(p, 'C')) {
-        p.channelAction = 1;
-        Say(p, "sch");
-        return true;
-    }
-    if (IsLetter(p, 'G')) {
-        p.channelAction = 2;
-        Say(p, "gch");
-        return true;
-    }
-    if (IsLetter(p, 'A')) {
-        p.inputState = kAfGain;
-        Say(p, "af");
-        SayLevelValue(p, p.afGain);
-        return true;
-    }
-    if (IsLetter(p, 'E')) StartFrequencyEntry(p);
-    if (Is(p, vk::FullStop)) return DecimalPoint(p), true;
-    if (Is(p, vk::Enter) && ToneEntryActive(p) && p.frequencyEntryActive == 0) return CompleteToneEntry(p), true;
-    if (Is(p, vk::Enter) && p.enteredNumber != 999) return CompleteFrequencyEntry(p), true;
-    if (IsLetter(p, 'V')) return SplitToggle(p), true;
-    return false;
-}
-
-// F1 to F6, F8, R, S, up and down: their action lets the chain go on.
-void OngoingRows(Panel& p) {
-    if (Is(p, FunctionKey(1))) {
-        p.lastFunction = 1;
-        p.preampLevel = 1;
-        TogglePreamp(p);
-    }
-    if (Is(p, FunctionKey(2))) ToggleAttenuator(p);
-    if (Is(p, FunctionKey(3))) ToggleNoiseBlanker(p);
-    if (Is(p, FunctionKey(4))) ToggleNoiseReduction(p);
-}
-
-bool MidRows(Panel& p) {
-    if (IsLetter(p, 'B')) {
-        if (ChannelActionActive(p)) {
-            Say(p, "bank");
-            p.channelBank = -1;
-        } else {
-            p.inputState = kBandSelection;
-            Say(p, "band");
-            SayBand(p);
-        }
-        return true;
-    }
-    if (ChannelActionActive(p) && !IsDigitKey(p)) {
-        p.channelAction = 0;
-        p.channelBank = 0;
-    }
-    if (Is(p, vk::Space)) return ToggleTransmit(p), true;
-    if (IsLetter(p, 'L')) return LevelKey(p), true;
-    if (IsLetter(p, 'K') && KeyerKey(p)) return true;
-    if (IsLetter(p, 'D')) return DigitalModeKey(p), true;
-    return false;
-}
-
-// Keys whose own row has acted and let the chain go on. The frequency is not sent
-// after them: the panel's copy may be older than the radio's dial, and sending it
-// would tune the radio back.
-bool ActedAndGoesOn(const Panel& p) {
-    if (IsArrowUpDown(p)) return p.inputState != kIdle;  // in state 0 the arrows tune
-    for (char letter : {'E', 'S', 'R', 'K'})
-        if (IsLetter(p, letter)) return true;
-    for (int n : {1, 2, 3, 4, 5, 6, 8, 9})
-        if (Is(p, FunctionKey(n))) return true;
-    return false;
-}
-
-bool LateRows(Panel& p) {
-    if (IsDigitKey(p)) return OnDigit(p), true;
-    if (Is(p, FunctionKey(5))) Notch(p);
-    if (Is(p, FunctionKey(6))) Contour(p);
-    if (Is(p, FunctionKey(8))) {
-        if (p.modeNumber == kCwMode)
-            ToggleBreakIn(p);
-        else
-            ToggleVox(p);
-    }
-    return false;
-}
-
-}  // namespace
-
-bool ExtendedCommandRows(Panel& p) {
-    if (p.inputState != kExtended) return false;
-    if (IsLetter(p, 'A')) {
-        StepAgc(p);  // the state stays: A again steps on
-        return true;
-    }
-    if (IsLetter(p, 'S')) {
-        SwapVfos(p);
-        return true;
-    }
-    if (IsLetter(p, 'M') || IsLetter(p, 'F') || IsLetter(p, 'X') || Is(p, vk::Escape)) return false;
-    p.inputState = kIdle;
-    return true;
-}
-
-void MonitorRow(Panel& p) {
-    if (!Is(p, FunctionKey(9))) return;
+void Monitor(Panel& p) {
     Say(p, "mon");
     if (p.monitorOn == 0) SendRadio(p, "ML1" + p.monitorLevel);
     if (p.monitorOn == 1) {
@@ -684,8 +525,10 @@ void MonitorRow(Panel& p) {
     }
 }
 
-bool EndMicGainMetering(Panel& p) {
-    if (p.alcMetering < 1 || IsArrowUpDown(p)) return false;
+bool MicGainMetering(const Panel& p) { return p.alcMetering >= 1; }
+bool MicGainMeteringEndedBy(const Panel& p) { return MicGainMetering(p) && !IsArrowUpDown(p); }
+
+void EndMicGainMetering(Panel& p) {
     p.alcMetering = -1;
     Say(p, "micgain");
     Say(p, "lev");
@@ -694,34 +537,307 @@ bool EndMicGainMetering(Panel& p) {
     p.alcMetering = 0;
     p.alcPeak = 0;
     Say(p, "off");
-    return Is(p, FunctionKey(11));
+}
+
+bool KeyerLeftBy(const Panel& p) { return !IsLetter(p, 'K') && !IsArrowUpDown(p); }
+void LeaveKeyerForOtherKey(Panel& p) {
+    LeaveKeyer(p);
+    RestoreBreakIn(p);
+}
+
+void FasterSpeech(Panel& p) { StepSpeechRate(p, 1); }
+void SlowerSpeech(Panel& p) { StepSpeechRate(p, -1); }
+
+void SixMetres(Panel& p) { SelectBand(p, 11, p.bandCoverage != "1"); }
+void TwoMetres(Panel& p) { SelectBand(p, 12, CoverageAllows(p, {"2", "7"})); }
+void SeventyCentimetres(Panel& p) { SelectBand(p, 13, CoverageAllows(p, {"7"})); }
+
+void GeneralCoverage(Panel& p) {
+    if (!InCoverage(ModelOf(p), WholeNumberOf(Mid(p.bandStack[kBandCount], 4, 9)))) {
+        // Left by a radio of wider coverage: nothing the radio could tune.
+        p.inputState = kIdle;
+        Say(p, "band");
+        Say(p, "invalid");
+        return;
+    }
+    StoreVfo(p);
+    p.inputState = kIdle;
+    p.toneText = "999";
+    p.bandIndex = 15;
+    Say(p, "band");
+    ChangeBand(p);
+}
+
+// U and the entries of a channel last as long as the keys that belong to them.
+void EndNextChannelStep(Panel& p) { p.nextChannelStep = 0; }
+bool ForgetsLastChannelBank(const Panel& p) { return !IsLetter(p, 'S') && !IsLetter(p, 'F'); }
+void ForgetLastChannelBank(Panel& p) { p.lastChannelBank = 99; }
+
+void BandKey(Panel& p) {
+    if (ChannelActionActive(p)) {
+        Say(p, "bank");
+        p.channelBank = -1;
+    } else {
+        p.inputState = kBandSelection;
+        Say(p, "band");
+        SayBand(p);
+    }
+}
+
+bool ChannelActionEndedBy(const Panel& p) { return ChannelActionActive(p) && !IsDigitKey(p); }
+void EndChannelAction(Panel& p) {
+    p.channelAction = 0;
+    p.channelBank = 0;
+}
+
+// K goes on to the end of the chain either way: when it leaves the keyer, no later row
+// takes K and the frequency is left alone as after entering it.
+void Keyer(Panel& p) { KeyerKey(p); }
+
+void StartHelp(Panel& p) {
+    p.helpKeyPending = 1;  // the next key is explained
+    Say(p, "helpkey");
+}
+
+bool NoToneEntry(const Panel& p) { return !ToneEntryActive(p); }
+void StartMenuNumber(Panel& p) {
+    p.inputState = kMenuNumber;
+    p.menuNumberText.clear();
+    Say(p, "mn");
+}
+
+void StartStoreChannel(Panel& p) {
+    p.channelAction = 1;
+    Say(p, "sch");
+}
+
+void StartRecallChannel(Panel& p) {
+    p.channelAction = 2;
+    Say(p, "gch");
+}
+
+void AfGainKey(Panel& p) {
+    p.inputState = kAfGain;
+    Say(p, "af");
+    SayLevelValue(p, p.afGain);
+}
+
+bool ToneTyped(const Panel& p) { return ToneEntryActive(p) && p.frequencyEntryActive == 0; }
+bool FrequencyTyped(const Panel& p) { return p.enteredNumber != 999; }
+
+void PreampKey(Panel& p) {
+    p.lastFunction = 1;
+    p.preampLevel = 1;
+    TogglePreamp(p);
+}
+
+void BreakInOrVox(Panel& p) {
+    if (p.modeNumber == kCwMode)
+        ToggleBreakIn(p);
+    else
+        ToggleVox(p);
+}
+
+void PowerKey(Panel& p) {
+    Say(p, "Power");
+    p.inputState = kPower;
+    SayPower(p);
+}
+
+void ProcessorKey(Panel& p) {
+    if (p.modeNumber == 1 || p.modeNumber == 2)
+        ToggleProcessor(p);
+    else
+        Say(p, "na");
+}
+
+void RfGainKey(Panel& p) {
+    Say(p, "rf");
+    SayLevelValue(p, p.rfGain);
+    p.inputState = kRfGain;
+}
+
+void SayLastAnswer(Panel& p) { SayAgain(p, p.lastAnswer); }
+
+bool NotConnected(const Panel& p) { return p.frequencyHz == 0; }
+void SayNotConnected(Panel& p) { Say(p, "nc"); }
+
+// --- the table ---------------------------------------------------------------------------
+
+// Help texts that more than one key's row says.
+constexpr const char* kIgnoredHelp = "Shift, insert and the Windows key do nothing";
+constexpr const char* kRateHelp = "Home and End: the speech faster and slower";
+constexpr const char* kUpDownHelp =
+    "Up and down arrows: the value of the state you are in; in no state, the frequency by one kilohertz, half a "
+    "kilohertz in CW";
+constexpr const char* kLeftRightHelp =
+    "Left and right arrows: tune by a hundred hertz, ten in CW; in FM, the squelch";
+constexpr const char* kPageHelp = "Page up and page down: ten kilohertz up or down";
+constexpr const char* kPlusMinusHelp = "Plus and minus: one megahertz up or down";
+
+constexpr StateSet kNoStateOrWidth = In({kIdle, kWidth});
+
+// In the order they are tried. A row acts when the key, the state and its condition
+// match; then the chain ends there unless the row goes on. The help of a key is the
+// help of its first row that has one.
+constexpr KeyRow kRows[] = {
+    {Key('Q'), kAnyState, nullptr, kEnds | kWhileTuneCarrier, Quit, {"keyQ", "Q: quit"}},
+    {kAnyKey, kAnyState, NotConnected, kEnds, SayNotConnected, kNoHelp},
+    // Neither asks anything of the state the keys are in, nor ends it.
+    {Key('J'), kAnyState, nullptr, kEnds, SayWholeState,
+     {"keyJ", "J: the whole state: frequency, mode, band, VFO and split, power, width, transmit or receive, and "
+              "the state the keys are in"}},
+    {Key(vk::Backspace), kAnyState, nullptr, kEnds, DeleteLastDigit,
+     {"keybackspace", "Backspace: deletes the last digit of an entry and says what is left"}},
+    {Key('A'), In({kExtended}), nullptr, kEnds, StepAgc, kNoHelp},  // the state stays: A again steps on
+    {Key('S'), In({kExtended}), nullptr, kEnds, SwapVfos, kNoHelp},
+    {kAnyKey, In({kExtended}), LeavesExtended, kEnds, LeaveExtended, kNoHelp},
+    {Key(FunctionKey(9)), kAnyState, nullptr, kGoesOn | kLeavesFrequency, Monitor, {"keyF9", "F9: monitor on or off"}},
+    // The modifiers come before the key they modify.
+    {Key(vk::Shift), kAnyState, nullptr, kEnds, nullptr, {"keyignored", kIgnoredHelp}},
+    {Key(vk::Ctrl), kAnyState, nullptr, kEnds, nullptr, {"keyctrl", "Control: stops the speech"}},
+    {Key(vk::Insert), kAnyState, nullptr, kEnds, nullptr, {"keyignored", kIgnoredHelp}},
+    {Key(vk::LeftWindows), kAnyState, nullptr, kEnds, nullptr, {"keyignored", kIgnoredHelp}},
+    {Key(FunctionKey(11)), kAnyState, MicGainMetering, kEnds, EndMicGainMetering, kNoHelp},
+    {kAnyKey, kAnyState, MicGainMeteringEndedBy, kGoesOn, EndMicGainMetering, kNoHelp},
+    {kAnyKey, In({kKeyer}), KeyerLeftBy, kGoesOn, LeaveKeyerForOtherKey, kNoHelp},
+    {Key(vk::Escape), kAnyState, nullptr, kEnds, LeaveInputStates, {"keyescape", "Escape: leaves any state or entry"}},
+    {Key(vk::Home), kAnyState, nullptr, kEnds, FasterSpeech, {"keyrate", kRateHelp}},
+    {Key(vk::End), kAnyState, nullptr, kEnds, SlowerSpeech, {"keyrate", kRateHelp}},
+    {Key('X'), In({kBandSelection}), nullptr, kEnds, SixMetres, kNoHelp},
+    {Key('T'), In({kBandSelection}), nullptr, kEnds, TwoMetres, kNoHelp},
+    {Key('S'), In({kBandSelection}), nullptr, kEnds, SeventyCentimetres, kNoHelp},
+    {Key('U'), In({kBandSelection}), nullptr, kEnds, GeneralCoverage, kNoHelp},
+    {Key('U'), kAnyState, nullptr, kEnds, NextChannel,
+     {"keyU", "U: the next memory channel in use. In band selection: general coverage"}},
+    {kAnyKey, kAnyState, nullptr, kGoesOn, EndNextChannelStep, kNoHelp},
+    {kAnyKey, kAnyState, ForgetsLastChannelBank, kGoesOn, ForgetLastChannelBank, kNoHelp},
+    {Key('B'), kAnyState, nullptr, kEnds, BandKey,
+     {"keyB", "B: band selection, then a digit, X six metres, T two metres, S seventy centimetres, U general "
+              "coverage, or the up and down arrows. While storing or recalling a channel: the bank"}},
+    {kAnyKey, kAnyState, ChannelActionEndedBy, kGoesOn, EndChannelAction, kNoHelp},
+    {Key(vk::Space), kAnyState, nullptr, kEnds, ToggleTransmit, {"keyspace", "Space: transmit on or off"}},
+    {Key('L'), kAnyState, nullptr, kEnds, LevelKey,
+     {"keyL", "L: level of the last function used, then the up and down arrows"}},
+    {Key('K'), kAnyState, nullptr, kGoesOn | kLeavesFrequency, Keyer,
+     {"keyK", "K: keyer. CW, with the keyer speed on the up and down arrows; K again goes back to the mode before"}},
+    {Key('D'), kAnyState, nullptr, kEnds, DigitalModeKey,
+     {"keyD", "D: between FM and C4FM, on radios that have C4FM"}},
+    {Key('I'), kAnyState, nullptr, kEnds, ToneKey,
+     {"keyI", "I, in FM: enter a tone number or DCS code, then Enter; again, the tone off"}},
+    {Key('H'), kAnyState, nullptr, kEnds, StartHelp,
+     {"keyH", "H: help. H then a key tells what that key does; H twice reads every key"}},
+    {Key('N'), kAnyState, NoToneEntry, kEnds, StartMenuNumber,
+     {"keyN", "N: radio menu. Type its number, Enter, then a value and Enter, or Enter alone to hear the value"}},
+    {Key(vk::Enter), In({kMenuNumber}), nullptr, kEnds, MenuNumberComplete,
+     {"keyenter", "Enter: ends a frequency, tone or menu entry"}},
+    {Key(vk::Enter), In({kMenuValue}), nullptr, kEnds, MenuValueComplete, kNoHelp},
+    {Key('O'), kAnyState, nullptr, kEnds, OptionsReadout,
+     {"keyO", "O: options: each function that is on, the tone and the tuner"}},
+    {Key('C'), kAnyState, nullptr, kEnds, StartStoreChannel,
+     {"keyC", "C: store a memory channel: B and the bank digit, then the channel digit"}},
+    {Key('G'), kAnyState, nullptr, kEnds, StartRecallChannel,
+     {"keyG", "G: recall a memory channel: B and the bank digit, then the channel digit"}},
+    {Key('A'), kAnyState, nullptr, kEnds, AfGainKey,
+     {"keyA", "A: AF gain, then the up and down arrows. In extended commands: A.G.C. fast, mid or slow"}},
+    {Key('E'), kAnyState, nullptr, kGoesOn | kLeavesFrequency, StartFrequencyEntry,
+     {"keyE", "E: frequency entry in megahertz: digits, point, then Enter"}},
+    {Key(vk::FullStop), kAnyState, nullptr, kEnds, DecimalPoint,
+     {"keypoint", "Full stop: the decimal point of a frequency entry"}},
+    {Key(vk::Enter), kAnyState, ToneTyped, kEnds, CompleteToneEntry, kNoHelp},
+    {Key(vk::Enter), kAnyState, FrequencyTyped, kEnds, CompleteFrequencyEntry, kNoHelp},
+    {Key('V'), kAnyState, nullptr, kEnds, SplitToggle,
+     {"keyV", "V: split on or off; in FM on ten metres and up, the repeater shift"}},
+    {Key(FunctionKey(1)), kAnyState, nullptr, kGoesOn | kLeavesFrequency, PreampKey,
+     {"keyF1", "F1: preamp on or off; L then the arrows choose its stage"}},
+    {Key(FunctionKey(2)), kAnyState, nullptr, kGoesOn | kLeavesFrequency, ToggleAttenuator,
+     {"keyF2", "F2: attenuator on or off"}},
+    {Key(FunctionKey(3)), kAnyState, nullptr, kGoesOn | kLeavesFrequency, ToggleNoiseBlanker,
+     {"keyF3", "F3: noise blanker on or off; L then the arrows set its level"}},
+    {Key(FunctionKey(4)), kAnyState, nullptr, kGoesOn | kLeavesFrequency, ToggleNoiseReduction,
+     {"keyF4", "F4: noise reduction on or off; L then the arrows set its level"}},
+    {kDigitKeys, kAnyState, nullptr, kEnds, OnDigit,
+     {"keydigits", "Digits: the frequency, tone, menu or channel being entered; in band selection, the band"}},
+    {Key(FunctionKey(5)), kAnyState, nullptr, kGoesOn | kLeavesFrequency, Notch, {"keyF5", "F5: notch on or off"}},
+    {Key(FunctionKey(6)), kAnyState, nullptr, kGoesOn | kLeavesFrequency, Contour,
+     {"keyF6", "F6: contour, then audio peak, then off; L then the arrows set it"}},
+    {Key(FunctionKey(8)), kAnyState, nullptr, kGoesOn | kLeavesFrequency, BreakInOrVox,
+     {"keyF8", "F8: break in, in CW; VOX in other modes"}},
+    {Key('Z'), kAnyState, nullptr, kEnds, ZeroIn,
+     {"keyZ", "Z: zero in, in CW; in other modes, to the whole kilohertz"}},
+    {Key('F'), kAnyState, nullptr, kEnds, ReadOutFrequency,
+     {"keyF", "F: the frequency, mode and tone. In extended commands: the repeater input, or the other VFO"}},
+    {Key('P'), kAnyState, nullptr, kEnds, PowerKey,
+     {"keyP", "P: transmit power, then the up and down arrows, ten watts a step"}},
+    {Key('T'), kAnyState, nullptr, kEnds | kWhileTuneCarrier, TuneKey,
+     {"keyT", "T: tune; T again ends it. In band selection: two metres"}},
+    {Key('W'), kAnyState, nullptr, kEnds, WidthKey, {"keyW", "W: filter width, then the up and down arrows"}},
+    {Key('X'), kAnyState, nullptr, kEnds, ExtendedKey,
+     {"keyX", "X: extended commands, then A, S, M or F; X again leaves them. In band selection: six metres"}},
+    {Key(FunctionKey(7)), kAnyState, nullptr, kEnds, ProcessorKey,
+     {"keyF7", "F7: speech processor, in LSB and USB; L then the arrows set its level"}},
+    {Key(FunctionKey(12)), kAnyState, nullptr, kEnds, TunerKey, {"keyF12", "F12: tuner: on, both, off in turn"}},
+    {Key(FunctionKey(11)), kAnyState, nullptr, kEnds, MicGainKey,
+     {"keyF11", "F11: mic gain, with the A.L.C. read while you speak; the up and down arrows change the gain"}},
+    {Key('M'), In({kExtended}), nullptr, kEnds, ExtendedModeKey, kNoHelp},
+    {Key('M'), kAnyState, nullptr, kEnds, ModeKey,
+     {"keyM", "M: next mode. In extended commands: between FM and narrow FM"}},
+    {Key('R'), kAnyState, nullptr, kGoesOn | kLeavesFrequency, RfGainKey,
+     {"keyR", "R: RF gain, then the up and down arrows"}},
+    {Key('S'), kAnyState, nullptr, kGoesOn | kLeavesFrequency | kWhileTuneCarrier, MeterReadout,
+     {"keyS", "S: S meter, or SWR while transmitting or tuning. In band selection: seventy centimetres. In "
+              "extended commands: swap the VFOs"}},
+    // In no state the arrows tune by a kilohertz, and the frequency is sent.
+    {Key(vk::Up), In({kIdle}), nullptr, kGoesOn, LevelUp, {"keyupdown", kUpDownHelp}},
+    {Key(vk::Up), kAnyState & ~In({kIdle}), nullptr, kGoesOn | kLeavesFrequency, LevelUp, kNoHelp},
+    {Key(vk::Down), In({kIdle}), nullptr, kGoesOn, LevelDown, {"keyupdown", kUpDownHelp}},
+    {Key(vk::Down), kAnyState & ~In({kIdle}), nullptr, kGoesOn | kLeavesFrequency, LevelDown, kNoHelp},
+    {Key(vk::Left), kNoStateOrWidth, nullptr, kEnds, TuneStepAndSend, {"keyleftright", kLeftRightHelp}},
+    {Key(vk::Right), kNoStateOrWidth, nullptr, kEnds, TuneStepAndSend, {"keyleftright", kLeftRightHelp}},
+    {Key(vk::PageUp), kNoStateOrWidth, nullptr, kEnds, TuneStepAndSend, {"keypage", kPageHelp}},
+    {Key(vk::PageDown), kNoStateOrWidth, nullptr, kEnds, TuneStepAndSend, {"keypage", kPageHelp}},
+    {Key(vk::Plus), kNoStateOrWidth, nullptr, kEnds, TuneStepAndSend, {"keyplusminus", kPlusMinusHelp}},
+    {Key(vk::Minus), kNoStateOrWidth, nullptr, kEnds, TuneStepAndSend, {"keyplusminus", kPlusMinusHelp}},
+    // Handled before the table (it must not become the last answer); here after H while transmitting.
+    {Key(FunctionKey(10)), kAnyState, nullptr, kEnds, SayLastAnswer, {"keyF10", "F10: the last answer again"}},
+};
+
+bool Covers(KeyRange keys, int key) { return key >= keys.first && key <= keys.last; }
+
+bool Acts(const KeyRow& row, const Panel& p) {
+    return Covers(row.keys, p.currentKey) && Includes(row.states, p.inputState) && (!row.when || row.when(p));
+}
+
+}  // namespace
+
+const KeyHelp kFreeKeyHelp = {
+    "keyother", "This key has no command and says so; with no state, it sends the frequency to the radio again"};
+
+std::span<const KeyRow> KeyRows() { return kRows; }
+
+const KeyHelp* HelpOfKey(int key) {
+    for (const KeyRow& row : kRows)
+        if (row.help.recording && Covers(row.keys, key)) return &row.help;
+    return nullptr;
+}
+
+bool ActsWhileTuneCarrier(int key) {
+    return std::any_of(std::begin(kRows), std::end(kRows),
+                       [key](const KeyRow& row) { return row.WhileTuneCarrier() && Covers(row.keys, key); });
 }
 
 void RunKeyTable(Panel& p) {
-    if (p.inputState == kKeyer && !IsLetter(p, 'K') && !IsArrowUpDown(p)) {
-        LeaveKeyer(p);
-        RestoreBreakIn(p);
+    bool frequencyLeftAlone = false;
+    for (const KeyRow& row : kRows) {
+        if (!Acts(row, p)) continue;
+        if (row.run) row.run(p);
+        frequencyLeftAlone = frequencyLeftAlone || row.LeavesFrequency();
+        if (!row.GoesOn()) return;
     }
-    if (Is(p, vk::Escape)) return LeaveInputStates(p);
-    if (Is(p, vk::Home) || Is(p, vk::End)) return StepSpeechRate(p, Is(p, vk::Home) ? 1 : -1);
-    if (BandSelectionRows(p)) return;
-    if (IsLetter(p, 'U')) return NextChannel(p);
-    p.nextChannelStep = 0;
-    if (!IsLetter(p, 'S') && !IsLetter(p, 'F')) p.lastChannelBank = 99;
-    if (MidRows(p)) return;
-    if (EntryRows(p)) return;
-    OngoingRows(p);
-    if (LateRows(p)) return;
-    if (FinalRows(p)) return;
-    if (IsLetter(p, 'R')) {
-        Say(p, "rf");
-        SayLevelValue(p, p.rfGain);
-        p.inputState = kRfGain;
-    }
-    if (IsLetter(p, 'S')) MeterReadout(p);
-    if (Is(p, vk::Up)) LevelUp(p);
-    if (Is(p, vk::Down)) LevelDown(p);
+    // A key no row ended: in no state, or in the width state, the frequency is sent
+    // again (the radio may have been tuned at its dial), unless a row that acted on
+    // the key said not to: the panel's copy may be older than the dial.
     if (p.inputState != kIdle && p.inputState != kWidth) return;
-    if (ActedAndGoesOn(p)) return;
+    if (frequencyLeftAlone) return;
     TuneStepAndSend(p);
 }

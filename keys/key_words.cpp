@@ -17,13 +17,12 @@
 
 namespace {
 
-constexpr int kMenuNumberState = 8;
-constexpr int kMenuValueState = 9;
-
 // Each input state with the recording that names it.
-constexpr std::array<std::pair<int, const char*>, 11> kStateWords = {{
-    {1, "band"}, {2, "bw"}, {3, "Power"}, {4, "rf"}, {7, "af"}, {8, "mn"}, {9, "mp"},
-    {10, "lev"}, {11, "ks"}, {12, "micgain"}, {14, "extcm"},
+constexpr std::array<std::pair<InputState, const char*>, 11> kStateWords = {{
+    {InputState::BandSelection, "band"}, {InputState::Width, "bw"}, {InputState::Power, "Power"},
+    {InputState::RfGain, "rf"}, {InputState::AfGain, "af"}, {InputState::MenuNumber, "mn"},
+    {InputState::MenuValue, "mp"}, {InputState::FunctionLevel, "lev"}, {InputState::Keyer, "ks"},
+    {InputState::MicGain, "micgain"}, {InputState::Extended, "extcm"},
 }};
 
 bool IsDigitKey(int key) {
@@ -114,9 +113,9 @@ void SayStateEndedFirst(Panel& p, const std::optional<std::string>& before, int 
 }
 
 void DeleteLastDigit(Panel& p) {
-    if (p.inputState == kMenuNumberState) return DeleteFromText(p, p.menuNumberText, "mn");
-    if (p.inputState == kMenuValueState) return DeleteFromText(p, p.menuValueText, "mp");
-    if (p.inputState == 0 && p.frequencyEntryActive == 1) return DeleteFrequencyDigit(p);
+    if (p.inputState == InputState::MenuNumber) return DeleteFromText(p, p.menuNumberText, "mn");
+    if (p.inputState == InputState::MenuValue) return DeleteFromText(p, p.menuValueText, "mp");
+    if (p.inputState == InputState::Idle && p.frequencyEntryActive == 1) return DeleteFrequencyDigit(p);
     if (ToneEntryActive(p)) return DeleteToneDigit(p);
     Say(p, "nodelete");
 }

@@ -140,7 +140,7 @@ TEST_F(KeyWordsTest, JSaysTheWholeStateAndLeavesTheStateAsItWas) {
     Press('J');
     EXPECT_EQ(Words(), (Lines{"7", "point", "1", "mhz", "lsb", "40", "metres", "vfoa", "split", "off", "Power", "5",
                               "0", "watts", "bw", "2", "point", "4", "khz", "rx", "Power"}));
-    EXPECT_EQ(p.inputState, 3);
+    EXPECT_EQ(p.inputState, InputState::Power);
     EXPECT_EQ(Sent(), Lines{});
     Press(vk::Escape);
     Type(" ");

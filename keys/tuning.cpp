@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kExtendedState = 14;
 constexpr int kInternalTunerTopHz = 73000000;
 constexpr int kAmMode = 4;
 
@@ -50,7 +49,7 @@ void SayOtherFrequency(Panel& p, const std::string& nineDigits) {
     p.inputReadout = 0;
     p.displayFrequency = kept;
     SayMode(p);
-    p.inputState = 0;
+    p.inputState = InputState::Idle;
 }
 
 void StartAutomaticTuner(Panel& p) {
@@ -188,16 +187,16 @@ bool MoveFrequency(Panel& p) {
 
 void ReadOutFrequency(Panel& p) {
     if (ReadOutHeld(p)) return;
-    if (p.inputState == kExtendedState && p.shiftSelection == 1) {
+    if (p.inputState == InputState::Extended && p.shiftSelection == 1) {
         SayOtherFrequency(p, ZeroPadded(RepeaterInputHz(p), 9));
         return;
     }
-    if (p.inputState == kExtendedState && p.vfoBActive == 1) {
+    if (p.inputState == InputState::Extended && p.vfoBActive == 1) {
         Say(p, "vfoa");
         SayOtherFrequency(p, Mid(p.bandStack[p.bandIndex], 4, 9));
         return;
     }
-    p.inputState = 0;
+    p.inputState = InputState::Idle;
     p.tuneMetering = 0;
     SayFrequency(p);
     SayMode(p);

@@ -168,7 +168,7 @@ TEST_F(TuningTest, ReadOutOfTheRepeaterInputFrequency) {
     Type("xf");
     EXPECT_EQ(Words(), (Lines{"extcm", "on", "repeater", "tx", "1", "4", "4", "point", "9", "mhz", "fm", "nar"}));
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(p.inputState, 0);
+    EXPECT_EQ(p.inputState, InputState::Idle);
     EXPECT_EQ(p.displayFrequency, "145.500000");
 }
 

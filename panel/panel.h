@@ -80,6 +80,23 @@ struct LinkReports {
 };
 
 // All state of the panel. A fresh Panel is a fresh program.
+// What the keys act on besides tuning: the arrows step the chosen value, digits and
+// Enter fill the chosen entry. The numbers are the ones the model sweep reports.
+enum class InputState {
+    Idle = 0,
+    BandSelection = 1,
+    Width = 2,
+    Power = 3,
+    RfGain = 4,
+    AfGain = 7,
+    MenuNumber = 8,
+    MenuValue = 9,
+    FunctionLevel = 10,
+    Keyer = 11,
+    MicGain = 12,
+    Extended = 14,
+};
+
 struct Panel {
     explicit Panel(Services s) : io(s) {}
     Services io;
@@ -219,7 +236,7 @@ struct Panel {
     int currentKey = 0;
     int keyIsDown = 0;
     int heldKey = 0;  // the code the held key came with, before the chain rewrites currentKey
-    int inputState = 0;
+    InputState inputState = InputState::Idle;
     int quitPending = 0;
     int frequencyEntryActive = 0;
     int enteredNumber = 0;

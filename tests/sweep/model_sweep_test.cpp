@@ -142,7 +142,7 @@ protected:
             std::size_t before = ports.At(kRadioPort).written.size();
             Press(key);
             if (std::getenv("KELDAR_SWEEP_TRACE")) {  // every key with its words and its CAT bytes
-                std::cout << where << " key " << key << " state " << p.inputState << ":";
+                std::cout << where << " key " << key << " state " << static_cast<int>(p.inputState) << ":";
                 for (auto& w : sound.Heard()) std::cout << " " << w;
                 std::cout << " | " << ports.At(kRadioPort).written.substr(before) << "\n";
             }
@@ -157,7 +157,7 @@ protected:
     void CheckHeard(int key) {
         if (key == 16 || key == 17 || key == 45 || key == 91) return;
         if (sound.Heard().empty())
-            silentKeys.push_back(where + ": key " + std::to_string(key) + " in state " + std::to_string(p.inputState));
+            silentKeys.push_back(where + ": key " + std::to_string(key) + " in state " + std::to_string(static_cast<int>(p.inputState)));
     }
 
     // A level the keys moved, and so announced, must be the radio's own.
