@@ -19,7 +19,7 @@ TEST_F(DigitsTest, TypedFrequenciesAreTunedAsTyped) {
         EXPECT_EQ(SentStarting("FA").back(), c.command) << c.keys;
         EXPECT_TRUE(WasSaid("mhz")) << c.keys;  // Enter says the frequency tuned
         EXPECT_EQ(p.bandIndex, c.band) << c.keys;
-        EXPECT_EQ(p.frequencyEntryActive, 0);
+        EXPECT_FALSE(p.frequencyEntryActive);
         Restart();
     }
 }
@@ -132,7 +132,7 @@ TEST_F(DigitsTest, AHeldKeypadDigitActsOnce) {
     OnWindowEvent(p, {EventKind::KeyDown, vk::Numpad0 + 7});
     OnWindowEvent(p, {EventKind::KeyUp, vk::Numpad0 + 7});
     EXPECT_EQ(p.enteredNumber, 77);
-    EXPECT_EQ(p.keyIsDown, 0);
+    EXPECT_FALSE(p.heldKey);
 }
 
 TEST_F(DigitsTest, ShiftAndEqualsIsThePlusKey) {

@@ -37,7 +37,7 @@ bool IsLetter(const Panel& p, char letter) { return p.currentKey == vk::Letter(l
 bool IsDigitKey(const Panel& p) { return p.currentKey >= vk::Digit(0) && p.currentKey <= vk::Digit(9); }
 bool IsArrowUpDown(const Panel& p) { return Is(p, vk::Up) || Is(p, vk::Down); }
 bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
-bool ChannelActionActive(const Panel& p) { return p.channelAction == 1 || p.channelAction == 2; }
+bool ChannelActionActive(const Panel& p) { return p.channelAction != ChannelAction::None; }
 // Between I and its Enter; a tone in use afterwards takes no more digits.
 bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }
 int FunctionKey(int n) { return vk::F1 + n - 1; }
@@ -137,20 +137,20 @@ bool ChannelInUse(const Panel& p, int index) {
     return index >= 0 && index < kChannelCount && !StartsWith(p.memoryChannels[static_cast<std::size_t>(index)], "9");
 }
 
-// Key U: the next channel in use in the bank of the last recall.
+// Key U: the next channel in use in the bank of the last recall. It says the
+// channel and nothing of the setting, so that the operator steps on at once.
 void NextChannel(Panel& p) {
-    if (p.lastChannelBank == 99) {
+    if (!p.lastChannelBank) {
         Say(p, "ncs");
         return;
     }
+    const int bank = *p.lastChannelBank;
     for (int tried = 0; tried < kChannelsPerBank; ++tried) {
         p.lastChannel = (p.lastChannel + 1) % kChannelsPerBank;
-        if (!ChannelInUse(p, p.lastChannelBank * kChannelsPerBank + p.lastChannel)) continue;
-        p.currentKey = vk::Digit(p.lastChannel);
+        if (!ChannelInUse(p, bank * kChannelsPerBank + p.lastChannel)) continue;
         Say(p, "channel");
-        p.channelAction = 2;
-        p.nextChannelStep = 1;
-        OnDigit(p);
+        Say(p, std::to_string(p.lastChannel));
+        RecallChannel(p, bank * kChannelsPerBank + p.lastChannel, RecallWords::ChannelOnly);
         return;
     }
     Say(p, "ncs");  // no channel of the bank is in use
@@ -176,11 +176,22 @@ void ToggleTransmit(Panel& p) {
     }
 }
 
+const char* LevelFunctionWord(LevelFunction function) {
+    switch (function) {
+        case LevelFunction::Preamp: return "preamp";
+        case LevelFunction::NoiseBlanker: return "nb";
+        case LevelFunction::NoiseReduction: return "nr";
+        case LevelFunction::Contour: return "co";
+        case LevelFunction::Processor: return "spc";
+        case LevelFunction::None: break;
+    }
+    return nullptr;
+}
+
 void LevelKey(Panel& p) {
-    static const char* const kNames[] = {"", "preamp", "nb", "nr", "co", "spc"};
-    if (p.lastFunction >= 1 && p.lastFunction <= 5) {
+    if (const char* word = LevelFunctionWord(p.lastFunction)) {
         p.inputState = kFunctionLevel;
-        Say(p, kNames[p.lastFunction]);
+        Say(p, word);
     }
     Say(p, "lev");
     if (p.inputState == kFunctionLevel) SayFunctionLevel(p);
@@ -238,7 +249,7 @@ void ToneKey(Panel& p) {
         Say(p, "mode");
         return;
     }
-    p.frequencyEntryActive = 0;
+    p.frequencyEntryActive = false;
     p.inputState = kIdle;
     if (p.toneActive == 1) {
         SendRadio(p, "CT00");
@@ -338,25 +349,26 @@ void StartFrequencyEntry(Panel& p) {
     p.inputState = kIdle;
     Say(p, "EF");
     p.integerDigits = 0;
-    p.frequencyEntryActive = 1;
-    p.pointTyped = 0;
+    p.frequencyEntryActive = true;
+    p.pointTyped = false;
 }
 
 void DecimalPoint(Panel& p) {
-    if (p.frequencyEntryActive != 1) return;  // a point means nothing outside an entry
-    if (p.enteredNumber >= 440 || p.enteredNumber < 1 || p.pointTyped == 1) {
+    if (!p.frequencyEntryActive) return;  // a point means nothing outside an entry
+    const int mhz = p.enteredNumber.value_or(0);
+    if (mhz >= 440 || mhz < 1 || p.pointTyped) {
         // The entry ends here: digits typed after the refused point would count as MHz.
-        p.frequencyEntryActive = 0;
+        p.frequencyEntryActive = false;
         Say(p, "invalid");
-        if (p.pointTyped == 1) Say(p, "point");  // a second point
-        else if (p.enteredNumber >= 440) Say(p, "outside");
+        if (p.pointTyped) Say(p, "point");  // a second point
+        else if (mhz >= 440) Say(p, "outside");
         return;
     }
     StoreVfo(p);
-    p.pointTyped = 1;
+    p.pointTyped = true;
     // The band is taken at Enter: until then the panel stays on the band the radio is on.
     const int currentBand = p.bandIndex;
-    BandFromEnteredMhz(p, p.enteredNumber);
+    BandFromEnteredMhz(p, mhz);
     p.entryBandIndex = p.bandIndex;
     p.bandIndex = currentBand;
     Say(p, "point");
@@ -366,12 +378,13 @@ void DecimalPoint(Panel& p) {
 // microphone-gain metering have already been left by the rows every key passes.
 void LeaveInputStates(Panel& p) {
     p.inputState = kIdle;
-    p.frequencyEntryActive = 0;
-    p.enteredNumber = 999;
+    p.frequencyEntryActive = false;
+    p.enteredNumber.reset();
     p.enteredDigits.clear();
-    p.pointTyped = 0;
-    p.channelAction = 0;
+    p.pointTyped = false;
+    p.channelAction = ChannelAction::None;
     p.channelBank = 0;
+    p.bankDigitAwaited = false;
     p.menuNumberText.clear();
     p.menuValueText.clear();
     if (ToneEntryActive(p)) {
@@ -410,7 +423,7 @@ void Notch(Panel& p) {
 }
 
 void Contour(Panel& p) {
-    p.lastFunction = 4;
+    p.lastFunction = LevelFunction::Contour;
     if (p.contourState == 0) {
         p.contourState = 1;
         Say(p, "cod");
@@ -419,7 +432,7 @@ void Contour(Panel& p) {
         Say(p, "cop");
     } else {
         p.contourState = 0;
-        if (p.lastFunction == 4) p.lastFunction = 0;
+        if (p.lastFunction == LevelFunction::Contour) p.lastFunction = LevelFunction::None;
         p.inputState = kIdle;
         Say(p, "co");
         Say(p, "off");
@@ -555,7 +568,7 @@ bool FinalRows(Panel& p) {
 bool EntryRows(Panel& p) {
     if (IsLetter(p, 'I')) return ToneKey(p), true;
     if (IsLetter(p, 'H')) {
-        p.helpKeyPending = 1;  // the next key is explained
+        p.helpKeyPending = true;  // the next key is explained
         Say(p, "helpkey");
         return true;
     }
@@ -569,12 +582,12 @@ bool EntryRows(Panel& p) {
     if (Is(p, vk::Enter) && p.inputState == kMenuValue) return MenuValueComplete(p), true;
     if (IsLetter(p, 'O')) return OptionsReadout(p), true;
     if (IsLetter(p, 'C')) {
-        p.channelAction = 1;
+        p.channelAction = ChannelAction::Store;
         Say(p, "sch");
         return true;
     }
     if (IsLetter(p, 'G')) {
-        p.channelAction = 2;
+        p.channelAction = ChannelAction::Recall;
         Say(p, "gch");
         return true;
     }
@@ -586,8 +599,8 @@ bool EntryRows(Panel& p) {
     }
     if (IsLetter(p, 'E')) StartFrequencyEntry(p);
     if (Is(p, vk::FullStop)) return DecimalPoint(p), true;
-    if (Is(p, vk::Enter) && ToneEntryActive(p) && p.frequencyEntryActive == 0) return CompleteToneEntry(p), true;
-    if (Is(p, vk::Enter) && p.enteredNumber != 999) return CompleteFrequencyEntry(p), true;
+    if (Is(p, vk::Enter) && ToneEntryActive(p) && !p.frequencyEntryActive) return CompleteToneEntry(p), true;
+    if (Is(p, vk::Enter) && p.enteredNumber) return CompleteFrequencyEntry(p), true;
     if (IsLetter(p, 'V')) return SplitToggle(p), true;
     return false;
 }
@@ -595,7 +608,7 @@ bool EntryRows(Panel& p) {
 // F1 to F6, F8, R, S, up and down: their action lets the chain go on.
 void OngoingRows(Panel& p) {
     if (Is(p, FunctionKey(1))) {
-        p.lastFunction = 1;
+        p.lastFunction = LevelFunction::Preamp;
         p.preampLevel = 1;
         TogglePreamp(p);
     }
@@ -608,7 +621,7 @@ bool MidRows(Panel& p) {
     if (IsLetter(p, 'B')) {
         if (ChannelActionActive(p)) {
             Say(p, "bank");
-            p.channelBank = -1;
+            p.bankDigitAwaited = true;
         } else {
             p.inputState = kBandSelection;
             Say(p, "band");
@@ -617,8 +630,9 @@ bool MidRows(Panel& p) {
         return true;
     }
     if (ChannelActionActive(p) && !IsDigitKey(p)) {
-        p.channelAction = 0;
+        p.channelAction = ChannelAction::None;
         p.channelBank = 0;
+        p.bankDigitAwaited = false;
     }
     if (Is(p, vk::Space)) return ToggleTransmit(p), true;
     if (IsLetter(p, 'L')) return LevelKey(p), true;
@@ -640,7 +654,7 @@ bool ActedAndGoesOn(const Panel& p) {
 }
 
 bool LateRows(Panel& p) {
-    if (IsDigitKey(p)) return OnDigit(p), true;
+    if (IsDigitKey(p)) return OnDigit(p, p.currentKey - vk::Digit(0)), true;
     if (Is(p, FunctionKey(5))) Notch(p);
     if (Is(p, FunctionKey(6))) Contour(p);
     if (Is(p, FunctionKey(8))) {
@@ -706,8 +720,7 @@ void RunKeyTable(Panel& p) {
     if (Is(p, vk::Home) || Is(p, vk::End)) return StepSpeechRate(p, Is(p, vk::Home) ? 1 : -1);
     if (BandSelectionRows(p)) return;
     if (IsLetter(p, 'U')) return NextChannel(p);
-    p.nextChannelStep = 0;
-    if (!IsLetter(p, 'S') && !IsLetter(p, 'F')) p.lastChannelBank = 99;
+    if (!IsLetter(p, 'S') && !IsLetter(p, 'F')) p.lastChannelBank.reset();
     if (MidRows(p)) return;
     if (EntryRows(p)) return;
     OngoingRows(p);

@@ -43,12 +43,7 @@ std::string ReadoutText(const std::string& nineDigits) {
 
 // Speaks another frequency than the one displayed, then the mode; nothing is sent.
 void SayOtherFrequency(Panel& p, const std::string& nineDigits) {
-    const std::string kept = p.displayFrequency;
-    p.displayFrequency = ReadoutText(nineDigits);
-    p.inputReadout = 1;
-    SayFrequency(p);
-    p.inputReadout = 0;
-    p.displayFrequency = kept;
+    SayFrequencyText(p, ReadoutText(nineDigits), FrequencyRead::Other);
     SayMode(p);
     p.inputState = 0;
 }
