@@ -33,8 +33,9 @@ TEST_F(DigitsTest, EachDigitIsSpokenAndThePointSaysPoint) {
 TEST_F(DigitsTest, RefusedEntriesChangeNothing) {
     // Four MHz digits, more than nine digits, no digit at all: each says why.
     struct Case { const char* keys; const char* why; };
+    // 999 MHz is refused as any frequency the radio does not have.
     for (Case c : {Case{"e1234\n", "nopoint"}, Case{"e14.0740001\n", "toomany"}, Case{"e\n", "nodigits"},
-                   Case{"e1.23456789\n", "toomany"}}) {
+                   Case{"e1.23456789\n", "toomany"}, Case{"e999\n", "outside"}, Case{"e000999\n", "nopoint"}}) {
         const char* keys = c.keys;
         StartConnected();
         const std::string record = p.bandStack[4];

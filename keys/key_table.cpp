@@ -355,20 +355,20 @@ void StartFrequencyEntry(Panel& p) {
 
 void DecimalPoint(Panel& p) {
     if (!p.frequencyEntryActive) return;  // a point means nothing outside an entry
-    const int mhz = p.enteredNumber.value_or(0);
-    if (mhz >= 440 || mhz < 1 || p.pointTyped) {
+    const int typed = p.enteredNumber.value_or(0);  // the MHz, unless a point came before
+    if (typed >= 440 || typed < 1 || p.pointTyped) {
         // The entry ends here: digits typed after the refused point would count as MHz.
         p.frequencyEntryActive = false;
         Say(p, "invalid");
         if (p.pointTyped) Say(p, "point");  // a second point
-        else if (mhz >= 440) Say(p, "outside");
+        else if (typed >= 440) Say(p, "outside");
         return;
     }
     StoreVfo(p);
     p.pointTyped = true;
     // The band is taken at Enter: until then the panel stays on the band the radio is on.
     const int currentBand = p.bandIndex;
-    BandFromEnteredMhz(p, mhz);
+    BandFromEnteredMhz(p, typed);
     p.entryBandIndex = p.bandIndex;
     p.bandIndex = currentBand;
     Say(p, "point");
