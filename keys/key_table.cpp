@@ -736,5 +736,5 @@ void RunKeyTable(Panel& p) {
     if (Is(p, vk::Down)) LevelDown(p);
     if (p.inputState != kIdle && p.inputState != kWidth) return;
     if (ActedAndGoesOn(p)) return;
-    TuneStepAndSend(p);
+    TuneStepAndSend(p, p.currentKey);
 }

@@ -155,12 +155,12 @@ bool ChannelStepsApply(const Panel& p) {
 }
 
 // Moves frequencyHz for the tuning keys; false when the key set the squelch instead.
-bool MoveFrequency(Panel& p) {
+bool MoveFrequency(Panel& p, int key) {
     const int fineStep = p.modeNumber == 3 ? 10 : 100;
-    switch (p.currentKey) {
+    switch (key) {
         case vk::Plus:
         case vk::Minus:
-            p.frequencyHz += p.currentKey == vk::Plus ? 1000000 : -1000000;
+            p.frequencyHz += key == vk::Plus ? 1000000 : -1000000;
             if (p.shiftSelection == 1) ToggleRepeaterShift(p);
             break;
         case vk::PageUp: p.frequencyHz += ChannelStepsApply(p) ? 12500 : 10000; break;
@@ -211,10 +211,10 @@ void TuneKey(Panel& p) {
         StopTuning(p);
 }
 
-void TuneStepAndSend(Panel& p) {
-    if (!MoveFrequency(p)) return;
+void TuneStepAndSend(Panel& p, int key) {
+    if (!MoveFrequency(p, key)) return;
     SendFrequency(p);  // the radio's full digit count, below 10 MHz as well
-    if (IsTuningKey(p.currentKey)) p.frequencyToSay = true;
+    if (IsTuningKey(key)) p.frequencyToSay = true;
 }
 
 namespace {
