@@ -38,14 +38,14 @@ void SetStartingValues(Panel& p) {
     p.ssbWidth = 14;
     p.cwWidth = 11;
     p.squelchLevel = 8;
-    p.enteredNumber = 999;
+    p.enteredNumber.reset();
     p.keyerSpeed = 15;
     p.rfGain = 250;
     p.afGain = 50;
     p.contourFrequency = 1200;
     p.noiseReductionLevel = 1;
     p.widthWordsMuted = 1;
-    p.lastChannelBank = 99;
+    p.lastChannelBank.reset();
     p.connected = p.vfoBActive = p.wideFmPreferred = p.toneActive = p.preampOn = 0;
     p.inputState = InputState::Idle;
 }

@@ -254,6 +254,58 @@ TEST_F(FunctionKeysTest, NextChannelKeyStepsThroughTheBank) {
     EXPECT_EQ(p.lastChannel, 1);
 }
 
+// A step of the next-channel key says the channel only, and nothing when the radio
+// answers; the whole-state key asked next still says the frequency and the mode.
+TEST_F(FunctionKeysTest, NextChannelKeySaysTheChannelOnly) {
+    StartConnected();
+    p.memoryChannels[31] = "0104A007050000B0070500009990";
+    p.memoryChannels[35] = "0206A014074000B0140740009991";
+    Type("gb31");
+    Tick(4);
+    ClearRecords();
+    Press('U');
+    Tick(4);
+    EXPECT_EQ(Words(), (Lines{"channel", "5"}));
+    EXPECT_FALSE(p.recallAnnouncePending);
+    ClearRecords();
+    Press('J');
+    const Lines words = Words();
+    ASSERT_GE(words.size(), 8u);
+    EXPECT_EQ(Lines(words.begin(), words.begin() + 8), (Lines{"1", "4", "point", "0", "7", "4", "mhz", "usb"}));
+}
+
+// Escape ends a channel entry, not the bank the next-channel key steps through.
+TEST_F(FunctionKeysTest, NextChannelKeyStaysInTheBankOfTheLastRecall) {
+    StartConnected();
+    p.memoryChannels[5] = "0104A003550000B0035500009990";
+    p.memoryChannels[31] = "0104A007050000B0070500009990";
+    p.memoryChannels[35] = "0206A014074000B0140740009990";
+    Type("gb31");
+    Press(vk::Escape);
+    ClearRecords();
+    Press('U');
+    EXPECT_EQ(RadioAnswer("FA;"), "FA014074000;");
+    EXPECT_EQ(p.lastChannelBank, 3);
+    EXPECT_EQ(p.lastChannel, 5);
+}
+
+// The bank is the digit after B; without B the channel is one of bank 0. Keys that
+// leave the entry alone (J, the whole state) do not take the bank's place.
+TEST_F(FunctionKeysTest, ChannelDigitsWithAndWithoutTheBank) {
+    struct Case { const char* keys; int channel; };
+    for (Case c : {Case{"g7", 7}, Case{"gb37", 37}, Case{"gbj37", 37}, Case{"gb3b47", 47}}) {
+        StartConnected();
+        // Each channel on its own frequency: 7.100700 MHz for channel 7, 7.103700 for 37.
+        for (int index : {7, 37, 47})
+            p.memoryChannels[static_cast<std::size_t>(index)] = "0104A00710" + ZeroPadded(index, 2) + "00B0071000009990";
+        Type(c.keys);
+        EXPECT_EQ(RadioAnswer("FA;"), "FA00710" + ZeroPadded(c.channel, 2) + "00;") << c.keys;
+        EXPECT_EQ(p.lastChannelBank, c.channel / 10) << c.keys;
+        EXPECT_EQ(p.channelAction, ChannelAction::None) << c.keys;
+        Restart();
+    }
+}
+
 TEST_F(FunctionKeysTest, BandStepsOnTheArrows) {
     struct Case { const char* coverage; const char* keys; int arrow; int band; bool general; };
     const Case cases[] = {

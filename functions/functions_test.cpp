@@ -205,7 +205,7 @@ TEST_F(FunctionsTest, PreampStages) {
     TogglePreamp(p);
     EXPECT_EQ(Sent(), (Lines{"PA02;", "PA00;", "PA01;"}));
     EXPECT_EQ(sound.Heard(), (Lines{"preamp", "on", "preamp", "off", "preamp", "on"}));
-    EXPECT_EQ(p.lastFunction, 1);
+    EXPECT_EQ(p.lastFunction, LevelFunction::Preamp);
     EXPECT_EQ(screen.PrintedAt(40, 250).back(), "preamp ");
 }
 

@@ -249,57 +249,57 @@ void FunctionLevelUp(Panel& p) {
     const RadioModel& model = ModelOf(p);
     bool held = false;
     switch (p.lastFunction) {
-        case 1: PreampStage(p, "max", 2); break;
-        case 2:
+        case LevelFunction::Preamp: PreampStage(p, "max", 2); break;
+        case LevelFunction::NoiseBlanker:
             if (!NoiseBlankerLevelAvailable(p)) break;
             p.noiseBlankerLevel += 1;
             held = HoldAt(p.noiseBlankerLevel, p.noiseBlankerLevel > 10, 10);
             SendNoiseBlankerLevel(p);
             SayStep(p, p.noiseBlankerLevel, held, "max");
             break;
-        case 3:
+        case LevelFunction::NoiseReduction:
             p.noiseReductionLevel += 1;
             held = HoldAt(p.noiseReductionLevel, p.noiseReductionLevel > model.noiseReductionLevelAbove,
                           model.noiseReductionLevelMax);
             SendNoiseReductionLevel(p);
             SayStep(p, p.noiseReductionLevel, held, "max");
             break;
-        case 4: ContourUp(p); break;
-        case 5:
+        case LevelFunction::Contour: ContourUp(p); break;
+        case LevelFunction::Processor:
             p.processorLevel += 10;
             held = HoldAt(p.processorLevel, p.processorLevel > model.processorLevelAbove, model.processorLevelMax);
             SendProcessorLevel(p);
             SayStep(p, p.processorLevel, held, "max");
             break;
-        default: break;
+        case LevelFunction::None: break;
     }
 }
 
 void FunctionLevelDown(Panel& p) {
     bool held = false;
     switch (p.lastFunction) {
-        case 1: PreampStage(p, "min", 1); break;
-        case 2:
+        case LevelFunction::Preamp: PreampStage(p, "min", 1); break;
+        case LevelFunction::NoiseBlanker:
             if (!NoiseBlankerLevelAvailable(p)) break;
             p.noiseBlankerLevel -= 1;
             held = HoldAt(p.noiseBlankerLevel, p.noiseBlankerLevel < 1, 0);
             SendNoiseBlankerLevel(p);
             SayStep(p, p.noiseBlankerLevel, held, "min");
             break;
-        case 3:
+        case LevelFunction::NoiseReduction:
             p.noiseReductionLevel -= 1;
             held = HoldAt(p.noiseReductionLevel, p.noiseReductionLevel < 1, 1);
             SendNoiseReductionLevel(p);
             SayStep(p, p.noiseReductionLevel, held, "min");
             break;
-        case 4: ContourDown(p); break;
-        case 5:
+        case LevelFunction::Contour: ContourDown(p); break;
+        case LevelFunction::Processor:
             p.processorLevel -= 10;
             held = HoldAt(p.processorLevel, p.processorLevel < 1, 0);
             SendProcessorLevel(p);
             SayStep(p, p.processorLevel, held, "min");
             break;
-        default: break;
+        case LevelFunction::None: break;
     }
 }
 
@@ -343,17 +343,17 @@ void SayContourFrequency(Panel& p) {
 
 void SayFunctionLevel(Panel& p) {
     switch (p.lastFunction) {
-        case 1: SayLevelValue(p, p.preampLevel); break;
-        case 2: SayLevelValue(p, p.noiseBlankerLevel); break;
-        case 3: SayLevelValue(p, p.noiseReductionLevel); break;
-        case 4:
+        case LevelFunction::Preamp: SayLevelValue(p, p.preampLevel); break;
+        case LevelFunction::NoiseBlanker: SayLevelValue(p, p.noiseBlankerLevel); break;
+        case LevelFunction::NoiseReduction: SayLevelValue(p, p.noiseReductionLevel); break;
+        case LevelFunction::Contour:
             if (AdjustsPeakOffset(p))
                 SayLevelValue(p, p.peakOffset);
             else
                 SayContourFrequency(p);
             break;
-        case 5: SayLevelValue(p, p.processorLevel); break;
-        default: break;
+        case LevelFunction::Processor: SayLevelValue(p, p.processorLevel); break;
+        case LevelFunction::None: break;
     }
 }
 

@@ -21,11 +21,15 @@ protected:
     }
 };
 
+constexpr LevelFunction kNone = LevelFunction::None, kNb = LevelFunction::NoiseBlanker,
+                        kNr = LevelFunction::NoiseReduction, kContour = LevelFunction::Contour,
+                        kProcessor = LevelFunction::Processor;
+
 struct LevelCase {
     const char* name;
     int model;
     int state;
-    int function;
+    LevelFunction function;
     int Panel::*value;
     int from;
     bool up;
@@ -37,39 +41,39 @@ struct LevelCase {
 };
 
 const LevelCase kLevelCases[] = {
-    {"rf up to the top", 670, 4, 0, &Panel::rfGain, 240, true, 255, {"RG0255;"}, {"2", "5", "5", "max"}, "RG0", 255},
-    {"rf up", 670, 4, 0, &Panel::rfGain, 100, true, 120, {"RG0120;"}, {"1", "2", "0"}, "RG0", 120},
-    {"rf down to 0", 670, 4, 0, &Panel::rfGain, 30, false, 0, {"RG0000;"}, {"0", "min"}, "RG0", 0},
-    {"rf down", 670, 4, 0, &Panel::rfGain, 120, false, 100, {"RG0100;"}, {"1", "0", "0"}, "RG0", 100},
-    {"af up to the top", 670, 7, 0, &Panel::afGain, 245, true, 250, {"AG0250;"}, {"2", "5", "0", "max"}, "AG0", 250},
-    {"af down to 0", 670, 7, 0, &Panel::afGain, 5, false, 0, {"AG0000;"}, {"0"}, "AG0", 0},
-    {"nb up", 670, 10, 2, &Panel::noiseBlankerLevel, 8, true, 9, {"NL0009;"}, {"9"}, "NL0", 9},
-    {"nb up to 10", 670, 10, 2, &Panel::noiseBlankerLevel, 9, true, 10, {"NL0010;"}, {"1", "0"}, "NL0", 10},
-    {"nb past 10", 670, 10, 2, &Panel::noiseBlankerLevel, 10, true, 10, {"NL0010;"}, {"1", "0", "max"}, "NL0", 10},
-    {"nb down to 0", 670, 10, 2, &Panel::noiseBlankerLevel, 1, false, 0, {"NL0000;"}, {"0", "min"}, "NL0", 0},
-    {"nb down", 670, 10, 2, &Panel::noiseBlankerLevel, 6, false, 5, {"NL0005;"}, {"5"}, "NL0", 5},
-    {"nr up to 15", 670, 10, 3, &Panel::noiseReductionLevel, 14, true, 15, {"RL015;"}, {"1", "5", "max"}, "RL0", 15},
-    {"nr of the 241 up to 11", 241, 10, 3, &Panel::noiseReductionLevel, 10, true, 11, {"RL011;"}, {"1", "1", "max"}, "RL0", 11},
-    {"nr down", 670, 10, 3, &Panel::noiseReductionLevel, 2, false, 1, {"RL001;"}, {"1"}, "RL0", 1},
-    {"nr below 1", 670, 10, 3, &Panel::noiseReductionLevel, 1, false, 1, {"RL001;"}, {"1", "min"}, "RL0", 1},
-    {"contour up to 3200", 670, 10, 4, &Panel::contourFrequency, 3150, true, 3200, {"CO013200;"}, {"3", "2", "0", "0", "hz", "max"}, "CO01", 3200},
-    {"contour down below 100", 670, 10, 4, &Panel::contourFrequency, 150, false, 10, {"CO010010;"}, {"1", "0", "hz"}, "CO01", 10},
-    {"contour of the 462 in 100 Hz", 462, 10, 4, &Panel::contourFrequency, 1200, true, 1300, {"CO0113;"}, {"1", "3", "0", "0", "hz"}, "CO01", 13},
-    {"contour of the 462 at its lowest", 462, 10, 4, &Panel::contourFrequency, 150, false, 100, {"CO0101;"}, {"1", "0", "0", "hz"}, "CO01", 1},
-    {"processor up to 100", 670, 10, 5, &Panel::processorLevel, 90, true, 100, {"PL100;"}, {"1", "0", "0"}, "PL", 100},
-    {"processor past 100", 670, 10, 5, &Panel::processorLevel, 100, true, 100, {"PL100;"}, {"1", "0", "0", "max"}, "PL", 100},
-    {"processor of the 362 to 250", 362, 10, 5, &Panel::processorLevel, 240, true, 250, {"PL250;"}, {"2", "5", "0", "max"}, "PL", 250},
-    {"processor down to 0", 670, 10, 5, &Panel::processorLevel, 10, false, 0, {"PL000;"}, {"0", "min"}, "PL", 0},
-    {"keyer up to 60", 670, 11, 0, &Panel::keyerSpeed, 59, true, 60, {"KS060;"}, {"6", "0", "wpm", "max"}, "KS", 60},
-    {"keyer up", 670, 11, 0, &Panel::keyerSpeed, 20, true, 21, {"KS021;"}, {"2", "1", "wpm"}, "KS", 21},
-    {"keyer down to 4", 670, 11, 0, &Panel::keyerSpeed, 5, false, 4, {"KS004;"}, {"4", "wpm", "min"}, "KS", 4},
-    {"mic up to 100", 670, 12, 0, &Panel::micGain, 99, true, 100, {"MG100;"}, {"1", "0", "0"}, "MG", 100},
-    {"mic past 100", 670, 12, 0, &Panel::micGain, 100, true, 100, {"MG100;"}, {"1", "0", "0", "max"}, "MG", 100},
-    {"mic down to 0", 670, 12, 0, &Panel::micGain, 1, false, 0, {"MG000;"}, {"0"}, "MG", 0},
-    {"mic below 0", 670, 12, 0, &Panel::micGain, 0, false, 0, {"MG000;"}, {"0", "min"}, "MG", 0},
-    {"power down to 5", 670, 3, 0, &Panel::txPower, 10, false, 5, {"PC005;"}, {"5", "watts", "min"}, "PC", 5},
-    {"power down at 5", 670, 3, 0, &Panel::txPower, 5, false, 5, {"PC005;"}, {"5", "watts", "min"}, "PC", 5},
-    {"power from 5 up", 670, 3, 0, &Panel::txPower, 5, true, 10, {"PC010;"}, {"1", "0", "watts"}, "PC", 10},
+    {"rf up to the top", 670, 4, kNone, &Panel::rfGain, 240, true, 255, {"RG0255;"}, {"2", "5", "5", "max"}, "RG0", 255},
+    {"rf up", 670, 4, kNone, &Panel::rfGain, 100, true, 120, {"RG0120;"}, {"1", "2", "0"}, "RG0", 120},
+    {"rf down to 0", 670, 4, kNone, &Panel::rfGain, 30, false, 0, {"RG0000;"}, {"0", "min"}, "RG0", 0},
+    {"rf down", 670, 4, kNone, &Panel::rfGain, 120, false, 100, {"RG0100;"}, {"1", "0", "0"}, "RG0", 100},
+    {"af up to the top", 670, 7, kNone, &Panel::afGain, 245, true, 250, {"AG0250;"}, {"2", "5", "0", "max"}, "AG0", 250},
+    {"af down to 0", 670, 7, kNone, &Panel::afGain, 5, false, 0, {"AG0000;"}, {"0"}, "AG0", 0},
+    {"nb up", 670, 10, kNb, &Panel::noiseBlankerLevel, 8, true, 9, {"NL0009;"}, {"9"}, "NL0", 9},
+    {"nb up to 10", 670, 10, kNb, &Panel::noiseBlankerLevel, 9, true, 10, {"NL0010;"}, {"1", "0"}, "NL0", 10},
+    {"nb past 10", 670, 10, kNb, &Panel::noiseBlankerLevel, 10, true, 10, {"NL0010;"}, {"1", "0", "max"}, "NL0", 10},
+    {"nb down to 0", 670, 10, kNb, &Panel::noiseBlankerLevel, 1, false, 0, {"NL0000;"}, {"0", "min"}, "NL0", 0},
+    {"nb down", 670, 10, kNb, &Panel::noiseBlankerLevel, 6, false, 5, {"NL0005;"}, {"5"}, "NL0", 5},
+    {"nr up to 15", 670, 10, kNr, &Panel::noiseReductionLevel, 14, true, 15, {"RL015;"}, {"1", "5", "max"}, "RL0", 15},
+    {"nr of the 241 up to 11", 241, 10, kNr, &Panel::noiseReductionLevel, 10, true, 11, {"RL011;"}, {"1", "1", "max"}, "RL0", 11},
+    {"nr down", 670, 10, kNr, &Panel::noiseReductionLevel, 2, false, 1, {"RL001;"}, {"1"}, "RL0", 1},
+    {"nr below 1", 670, 10, kNr, &Panel::noiseReductionLevel, 1, false, 1, {"RL001;"}, {"1", "min"}, "RL0", 1},
+    {"contour up to 3200", 670, 10, kContour, &Panel::contourFrequency, 3150, true, 3200, {"CO013200;"}, {"3", "2", "0", "0", "hz", "max"}, "CO01", 3200},
+    {"contour down below 100", 670, 10, kContour, &Panel::contourFrequency, 150, false, 10, {"CO010010;"}, {"1", "0", "hz"}, "CO01", 10},
+    {"contour of the 462 in 100 Hz", 462, 10, kContour, &Panel::contourFrequency, 1200, true, 1300, {"CO0113;"}, {"1", "3", "0", "0", "hz"}, "CO01", 13},
+    {"contour of the 462 at its lowest", 462, 10, kContour, &Panel::contourFrequency, 150, false, 100, {"CO0101;"}, {"1", "0", "0", "hz"}, "CO01", 1},
+    {"processor up to 100", 670, 10, kProcessor, &Panel::processorLevel, 90, true, 100, {"PL100;"}, {"1", "0", "0"}, "PL", 100},
+    {"processor past 100", 670, 10, kProcessor, &Panel::processorLevel, 100, true, 100, {"PL100;"}, {"1", "0", "0", "max"}, "PL", 100},
+    {"processor of the 362 to 250", 362, 10, kProcessor, &Panel::processorLevel, 240, true, 250, {"PL250;"}, {"2", "5", "0", "max"}, "PL", 250},
+    {"processor down to 0", 670, 10, kProcessor, &Panel::processorLevel, 10, false, 0, {"PL000;"}, {"0", "min"}, "PL", 0},
+    {"keyer up to 60", 670, 11, kNone, &Panel::keyerSpeed, 59, true, 60, {"KS060;"}, {"6", "0", "wpm", "max"}, "KS", 60},
+    {"keyer up", 670, 11, kNone, &Panel::keyerSpeed, 20, true, 21, {"KS021;"}, {"2", "1", "wpm"}, "KS", 21},
+    {"keyer down to 4", 670, 11, kNone, &Panel::keyerSpeed, 5, false, 4, {"KS004;"}, {"4", "wpm", "min"}, "KS", 4},
+    {"mic up to 100", 670, 12, kNone, &Panel::micGain, 99, true, 100, {"MG100;"}, {"1", "0", "0"}, "MG", 100},
+    {"mic past 100", 670, 12, kNone, &Panel::micGain, 100, true, 100, {"MG100;"}, {"1", "0", "0", "max"}, "MG", 100},
+    {"mic down to 0", 670, 12, kNone, &Panel::micGain, 1, false, 0, {"MG000;"}, {"0"}, "MG", 0},
+    {"mic below 0", 670, 12, kNone, &Panel::micGain, 0, false, 0, {"MG000;"}, {"0", "min"}, "MG", 0},
+    {"power down to 5", 670, 3, kNone, &Panel::txPower, 10, false, 5, {"PC005;"}, {"5", "watts", "min"}, "PC", 5},
+    {"power down at 5", 670, 3, kNone, &Panel::txPower, 5, false, 5, {"PC005;"}, {"5", "watts", "min"}, "PC", 5},
+    {"power from 5 up", 670, 3, kNone, &Panel::txPower, 5, true, 10, {"PC010;"}, {"1", "0", "watts"}, "PC", 10},
 };
 
 TEST_F(LevelsTest, EachLevelWithItsLimits) {
@@ -94,11 +98,11 @@ TEST_F(LevelsTest, EachLevelWithItsLimits) {
 // The radio gets the new value first; the words follow it, so that speech never
 // holds the radio back.
 TEST_F(LevelsTest, EveryStepSendsBeforeItSpeaks) {
-    struct Case { int state; int function; bool up; const char* prefix; };
+    struct Case { int state; LevelFunction function; bool up; const char* prefix; };
     const Case cases[] = {
-        {3, 0, true, "PC"}, {3, 0, false, "PC"}, {2, 0, true, "SH"}, {2, 0, false, "SH"}, {4, 0, true, "RG"},
-        {4, 0, false, "RG"}, {7, 0, true, "AG"}, {11, 0, true, "KS"}, {11, 0, false, "KS"}, {12, 0, true, "MG"},
-        {10, 2, true, "NL"}, {10, 3, false, "RL"}, {10, 4, true, "CO"}, {10, 5, true, "PL"},
+        {3, kNone, true, "PC"}, {3, kNone, false, "PC"}, {2, kNone, true, "SH"}, {2, kNone, false, "SH"}, {4, kNone, true, "RG"},
+        {4, kNone, false, "RG"}, {7, kNone, true, "AG"}, {11, kNone, true, "KS"}, {11, kNone, false, "KS"}, {12, kNone, true, "MG"},
+        {10, kNb, true, "NL"}, {10, kNr, false, "RL"}, {10, kContour, true, "CO"}, {10, kProcessor, true, "PL"},
     };
     for (const Case& c : cases) {
         StartConnected();
@@ -157,7 +161,7 @@ TEST_F(LevelsTest, PreampStagesFromTheLevelKey) {
     for (const Case& c : cases) {
         StartConnected(c.model);
         p.inputState = InputState::FunctionLevel;
-        p.lastFunction = 1;
+        p.lastFunction = LevelFunction::Preamp;
         p.preampOn = 1;
         c.up ? LevelUp(p) : LevelDown(p);
         EXPECT_EQ(Sent(), c.sent) << c.model;
@@ -171,7 +175,7 @@ TEST_F(LevelsTest, PreampStagesFromTheLevelKey) {
 TEST_F(LevelsTest, PeakFilterOffsetWhileThePeakIsOn) {
     StartConnected(670);
     p.inputState = InputState::FunctionLevel;
-    p.lastFunction = 4;
+    p.lastFunction = LevelFunction::Contour;
     p.contourState = 2;
     p.contourFrequency = 1200;
     LevelUp(p);
@@ -223,7 +227,7 @@ TEST_F(LevelsTest, FrequencyStepsAreLeftToTheKeyChainToSend) {
     for (Case c : {Case{3, true, 7100500}, Case{3, false, 7099500}, Case{2, true, 7101000}, Case{1, false, 7099000}}) {
         StartConnected();
         p.inputState = InputState::Idle;
-        p.lastFunction = 3;  // a function level never moves outside its own state
+        p.lastFunction = LevelFunction::NoiseReduction;  // a function level never moves outside its own state
         p.noiseReductionLevel = 8;
         p.modeNumber = c.mode;
         p.frequencyHz = 7100000;

@@ -14,7 +14,7 @@ void TogglePreamp(Panel& p) {
     Say(p, "preamp");
     std::string command;
     if (p.preampOn == 0) {
-        p.lastFunction = 1;
+        p.lastFunction = LevelFunction::Preamp;
         Say(p, "on");
         // A radio with one amplifier stage has no "PA02".
         const int stage = std::min(p.preampLevel >= 2 ? 2 : 1, ModelOf(p).preampStages);
@@ -25,7 +25,7 @@ void TogglePreamp(Panel& p) {
         command = "PA00";
         p.preampOn = 0;
         p.preampLevel = 0;
-        if (p.lastFunction == 1) p.lastFunction = 0;
+        if (p.lastFunction == LevelFunction::Preamp) p.lastFunction = LevelFunction::None;
     }
     SendRadio(p, command);
     PrintStatusList(p);
@@ -68,12 +68,12 @@ void ToggleNoiseBlanker(Panel& p) {
         command = "NB01";
         Say(p, "on");
         p.noiseBlankerOn = 1;
-        p.lastFunction = 2;
+        p.lastFunction = LevelFunction::NoiseBlanker;
     } else {
         command = "NB00";
         Say(p, "off");
         p.noiseBlankerOn = 0;
-        if (p.lastFunction == 2) p.lastFunction = 0;
+        if (p.lastFunction == LevelFunction::NoiseBlanker) p.lastFunction = LevelFunction::None;
     }
     SendRadio(p, command);
     // The status list follows with the next frequency answer.
@@ -89,11 +89,11 @@ void ToggleNoiseReduction(Panel& p) {
     if (p.noiseReductionState == 0) {
         command = "NR01";
         p.noiseReductionState = 1;
-        p.lastFunction = 3;
+        p.lastFunction = LevelFunction::NoiseReduction;
         Say(p, "on");
     } else {
         command = "NR00";
-        if (p.lastFunction == 3) p.lastFunction = 0;
+        if (p.lastFunction == LevelFunction::NoiseReduction) p.lastFunction = LevelFunction::None;
         Say(p, "off");
         p.noiseReductionState = 0;
     }
@@ -110,11 +110,11 @@ void ToggleProcessor(Panel& p) {
     if (p.processorOn == 0) {
         Say(p, "on");
         command = model.processorOnCommand;
-        p.lastFunction = 5;
+        p.lastFunction = LevelFunction::Processor;
     } else {
         if (p.processorOn == 1) Say(p, "off");
         command = model.processorOffCommand;
-        p.lastFunction = 0;
+        p.lastFunction = LevelFunction::None;
     }
     SendRadio(p, command);
     p.processorOn = p.processorOn == 0 ? 1 : 0;

@@ -62,7 +62,7 @@ TEST_F(ReceiverTest, NoiseBlankerReadsItsLevelAndLeavesTheListToTheNextAnswer) {
     EXPECT_EQ(Sent(), (Lines{"NB01;", "NL0;"}));
     EXPECT_EQ(Words(), (Lines{"nb", "on"}));
     EXPECT_EQ(p.noiseBlankerLevel, 7);
-    EXPECT_EQ(p.lastFunction, 2);
+    EXPECT_EQ(p.lastFunction, LevelFunction::NoiseBlanker);
     EXPECT_EQ(radio->Setting("NB0"), 1);
     EXPECT_TRUE(screen.prints.empty());
     Tick(4);  // meter, then frequency answer
@@ -71,7 +71,7 @@ TEST_F(ReceiverTest, NoiseBlankerReadsItsLevelAndLeavesTheListToTheNextAnswer) {
     ToggleNoiseBlanker(p);
     EXPECT_EQ(Sent(), Lines{"NB00;"});
     EXPECT_EQ(Words(), (Lines{"nb", "off"}));
-    EXPECT_EQ(p.lastFunction, 0);
+    EXPECT_EQ(p.lastFunction, LevelFunction::None);
     EXPECT_EQ(radio->Setting("NB0"), 0);
 }
 
@@ -98,14 +98,14 @@ TEST_F(ReceiverTest, NoiseReductionTwice) {
     EXPECT_EQ(Sent(), (Lines{"NR01;", "RL0;"}));
     EXPECT_EQ(Words(), (Lines{"nr", "on"}));
     EXPECT_EQ(p.noiseReductionLevel, 11);
-    EXPECT_EQ(p.lastFunction, 3);
+    EXPECT_EQ(p.lastFunction, LevelFunction::NoiseReduction);
     EXPECT_EQ(StatusAt(310), "nr");
     EXPECT_EQ(radio->Setting("NR0"), 1);
     ClearRecords();
     ToggleNoiseReduction(p);
     EXPECT_EQ(Sent(), Lines{"NR00;"});
     EXPECT_EQ(Words(), (Lines{"nr", "off"}));
-    EXPECT_EQ(p.lastFunction, 0);
+    EXPECT_EQ(p.lastFunction, LevelFunction::None);
     EXPECT_EQ(StatusAt(310), "   ");
     EXPECT_EQ(radio->Setting("NR0"), 0);
 }
@@ -137,7 +137,7 @@ TEST_F(ReceiverTest, ProcessorInEachRadiosForm) {
         EXPECT_EQ(Sent(), (Lines{c.on, "PL;"})) << c.model;
         EXPECT_EQ(Words(), (Lines{"spc", "on"})) << c.model;
         EXPECT_EQ(p.processorLevel, 70) << c.model;
-        EXPECT_EQ(p.lastFunction, 5);
+        EXPECT_EQ(p.lastFunction, LevelFunction::Processor);
         EXPECT_EQ(StatusAt(550), "spc");
         // The radio took it: its own query now reports the processor on.
         std::string query = c.query;
@@ -149,7 +149,7 @@ TEST_F(ReceiverTest, ProcessorInEachRadiosForm) {
         EXPECT_EQ(Sent(), Lines{c.off}) << c.model;
         EXPECT_EQ(Words(), (Lines{"spc", "off"}));
         EXPECT_EQ(p.processorOn, 0);
-        EXPECT_EQ(p.lastFunction, 0);
+        EXPECT_EQ(p.lastFunction, LevelFunction::None);
         EXPECT_TRUE(screen.prints.empty());  // switching off leaves the list alone
     }
 }

@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRunningPanel(f.p);
     for (int n = 0; n < kMaxEvents && f.p.runFlag != 0 && input.remaining_bytes() > 0; ++n) {
         const WindowEvent event = NextEvent(input);
-        if (event.kind == EventKind::KeyDown && f.p.keyIsDown != 0) {
+        if (event.kind == EventKind::KeyDown && f.p.heldKey) {
             // An operator releases a key before the next: the auto-repeat guard is not what is tested here.
-            OnWindowEvent(f.p, {EventKind::KeyUp, f.p.currentKey});
+            OnWindowEvent(f.p, {EventKind::KeyUp, *f.p.heldKey});
         }
         OnWindowEvent(f.p, event);
         CheckRunningPanel(f.p);

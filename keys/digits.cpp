@@ -21,14 +21,13 @@ namespace {
 // A frequency field holds nine digits; more could only overflow the entry.
 constexpr std::size_t kMostFrequencyDigits = 9;
 
-bool ChannelActionActive(const Panel& p) { return p.channelAction == 1 || p.channelAction == 2; }
+bool ChannelActionActive(const Panel& p) { return p.channelAction != ChannelAction::None; }
 
 // Digits build a tone only until its Enter: later ones must not change a tone in use.
 bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }
 
 bool DigitIsIgnored(const Panel& p) {
-    return p.inputState == InputState::Idle && p.frequencyEntryActive != 1 && !ChannelActionActive(p) && !ToneEntryActive(p) &&
-           p.nextChannelStep != 1;
+    return p.inputState == InputState::Idle && !p.frequencyEntryActive && !ChannelActionActive(p) && !ToneEntryActive(p);
 }
 
 void TakeFrequencyDigit(Panel& p, int digit) {
@@ -37,8 +36,8 @@ void TakeFrequencyDigit(Panel& p, int digit) {
         Say(p, "toomany");
         return;
     }
-    if (p.pointTyped != 1) ++p.integerDigits;
-    p.enteredNumber = p.enteredNumber * 10 + digit;
+    if (!p.pointTyped) ++p.integerDigits;
+    p.enteredNumber = p.enteredNumber.value_or(0) * 10 + digit;
     p.enteredDigits += static_cast<char>('0' + digit);
     Say(p, std::to_string(digit));
 }
@@ -61,8 +60,8 @@ int TypedMhz(const Panel& p) {
     return WholeNumberOf(p.enteredDigits.substr(0, static_cast<std::size_t>(p.integerDigits)));
 }
 
-void ApplyEntryBandRecord(Panel& p) {
-    p.bandIndex = p.entryBandIndex;
+void ApplyEntryBandRecord(Panel& p, int band) {
+    p.bandIndex = band;
     if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
     const std::string& record = p.bandStack[p.bandIndex];
     // A typed frequency never starts split; a record kept in simplex ends one.
@@ -91,7 +90,7 @@ std::string TypedFrequencyCommand(const Panel& p) {
 
 // The word that says why a frequency entry was refused.
 const char* WhyEntryIsRefused(const Panel& p, const std::string& command) {
-    if (p.integerDigits > 3 && p.pointTyped != 1) return "nopoint";
+    if (p.integerDigits > 3 && !p.pointTyped) return "nopoint";
     if (p.integerDigits < 1) return "nodigits";
     if (command.empty()) return "toomany";
     return "outside";
@@ -106,11 +105,11 @@ bool ToneCodeAccepted(const Panel& p, int code) {
 
 }  // namespace
 
-void OnDigit(Panel& p) {
+void OnDigit(Panel& p, int digit) {
     if (DigitIsIgnored(p)) return;
-    const int digit = p.currentKey - '0';
     const std::string spoken = std::to_string(digit);
-    if (p.channelBank == -1) {
+    if (p.bankDigitAwaited) {
+        p.bankDigitAwaited = false;
         p.channelBank = digit;
         Say(p, spoken);
         Say(p, "channel");
@@ -120,13 +119,13 @@ void OnDigit(Panel& p) {
     } else if (p.inputState == InputState::MenuValue) {
         p.menuValueText = CutText(p.menuValueText + spoken);
         Say(p, spoken);
-    } else if (p.channelAction == 1) {
+    } else if (p.channelAction == ChannelAction::Store) {
         Say(p, spoken);
         StoreChannel(p, p.channelBank * 10 + digit);
-    } else if (p.channelAction == 2 || p.nextChannelStep == 1) {
+    } else if (p.channelAction == ChannelAction::Recall) {
         Say(p, spoken);
         RecallChannel(p, p.channelBank * 10 + digit);
-    } else if (p.inputState == InputState::Idle && p.frequencyEntryActive == 1) {
+    } else if (p.inputState == InputState::Idle && p.frequencyEntryActive) {
         TakeFrequencyDigit(p, digit);
     } else if (p.inputState != InputState::BandSelection && ToneEntryActive(p)) {
         TakeToneDigit(p, digit);
@@ -136,9 +135,9 @@ void OnDigit(Panel& p) {
 }
 
 void CompleteFrequencyEntry(Panel& p) {
-    if (p.frequencyEntryActive != 1) return;
+    if (!p.frequencyEntryActive) return;
     RestartTickCounter(p);
-    p.frequencyEntryActive = 0;
+    p.frequencyEntryActive = false;
     const std::string command = TypedFrequencyCommand(p);
     const int mhz = TypedMhz(p);
     EndFrequencyEntryDigits(p);
@@ -150,13 +149,14 @@ void CompleteFrequencyEntry(Panel& p) {
         p.integerDigits = 0;
         return;
     }
-    if (p.pointTyped != 1) {
+    if (!p.pointTyped) {
         StoreVfo(p);
         BandFromEnteredMhz(p, mhz);
-        p.entryBandIndex = p.bandIndex;
     }
-    p.pointTyped = 0;
-    ApplyEntryBandRecord(p);
+    // A point took the band already; without one the MHz have just chosen it.
+    const int band = p.pointTyped ? p.entryBandIndex : p.bandIndex;
+    p.pointTyped = false;
+    ApplyEntryBandRecord(p, band);
     if (mhz < 25 && (p.modeNumber == 5 || p.modeNumber == 7)) {
         p.modeNumber = 4;  // no FM below 25 MHz
         ApplyMode(p);

@@ -3,9 +3,9 @@
 
 struct Panel;
 
-// A main-row digit (currentKey 48..57): the bank or channel of a memory, a radio
-// menu number or value, a frequency, a tone code or a band number, each spoken.
-void OnDigit(Panel& p);
+// A main-row digit (0 to 9): the bank or channel of a memory, a radio menu number
+// or value, a frequency, a tone code or a band number, each spoken.
+void OnDigit(Panel& p, int digit);
 // Enter after a frequency entry: tunes the typed frequency (refused with "invalid"
 // when it has four MHz digits or too many digits).
 void CompleteFrequencyEntry(Panel& p);

@@ -19,7 +19,7 @@ TEST_F(DigitsTest, TypedFrequenciesAreTunedAsTyped) {
         EXPECT_EQ(SentStarting("FA").back(), c.command) << c.keys;
         EXPECT_TRUE(WasSaid("mhz")) << c.keys;  // Enter says the frequency tuned
         EXPECT_EQ(p.bandIndex, c.band) << c.keys;
-        EXPECT_EQ(p.frequencyEntryActive, 0);
+        EXPECT_FALSE(p.frequencyEntryActive);
         Restart();
     }
 }
@@ -33,8 +33,9 @@ TEST_F(DigitsTest, EachDigitIsSpokenAndThePointSaysPoint) {
 TEST_F(DigitsTest, RefusedEntriesChangeNothing) {
     // Four MHz digits, more than nine digits, no digit at all: each says why.
     struct Case { const char* keys; const char* why; };
+    // 999 MHz is refused as any frequency the radio does not have.
     for (Case c : {Case{"e1234\n", "nopoint"}, Case{"e14.0740001\n", "toomany"}, Case{"e\n", "nodigits"},
-                   Case{"e1.23456789\n", "toomany"}}) {
+                   Case{"e1.23456789\n", "toomany"}, Case{"e999\n", "outside"}, Case{"e000999\n", "nopoint"}}) {
         const char* keys = c.keys;
         StartConnected();
         const std::string record = p.bandStack[4];
@@ -132,7 +133,7 @@ TEST_F(DigitsTest, AHeldKeypadDigitActsOnce) {
     OnWindowEvent(p, {EventKind::KeyDown, vk::Numpad0 + 7});
     OnWindowEvent(p, {EventKind::KeyUp, vk::Numpad0 + 7});
     EXPECT_EQ(p.enteredNumber, 77);
-    EXPECT_EQ(p.keyIsDown, 0);
+    EXPECT_FALSE(p.heldKey);
 }
 
 TEST_F(DigitsTest, ShiftAndEqualsIsThePlusKey) {

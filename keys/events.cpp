@@ -48,7 +48,7 @@ namespace {
 
 // A held key repeats its key-down; a second key pressed before the first is released
 // is a key of its own (fast typists roll over, and "+" is Shift and "=").
-bool IsRepeatOfHeldKey(const Panel& p, int key) { return p.keyIsDown == 1 && p.heldKey == key; }
+bool IsRepeatOfHeldKey(const Panel& p, int key) { return p.heldKey == key; }
 
 bool IsIgnoredModifier(int key) {
     return key == vk::Shift || key == vk::Ctrl || key == vk::Insert || key == vk::LeftWindows;
@@ -76,8 +76,8 @@ void SayFrequencyTuned(Panel& p) {
 
 void OnKeyUp(Panel& p, int key) {
     // The release of an earlier key of a roll-over leaves the later one held.
-    if (key != p.heldKey && key != 0) return;
-    p.keyIsDown = 0;
+    if (!p.heldKey || (key != *p.heldKey && key != 0)) return;
+    p.heldKey.reset();
     if (p.frequencyToSay) SayFrequencyTuned(p);
 }
 
@@ -107,7 +107,7 @@ void AfterContinue(Panel& p) {
 // The key after H: what it does, or the whole key list after H again. Shift and
 // the other keys that do nothing leave the help waiting: "+" is Shift, then "=".
 void ExplainKey(Panel& p, int key) {
-    if (!IsIgnoredModifier(key) || key == vk::Ctrl) p.helpKeyPending = 0;
+    if (!IsIgnoredModifier(key) || key == vk::Ctrl) p.helpKeyPending = false;
     SayAsync(p, key == kHelpKey ? "help.wav" : KeyHelpRecording(key));
 }
 
@@ -117,11 +117,11 @@ void HandleKey(Panel& p, int key) {
         Say(p, "ton");
         return;
     }
-    if (p.helpKeyPending == 1) {
+    if (p.helpKeyPending) {
         // On the air the next key acts: an operator reaching for Space to stop
         // transmitting must never be told what Space does instead.
         if (!TransmitterKeyed(p)) return ExplainKey(p, key);
-        p.helpKeyPending = 0;
+        p.helpKeyPending = false;
     }
     EndEmptyToneEntry(p, key);
     RewriteKeypadKey(p);
@@ -176,11 +176,10 @@ void OnKeyDown(Panel& p, int key) {
     CutSpeech(p);
     p.currentKey = key;
     p.heldKey = key;
-    p.keyIsDown = 1;
-    if (key == vk::Ctrl && p.helpKeyPending == 0) return;
+    if (key == vk::Ctrl && !p.helpKeyPending) return;
     p.relayActive = 0;
     if (p.traceEnabled == 1) WriteTraceLine(p, KeyTraceLine(key));
-    if (key == kRepeatKey && p.helpKeyPending == 0) return SayAgain(p, p.lastAnswer);
+    if (key == kRepeatKey && !p.helpKeyPending) return SayAgain(p, p.lastAnswer);
     AnswerKey(p, key);
 }
 

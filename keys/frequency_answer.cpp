@@ -12,13 +12,12 @@
 namespace {
 
 void AnnounceRecall(Panel& p) {
-    p.recallAnnouncePending = 0;
+    p.recallAnnouncePending = false;
     // A word between the channel's digit and the frequency's: "channel 3, frequency
     // 14.074" is never heard as 314.074.
-    if (p.nextChannelStep != 1) Say(p, "freq");
+    Say(p, "freq");
     SayFrequency(p);
     SayMode(p);
-    if (p.nextChannelStep == 1) return;
     Say(p, "preamp");
     Say(p, p.preampOn == 1 ? "on" : "off");
 }
@@ -53,5 +52,5 @@ void OnFrequencyAnswer(Panel& p) {
         EndPendingQuit(p);
         return;
     }
-    if (p.recallAnnouncePending == 1) AnnounceRecall(p);
+    if (p.recallAnnouncePending) AnnounceRecall(p);
 }

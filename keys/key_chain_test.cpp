@@ -91,7 +91,7 @@ TEST_F(KeyChainTest, HelpTwicePlaysTheWholeKeyListWithoutWaiting) {
     ASSERT_EQ(sound.plays.size(), 2u);
     EXPECT_EQ(sound.plays[0].path, "wave/helpkey.wav");
     EXPECT_EQ(sound.plays[1].path, "wave/help.wav");
-    EXPECT_EQ(p.helpKeyPending, 0);
+    EXPECT_FALSE(p.helpKeyPending);
 }
 
 // H, then a key: what that key does, and the key itself does nothing.
@@ -131,7 +131,7 @@ TEST_F(KeyChainTest, HelpThenAShiftedKeyExplainsTheKeyNotTheShift) {
     EXPECT_EQ(Words().back(), "keyplusminus");
     EXPECT_EQ(Sent(), Lines{});
     EXPECT_EQ(radio->frequencyA(), frequency);
-    EXPECT_EQ(p.helpKeyPending, 0);
+    EXPECT_FALSE(p.helpKeyPending);
 }
 
 // Help never holds the transmitter on: Space after H while keyed unkeys.
@@ -142,7 +142,7 @@ TEST_F(KeyChainTest, HelpWhileTransmittingLetsTheNextKeyUnkey) {
     Press('H');
     Press(vk::Space);
     EXPECT_FALSE(radio->transmitting());
-    EXPECT_EQ(p.helpKeyPending, 0);
+    EXPECT_FALSE(p.helpKeyPending);
 }
 
 // Escape leaves every state and entry and says so; the next key is an ordinary one.
@@ -163,8 +163,8 @@ TEST_F(KeyChainTest, EscapeLeavesAnyState) {
         Press(vk::Escape);
         EXPECT_EQ(Words().back(), "cancel") << c.name;
         EXPECT_EQ(p.inputState, InputState::Idle) << c.name;
-        EXPECT_EQ(p.frequencyEntryActive, 0) << c.name;
-        EXPECT_EQ(p.channelAction, 0) << c.name;
+        EXPECT_FALSE(p.frequencyEntryActive) << c.name;
+        EXPECT_EQ(p.channelAction, ChannelAction::None) << c.name;
         EXPECT_EQ(p.toneEntryPending, 0) << c.name;
         // Escape tunes nothing; the keyer's way out sets the mode before it back.
         if (std::string(c.name) != "keyer") {

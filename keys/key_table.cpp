@@ -41,7 +41,7 @@ bool IsLetter(const Panel& p, char letter) { return p.currentKey == vk::Letter(l
 bool IsDigitKey(const Panel& p) { return p.currentKey >= vk::Digit(0) && p.currentKey <= vk::Digit(9); }
 bool IsArrowUpDown(const Panel& p) { return Is(p, vk::Up) || Is(p, vk::Down); }
 bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
-bool ChannelActionActive(const Panel& p) { return p.channelAction == 1 || p.channelAction == 2; }
+bool ChannelActionActive(const Panel& p) { return p.channelAction != ChannelAction::None; }
 // Between I and its Enter; a tone in use afterwards takes no more digits.
 bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }
 constexpr int FunctionKey(int n) { return vk::F1 + n - 1; }
@@ -118,20 +118,20 @@ bool ChannelInUse(const Panel& p, int index) {
     return index >= 0 && index < kChannelCount && !StartsWith(p.memoryChannels[static_cast<std::size_t>(index)], "9");
 }
 
-// Key U: the next channel in use in the bank of the last recall.
+// Key U: the next channel in use in the bank of the last recall. It says the
+// channel and nothing of the setting, so that the operator steps on at once.
 void NextChannel(Panel& p) {
-    if (p.lastChannelBank == 99) {
+    if (!p.lastChannelBank) {
         Say(p, "ncs");
         return;
     }
+    const int bank = *p.lastChannelBank;
     for (int tried = 0; tried < kChannelsPerBank; ++tried) {
         p.lastChannel = (p.lastChannel + 1) % kChannelsPerBank;
-        if (!ChannelInUse(p, p.lastChannelBank * kChannelsPerBank + p.lastChannel)) continue;
-        p.currentKey = vk::Digit(p.lastChannel);
+        if (!ChannelInUse(p, bank * kChannelsPerBank + p.lastChannel)) continue;
         Say(p, "channel");
-        p.channelAction = 2;
-        p.nextChannelStep = 1;
-        OnDigit(p);
+        Say(p, std::to_string(p.lastChannel));
+        RecallChannel(p, bank * kChannelsPerBank + p.lastChannel, RecallWords::ChannelOnly);
         return;
     }
     Say(p, "ncs");  // no channel of the bank is in use
@@ -157,11 +157,22 @@ void ToggleTransmit(Panel& p) {
     }
 }
 
+const char* LevelFunctionWord(LevelFunction function) {
+    switch (function) {
+        case LevelFunction::Preamp: return "preamp";
+        case LevelFunction::NoiseBlanker: return "nb";
+        case LevelFunction::NoiseReduction: return "nr";
+        case LevelFunction::Contour: return "co";
+        case LevelFunction::Processor: return "spc";
+        case LevelFunction::None: break;
+    }
+    return nullptr;
+}
+
 void LevelKey(Panel& p) {
-    static const char* const kNames[] = {"", "preamp", "nb", "nr", "co", "spc"};
-    if (p.lastFunction >= 1 && p.lastFunction <= 5) {
+    if (const char* word = LevelFunctionWord(p.lastFunction)) {
         p.inputState = kFunctionLevel;
-        Say(p, kNames[p.lastFunction]);
+        Say(p, word);
     }
     Say(p, "lev");
     if (p.inputState == kFunctionLevel) SayFunctionLevel(p);
@@ -219,7 +230,7 @@ void ToneKey(Panel& p) {
         Say(p, "mode");
         return;
     }
-    p.frequencyEntryActive = 0;
+    p.frequencyEntryActive = false;
     p.inputState = kIdle;
     if (p.toneActive == 1) {
         SendRadio(p, "CT00");
@@ -319,25 +330,26 @@ void StartFrequencyEntry(Panel& p) {
     p.inputState = kIdle;
     Say(p, "EF");
     p.integerDigits = 0;
-    p.frequencyEntryActive = 1;
-    p.pointTyped = 0;
+    p.frequencyEntryActive = true;
+    p.pointTyped = false;
 }
 
 void DecimalPoint(Panel& p) {
-    if (p.frequencyEntryActive != 1) return;  // a point means nothing outside an entry
-    if (p.enteredNumber >= 440 || p.enteredNumber < 1 || p.pointTyped == 1) {
+    if (!p.frequencyEntryActive) return;  // a point means nothing outside an entry
+    const int typed = p.enteredNumber.value_or(0);  // the MHz, unless a point came before
+    if (typed >= 440 || typed < 1 || p.pointTyped) {
         // The entry ends here: digits typed after the refused point would count as MHz.
-        p.frequencyEntryActive = 0;
+        p.frequencyEntryActive = false;
         Say(p, "invalid");
-        if (p.pointTyped == 1) Say(p, "point");  // a second point
-        else if (p.enteredNumber >= 440) Say(p, "outside");
+        if (p.pointTyped) Say(p, "point");  // a second point
+        else if (typed >= 440) Say(p, "outside");
         return;
     }
     StoreVfo(p);
-    p.pointTyped = 1;
+    p.pointTyped = true;
     // The band is taken at Enter: until then the panel stays on the band the radio is on.
     const int currentBand = p.bandIndex;
-    BandFromEnteredMhz(p, p.enteredNumber);
+    BandFromEnteredMhz(p, typed);
     p.entryBandIndex = p.bandIndex;
     p.bandIndex = currentBand;
     Say(p, "point");
@@ -347,12 +359,13 @@ void DecimalPoint(Panel& p) {
 // microphone-gain metering have already been left by the rows every key passes.
 void LeaveInputStates(Panel& p) {
     p.inputState = kIdle;
-    p.frequencyEntryActive = 0;
-    p.enteredNumber = 999;
+    p.frequencyEntryActive = false;
+    p.enteredNumber.reset();
     p.enteredDigits.clear();
-    p.pointTyped = 0;
-    p.channelAction = 0;
+    p.pointTyped = false;
+    p.channelAction = ChannelAction::None;
     p.channelBank = 0;
+    p.bankDigitAwaited = false;
     p.menuNumberText.clear();
     p.menuValueText.clear();
     if (ToneEntryActive(p)) {
@@ -391,7 +404,7 @@ void Notch(Panel& p) {
 }
 
 void Contour(Panel& p) {
-    p.lastFunction = 4;
+    p.lastFunction = LevelFunction::Contour;
     if (p.contourState == 0) {
         p.contourState = 1;
         Say(p, "cod");
@@ -400,7 +413,7 @@ void Contour(Panel& p) {
         Say(p, "cop");
     } else {
         p.contourState = 0;
-        if (p.lastFunction == 4) p.lastFunction = 0;
+        if (p.lastFunction == LevelFunction::Contour) p.lastFunction = LevelFunction::None;
         p.inputState = kIdle;
         Say(p, "co");
         Say(p, "off");
@@ -568,15 +581,14 @@ void GeneralCoverage(Panel& p) {
     ChangeBand(p);
 }
 
-// U and the entries of a channel last as long as the keys that belong to them.
-void EndNextChannelStep(Panel& p) { p.nextChannelStep = 0; }
+// The entries of a channel last as long as the keys that belong to them.
 bool ForgetsLastChannelBank(const Panel& p) { return !IsLetter(p, 'S') && !IsLetter(p, 'F'); }
-void ForgetLastChannelBank(Panel& p) { p.lastChannelBank = 99; }
+void ForgetLastChannelBank(Panel& p) { p.lastChannelBank.reset(); }
 
 void BandKey(Panel& p) {
     if (ChannelActionActive(p)) {
         Say(p, "bank");
-        p.channelBank = -1;
+        p.bankDigitAwaited = true;
     } else {
         p.inputState = kBandSelection;
         Say(p, "band");
@@ -586,8 +598,9 @@ void BandKey(Panel& p) {
 
 bool ChannelActionEndedBy(const Panel& p) { return ChannelActionActive(p) && !IsDigitKey(p); }
 void EndChannelAction(Panel& p) {
-    p.channelAction = 0;
+    p.channelAction = ChannelAction::None;
     p.channelBank = 0;
+    p.bankDigitAwaited = false;
 }
 
 // K goes on to the end of the chain either way: when it leaves the keyer, no later row
@@ -595,7 +608,7 @@ void EndChannelAction(Panel& p) {
 void Keyer(Panel& p) { KeyerKey(p); }
 
 void StartHelp(Panel& p) {
-    p.helpKeyPending = 1;  // the next key is explained
+    p.helpKeyPending = true;  // the next key is explained
     Say(p, "helpkey");
 }
 
@@ -607,12 +620,12 @@ void StartMenuNumber(Panel& p) {
 }
 
 void StartStoreChannel(Panel& p) {
-    p.channelAction = 1;
+    p.channelAction = ChannelAction::Store;
     Say(p, "sch");
 }
 
 void StartRecallChannel(Panel& p) {
-    p.channelAction = 2;
+    p.channelAction = ChannelAction::Recall;
     Say(p, "gch");
 }
 
@@ -622,14 +635,17 @@ void AfGainKey(Panel& p) {
     SayLevelValue(p, p.afGain);
 }
 
-bool ToneTyped(const Panel& p) { return ToneEntryActive(p) && p.frequencyEntryActive == 0; }
-bool FrequencyTyped(const Panel& p) { return p.enteredNumber != 999; }
+bool ToneTyped(const Panel& p) { return ToneEntryActive(p) && !p.frequencyEntryActive; }
+bool FrequencyTyped(const Panel& p) { return p.enteredNumber.has_value(); }
 
 void PreampKey(Panel& p) {
-    p.lastFunction = 1;
+    p.lastFunction = LevelFunction::Preamp;
     p.preampLevel = 1;
     TogglePreamp(p);
 }
+
+void DigitKey(Panel& p) { OnDigit(p, p.currentKey - vk::Digit(0)); }
+void TuneByKey(Panel& p) { TuneStepAndSend(p, p.currentKey); }
 
 void BreakInOrVox(Panel& p) {
     if (p.modeNumber == kCwMode)
@@ -710,7 +726,6 @@ constexpr KeyRow kRows[] = {
     {Key('U'), In({kBandSelection}), nullptr, kEnds, GeneralCoverage, kNoHelp},
     {Key('U'), kAnyState, nullptr, kEnds, NextChannel,
      {"keyU", "U: the next memory channel in use. In band selection: general coverage"}},
-    {kAnyKey, kAnyState, nullptr, kGoesOn, EndNextChannelStep, kNoHelp},
     {kAnyKey, kAnyState, ForgetsLastChannelBank, kGoesOn, ForgetLastChannelBank, kNoHelp},
     {Key('B'), kAnyState, nullptr, kEnds, BandKey,
      {"keyB", "B: band selection, then a digit, X six metres, T two metres, S seventy centimetres, U general "
@@ -756,7 +771,7 @@ constexpr KeyRow kRows[] = {
      {"keyF3", "F3: noise blanker on or off; L then the arrows set its level"}},
     {Key(FunctionKey(4)), kAnyState, nullptr, kGoesOn | kLeavesFrequency, ToggleNoiseReduction,
      {"keyF4", "F4: noise reduction on or off; L then the arrows set its level"}},
-    {kDigitKeys, kAnyState, nullptr, kEnds, OnDigit,
+    {kDigitKeys, kAnyState, nullptr, kEnds, DigitKey,
      {"keydigits", "Digits: the frequency, tone, menu or channel being entered; in band selection, the band"}},
     {Key(FunctionKey(5)), kAnyState, nullptr, kGoesOn | kLeavesFrequency, Notch, {"keyF5", "F5: notch on or off"}},
     {Key(FunctionKey(6)), kAnyState, nullptr, kGoesOn | kLeavesFrequency, Contour,
@@ -792,12 +807,12 @@ constexpr KeyRow kRows[] = {
     {Key(vk::Up), kAnyState & ~In({kIdle}), nullptr, kGoesOn | kLeavesFrequency, LevelUp, kNoHelp},
     {Key(vk::Down), In({kIdle}), nullptr, kGoesOn, LevelDown, {"keyupdown", kUpDownHelp}},
     {Key(vk::Down), kAnyState & ~In({kIdle}), nullptr, kGoesOn | kLeavesFrequency, LevelDown, kNoHelp},
-    {Key(vk::Left), kNoStateOrWidth, nullptr, kEnds, TuneStepAndSend, {"keyleftright", kLeftRightHelp}},
-    {Key(vk::Right), kNoStateOrWidth, nullptr, kEnds, TuneStepAndSend, {"keyleftright", kLeftRightHelp}},
-    {Key(vk::PageUp), kNoStateOrWidth, nullptr, kEnds, TuneStepAndSend, {"keypage", kPageHelp}},
-    {Key(vk::PageDown), kNoStateOrWidth, nullptr, kEnds, TuneStepAndSend, {"keypage", kPageHelp}},
-    {Key(vk::Plus), kNoStateOrWidth, nullptr, kEnds, TuneStepAndSend, {"keyplusminus", kPlusMinusHelp}},
-    {Key(vk::Minus), kNoStateOrWidth, nullptr, kEnds, TuneStepAndSend, {"keyplusminus", kPlusMinusHelp}},
+    {Key(vk::Left), kNoStateOrWidth, nullptr, kEnds, TuneByKey, {"keyleftright", kLeftRightHelp}},
+    {Key(vk::Right), kNoStateOrWidth, nullptr, kEnds, TuneByKey, {"keyleftright", kLeftRightHelp}},
+    {Key(vk::PageUp), kNoStateOrWidth, nullptr, kEnds, TuneByKey, {"keypage", kPageHelp}},
+    {Key(vk::PageDown), kNoStateOrWidth, nullptr, kEnds, TuneByKey, {"keypage", kPageHelp}},
+    {Key(vk::Plus), kNoStateOrWidth, nullptr, kEnds, TuneByKey, {"keyplusminus", kPlusMinusHelp}},
+    {Key(vk::Minus), kNoStateOrWidth, nullptr, kEnds, TuneByKey, {"keyplusminus", kPlusMinusHelp}},
     // Handled before the table (it must not become the last answer); here after H while transmitting.
     {Key(FunctionKey(10)), kAnyState, nullptr, kEnds, SayLastAnswer, {"keyF10", "F10: the last answer again"}},
 };
@@ -839,5 +854,5 @@ void RunKeyTable(Panel& p) {
     // the key said not to: the panel's copy may be older than the dial.
     if (p.inputState != kIdle && p.inputState != kWidth) return;
     if (frequencyLeftAlone) return;
-    TuneStepAndSend(p);
+    TuneStepAndSend(p, p.currentKey);
 }

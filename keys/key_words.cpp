@@ -59,18 +59,18 @@ void SayEntryLeft(Panel& p, const char* name, const std::string& left) {
 }
 
 void DeleteFrequencyDigit(Panel& p) {
-    const bool pointIsLast = p.pointTyped == 1 && p.enteredDigits.size() == static_cast<std::size_t>(p.integerDigits);
+    const bool pointIsLast = p.pointTyped && p.enteredDigits.size() == static_cast<std::size_t>(p.integerDigits);
     if (pointIsLast) {
-        p.pointTyped = 0;
+        p.pointTyped = false;
     } else if (!p.enteredDigits.empty()) {
         p.enteredDigits.pop_back();
-        p.enteredNumber /= 10;
-        if (p.pointTyped != 1) --p.integerDigits;
+        p.enteredNumber = p.enteredNumber.value_or(0) / 10;
+        if (!p.pointTyped) --p.integerDigits;
     }
     Say(p, "EF");
     const auto whole = static_cast<std::size_t>(p.integerDigits);
     SayCharacters(p, p.enteredDigits.substr(0, whole));
-    if (p.pointTyped != 1) return;
+    if (!p.pointTyped) return;
     Say(p, "point");
     SayCharacters(p, p.enteredDigits.substr(whole));
 }
@@ -94,9 +94,9 @@ void DeleteFromText(Panel& p, std::string& text, const char* name) {
 std::optional<std::string> StateWordOf(const Panel& p) {
     for (const auto& [state, word] : kStateWords)
         if (p.inputState == state) return word;
-    if (p.frequencyEntryActive == 1) return "EF";
-    if (p.channelAction == 1) return "sch";
-    if (p.channelAction == 2) return "gch";
+    if (p.frequencyEntryActive) return "EF";
+    if (p.channelAction == ChannelAction::Store) return "sch";
+    if (p.channelAction == ChannelAction::Recall) return "gch";
     if (ToneEntryActive(p)) return "ec";
     return std::nullopt;
 }
@@ -115,16 +115,13 @@ void SayStateEndedFirst(Panel& p, const std::optional<std::string>& before, int 
 void DeleteLastDigit(Panel& p) {
     if (p.inputState == InputState::MenuNumber) return DeleteFromText(p, p.menuNumberText, "mn");
     if (p.inputState == InputState::MenuValue) return DeleteFromText(p, p.menuValueText, "mp");
-    if (p.inputState == InputState::Idle && p.frequencyEntryActive == 1) return DeleteFrequencyDigit(p);
+    if (p.inputState == InputState::Idle && p.frequencyEntryActive) return DeleteFrequencyDigit(p);
     if (ToneEntryActive(p)) return DeleteToneDigit(p);
     Say(p, "nodelete");
 }
 
 void SayTunedFrequency(Panel& p) {
-    const std::string kept = p.displayFrequency;
-    p.displayFrequency = DisplayTextOf(ZeroPadded(p.frequencyHz, 9));
-    SayFrequency(p);
-    p.displayFrequency = kept;
+    SayFrequencyText(p, DisplayTextOf(ZeroPadded(p.frequencyHz, 9)));
 }
 
 void SayWholeState(Panel& p) {

@@ -170,7 +170,7 @@ TEST_F(KeyWordsTest, HelpThenCtrlExplainsIt) {
     Press('H');
     Press(vk::Ctrl);
     EXPECT_EQ(Words(), (Lines{"helpkey", "keyctrl"}));
-    EXPECT_EQ(p.helpKeyPending, 0);
+    EXPECT_FALSE(p.helpKeyPending);
 }
 
 // "invalid" says why, and an entry that lands says where it landed.

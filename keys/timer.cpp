@@ -163,7 +163,7 @@ void OnTimer(Panel& p) {
     }
     if (++p.tickCounter > 20) {
         p.tickCounter = 0;
-        p.tickCounterRestarted = 0;
+        p.tickCounterRestartedMs.reset();
     }
     // Every other tick is the answer's; the answer itself is taken when it comes.
     if (p.awaitingAnswer == 1) {

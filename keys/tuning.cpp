@@ -42,12 +42,7 @@ std::string ReadoutText(const std::string& nineDigits) {
 
 // Speaks another frequency than the one displayed, then the mode; nothing is sent.
 void SayOtherFrequency(Panel& p, const std::string& nineDigits) {
-    const std::string kept = p.displayFrequency;
-    p.displayFrequency = ReadoutText(nineDigits);
-    p.inputReadout = 1;
-    SayFrequency(p);
-    p.inputReadout = 0;
-    p.displayFrequency = kept;
+    SayFrequencyText(p, ReadoutText(nineDigits), FrequencyRead::Other);
     SayMode(p);
     p.inputState = InputState::Idle;
 }
@@ -159,12 +154,12 @@ bool ChannelStepsApply(const Panel& p) {
 }
 
 // Moves frequencyHz for the tuning keys; false when the key set the squelch instead.
-bool MoveFrequency(Panel& p) {
+bool MoveFrequency(Panel& p, int key) {
     const int fineStep = p.modeNumber == 3 ? 10 : 100;
-    switch (p.currentKey) {
+    switch (key) {
         case vk::Plus:
         case vk::Minus:
-            p.frequencyHz += p.currentKey == vk::Plus ? 1000000 : -1000000;
+            p.frequencyHz += key == vk::Plus ? 1000000 : -1000000;
             if (p.shiftSelection == 1) ToggleRepeaterShift(p);
             break;
         case vk::PageUp: p.frequencyHz += ChannelStepsApply(p) ? 12500 : 10000; break;
@@ -215,10 +210,10 @@ void TuneKey(Panel& p) {
         StopTuning(p);
 }
 
-void TuneStepAndSend(Panel& p) {
-    if (!MoveFrequency(p)) return;
+void TuneStepAndSend(Panel& p, int key) {
+    if (!MoveFrequency(p, key)) return;
     SendFrequency(p);  // the radio's full digit count, below 10 MHz as well
-    if (IsTuningKey(p.currentKey)) p.frequencyToSay = true;
+    if (IsTuningKey(key)) p.frequencyToSay = true;
 }
 
 namespace {

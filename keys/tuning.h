@@ -14,7 +14,7 @@ void TuneKey(Panel& p);
 void EndTuneCarrier(Panel& p);
 // The end of the chain in states 0 and 2: "+"/"-", Page Up/Down and the arrows move the
 // frequency (or the FM squelch), then the frequency is sent.
-void TuneStepAndSend(Panel& p);
+void TuneStepAndSend(Panel& p, int key);
 // True while the panel has the transmitter keyed (Space, or the tune carrier).
 bool TransmitterKeyed(const Panel& p);
 // True while another program (through the relay or the network endpoint) has the

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr std::size_t kRecordLength = 28;
-constexpr int kNoBank = 99;
 constexpr const char* kMemoryFile = "savmem.dat";
 constexpr std::size_t kFirstChannelLine = 1 + kBandCount;  // after the header and the band records
 
@@ -103,11 +102,11 @@ bool RadioCanTune(const Panel& p, const std::string& r) {
     return r[0] != '1' || InCoverage(model, WholeNumberOf(Mid(r, 16, 9)));
 }
 
-void SelectTransmitVfo(Panel& p, char kind) {
+void SelectTransmitVfo(Panel& p, char kind, RecallWords words) {
     const RadioModel& model = ModelOf(p);
     if (kind == '1') {
         p.vfoBActive = 1;
-        if (p.nextChannelStep != 1) Say(p, "split");
+        if (words == RecallWords::Full) Say(p, "split");
         SendRadio(p, model.splitOnCommand);
         return;
     }
@@ -158,7 +157,7 @@ bool IsSaved(Panel& p, int index, const std::string& record) {
 }  // namespace
 
 void StoreChannel(Panel& p, int index) {
-    p.channelAction = 0;
+    p.channelAction = ChannelAction::None;
     if (!IsChannelIndex(index)) {
         Say(p, "invalid");
         return;
@@ -170,19 +169,19 @@ void StoreChannel(Panel& p, int index) {
     Say(p, IsSaved(p, index, record) ? "ok" : "wrong");
 }
 
-void RecallChannel(Panel& p, int index) {
+void RecallChannel(Panel& p, int index, RecallWords words) {
     const std::string record = IsChannelIndex(index) ? p.memoryChannels[static_cast<std::size_t>(index)] : "";
     p.lastChannelBank = index / 10;
     p.lastChannel = index % 10;
     if (!IsRecallable(record) || !RadioCanTune(p, record)) {
         Say(p, "invalid");
-        p.channelAction = 0;
-        p.lastChannelBank = kNoBank;
+        p.channelAction = ChannelAction::None;
+        p.lastChannelBank.reset();
         return;
     }
     RestartTickCounter(p);
     const char kind = record[0];
-    SelectTransmitVfo(p, kind);
+    SelectTransmitVfo(p, kind, words);
     // The band first, so that the mode lands in the record of the band being recalled.
     p.bandIndex = WholeNumberOf(Mid(record, 3, 2));
     p.modeNumber = record[1] - '0';
@@ -198,9 +197,9 @@ void RecallChannel(Panel& p, int index) {
         ToggleRepeaterShift(p);
     }
     DropAnswerInFlight(p);
-    p.recallAnnouncePending = 1;
+    p.recallAnnouncePending = words == RecallWords::Full;
     RecallTone(p, record);
     p.preampOn = record[27] == '1' ? 1 : 0;
     SendRadio(p, "PA0" + std::to_string(p.preampOn));
-    p.channelAction = 0;
+    p.channelAction = ChannelAction::None;
 }

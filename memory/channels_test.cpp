@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ChannelsTest, StoringFillsTheChannelAndSavesAtOnce) {
     StartConnected();
-    p.channelAction = 1;
+    p.channelAction = ChannelAction::Store;
     StoreChannel(p, 37);
     const std::string record = "0104A007100000B0071000009990";
     EXPECT_EQ(p.memoryChannels[37], record);
@@ -60,7 +60,7 @@ TEST_F(ChannelsTest, StoringFillsTheChannelAndSavesAtOnce) {
     const std::string listing = files.files["memory.txt"];
     EXPECT_NE(listing.find("Bank3\r\nSlot 7 A=7.1  B=7.1  LSB"), std::string::npos) << listing;
     EXPECT_EQ(Words(), Lines{"ok"});
-    EXPECT_EQ(p.channelAction, 0);
+    EXPECT_EQ(p.channelAction, ChannelAction::None);
     EXPECT_EQ(Sent(), Lines{});
 }
 
@@ -144,7 +144,7 @@ TEST_F(ChannelsTest, StoreRightAfterTuningTakesTheFrequencyTuned) {
 TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
     StartConnected();
     p.memoryChannels[12] = "0206A014074000B0140740009991";
-    p.channelAction = 2;
+    p.channelAction = ChannelAction::Recall;
     RecallChannel(p, 12);
     EXPECT_EQ(radio->frequencyA(), 14074000);
     EXPECT_EQ(radio->mode(), '2');
@@ -158,8 +158,8 @@ TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
     EXPECT_EQ(p.preampOn, 1);
     EXPECT_EQ(p.lastChannelBank, 1);
     EXPECT_EQ(p.lastChannel, 2);
-    EXPECT_EQ(p.channelAction, 0);
-    EXPECT_EQ(p.recallAnnouncePending, 1);
+    EXPECT_EQ(p.channelAction, ChannelAction::None);
+    EXPECT_TRUE(p.recallAnnouncePending);
     // The band left behind keeps its own mode.
     EXPECT_EQ(p.bandStack[4].substr(1, 1), "1");
     ClearRecords();
@@ -202,8 +202,7 @@ TEST_F(ChannelsTest, SplitRecallSendsBothFrequencies) {
     }
     // Stepping through the bank with the next-channel key leaves the word out.
     ClearRecords();
-    p.nextChannelStep = 1;
-    RecallChannel(p, 40);
+    RecallChannel(p, 40, RecallWords::ChannelOnly);
     const Lines words = Words();
     EXPECT_EQ(std::count(words.begin(), words.end(), "split"), 0);
 }
@@ -240,11 +239,11 @@ TEST_F(ChannelsTest, EmptyOrDamagedChannelsAreRefused) {
     for (int index : {38, 9, 100, -1}) {
         ClearRecords();
         p.lastChannelBank = 3;
-        p.channelAction = 2;
+        p.channelAction = ChannelAction::Recall;
         RecallChannel(p, index);
         EXPECT_EQ(Words(), Lines{"invalid"}) << index;
-        EXPECT_EQ(p.lastChannelBank, 99) << index;
-        EXPECT_EQ(p.channelAction, 0);
+        EXPECT_EQ(p.lastChannelBank, std::nullopt) << index;
+        EXPECT_EQ(p.channelAction, ChannelAction::None);
         EXPECT_EQ(Sent(), Lines{}) << index;
     }
 }
@@ -264,11 +263,11 @@ TEST_F(ChannelsTest, ChannelsOutsideTheRadiosCoverageAreRefused) {
     for (const Case& c : cases) {
         StartConnected(c.model);
         p.memoryChannels[12] = c.record;
-        p.channelAction = 2;
+        p.channelAction = ChannelAction::Recall;
         RecallChannel(p, 12);
         EXPECT_EQ(Words(), Lines{"invalid"}) << c.model << " " << c.record;
         EXPECT_EQ(Sent(), Lines{}) << c.model << " " << c.record;
-        EXPECT_EQ(p.channelAction, 0);
+        EXPECT_EQ(p.channelAction, ChannelAction::None);
     }
     // The same 2 m channel on a radio that has 2 m is recalled.
     StartConnected(670);

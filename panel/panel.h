@@ -79,6 +79,13 @@ struct LinkReports {
     void (*problemHeard)(Panel&, const char* recording) = nullptr;
 };
 
+// What the digits after C or G are for: storing the setting in a channel, or recalling one.
+enum class ChannelAction { None, Store, Recall };
+
+// The function whose level the level key (L) and the arrows then change: the one
+// switched on last, until it is switched off.
+enum class LevelFunction { None, Preamp, NoiseBlanker, NoiseReduction, Contour, Processor };
+
 // All state of the panel. A fresh Panel is a fresh program.
 // What the keys act on besides tuning: the arrows step the chosen value, digits and
 // Enter fill the chosen entry. The numbers are the ones the model sweep reports.
@@ -230,39 +237,38 @@ struct Panel {
     std::string lastFrequencyAnswer;
     std::string vfoAText;
     std::string vfoBText;
-    int recallAnnouncePending = 0;
+    bool recallAnnouncePending = false;  // a recalled channel is announced with the next frequency answer
 
     // Key interpreter
     int currentKey = 0;
-    int keyIsDown = 0;
-    int heldKey = 0;  // the code the held key came with, before the chain rewrites currentKey
+    std::optional<int> heldKey;  // the code the held key came with, before the chain rewrites currentKey; none once let go
     InputState inputState = InputState::Idle;
     int quitPending = 0;
-    int frequencyEntryActive = 0;
-    int enteredNumber = 0;
+    bool frequencyEntryActive = false;
+    // The typed frequency as one number; none after Escape, when Enter ends no entry.
+    std::optional<int> enteredNumber;
     int integerDigits = 0;
-    int pointTyped = 0;
-    int entryBandIndex = 0;
-    int channelAction = 0;
+    bool pointTyped = false;
+    int entryBandIndex = 0;  // the band of the typed MHz, taken at the point
+    ChannelAction channelAction = ChannelAction::None;
     int channelBank = 0;
-    int lastChannelBank = 0;
+    bool bankDigitAwaited = false;  // after B in a channel action: the next digit is the bank
+    std::optional<int> lastChannelBank;  // of the last recall, for the next-channel key; none: no bank to step
     int lastChannel = 0;
-    int nextChannelStep = 0;
-    int lastFunction = 0;
+    LevelFunction lastFunction = LevelFunction::None;
     std::string menuNumberText;
     std::string menuValueText;
     int notchOn = 0;
     int contourState = 0;
     int squelchLevel = 0;
     int keyerSpeed = 0;
-    int inputReadout = 0;
     std::string enteredDigits;     // the digits of a frequency entry as typed, leading zeros kept
     int quitTicks = 0;             // timer ticks since a quit began to wait for the radio
-    int tickCounterRestarted = 0;  // tickCounter was set back by an operation, not by its wrap
-    long long tickCounterRestartedMs = 0;  // when that operation set it back
+    // When an operation (not the counter's wrap) last set tickCounter back; none since the wrap.
+    std::optional<long long> tickCounterRestartedMs;
     std::string keptToneText;      // the FM tone kept while the D key is in C4FM
     int toneEntryPending = 0;      // digits of a tone are being typed; records keep "999" meanwhile
-    int helpKeyPending = 0;        // after H: the next key is explained, not done
+    bool helpKeyPending = false;   // after H: the next key is explained, not done
     // A tuning key moved the frequency: it is said when the key is let go, so that a
     // held key tunes on in silence and fast tapping cuts its own words.
     bool frequencyToSay = false;

@@ -6,7 +6,6 @@
 // the read-out key then waits two ticks, which a plain wrap of the counter does not ask.
 inline void RestartTickCounter(Panel& p) {
     p.tickCounter = 0;
-    p.tickCounterRestarted = 1;
     p.tickCounterRestartedMs = p.io.clock->SteadyMs();
 }
 
@@ -14,5 +13,5 @@ inline void RestartTickCounter(Panel& p) {
 // loop runs a poll's two ticks in one wake.
 inline bool ReadOutHeld(const Panel& p) {
     constexpr long long kHoldMs = 100;
-    return p.tickCounterRestarted == 1 && p.io.clock->SteadyMs() - p.tickCounterRestartedMs < kHoldMs;
+    return p.tickCounterRestartedMs && p.io.clock->SteadyMs() - *p.tickCounterRestartedMs < kHoldMs;
 }

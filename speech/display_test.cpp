@@ -157,13 +157,13 @@ TEST_F(DisplayTest, QuitWhileConnectedEndsAfterTheFrequencyDisplayCountsOn) {
 
 TEST_F(DisplayTest, ARecalledChannelIsAnnouncedAtTheNextAnswer) {
     StartConnected();
-    p.recallAnnouncePending = 1;
+    p.recallAnnouncePending = true;
     p.preampOn = 1;
     p.modeNumber = 2;
     Answer("FA014074000;");
     // "frequency" between the channel's digit and the frequency's own digits.
     EXPECT_EQ(sound.Heard(), (Lines{"freq", "1", "4", "point", "0", "7", "4", "mhz", "usb", "preamp", "on"}));
-    EXPECT_EQ(p.recallAnnouncePending, 0);
+    EXPECT_FALSE(p.recallAnnouncePending);
 }
 
 TEST(DisplayTextOf, LeadingZerosBecomeBlanks) {

@@ -14,10 +14,11 @@ namespace {
 // The display text is read up to this character position.
 constexpr int kLastFrequencyCharacter = 11;
 
-void SayFrequencyPrefix(Panel& p) {
+void SayFrequencyPrefix(Panel& p, FrequencyRead which) {
+    const bool other = which == FrequencyRead::Other;
     if (p.vfoBActive == 0 && p.shiftSelection == 1) Say(p, "repeater");
-    if (p.inputReadout == 1 && p.shiftSelection == 1) Say(p, "tx");
-    if (p.vfoBActive == 1 && p.shiftSelection == 0 && p.inputReadout == 0) Say(p, "vfob");
+    if (other && p.shiftSelection == 1) Say(p, "tx");
+    if (p.vfoBActive == 1 && p.shiftSelection == 0 && !other) Say(p, "vfob");
 }
 
 void SayDecimals(Panel& p, const std::string& text, int point) {
@@ -56,14 +57,14 @@ void SayHzWidth(Panel& p, int w) {
 
 }  // namespace
 
-void SayFrequency(Panel& p) {
-    if (p.nextChannelStep == 1) return;
-    const std::string text = p.displayFrequency;
+void SayFrequency(Panel& p) { SayFrequencyText(p, p.displayFrequency); }
+
+void SayFrequencyText(Panel& p, const std::string& text, FrequencyRead which) {
     if (text.empty()) {
         Say(p, "nc");
         return;
     }
-    SayFrequencyPrefix(p);
+    SayFrequencyPrefix(p, which);
     int point = Find(text, ".");
     if (point == 0) point = static_cast<int>(text.size()) + 1;
     SayCharacters(p, Mid(text, 1, point - 1));
@@ -75,7 +76,6 @@ void SayFrequency(Panel& p) {
 }
 
 void SayMode(Panel& p) {
-    if (p.nextChannelStep == 1) return;
     static const std::array<std::vector<std::string>, 8> kWords = {{
         {}, {"lsb.wav"}, {"usb.wav"}, {"cw.wav"}, {"am.wav"}, {"fm.wav", "nar.wav"}, {"c4fm.wav"}, {"fm.wav"},
     }};

@@ -37,16 +37,10 @@ TEST_F(NumbersTest, Frequencies) {
         p.displayFrequency = c.display;
         p.vfoBActive = c.vfoB;
         p.shiftSelection = c.shift;
-        p.inputReadout = c.readout;
-        EXPECT_EQ(Spoken([&] { SayFrequency(p); }), c.words) << "'" << c.display << "'";
+        // A read-out of another frequency than the one received on is given its text.
+        auto say = [&] { c.readout ? SayFrequencyText(p, c.display, FrequencyRead::Other) : SayFrequency(p); };
+        EXPECT_EQ(Spoken(say), c.words) << "'" << c.display << "'";
     }
-}
-
-TEST_F(NumbersTest, NextChannelStepSilencesFrequencyAndMode) {
-    p.nextChannelStep = 1;
-    p.displayFrequency = "7.100000";
-    p.modeNumber = 1;
-    EXPECT_EQ(Spoken([&] { SayFrequency(p); SayMode(p); }), Lines{});
 }
 
 TEST_F(NumbersTest, Modes) {
