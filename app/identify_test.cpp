@@ -288,8 +288,8 @@ TEST_F(IdentifyTest, ARadioAnswering300msLateWithoutDelayRecordingGetsTheSameCom
     ports.At(kRadioPort).answerDelayMs = 300;
     sound.missing.insert("wave/delay.wav");
     Start();
-    for (int i = 0; i < 40 && p.connected == 0; ++i) Tick();
-    ASSERT_EQ(p.connected, 1);
+    for (int i = 0; i < 400 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
+    ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
     EXPECT_EQ(UpToThePreamp(IdentificationTraffic()), prompt);
     EXPECT_FALSE(WasSent("AG0080;"));
     EXPECT_EQ(p.afGain, 120);

@@ -32,7 +32,7 @@ bool IsKeypadDigit(int key) { return key >= vk::Numpad0 && key <= vk::Numpad9; }
 void Quit(Panel& p) {
     if (p.tuneMetering == 1) TuneKey(p);  // the carrier ends first, with power and mode put back
     Say(p, "quit");
-    if (p.connected == 1) {
+    if (p.linkPhase == LinkPhase::Connected) {
         // The loop ends once the frequency display has counted on, or after about a second.
         Unkey(p);
         if (p.quitPending > 0) return;  // a second Q does not start the wait again
@@ -122,7 +122,9 @@ void HandleKey(Panel& p, int key) {
     }
     EndEmptyToneEntry(p, key);
     if (key == kQuitKey) return Quit(p);
-    if (p.frequencyHz == 0) {
+    // Before the radio is identified (and while identification runs) only Q acts;
+    // the others act on the frequency the radio answers, once it has.
+    if (p.linkPhase != LinkPhase::Connected || !p.frequencyShown) {
         Say(p, "nc");
         return;
     }
