@@ -236,7 +236,8 @@ void SubmitStep(Panel& p, int id, std::shared_ptr<Pending> pending) {
     SubmitExchange(p, std::move(exchange));
 }
 
-// Requests that need the radio wait while it is not there.
+// Requests that need the radio are answered with an I/O error until it is connected
+// (identified): they never wait for it.
 bool RadioReady(const Panel& p) { return p.linkPhase == LinkPhase::Connected; }
 
 void Handle(Panel& p, NetworkClient& client, const std::string& line) {
