@@ -407,6 +407,26 @@ TEST_F(IdentifyingTest, ProgramsAreServedWhileTheRadioIsIdentified) {
     EXPECT_EQ(Ask(client, "f\n"), "7100000\n");
 }
 
+// The relay stays open over a reconnection: its program is answered while the
+// radio is identified anew, between identification's own queries.
+TEST_F(IdentifyingTest, TheRelayedProgramIsServedWhileTheRadioIsIdentifiedAgain) {
+    config.lines[12] = "relay= 12";
+    StartIdentifyingASlowRadio();
+    Connect();
+    ports.HangUp(kRadioPort);
+    Tick();
+    TickUntilReopened();
+    for (int i = 0; i < 20 && !WasSent("GT0;"); ++i) Tick();
+    ASSERT_EQ(p.linkPhase, LinkPhase::Identifying);
+    ports.At(12).written.clear();
+    ports.Deliver(12, "FA;");
+    for (int i = 0; i < 20 && ports.At(12).written.empty(); ++i) Tick();
+    EXPECT_EQ(ports.At(12).written, "FA007100000;");
+    EXPECT_EQ(p.linkPhase, LinkPhase::Identifying);
+    Connect();
+    EXPECT_EQ(Words().back(), "off");  // a reconnection: "connected" came first
+}
+
 TEST_F(IdentifyingTest, QQuitsAndIdentificationGoesNoFurther) {
     StartIdentifyingASlowRadio();
     Press('Q');
