@@ -178,7 +178,7 @@ TEST_F(EveryRadioTest, ARadioAnsweringOnlyFrequencyAndIdIsIdentifiedInUnderSixSe
     const long long took = ConnectTimed();
     std::cout << "[ figure   ] identification of a radio answering only FA and ID: " << took << " ms\n";
     EXPECT_LT(took, 6000);
-    EXPECT_EQ(p.connected, 1);
+    EXPECT_EQ(p.linkPhase, LinkPhase::Connected);
     EXPECT_EQ(Words().back(), "connected");
 }
 
@@ -202,7 +202,7 @@ TEST_F(EveryRadioTest, NulsAndLineNoiseAroundAnswersAreSkipped) {
     EXPECT_EQ(p.frequencyHz, 14200000);
     EXPECT_EQ(p.unreadableAnswers, 0);
     Tick(200);
-    EXPECT_EQ(p.connected, 1);
+    EXPECT_EQ(p.linkPhase, LinkPhase::Connected);
 }
 
 // A frequency of 0 is no frequency: the panel keeps the one it had.
@@ -234,7 +234,7 @@ TEST_F(EveryRadioTest, ARadioSendingOnlyUnreadableAnswersIsNotConnected) {
     garbled = true;
     sound.Clear();
     Tick(110);
-    EXPECT_EQ(p.connected, 0);
+    EXPECT_NE(p.linkPhase, LinkPhase::Connected);
     EXPECT_EQ(Words(), Lines{"nc"});
     EXPECT_GT(p.unreadableAnswers, 40);
     EXPECT_TRUE(WasTold("sends answers that cannot be read")) << Told();
@@ -378,7 +378,7 @@ TEST_F(EveryRadioTest, ARadioSwappedDuringAnOutageIsIdentifiedAfresh) {
     Tick(4);
     ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });
     Tick(110);
-    ASSERT_EQ(p.connected, 0);
+    ASSERT_NE(p.linkPhase, LinkPhase::Connected);
     WithRadio(670);
     radio->Receive("FA145000000;MD04;");
     Connect();

@@ -27,8 +27,6 @@ namespace {
 // operator wait a second and more for each of them.
 constexpr int kIdentifyReplyMs = 400;
 
-void IdentifyQuery(Panel& p, const std::string& command) { QueryRadioWithin(p, command, kIdentifyReplyMs); }
-
 std::string ShiftParameter(const std::string& shift, ShiftForm form) {
     switch (form) {
         case ShiftForm::FirstThree: return Mid(shift, 1, 3);
@@ -45,11 +43,36 @@ void ProgramShiftMenus(Panel& p) {
         SendRadio(p, item.prefix + ShiftParameter(ShiftOfBand(p, static_cast<int>(item.band)).text, item.form));
 }
 
-std::string AnswerAfter(const Panel& p, const std::string& letters, int count) {
-    return AnswerAfterLetters(p.replyText, letters, count);
+std::string AnswerAfter(const std::string& answer, const std::string& letters, int count) {
+    return AnswerAfterLetters(answer, letters, count);
 }
 
-bool Answered(const Panel& p, const std::string& letters) { return Find(p.replyText, letters) > 0; }
+bool Answered(const std::string& answer, const std::string& letters) { return Find(answer, letters) > 0; }
+
+// What the steps of one identification share: which run they belong to, the first
+// frequency answer's nine digits, and the start band's record as it was tuned.
+struct Identification {
+    long long run = 0;
+    std::string heard;
+    std::string record;
+};
+
+// A step of identification, given the answer to the query before it ("" when none came).
+using Step = void (*)(Panel& p, const Identification& id, const std::string& answer);
+
+// A step whose identification has ended (a lost line, a silent radio, the way
+// out, or a newer identification) does nothing.
+bool StillRunning(const Panel& p, const Identification& id) {
+    return p.linkPhase == LinkPhase::Identifying && p.identificationRun == id.run;
+}
+
+// Asks the radio and returns; `next` runs with the answer when it comes or its
+// deadline passes.
+void AskThen(Panel& p, const Identification& id, const std::string& query, Step next, int replyMs = kIdentifyReplyMs) {
+    AskRadio(p, query, [id, next](Panel& panel, const std::string& answer) {
+        if (StillRunning(panel, id)) next(panel, id, answer);
+    }, replyMs);
+}
 
 void SetUpFmShiftAndTone(Panel& p, const std::string& record) {
     p.toneText = "999";
@@ -92,55 +115,93 @@ void ResetReceiverFunctions(Panel& p) {
     p.agcMode = 2;
 }
 
-void ReadAgcGainAndMonitor(Panel& p) {
-    IdentifyQuery(p, "GT0");
-    if (Answered(p, "GT0")) p.agcMode = WholeNumberOf(AnswerAfter(p, "GT0", 1));
-    IdentifyQuery(p, "AG0");
-    if (!Answered(p, "AG")) {
+// The steps that read the radio's states, in the order they run; each takes the
+// answer to the query before it and asks the next.
+void TakeAgcAskGain(Panel& p, const Identification& id, const std::string& answer);
+void TakeGainAskMonitor(Panel& p, const Identification& id, const std::string& answer);
+void TakeMonitorAskLevel(Panel& p, const Identification& id, const std::string& answer);
+void TakeMonitorLevel(Panel& p, const Identification& id, const std::string& answer);
+void TakeProcessor(Panel& p, const Identification& id, const std::string& answer);
+void TakeNoiseReductionAskVox(Panel& p, const Identification& id, const std::string& answer);
+void TakeVoxAskBreakIn(Panel& p, const Identification& id, const std::string& answer);
+void TakeBreakInAskSplit(Panel& p, const Identification& id, const std::string& answer);
+void TakeSplitAndConnect(Panel& p, const Identification& id, const std::string& answer);
+
+void ReadAgcGainAndMonitor(Panel& p, const Identification& id) { AskThen(p, id, "GT0", TakeAgcAskGain); }
+
+void TakeAgcAskGain(Panel& p, const Identification& id, const std::string& answer) {
+    if (Answered(answer, "GT0")) p.agcMode = WholeNumberOf(AnswerAfter(answer, "GT0", 1));
+    AskThen(p, id, "AG0", TakeGainAskMonitor);
+}
+
+void TakeGainAskMonitor(Panel& p, const Identification& id, const std::string& answer) {
+    if (!Answered(answer, "AG")) {
         p.afGain = 80;
         SendRadio(p, "AG0080");
     } else {
-        p.afGain = WholeNumberOf(Mid(p.replyText, Find(p.replyText, "AG") + 3, 3));
+        p.afGain = WholeNumberOf(Mid(answer, Find(answer, "AG") + 3, 3));
     }
-    IdentifyQuery(p, "ML0");
-    if (AnswerAfter(p, "ML0", 3) == "001") p.monitorOn = 1;
-    IdentifyQuery(p, "ML1");
-    if (Answered(p, "ML1")) p.monitorLevel = AnswerAfter(p, "ML1", 3);
+    AskThen(p, id, "ML0", TakeMonitorAskLevel);
 }
 
-void ReadProcessor(Panel& p) {
+void TakeMonitorAskLevel(Panel& p, const Identification& id, const std::string& answer) {
+    if (AnswerAfter(answer, "ML0", 3) == "001") p.monitorOn = 1;
+    AskThen(p, id, "ML1", TakeMonitorLevel);
+}
+
+void ReadNoiseReductionVoxAndBreakIn(Panel& p, const Identification& id);
+
+void ReadProcessor(Panel& p, const Identification& id) {
     const RadioModel& model = ModelOf(p);
-    if (!model.hasProcessor) return;
-    IdentifyQuery(p, model.processorQuery);
+    if (!model.hasProcessor) return ReadNoiseReductionVoxAndBreakIn(p, id);
+    AskThen(p, id, model.processorQuery, TakeProcessor);
+}
+
+void TakeMonitorLevel(Panel& p, const Identification& id, const std::string& answer) {
+    if (Answered(answer, "ML1")) p.monitorLevel = AnswerAfter(answer, "ML1", 3);
+    ReadProcessor(p, id);
+}
+
+void TakeProcessor(Panel& p, const Identification& id, const std::string& answer) {
     p.processorOn = 0;
-    if (Answered(p, "PR") && AnswerAfter(p, model.processorQuery, 1) == "1") p.processorOn = 1;
+    if (Answered(answer, "PR") && AnswerAfter(answer, ModelOf(p).processorQuery, 1) == "1") p.processorOn = 1;
+    ReadNoiseReductionVoxAndBreakIn(p, id);
 }
 
 // The on/off digit after `letters`; the old value when the radio did not answer.
-int FlagAfter(const Panel& p, const std::string& letters, int previous) {
-    int value = Answered(p, letters) ? WholeNumberOf(AnswerAfter(p, letters, 1)) : previous;
+int FlagAfter(const std::string& answer, const std::string& letters, int previous) {
+    int value = Answered(answer, letters) ? WholeNumberOf(AnswerAfter(answer, letters, 1)) : previous;
     return value >= 2 ? 0 : value;
 }
 
-void ReadNoiseReductionVoxAndBreakIn(Panel& p) {
+void ReadNoiseReductionVoxAndBreakIn(Panel& p, const Identification& id) {
     // "NR0" alone is a query: its answer would arrive unasked and spoil the next replies.
     SendRadio(p, p.noiseReductionState == 1 ? "NR01" : "NR00");
     SendRadio(p, p.tunerState == 0 || p.tunerState == 2 ? "AC001" : "AC000");
-    IdentifyQuery(p, "NR0");
+    AskThen(p, id, "NR0", TakeNoiseReductionAskVox);
+}
+
+void TakeNoiseReductionAskVox(Panel& p, const Identification& id, const std::string& answer) {
     p.noiseReductionState = 9;
-    if (Answered(p, "NR0")) p.noiseReductionState = WholeNumberOf(AnswerAfter(p, "NR0", 3));
-    IdentifyQuery(p, "VX");
-    p.voxOn = FlagAfter(p, "VX", p.voxOn);
-    IdentifyQuery(p, "BI");
-    p.breakInOn = FlagAfter(p, "BI", p.breakInOn);
+    if (Answered(answer, "NR0")) p.noiseReductionState = WholeNumberOf(AnswerAfter(answer, "NR0", 3));
+    AskThen(p, id, "VX", TakeVoxAskBreakIn);
+}
+
+void TakeVoxAskBreakIn(Panel& p, const Identification& id, const std::string& answer) {
+    p.voxOn = FlagAfter(answer, "VX", p.voxOn);
+    AskThen(p, id, "BI", TakeBreakInAskSplit);
+}
+
+void TakeBreakInAskSplit(Panel& p, const Identification& id, const std::string& answer) {
+    p.breakInOn = FlagAfter(answer, "BI", p.breakInOn);
+    AskThen(p, id, ModelOf(p).splitQuery, TakeSplitAndConnect);
 }
 
 // A radio left transmitting on VFO B stays in split, and the panel goes with it;
 // without an answer the panel keeps what it believed.
-void ReadSplit(Panel& p, const std::string& record) {
+void TakeSplit(Panel& p, const std::string& record, const std::string& answer) {
     const std::string& query = ModelOf(p).splitQuery;
-    IdentifyQuery(p, query);
-    const std::string digit = AnswerAfter(p, query, 1);
+    const std::string digit = AnswerAfter(answer, query, 1);
     if (digit.empty()) return;
     p.vfoBActive = digit == "0" ? 0 : 1;
     if (p.vfoBActive == 0) return;
@@ -177,10 +238,9 @@ void FitLevelsToModel(Panel& p) {
 
 // A radio left keyed (by a program that died, or by the operator before a crash)
 // must not stay so while the panel takes over.
-void UnkeyRadioFoundTransmitting(Panel& p) {
+void UnkeyRadioFoundTransmitting(Panel& p, const std::string& answer) {
     const RadioModel& model = ModelOf(p);
-    IdentifyQuery(p, model.transmitQuery);
-    const std::string state = AnswerAfter(p, model.transmitQuery, 1);
+    const std::string state = AnswerAfter(answer, model.transmitQuery, 1);
     if (state != "1" && state != "2") return;
     SendRadio(p, model.transmitOffCommand);
     Say(p, "tx");
@@ -204,16 +264,50 @@ void KeepToTheRadiosBands(Panel& p) {
     ApplyMode(p);
 }
 
+// Identification from the first frequency answer on, step by step: each query's
+// answer runs the next step.
+
+void TakeIdAskTransmit(Panel& p, const Identification& id, const std::string& answer);
+void TakeTransmitState(Panel& p, const Identification& id, const std::string& answer);
+void TakeRadioMode(Panel& p, const Identification& id, const std::string& answer);
+void TuneAndResetTheRadio(Panel& p, Identification id);
+
+void TakeIdAskTransmit(Panel& p, const Identification& id, const std::string& answer) {
+    p.radioId = RadioIdFromAnswer(answer);
+    TellModelSurprises(p);
+    FitLevelsToModel(p);
+    AskThen(p, id, ModelOf(p).transmitQuery, TakeTransmitState);
+}
+
+// The band the radio's own frequency lies in; 0 when none (or no whole answer).
+int BandOfHeard(const std::string& nineDigits) {
+    if (nineDigits.size() != 9 || !IsAllDigits(nineDigits)) return 0;
+    const int band = BandOfMhz(WholeNumberOf(nineDigits) / 1000000, 449);
+    return band < 1 || band > kBandCount ? 0 : band;
+}
+
 // The first run (no saved bands): the radio's frequency and mode become the record
 // of the band it is on, which is the start band. So nothing is tuned at start.
-void TakeStartBandFromRadio(Panel& p, const std::string& nineDigits) {
+void TakeStartBandFromRadio(Panel& p, const Identification& id) {
     p.bandFromRadio = false;
-    if (nineDigits.size() != 9 || !IsAllDigits(nineDigits)) return;
-    const int band = BandOfMhz(WholeNumberOf(nineDigits) / 1000000, 449);
-    if (band < 1 || band > kBandCount) return;
-    IdentifyQuery(p, "MD0");
+    if (BandOfHeard(id.heard) == 0) return TuneAndResetTheRadio(p, id);
+    AskThen(p, id, "MD0", TakeRadioMode);
+}
+
+void TakeTransmitState(Panel& p, const Identification& id, const std::string& answer) {
+    UnkeyRadioFoundTransmitting(p, answer);
+    if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = 1;
+    SendModelForms(p);
+    ProgramShiftMenus(p);
+    if (p.bandFromRadio) return TakeStartBandFromRadio(p, id);
+    TuneAndResetTheRadio(p, id);
+}
+
+void TakeRadioMode(Panel& p, const Identification& id, const std::string& answer) {
+    const std::string& nineDigits = id.heard;
+    const int band = BandOfHeard(nineDigits);
     std::string& record = p.bandStack[band];
-    int mode = StartsWith(p.replyText, "MD0") ? ModeNumberOfRadioCode(Mid(p.replyText, 4, 1)[0]) : 0;
+    int mode = StartsWith(answer, "MD0") ? ModeNumberOfRadioCode(Mid(answer, 4, 1)[0]) : 0;
     if (mode == 0) mode = WholeNumberOf(Mid(record, 2, 1));  // a mode the panel does not know
     std::string simplex = "0";  // appended: "0" + ... makes GCC 12 warn of an overlapping copy
     simplex.append(std::to_string(mode)).append("A").append(nineDigits).append("B").append(nineDigits);
@@ -224,47 +318,50 @@ void TakeStartBandFromRadio(Panel& p, const std::string& nineDigits) {
     p.savedModeNumber = mode;
     p.displayFrequency = MhzText(nineDigits);
     ApplyMode(p);
+    TuneAndResetTheRadio(p, id);
 }
 
-}  // namespace
-
-void IdentifyRadio(Panel& p) {
-    ForgetLearning(p.linkLearning);  // a radio connected again may answer what it did not
-    const std::string heard = Mid(p.replyText, 3, 9);  // the first frequency answer, nine digits
-    QueryRadio(p, "ID");
-    p.radioId = RadioIdFromAnswer(p.replyText);
-    TellModelSurprises(p);
-    FitLevelsToModel(p);
-    UnkeyRadioFoundTransmitting(p);
-    if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = 1;
-    SendModelForms(p);
-    ProgramShiftMenus(p);
-    if (p.bandFromRadio) TakeStartBandFromRadio(p, heard);
+void TuneAndResetTheRadio(Panel& p, Identification id) {
     KeepToTheRadiosBands(p);
-    const std::string record = p.bandStack[p.bandIndex];
-    SendRadio(p, TuningCommandOf(record));
-    SetUpFmShiftAndTone(p, record);
+    id.record = p.bandStack[p.bandIndex];
+    SendRadio(p, TuningCommandOf(id.record));
+    SetUpFmShiftAndTone(p, id.record);
     ResetReceiverFunctions(p);
-    ReadAgcGainAndMonitor(p);
-    ReadProcessor(p);
-    ReadNoiseReductionVoxAndBreakIn(p);
-    ReadSplit(p, record);
-    PrintStatusList(p);
-    p.preampOn = Mid(record, 26, 1) == "0" ? 1 : 0;
-    OpenRelayPort(p);
+    ReadAgcGainAndMonitor(p, id);
 }
 
-void ConnectRadio(Panel& p) {
-    IdentifyRadio(p);
-    // Back after an outage, the news the operator has been waiting for comes first,
-    // not after some four seconds of frequency, mode and preamp.
-    const bool reconnection = p.connectedBefore == 1;
+// The last step: the status list, the relay, and the connection sentence. Back
+// after an outage, the news the operator has been waiting for comes first, not
+// after some four seconds of frequency, mode and preamp.
+void TakeSplitAndConnect(Panel& p, const Identification& id, const std::string& answer) {
+    TakeSplit(p, id.record, answer);
+    PrintStatusList(p);
+    p.preampOn = Mid(id.record, 26, 1) == "0" ? 1 : 0;
+    OpenRelayPort(p);
+    const bool reconnection = p.connectedBefore;
     if (reconnection) Say(p, "connected");
     SayFrequency(p);
     SayMode(p);
     TogglePreamp(p);
     if (!reconnection) Say(p, "connected");
     if (p.vfoBActive == 1) Say(p, "split");
-    p.connected = 1;
-    p.connectedBefore = 1;
+    p.linkPhase = LinkPhase::Connected;
+    p.connectedBefore = true;
+}
+
+}  // namespace
+
+void ConnectRadio(Panel& p, const std::string& answer) {
+    ForgetLearning(p.linkLearning);  // a radio connected again may answer what it did not
+    Identification id;
+    id.run = ++p.identificationRun;
+    id.heard = Mid(answer, 3, 9);  // the first frequency answer, nine digits
+    p.linkPhase = LinkPhase::Identifying;
+    p.frequencyShown = false;
+    AskThen(p, id, "ID", TakeIdAskTransmit, kAnswerDeadlineMs);
+}
+
+void EndIdentification(Panel& p) {
+    ++p.identificationRun;
+    if (p.linkPhase == LinkPhase::Identifying) p.linkPhase = LinkPhase::Opening;
 }

@@ -288,8 +288,8 @@ TEST_F(IdentifyTest, ARadioAnswering300msLateWithoutDelayRecordingGetsTheSameCom
     ports.At(kRadioPort).answerDelayMs = 300;
     sound.missing.insert("wave/delay.wav");
     Start();
-    for (int i = 0; i < 40 && p.connected == 0; ++i) Tick();
-    ASSERT_EQ(p.connected, 1);
+    for (int i = 0; i < 400 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
+    ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
     EXPECT_EQ(UpToThePreamp(IdentificationTraffic()), prompt);
     EXPECT_FALSE(WasSent("AG0080;"));
     EXPECT_EQ(p.afGain, 120);
@@ -332,6 +332,148 @@ TEST_F(IdentifyTest, PowerAboveTheRadiosMaximumIsItsMaximumAndSaidOnce) {
             if (command.rfind("PC", 0) != 0) continue;
             EXPECT_LE(std::stoi(command.substr(2, 3)), c.ceiling) << command;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Identification runs on the loop: while it waits for a radio that leaves half of
+// its queries unanswered, the panel answers the operator and the other programs.
+class IdentifyingTest : public IdentifyTest {
+protected:
+    FakeNetwork network;
+
+    // Started against a 670 that never answers these queries, and ticked until
+    // identification waits for the first of its read-backs; records cleared.
+    void StartIdentifyingASlowRadio() {
+        p.io.network = &network;
+        config.lines.push_back("rigctld=4532");
+        WithRadio(670);
+        for (const char* query : {"TX", "GT0", "ML0", "PR0", "VX", "FT"}) radio->IgnoreQuery(query);
+        Start();
+        for (int i = 0; i < 20 && !WasSent("GT0;"); ++i) Tick();
+        ASSERT_EQ(p.linkPhase, LinkPhase::Identifying);
+        ClearRecords();
+    }
+    bool WasSaid(const std::string& word) {
+        const Lines words = Words();
+        return std::find(words.begin(), words.end(), word) != words.end();
+    }
+    std::string Ask(int client, const std::string& lines) {
+        network.Write(client, lines);
+        Tick(4);
+        return network.Take(client);
+    }
+    // Ticks until the port is open again after a loss.
+    void TickUntilReopened() {
+        for (int i = 0; i < 40 && p.linkPhase == LinkPhase::Closed; ++i) Tick();
+        ASSERT_NE(p.linkPhase, LinkPhase::Closed);
+    }
+};
+
+TEST_F(IdentifyingTest, KeysAreAnsweredAtOnceAndIdentificationGoesOn) {
+    StartIdentifyingASlowRadio();
+    for (int key : std::initializer_list<int>{'F', 'J', 'M', 'B', vk::Right, vk::Space, vk::Digit(7), vk::F10}) {
+        sound.Clear();
+        const long long before = clock.steadyMs;
+        Press(key);
+        EXPECT_EQ(clock.steadyMs, before) << key;
+        EXPECT_EQ(sound.Heard(), Lines{"nc"}) << key;
+    }
+    EXPECT_FALSE(WasSent("TX1;"));
+    EXPECT_EQ(p.linkPhase, LinkPhase::Identifying);
+    Connect();
+    for (const char* query : {"ML0;", "ML1;", "PR0;", "NR0;", "VX;", "BI;", "FT;"}) EXPECT_TRUE(WasSent(query)) << query;
+    EXPECT_EQ(Words().back(), "connected");
+}
+
+TEST_F(IdentifyingTest, ProgramsAreServedWhileTheRadioIsIdentified) {
+    StartIdentifyingASlowRadio();
+    const int client = network.Connect();
+    network.Write(client, "\\chk_vfo\n");
+    const long long before = clock.steadyMs;
+    OnWindowEvent(p, {EventKind::Input, 0});
+    EXPECT_EQ(network.Take(client), "0\n");  // answered without the radio, and at once
+    EXPECT_EQ(clock.steadyMs, before);
+    // What needs the radio is told at once that it is not there yet, as before the
+    // connection; once identified, the radio answers it.
+    network.Write(client, "f\n");
+    OnWindowEvent(p, {EventKind::Input, 0});
+    EXPECT_EQ(network.Take(client), "RPRT -6\n");
+    EXPECT_EQ(clock.steadyMs, before);
+    Connect();
+    EXPECT_EQ(Ask(client, "f\n"), "7100000\n");
+}
+
+// The relay stays open over a reconnection: its program is answered while the
+// radio is identified anew, between identification's own queries.
+TEST_F(IdentifyingTest, TheRelayedProgramIsServedWhileTheRadioIsIdentifiedAgain) {
+    config.lines[12] = "relay= 12";
+    StartIdentifyingASlowRadio();
+    Connect();
+    ports.HangUp(kRadioPort);
+    Tick();
+    TickUntilReopened();
+    for (int i = 0; i < 20 && !WasSent("GT0;"); ++i) Tick();
+    ASSERT_EQ(p.linkPhase, LinkPhase::Identifying);
+    ports.At(12).written.clear();
+    ports.Deliver(12, "FA;");
+    for (int i = 0; i < 20 && ports.At(12).written.empty(); ++i) Tick();
+    EXPECT_EQ(ports.At(12).written, "FA007100000;");
+    EXPECT_EQ(p.linkPhase, LinkPhase::Identifying);
+    Connect();
+    EXPECT_EQ(Words().back(), "off");  // a reconnection: "connected" came first
+}
+
+TEST_F(IdentifyingTest, QQuitsAndIdentificationGoesNoFurther) {
+    StartIdentifyingASlowRadio();
+    Press('Q');
+    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_EQ(Words(), Lines{"quit"});
+    const long long before = clock.steadyMs;
+    EXPECT_TRUE(StopPanel(p));
+    EXPECT_LE(clock.steadyMs - before, 1000);  // the read-back in flight, no more
+    for (const char* query : {"AG0;", "ML0;", "FT;"}) EXPECT_FALSE(WasSent(query)) << query;
+    EXPECT_FALSE(WasSaid("connected"));
+}
+
+// A line lost while the radio is being identified ends identification: nothing of
+// it is sent after the loss, and the port's reopening identifies the radio anew,
+// from its ID, with the sentence of a first connection or of a reconnection.
+TEST_F(IdentifyingTest, ALineLostMidwayEndsItAndTheReopeningStartsAgain) {
+    struct Case {
+        bool connectedBefore;
+        Lines sentenceEnd;
+    };
+    for (const Case& c : {Case{false, {"lsb", "preamp", "off", "connected"}},
+                          Case{true, {"7", "point", "1", "mhz", "lsb", "preamp", "off"}}}) {
+        Restart();
+        StartIdentifyingASlowRadio();
+        if (c.connectedBefore) {
+            Connect();
+            ports.HangUp(kRadioPort);
+            Tick();
+            TickUntilReopened();
+            for (int i = 0; i < 20 && !WasSent("GT0;"); ++i) Tick();
+            ASSERT_EQ(p.linkPhase, LinkPhase::Identifying);
+            ClearRecords();
+        }
+        ports.HangUp(kRadioPort);
+        Tick();
+        EXPECT_EQ(p.linkPhase, LinkPhase::Closed);
+        EXPECT_EQ(Words(), Lines{"nc"});
+        TickUntilReopened();
+        for (const char* query : {"AG0;", "ML0;", "FT;"}) EXPECT_FALSE(WasSent(query)) << query;
+        ASSERT_FALSE(WasSaid("connected"));
+        Connect();
+        ASSERT_TRUE(WasSent("ID;")) << c.connectedBefore;
+        EXPECT_TRUE(WasSent("FT;")) << c.connectedBefore;
+        const Lines words = Words();
+        ASSERT_GE(words.size(), c.sentenceEnd.size());
+        EXPECT_EQ(Lines(words.end() - c.sentenceEnd.size(), words.end()), c.sentenceEnd) << c.connectedBefore;
+        EXPECT_EQ(std::count(words.begin(), words.end(), "connected"), 1) << c.connectedBefore;
     }
 }
 

@@ -29,7 +29,6 @@ constexpr int kTickMs = 50;
 constexpr int kLastWordsMs = 2000;  // what may still be said after the radio has been let go
 
 void SetStartingValues(Panel& p) {
-    p.replyText.clear();
     p.toneText = "999";
     p.monitorLevel = "050";
     p.bandIndex = 4;
@@ -46,7 +45,7 @@ void SetStartingValues(Panel& p) {
     p.noiseReductionLevel = 1;
     p.widthWordsMuted = 1;
     p.lastChannelBank.reset();
-    p.connected = p.vfoBActive = p.wideFmPreferred = p.toneActive = p.preampOn = 0;
+    p.vfoBActive = p.wideFmPreferred = p.toneActive = p.preampOn = 0;
     p.inputState = InputState::Idle;
 }
 
@@ -213,6 +212,8 @@ bool StopPanel(Panel& p) {
     // lost line did not take is owed); then the panel's own, the relayed program's
     // and what is owed, with retries.
     StopNetworkEndpoint(p);
+    // A quit while the radio is being identified does not wait for the rest of it.
+    EndIdentification(p);
     EndTuneCarrier(p);  // power and mode put back, as Q does
     // The relayed program loses its port with the panel: what it still has waiting
     // would hold the way out for a radio that went silent, an answer's wait each.

@@ -205,7 +205,7 @@ TEST_F(PollingTest, TheLoopPollsFromItsOwnDeadlineAndSleepsUntilThen) {
         EXPECT_GE(wait, 0);
         EXPECT_LE(wait, 100);  // never past the next poll
     }
-    EXPECT_EQ(p.connected, 1);  // the ticks polled the radio and it answered
+    EXPECT_EQ(p.linkPhase, LinkPhase::Connected);  // the ticks polled the radio and it answered
     EXPECT_GE(clock.steadyMs - start, 40 * 5);
 }
 
@@ -214,7 +214,7 @@ TEST_F(PollingTest, WithoutRadioFrequencyAndSMeterQueriesAlternate) {
     ClearRecords();
     Tick(8);
     EXPECT_EQ(Sent(), (Lines{"FA;", "SM0;", "FA;", "SM0;"}));
-    EXPECT_EQ(p.connected, 0);
+    EXPECT_NE(p.linkPhase, LinkPhase::Connected);
     EXPECT_TRUE(sound.plays.empty());
 }
 

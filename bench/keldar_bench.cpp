@@ -162,9 +162,9 @@ bool Connect(Panel& p, Screen& screen) {
     if (!StartPanel(p)) return false;
     p.runFlag = 1;
     const auto end = Steady::now() + std::chrono::seconds(10);
-    RunEventLoopWhile(p, [&] { return p.connected == 0 && Steady::now() < end; });
+    RunEventLoopWhile(p, [&] { return p.linkPhase != LinkPhase::Connected && Steady::now() < end; });
     RunLoopFor(p, screen, std::chrono::seconds(1));  // the first displays after connecting
-    return p.connected == 1;
+    return p.linkPhase == LinkPhase::Connected;
 }
 
 bool IsPollQuery(const std::string& bytes) {

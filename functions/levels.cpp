@@ -28,7 +28,7 @@ void HoldAndSendWidth(Panel& p) {
     if (p.modeNumber == 3) p.cwWidth = p.widthSetting;
     // The width command differs by model: until the radio has said which it is,
     // the width waits for identification to send it.
-    if (p.radioId != 0 || p.connected == 1) SendRadio(p, WidthCommand(ModelOf(p), p.widthSetting));
+    if (p.radioId != 0 || p.linkPhase == LinkPhase::Connected) SendRadio(p, WidthCommand(ModelOf(p), p.widthSetting));
 }
 
 void SayWidthLimit(Panel& p) {

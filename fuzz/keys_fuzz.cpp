@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.files.files["keldar.cfg"] = StandardConfig();
     if (!StartPanel(f.p)) BrokenInvariant("start-up refused the standard configuration", "");
     f.p.runFlag = 1;
-    for (int i = 0; i < 8 && f.p.connected == 0; ++i) OnWindowEvent(f.p, {EventKind::Timer, 0});
+    for (int i = 0; i < 200 && f.p.linkPhase != LinkPhase::Connected; ++i) OnWindowEvent(f.p, {EventKind::Timer, 0});
     CheckRunningPanel(f.p);
     for (int n = 0; n < kMaxEvents && f.p.runFlag != 0 && input.remaining_bytes() > 0; ++n) {
         const WindowEvent event = NextEvent(input);

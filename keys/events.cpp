@@ -33,7 +33,7 @@ bool IsKeypadDigit(int key) { return key >= vk::Numpad0 && key <= vk::Numpad9; }
 void Quit(Panel& p) {
     if (p.tuneMetering == 1) TuneKey(p);  // the carrier ends first, with power and mode put back
     Say(p, "quit");
-    if (p.connected == 1) {
+    if (p.linkPhase == LinkPhase::Connected) {
         // The loop ends once the frequency display has counted on, or after about a second.
         Unkey(p);
         if (p.quitPending > 0) return;  // a second Q does not start the wait again

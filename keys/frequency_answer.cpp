@@ -31,22 +31,23 @@ void EndPendingQuit(Panel& p) {
     p.runFlag = 0;
 }
 
-void OnFrequencyAnswer(Panel& p) {
-    if (p.connected == 0) {
-        if (p.connectRadio) p.connectRadio(p);
+void OnFrequencyAnswer(Panel& p, const std::string& answer) {
+    if (p.linkPhase == LinkPhase::Identifying) return;
+    if (p.linkPhase != LinkPhase::Connected) {
+        if (p.connectRadio) p.connectRadio(p, answer);
         return;
     }
-    if (Find(p.replyText, ";") != 12) return;
-    const std::string digits = Mid(p.replyText, 3, 9);
+    if (Find(answer, ";") != 12) return;
+    const std::string digits = Mid(answer, 3, 9);
     if (digits.find_first_not_of("0123456789") != std::string::npos) return;  // garbled on the line
-    p.lastFrequencyAnswer = Mid(p.replyText, 1, 11);
+    p.lastFrequencyAnswer = Mid(answer, 1, 11);
     p.frequencyHeardMs = p.io.clock ? p.io.clock->SteadyMs() : -1;
     p.frequencyHeardSettings = p.settingsSent;
     if (StartsWith(p.lastFrequencyAnswer, "FA")) p.vfoAText = "A" + digits;
     if (StartsWith(p.lastFrequencyAnswer, "FB")) p.vfoBText = "B" + digits;
     StoreVfo(p);
     p.frequencyHz = WholeNumberOf(digits);
-    p.replyText.clear();
+    p.frequencyShown = true;
     ShowFrequency(p, digits);
     if (p.quitPending > 0 && ++p.quitPending > 2) {
         EndPendingQuit(p);

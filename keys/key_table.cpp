@@ -675,7 +675,9 @@ void RfGainKey(Panel& p) {
 
 void SayLastAnswer(Panel& p) { SayAgain(p, p.lastAnswer); }
 
-bool NotConnected(const Panel& p) { return p.frequencyHz == 0; }
+// Before the radio is identified (and while identification runs) only Q acts; the
+// others act on the frequency the radio answers, once it has.
+bool NotConnected(const Panel& p) { return p.linkPhase != LinkPhase::Connected || !p.frequencyShown; }
 void SayNotConnected(Panel& p) { Say(p, "nc"); }
 
 // --- the table ---------------------------------------------------------------------------

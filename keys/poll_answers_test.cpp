@@ -117,7 +117,7 @@ TEST_F(PollBeforeConnectionTest, OnlyAWholeFrequencyAnswerConnects) {
         Tick();
         ports.Deliver(kRadioPort, bad);
         Tick();
-        EXPECT_EQ(p.connected, 0) << bad;
+        EXPECT_NE(p.linkPhase, LinkPhase::Connected) << bad;
     }
     Lines sent = Sent();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "ID;"), 0);

@@ -3,6 +3,8 @@
 #include "keys/tuning.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "panel/models.h"
 #include "panel/panel.h"
@@ -26,15 +28,15 @@ bool IsFrequencyLetters(const std::string& answer) { return StartsWith(answer, "
 // A frequency answer in whatever count of digits the radio uses, put into the
 // panel's 9-digit form; false when it is none, or its frequency lies in no band of
 // the radio. The answer that connects tells how many digits the radio uses.
-bool TakeFrequencyAnswer(Panel& p, const std::string& answer) {
-    if (!IsFrequencyLetters(answer)) return false;
+std::optional<std::string> TakeFrequencyAnswer(Panel& p, const std::string& answer) {
+    if (!IsFrequencyLetters(answer)) return std::nullopt;
     const auto frequency = ReadFrequencyAnswer(answer);
     // Until it has connected, the radio on the port may be another than the last one.
-    const RadioModel& model = p.connected == 1 ? ModelOf(p) : ModelOfId(0);
-    if (!frequency || !InCoverage(model, frequency->hz)) return false;
-    if (p.connected == 0) p.frequencyDigits = frequency->digits;
-    p.replyText = NineDigitAnswer(*frequency);
-    return true;
+    const bool connected = p.linkPhase == LinkPhase::Connected;
+    const RadioModel& model = connected ? ModelOf(p) : ModelOfId(0);
+    if (!frequency || !InCoverage(model, frequency->hz)) return std::nullopt;
+    if (!connected) p.frequencyDigits = frequency->digits;
+    return NineDigitAnswer(*frequency);
 }
 
 // The S-meter's screen text, without a word spoken. Ten times a second, so the
@@ -46,8 +48,8 @@ void ShowSMeterSilently(Panel& p) {
     p.speechMuted = wasMuted;
 }
 
-void TakeSwrAnswer(Panel& p) {
-    std::string v = AnswerAfterLetters(p.replyText, "RM6", 3);
+void TakeSwrAnswer(Panel& p, const std::string& answer) {
+    std::string v = AnswerAfterLetters(answer, "RM6", 3);
     if (p.transmitMeter >= 1 && p.swrHoldTicks == 0) {
         if (WholeNumberOf(v) > WholeNumberOf(p.swrPeakText)) p.swrPeakText = v;
     } else {
@@ -62,31 +64,33 @@ void TakeSwrAnswer(Panel& p) {
     if (p.swrHoldTicks >= 1) --p.swrHoldTicks;
 }
 
-void TakeAlcAnswer(Panel& p) {
-    int reading = WholeNumberOf(AnswerAfterLetters(p.replyText, "RM4", 3));
+void TakeAlcAnswer(Panel& p, const std::string& answer) {
+    int reading = WholeNumberOf(AnswerAfterLetters(answer, "RM4", 3));
     if (reading > p.alcPeak) p.alcPeak = reading;
     if (p.tickCounter < 11) return;
     TimerReading alcReading(p, "alc");
     SayAlc(p);
 }
 
-// One whole answer, in replyText. False when the radio is one the panel cannot serve.
+// One whole answer. False when the radio is one the panel cannot serve.
 bool HandleAnswer(Panel& p, const std::string& answer) {
-    p.replyText = answer;
-    const bool wholeFrequency = TakeFrequencyAnswer(p, answer);
-    if (p.radioId == 0 && Find(p.replyText, "ID") > 0) p.radioId = RadioIdFromAnswer(p.replyText);
+    const std::optional<std::string> frequency = TakeFrequencyAnswer(p, answer);
+    if (p.radioId == 0 && Find(answer, "ID") > 0) p.radioId = RadioIdFromAnswer(answer);
     if (ModelOf(p).unsupported) {
         Say(p, "ftx");
         p.runFlag = 0;
         return false;
     }
-    if (wholeFrequency) OnFrequencyAnswer(p);
-    if (StartsWith(p.replyText, "SM")) {
-        p.sMeterValue = WholeNumberOf(Mid(p.replyText, 4, 3));
+    if (frequency) {
+        OnFrequencyAnswer(p, *frequency);
+        return true;
+    }
+    if (StartsWith(answer, "SM")) {
+        p.sMeterValue = WholeNumberOf(Mid(answer, 4, 3));
         ShowSMeterSilently(p);
     }
-    if (Find(p.replyText, "RM6") > 0) TakeSwrAnswer(p);
-    if (Find(p.replyText, "RM4") > 0 && p.alcMetering >= 1) TakeAlcAnswer(p);
+    if (Find(answer, "RM6") > 0) TakeSwrAnswer(p, answer);
+    if (Find(answer, "RM4") > 0 && p.alcMetering >= 1) TakeAlcAnswer(p, answer);
     return true;
 }
 
@@ -123,7 +127,7 @@ void SendQuery(Panel& p) {
     poll.deadlineMs = std::max(kPollDeadlineMs, p.io.ports->PortAnswerMs(p.comPort));
     // Once connected the answer is taken in the wake of the next query, one wake a
     // poll; until then it is read as it comes, so that identification starts at once.
-    poll.answerWaitsForTick = p.connected == 1;
+    poll.answerWaitsForTick = p.linkPhase == LinkPhase::Connected;
     const int settings = p.settingsSent;
     poll.done = [query, settings](Panel& panel, const ExchangeEnd& end) { TakePollAnswer(panel, query, settings, end); };
     SubmitExchange(p, std::move(poll));
@@ -136,13 +140,13 @@ constexpr int kTickMs = 50;
 
 }  // namespace
 
-bool AnswerTickPending(const Panel& p) { return p.awaitingAnswer == 1 && p.timerHeld == 0 && p.linkDown == 0; }
+bool AnswerTickPending(const Panel& p) { return p.awaitingAnswer == 1 && p.timerHeld == 0 && p.linkPhase != LinkPhase::Closed; }
 
 long long NextWorkingTick(const Panel& p, long long nextTick) {
     if (p.timerHeld == 1) return nextTick;
     if (AnswerTickPending(p)) return nextTick + kTickMs;
     // A closed port has nothing to do before its reopening: the ticks before it only look.
-    if (p.linkDown == 1 && p.quitPending == 0 && p.nextReopenMs > nextTick) {
+    if (p.linkPhase == LinkPhase::Closed && p.quitPending == 0 && p.nextReopenMs > nextTick) {
         const long long ticks = (p.nextReopenMs - nextTick + kTickMs - 1) / kTickMs;
         return nextTick + ticks * kTickMs;
     }

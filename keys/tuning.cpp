@@ -224,9 +224,9 @@ constexpr int kTransmitOffRetryMs = 500;
 // One "TX0" straight to the port (reopened when its line was lost); true when it
 // was written whole.
 bool WriteTransmitOff(Panel& p) {
-    if (p.linkDown == 1 || p.io.ports->PortLost(p.comPort)) {
+    if (p.linkPhase == LinkPhase::Closed || p.io.ports->PortLost(p.comPort)) {
         if (OpenCatPort(p, p.comPort) != 1) return false;
-        p.linkDown = 0;
+        if (p.linkPhase == LinkPhase::Closed) p.linkPhase = LinkPhase::Opening;
     }
     const std::string command = "TX0;";
     const bool whole = p.io.ports->PortWrite(p.comPort, command) == static_cast<int>(command.size());
@@ -282,7 +282,7 @@ bool KeyedElsewhere(const Panel& p) {
 void Unkey(Panel& p) {
     SendRadio(p, "TX0");
     // A line lost before or by this write: the command never reached the radio.
-    p.transmitOffOwed = p.linkDown == 1 ? 1 : 0;
+    p.transmitOffOwed = p.linkPhase == LinkPhase::Closed ? 1 : 0;
     if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
     p.transmitMeter = 0;
     p.tuneMetering = 0;

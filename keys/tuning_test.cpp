@@ -381,7 +381,7 @@ TEST_F(TuningTest, TransmitOffOwedAcrossAnOutageIsSaidWhenItReachesTheRadio) {
     ports.HangUp(kRadioPort);
     Tick();
     ClearRecords();
-    for (int i = 0; i < 100 && p.connected == 0; ++i) Tick();
+    for (int i = 0; i < 100 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
     for (int i = 0; i < 100 && !ports.At(kRadioPort).open; ++i) Tick();
     Tick(40);
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");

@@ -46,7 +46,7 @@ int OpenCatPort(Panel& p, int port) {
     if (ports.PortOpen(port, p.baudRate) != 1) {
         // A lost radio has been told already, with its reopening every second.
         const bool radioPort = port == p.comPort;
-        const bool lossTold = radioPort && p.linkOutage == 1;
+        const bool lossTold = radioPort && p.linkOutage;
         const std::string role = radioPort ? "radio port " : "relay port ";
         if (!lossTold && ReportProblemOnce(p, role + std::to_string(port) + ": " + ports.OpenFailure(port)))
             TellOperator(p, OpenFaultWords(radioPort, ports.OpenFault(port)));
@@ -83,7 +83,7 @@ void ReceiveFromRadio(Panel& p) {
     if (p.traceEnabled == 1) WriteTraceLine(p, "RX=" + bytes);
     p.receivedText += bytes;
     p.bytesSinceOpen += bytes.size();
-    if (bytes.find_first_not_of("?;") != std::string::npos) p.onlyRefusalsSinceOpen = 0;
+    if (bytes.find_first_not_of("?;") != std::string::npos) p.onlyRefusalsSinceOpen = false;
     std::size_t framed = p.receivedText.rfind(';');
     framed = framed == std::string::npos ? 0 : framed + 1;
     if (p.receivedText.size() - framed > kReplyLimit) p.receivedText.erase(framed);

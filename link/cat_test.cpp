@@ -148,7 +148,7 @@ TEST_F(CatTest, AWriteThePortCannotFinishLosesTheLink) {
     messages.lines.clear();
     SendRadio(p, "FA");
     std::string errors = Told();
-    EXPECT_EQ(p.linkDown, 1);
+    EXPECT_EQ(p.linkPhase, LinkPhase::Closed);
     EXPECT_FALSE(ports.At(3).open);
     EXPECT_NE(errors.find("could not be written"), std::string::npos) << errors;
     EXPECT_EQ(sound.Heard(), std::vector<std::string>{"nc"});

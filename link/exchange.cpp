@@ -39,7 +39,7 @@ bool WriteToRadio(Panel& p, const std::string& bytes) {
     const int written = p.io.ports->PortWrite(p.comPort, bytes);
     if (p.traceEnabled == 1) WriteTraceLine(p, "TX=" + bytes);
     if (written >= static_cast<int>(bytes.size())) return true;
-    if (p.linkDown == 0) LoseRadioLink(p, "a command to the radio could not be written");
+    if (p.linkPhase != LinkPhase::Closed) LoseRadioLink(p, "a command to the radio could not be written");
     return false;
 }
 
@@ -51,7 +51,7 @@ int DeadlineOf(const Exchange& exchange) {
 // `quietFrom`: when a quiet wait that was already waiting may count from (the end
 // of the wait before it), so that a run of pauses lasts what they add up to.
 void Start(Panel& p, Exchange exchange, long long quietFrom) {
-    if (p.linkDown == 1 || !WriteToRadio(p, exchange.bytes)) return End(p, std::move(exchange), ExchangeOutcome::Lost);
+    if (p.linkPhase == LinkPhase::Closed || !WriteToRadio(p, exchange.bytes)) return End(p, std::move(exchange), ExchangeOutcome::Lost);
     const int ownDeadline = DeadlineOf(exchange);
     if (ownDeadline <= 0 || exchange.urgent) return End(p, std::move(exchange), ExchangeOutcome::NoAnswer);
     // A quiet wait is a pause of its own length; what waits for the radio, as long as the radio takes.
@@ -109,7 +109,7 @@ bool FollowedByItsAsker(const Panel& p, const Exchange& e) {
 
 void StepExchanges(Panel& p) {
     WriteUrgent(p);
-    if (p.linkDown == 1) return LoseAllExchanges(p);
+    if (p.linkPhase == LinkPhase::Closed) return LoseAllExchanges(p);
     // With nothing asked and nothing to write, what came stays in the port: it is
     // read (and dropped) before the next exchange is written.
     if (p.exchangeInFlight || !p.exchangesWaiting.empty()) TakeAnswers(p);
@@ -216,7 +216,7 @@ namespace {
 
 // Waits for the radio's bytes until the exchange in flight ends, never in a busy loop.
 void WaitForRadio(Panel& p) {
-    if (p.linkDown == 0 && p.io.ports->PortLost(p.comPort)) LoseRadioLink(p, "its line hung up or the device went away");
+    if (p.linkPhase != LinkPhase::Closed && p.io.ports->PortLost(p.comPort)) LoseRadioLink(p, "its line hung up or the device went away");
     const long long before = Now(p);
     const long long wait = p.exchangeInFlight ? p.exchangeInFlight->endsAtMs - before : 0;
     if (wait <= 0) return;

@@ -16,13 +16,14 @@ constexpr long long kFirstAnswerMs = 5000;  // a radio at the right speed answer
 
 std::string PortName(const Panel& p) { return "port " + std::to_string(p.comPort); }
 
-// Back to the state before the first connection, telling the operator once.
+// Back to the state before the first connection, telling the operator once. An
+// identification under way ends: its steps find the phase gone.
 void ReportNoContact(Panel& p, const std::string& line) {
-    p.connected = 0;
-    p.frequencyHz = 0;
+    if (p.linkPhase != LinkPhase::Closed) p.linkPhase = LinkPhase::Opening;
+    p.noAnswerToTell = false;  // this loss is what the operator hears
     p.silentTicks = 0;
-    if (p.linkOutage == 1) return;
-    p.linkOutage = 1;
+    if (p.linkOutage) return;
+    p.linkOutage = true;
     if (p.reports.radioLost) p.reports.radioLost(p);
     ReportProblem(p, line);
 }
@@ -33,9 +34,9 @@ void ScheduleReopen(Panel& p) { p.nextReopenMs = p.io.clock->SteadyMs() + kReope
 void TakeUpLink(Panel& p) {
     p.linkOpenedMs = p.io.clock->SteadyMs();
     p.bytesSinceOpen = 0;
-    p.onlyRefusalsSinceOpen = 1;
-    p.firstAnswerAwaited = 1;
-    p.linkDown = 0;
+    p.onlyRefusalsSinceOpen = true;
+    p.noAnswerToTell = true;
+    p.linkPhase = LinkPhase::Opening;
     p.receivedText.clear();
     p.awaitingAnswer = 0;
     p.pollToggle = 0;
@@ -48,17 +49,17 @@ std::string WhyNoAnswerIsRead(const Panel& p) {
     const std::string where = "the radio on " + PortName(p) + " at " + std::to_string(p.baudRate) + " bit/s";
     if (p.bytesSinceOpen == 0)
         return "no answer from " + where + " in 5 seconds: is the radio on, and is this its port?";
-    if (p.onlyRefusalsSinceOpen == 1)
+    if (p.onlyRefusalsSinceOpen)
         return where + " answers only \"?;\" (commands it does not take) in 5 seconds: is it a Yaesu CAT radio?";
     return "nothing readable from " + where + " in 5 seconds: check that line 2 of keldar.cfg is the radio's CAT speed";
 }
 
-// Once per opening of the port, a radio that has not connected 5 s after it is told.
+// Once per opening of the port, a radio whose first frequency answer has not come
+// 5 s after it is told.
 void TellWhenNoAnswerIsRead(Panel& p) {
-    if (p.connected == 1) p.firstAnswerAwaited = 0;
-    if (p.firstAnswerAwaited == 0 || p.linkOutage == 1) return;
+    if (p.linkPhase != LinkPhase::Opening || !p.noAnswerToTell || p.linkOutage) return;
     if (p.io.clock->SteadyMs() - p.linkOpenedMs < kFirstAnswerMs) return;
-    p.firstAnswerAwaited = 0;
+    p.noAnswerToTell = false;
     ReportProblem(p, WhyNoAnswerIsRead(p));
     TellOperator(p, p.bytesSinceOpen == 0 ? "noanswer" : "unreadable");
 }
@@ -83,22 +84,22 @@ void StartRadioLink(Panel& p) {
         if (p.startedMs > 0) p.linkOpenedMs = p.startedMs;
         return;
     }
-    p.linkDown = 1;
+    p.linkPhase = LinkPhase::Closed;
     ScheduleReopen(p);
 }
 
 bool KeepRadioLink(Panel& p) {
-    if (p.quitPending > 0 && p.connected == 0) {
+    if (p.quitPending > 0 && p.linkPhase != LinkPhase::Connected) {
         // The quit was waiting for answers from a radio that is gone.
         if (p.reports.quitWithoutRadio) p.reports.quitWithoutRadio(p);
         return false;
     }
-    if (p.linkDown == 1) return ReopenWhenDue(p);
+    if (p.linkPhase == LinkPhase::Closed) return ReopenWhenDue(p);
     if (p.io.ports->PortLost(p.comPort)) {
         LoseRadioLink(p, "its line hung up or the device went away");
         return false;
     }
-    if (p.connected == 1 && ++p.silentTicks > kSilentTicksAllowed)
+    if (p.linkPhase == LinkPhase::Connected && ++p.silentTicks > kSilentTicksAllowed)
         ReportNoContact(p, "the radio on " + PortName(p) + " has not answered for 5 seconds");
     TellWhenNoAnswerIsRead(p);
     return true;
@@ -106,7 +107,7 @@ bool KeepRadioLink(Panel& p) {
 
 void LoseRadioLink(Panel& p, const std::string& why) {
     p.io.ports->PortClose(p.comPort);
-    p.linkDown = 1;
+    p.linkPhase = LinkPhase::Closed;
     p.receivedText.clear();
     p.awaitingAnswer = 0;
     LoseAllExchanges(p);
@@ -116,5 +117,5 @@ void LoseRadioLink(Panel& p, const std::string& why) {
 
 void NoteRadioAnswer(Panel& p) {
     p.silentTicks = 0;
-    p.linkOutage = 0;
+    p.linkOutage = false;
 }

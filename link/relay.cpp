@@ -80,9 +80,8 @@ std::string FrequencyAnswerIn(const std::string& reply, const std::string& lette
 void ShowRelayedFrequency(Panel& p, const std::string& reply) {
     const std::string answer = FrequencyAnswerIn(reply, p.vfoBActive == 1 ? "FB" : "FA");
     // Before the panel has connected, a frequency answer would start identification.
-    if (answer.size() < 6 || p.connected != 1) return;
-    p.replyText = answer;
-    if (p.reports.relayedFrequency) p.reports.relayedFrequency(p);
+    if (answer.size() < 6 || p.linkPhase != LinkPhase::Connected) return;
+    if (p.reports.relayedFrequency) p.reports.relayedFrequency(p, answer);
 }
 
 // Whatever the radio answered goes back to the program, as on a port of its own.
@@ -141,9 +140,9 @@ int OpenRelayPort(Panel& p) {
     if (!RelayConfigured(p)) return 0;
     // A reconnection of the radio keeps the relay as it was: the other program's
     // pseudo-terminal, and its comN link, stay; only a lost line is opened anew.
-    if (p.relayOpen == 1 && !p.io.ports->PortLost(p.relayPort)) return 1;
-    p.relayOpen = OpenRelayDevice(p);
-    return p.relayOpen;
+    if (p.relayOpen && !p.io.ports->PortLost(p.relayPort)) return 1;
+    p.relayOpen = OpenRelayDevice(p) == 1;
+    return p.relayOpen ? 1 : 0;
 }
 
 int OpenRelayDevice(Panel& p) {

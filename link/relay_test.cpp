@@ -366,9 +366,9 @@ TEST_F(RelayPortTest, WithoutAFolderEntryAPseudoTerminalIsMadeAndKept) {
 TEST_F(RelayPortTest, RadioLostAndFoundKeepsTheRelaysPseudoTerminalAndAnswersTheProgram) {
     StartWithRelay("relay=5");
     ports.HangUp(kRadioPort);
-    for (int i = 0; i < 60 && p.connected == 1; ++i) Tick();
-    for (int i = 0; i < 60 && p.connected == 0; ++i) Tick();
-    ASSERT_EQ(p.connected, 1);
+    for (int i = 0; i < 60 && p.linkPhase == LinkPhase::Connected; ++i) Tick();
+    for (int i = 0; i < 60 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
+    ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
     EXPECT_EQ(ports.At(5).pseudoTerminalOpens, 1);
     EXPECT_EQ(ports.At(5).opens, 0);  // never the port table's /dev/ttyS4
     EXPECT_TRUE(ports.At(5).pseudoTerminal);

@@ -53,7 +53,7 @@ void SendUnkey(Panel& p) {
     SubmitExchange(p, std::move(unkey));
     // Written at once, or lost with the line: then it is owed, as the panel's own is,
     // to the port's reopening and to the way out.
-    if (p.linkDown == 1) p.transmitOffOwed = 1;
+    if (p.linkPhase == LinkPhase::Closed) p.transmitOffOwed = 1;
 }
 
 void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
@@ -81,7 +81,7 @@ std::string VfoText(char letter, int hz) {
 
 // `setting`: the frequency command the radio took, its letters and the radio's digits.
 void ShowFrequencySet(Panel& p, const std::string& setting) {
-    if (p.connected != 1 || setting.size() < 3) return;
+    if (p.linkPhase != LinkPhase::Connected || setting.size() < 3) return;
     const int hz = WholeNumberOf(Mid(setting, 3));
     const bool vfoB = setting[1] == 'B';
     if (!DisplayedVfo(p, vfoB)) {
@@ -89,8 +89,7 @@ void ShowFrequencySet(Panel& p, const std::string& setting) {
         return;
     }
     p.relayActive = 1;  // as for the relay: the band records keep the operator's frequencies
-    p.replyText = setting.substr(0, 2) + ZeroPadded(hz, 9) + ";";
-    if (p.reports.relayedFrequency) p.reports.relayedFrequency(p);
+    if (p.reports.relayedFrequency) p.reports.relayedFrequency(p, setting.substr(0, 2) + ZeroPadded(hz, 9) + ";");
 }
 
 // The width step a program's mode setting chose; 0 when it left the width alone.
@@ -237,8 +236,9 @@ void SubmitStep(Panel& p, int id, std::shared_ptr<Pending> pending) {
     SubmitExchange(p, std::move(exchange));
 }
 
-// Requests that need the radio wait while it is not there.
-bool RadioReady(const Panel& p) { return p.connected == 1 && p.linkDown == 0; }
+// Requests that need the radio are answered with an I/O error until it is connected
+// (identified): they never wait for it.
+bool RadioReady(const Panel& p) { return p.linkPhase == LinkPhase::Connected; }
 
 void Handle(Panel& p, NetworkClient& client, const std::string& line) {
     const int id = client.id;

@@ -28,8 +28,8 @@ protected:
         ConnectThroughRigctld();
     }
     void ConnectThroughRigctld() {
-        for (int i = 0; i < 80 && p.connected == 0; ++i) Tick();
-        ASSERT_EQ(p.connected, 1) << Told();
+        for (int i = 0; i < 80 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
+        ASSERT_EQ(p.linkPhase, LinkPhase::Connected) << Told();
         Tick(4);  // the next frequency answer shows the frequency
     }
     bool Asked(const std::string& start) {
@@ -137,7 +137,7 @@ TEST_F(RigctldRadioTest, AStalledRigctldIsLostThenTakenUpAgainWhenItAnswers) {
     EXPECT_EQ(rigctld.starts, 0);
     rigctld.stalled = true;
     Tick(220);  // past its 8 s of silence
-    EXPECT_EQ(p.connected, 0);
+    EXPECT_NE(p.linkPhase, LinkPhase::Connected);
     EXPECT_NE(std::find(Words().begin(), Words().end(), "nc"), Words().end());
     EXPECT_NE(Told().find("rigctld at 192.0.2.1:4532: it has not answered"), std::string::npos) << Told();
     rigctld.stalled = false;
@@ -162,7 +162,7 @@ TEST_F(RigctldRadioTest, SettingsGoOnWhileEarlierRequestsAreWithRigctldAtMostEig
     EXPECT_GT(rigctld.Requests().size(), inFlight);
     EXPECT_NE(rigctld.frequency, before);
     EXPECT_EQ(rigctld.frequency, p.frequencyHz);  // the last step is where the radio is
-    EXPECT_EQ(p.connected, 1);
+    EXPECT_EQ(p.linkPhase, LinkPhase::Connected);
 }
 
 TEST_F(RigctldRadioTest, ARefusedConnectionIsRetriedEverySecond) {
@@ -170,7 +170,7 @@ TEST_F(RigctldRadioTest, ARefusedConnectionIsRetriedEverySecond) {
     rigctld.Die();
     rigctld.listening = false;
     Tick(60);
-    EXPECT_EQ(p.connected, 0);
+    EXPECT_NE(p.linkPhase, LinkPhase::Connected);
     rigctld.listening = true;
     ConnectThroughRigctld();
 }

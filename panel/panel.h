@@ -69,7 +69,7 @@ struct LinkReports {
     void (*radioLost)(Panel&) = nullptr;         // the line went, or the radio fell silent: told once
     void (*radioBack)(Panel&) = nullptr;         // the radio's port opened again
     void (*quitWithoutRadio)(Panel&) = nullptr;  // a quit waiting for the radio ends without it
-    void (*relayedFrequency)(Panel&) = nullptr;  // replyText: a frequency answer the relay passed back
+    void (*relayedFrequency)(Panel&, const std::string& answer) = nullptr;  // a frequency answer another program brought
     void (*relayedMode)(Panel&) = nullptr;       // the relay set the mode the panel now shows
     // Another program (relay or network) keyed (true) or unkeyed the transmitter;
     // an unkeying ends the operator's own keying (Space) as well.
@@ -85,6 +85,15 @@ enum class ChannelAction { None, Store, Recall };
 // The function whose level the level key (L) and the arrows then change: the one
 // switched on last, until it is switched off.
 enum class LevelFunction { None, Preamp, NoiseBlanker, NoiseReduction, Contour, Processor };
+
+// Where the link to the radio stands. Only a connected radio takes the keys and the
+// polls; before that keys say "nc" and Q quits at once.
+enum class LinkPhase {
+    Closed,       // the radio port is closed (it would not open, or its line went): reopened every second
+    Opening,      // the port is open and the radio's first frequency answer is awaited
+    Identifying,  // that answer came: identification's steps are running
+    Connected,    // identified, and the operator told so
+};
 
 // All state of the panel. A fresh Panel is a fresh program.
 // What the keys act on besides tuning: the arrows step the chosen value, digits and
@@ -131,11 +140,10 @@ struct Panel {
     std::string displayFrequency;
     int wideFmPreferred = 0;
     int savedModeNumber = 0;
-    int connected = 0;
-    int connectedBefore = 0;  // 1 once the first connection was made: later ones are reconnections
-    // What the first frequency answer runs to connect (start-up sets it): the
-    // display that receives the answer lies below identification.
-    void (*connectRadio)(Panel&) = nullptr;
+    bool connectedBefore = false;  // once the first connection was made: later ones are reconnections
+    // What the first frequency answer (nine digits) runs to connect (start-up sets
+    // it): the display that receives the answer lies below identification.
+    void (*connectRadio)(Panel&, const std::string& answer) = nullptr;
     LinkReports reports;
 
     // Configuration
@@ -174,23 +182,30 @@ struct Panel {
     int modeNumber = 0;
 
     // CAT exchange
-    std::string replyText;
+    std::string replyText;  // what QueryRadio read; every other answer travels as an argument
     int vfoBActive = 0;
     int frequencyHz = 0;
 
     // Radio link
     std::string receivedText;     // bytes from the radio not yet taken as whole answers
-    int linkDown = 0;             // 1 while the radio port is closed for want of a line
-    int linkOutage = 0;           // 1 from a reported loss until the radio answers again
+    // A fresh panel talks over whatever port it is given; start-up says Closed when
+    // the radio's port would not open.
+    LinkPhase linkPhase = LinkPhase::Opening;
+    bool linkOutage = false;      // from a reported loss until the radio answers again (in any phase)
+    // A frequency answer has been shown since the radio was identified: the keys act
+    // on that frequency, so until then they say "nc" as before the connection.
+    bool frequencyShown = false;
     long long nextReopenMs = 0;   // when the closed port is tried next
     int silentTicks = 0;          // timer ticks since the radio last answered
     long long startedMs = 0;      // when start-up began: the operator's wait for the radio counts from it
     long long linkOpenedMs = 0;   // when the radio port last opened (at start: startedMs)
     std::size_t bytesSinceOpen = 0;
-    int onlyRefusalsSinceOpen = 1;  // 1 while every byte since then was part of "?;"
-    // 1 from the port's opening until the radio connects, or until 5 s without a
-    // readable answer have been told.
-    int firstAnswerAwaited = 0;
+    bool onlyRefusalsSinceOpen = true;  // while every byte since then was part of "?;"
+    // The port has opened: 5 s without the radio's first answer are to be told, once.
+    bool noAnswerToTell = false;
+    // Counts identifications begun: a step of an earlier one (ended by a lost line,
+    // a silent radio or the way out) does nothing when its answer comes late.
+    long long identificationRun = 0;
 
     // Exchanges with the radio (see link/exchange.h)
     std::deque<Exchange> exchangesWaiting;
@@ -213,7 +228,7 @@ struct Panel {
     std::string relayBuffer;
     int relayActive = 0;
     int relayKeyed = 0;  // the other program keyed the transmitter and has not unkeyed it
-    int relayOpen = 0;   // 1 once the relay port is open: a reconnection of the radio keeps it
+    bool relayOpen = false;  // once the relay port is open: a reconnection of the radio keeps it
 
     // Network endpoint (Hamlib's network daemon protocol)
     std::string rigctldAddress;  // where it listens; the loopback address unless configured

@@ -17,10 +17,7 @@ protected:
         Connect();
         ClearRecords();
     }
-    void Answer(const std::string& reply) {
-        p.replyText = reply;
-        OnFrequencyAnswer(p);
-    }
+    void Answer(const std::string& reply) { OnFrequencyAnswer(p, reply); }
 };
 
 TEST_F(DisplayTest, FirstAnswerConnectsWithoutPrintingTheFrequency) {

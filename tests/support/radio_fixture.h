@@ -60,10 +60,11 @@ protected:
         OnWindowEvent(p, {EventKind::KeyDown, key});
         OnWindowEvent(p, {EventKind::KeyUp, key});
     }
-    // Ticks until the first frequency answer has connected the panel.
+    // Ticks until the first frequency answer has connected the panel: identification
+    // runs on the ticks, and a radio that leaves its queries unanswered takes seconds.
     void Connect() {
-        for (int i = 0; i < 8 && p.connected == 0; ++i) Tick();
-        ASSERT_EQ(p.connected, 1);
+        for (int i = 0; i < 200 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
+        ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
     }
     std::vector<std::string> Sent() { return ports.Commands(kRadioPort); }
     // Forgets what was sent and heard so far.
