@@ -123,9 +123,10 @@ TEST_F(SdlSoundTest, PathIsFoundWhateverItsLetterCase) {
     EXPECT_EQ(sound.Queue("wave/5.wav"), 300);
 }
 
-TEST_F(SdlSoundTest, CutDropsWhatIsQueuedAndALongRecordingQueuesQuickly) {
+// How quickly a long recording is queued is the benchmark's figure (H, the help).
+TEST_F(SdlSoundTest, CutDropsWhatIsQueued) {
     SdlSound sound;
-    EXPECT_LT(TimeOf([&] { EXPECT_EQ(sound.Queue("wave/help.wav"), 3000); }), 20ms);
+    EXPECT_EQ(sound.Queue("wave/help.wav"), 3000);
     EXPECT_GT(sound.QueuedMilliseconds(), 2000);
     sound.Cut();
     EXPECT_EQ(sound.QueuedMilliseconds(), 0);
