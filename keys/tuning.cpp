@@ -252,6 +252,23 @@ void TellMayStillTransmit(Panel& p) {
                          ": the radio may still be transmitting; unkey it at the radio");
 }
 
+long long Now(Panel& p) { return p.io.clock->SteadyMs(); }
+
+void TryTransmitOffAgain(Panel& p) {
+    TransmitOffRetry& retry = *p.transmitOffRetry;
+    if (WriteTransmitOff(p)) {
+        p.transmitOffOwed = false;
+        p.transmitOffRetry.reset();
+        return;
+    }
+    if (--retry.triesLeft > 0) {
+        retry.dueMs = Now(p) + kTransmitOffRetryMs;
+        return;
+    }
+    p.transmitOffRetry.reset();
+    TellMayStillTransmit(p);
+}
+
 }  // namespace
 
 bool DeliverTransmitOff(Panel& p) {
@@ -261,16 +278,30 @@ bool DeliverTransmitOff(Panel& p) {
     p.tuneMetering = 0;
     ForgetKeyingElsewhere(p);
     DropWaitingKeyings(p);
-    for (int attempt = 0; attempt < kTransmitOffTries; ++attempt) {
-        if (attempt > 0) p.io.clock->SleepMs(kTransmitOffRetryMs);
-        if (WriteTransmitOff(p)) {
-            p.transmitOffOwed = 0;
-            return true;
-        }
+    if (WriteTransmitOff(p)) {
+        p.transmitOffOwed = false;
+        p.transmitOffRetry.reset();
+        return true;
     }
-    p.transmitOffOwed = 1;
-    TellMayStillTransmit(p);
+    // The tries go on at their deadlines; the loop, or the way out, runs them.
+    p.transmitOffOwed = true;
+    if (!p.transmitOffRetry) p.transmitOffRetry = TransmitOffRetry{Now(p) + kTransmitOffRetryMs, kTransmitOffTries - 1};
     return false;
+}
+
+void RetryTransmitOffWhenDue(Panel& p) {
+    if (p.transmitOffRetry && Now(p) >= p.transmitOffRetry->dueMs) TryTransmitOffAgain(p);
+}
+
+long long NextTransmitOffDeadline(const Panel& p) { return p.transmitOffRetry ? p.transmitOffRetry->dueMs : -1; }
+
+bool FinishTransmitOff(Panel& p) {
+    // The way out, after the loop: nothing else is left to serve while the tries wait.
+    while (p.transmitOffRetry) {
+        p.io.clock->SleepMs(static_cast<int>(std::max(0LL, p.transmitOffRetry->dueMs - Now(p))));
+        RetryTransmitOffWhenDue(p);
+    }
+    return !p.transmitOffOwed;
 }
 
 bool TransmitterKeyed(const Panel& p) { return p.transmitMeter != 0 || p.tuneMetering == 1; }
@@ -288,7 +319,7 @@ bool KeyedElsewhere(const Panel& p) {
 void Unkey(Panel& p) {
     SendRadio(p, "TX0");
     // A line lost before or by this write: the command never reached the radio.
-    p.transmitOffOwed = p.linkDown == 1 ? 1 : 0;
+    p.transmitOffOwed = p.linkDown == 1;
     if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
     p.transmitMeter = 0;
     p.tuneMetering = 0;

@@ -74,6 +74,7 @@ public:
     void SelectFont(const std::string&, int, int) override {}
     void Print(const std::string& text) override;
     WindowEvent WaitEvent(int timeoutMs) override;
+    void HoldStop(bool held) override { stopHeld_ = held; }
     // The descriptors whose bytes end a WaitEvent (asked again before each wait).
     void WatchInput(std::function<std::vector<int>()> descriptors);
 
@@ -102,6 +103,7 @@ private:
     StatusPace pace_;
     bool statusShown_ = false;  // the status line stands on the last row, unended
     bool stopping_ = false;
+    bool stopHeld_ = false;  // the panel is still unkeying: the stop waits
     bool inputGone_ = false;
     std::deque<WindowEvent> events_;
     struct HeldKey {

@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "keys/events.h"
+#include "link/exchange.h"
 #include "sim/radio.h"
 #include "tests/support/panel_fixture.h"
 
@@ -56,9 +57,22 @@ protected:
             OnWindowEvent(p, {EventKind::Timer, 0});
         }
     }
+    // A key pressed and let go; an operator then waits for its answer, if it asked
+    // the radio for one.
     void Press(int key) {
         OnWindowEvent(p, {EventKind::KeyDown, key});
         OnWindowEvent(p, {EventKind::KeyUp, key});
+        AwaitKeyAnswer();
+    }
+    // The loop serves the radio (no timer tick) until the answer the key waits
+    // for has come or its deadline has passed; the radio's port wait moves the clock.
+    void AwaitKeyAnswer() {
+        for (int i = 0; i < 100 && p.keyReadAsked; ++i) {
+            const long long deadline = NextExchangeDeadline(p);
+            if (deadline < 0) break;
+            if (deadline > clock.steadyMs) ports.PortWaitForInput(p.comPort, static_cast<int>(deadline - clock.steadyMs));
+            OnWindowEvent(p, {EventKind::Other, 0});
+        }
     }
     // Ticks until the first frequency answer has connected the panel.
     void Connect() {
