@@ -227,10 +227,10 @@ namespace {
 constexpr int kTransmitOffTries = 4;
 constexpr int kTransmitOffRetryMs = 500;
 
-// One "TX0" straight to the port (reopened when its line was lost); true when it
-// was written whole.
-bool WriteTransmitOff(Panel& p) {
-    if (p.linkDown == 1 || p.io.ports->PortLost(p.comPort)) {
+// One "TX0" straight to the port (reopened when its line was lost, and for every
+// try after a failed one); true when it was written whole.
+bool WriteTransmitOff(Panel& p, bool reopen) {
+    if (reopen || p.linkDown == 1 || p.io.ports->PortLost(p.comPort)) {
         if (OpenCatPort(p, p.comPort) != 1) return false;
         p.linkDown = 0;
     }
@@ -256,7 +256,8 @@ long long Now(Panel& p) { return p.io.clock->SteadyMs(); }
 
 void TryTransmitOffAgain(Panel& p) {
     TransmitOffRetry& retry = *p.transmitOffRetry;
-    if (WriteTransmitOff(p)) {
+    // A port whose reopening failed is closed, and no longer counts as lost.
+    if (WriteTransmitOff(p, true)) {
         p.transmitOffOwed = false;
         p.transmitOffRetry.reset();
         return;
@@ -278,7 +279,7 @@ bool DeliverTransmitOff(Panel& p) {
     p.tuneMetering = 0;
     ForgetKeyingElsewhere(p);
     DropWaitingKeyings(p);
-    if (WriteTransmitOff(p)) {
+    if (WriteTransmitOff(p, false)) {
         p.transmitOffOwed = false;
         p.transmitOffRetry.reset();
         return true;
