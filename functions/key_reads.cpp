@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "panel/panel.h"
+#include "link/exchange.h"
 #include "speech/say.h"
 
 namespace {
@@ -36,14 +37,22 @@ void GoOnWithKeyAnswer(Panel& p, KeyTurn turn, const RadioAnswer& then, const st
 }  // namespace
 
 void AskRadioForKey(Panel& p, const std::string& command, RadioAnswer then, int replyMs) {
-    if (!p.keyBeingAnswered) return AskRadio(p, command, std::move(then), replyMs);
+    if (!p.keyBeingAnswered) {
+        AskRadio(p, command, std::move(then), replyMs);
+        return;
+    }
     p.keyReadAsked = true;
     const KeyTurn turn = p.keyTurn;
-    AskRadio(
+    const long long id = AskRadio(
         p, command,
         [turn, then = std::move(then)](Panel& panel, const std::string& answer) {
             if (panel.keyTurn != turn) return;  // a later key has taken over
             GoOnWithKeyAnswer(panel, turn, then, answer);
         },
         replyMs);
+    p.keyReads.push_back(id);
+}
+
+void AbandonKeyReads(Panel& p) {
+    for (long long id : std::exchange(p.keyReads, {})) AbandonExchange(p, id);
 }

@@ -15,3 +15,6 @@ struct Panel;
 // AskRadio for the key being answered. Outside a key's answer (start-up, the
 // timer) it is AskRadio itself.
 void AskRadioForKey(Panel& p, const std::string& command, RadioAnswer then, int replyMs = kAnswerDeadlineMs);
+// A later key has come: the reads of the keys before it are abandoned, so that
+// the radio port does not wait for answers nobody will use.
+void AbandonKeyReads(Panel& p);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "panel/panel.h"
+#include "functions/key_reads.h"
 #include "keys/key_help.h"
 #include "keys/key_table.h"
 #include "keys/key_words.h"
@@ -207,6 +208,7 @@ void OnKeyDown(Panel& p, int key) {
     // an answer still waiting for the radio: the key's own answer starts at once.
     // Ctrl alone only stops the speech.
     p.keyTurn = KeyTurn{static_cast<std::uint64_t>(p.keyTurn) + 1};
+    AbandonKeyReads(p);
     CutSpeech(p);
     p.currentKey = key;
     p.heldKey = key;

@@ -70,6 +70,22 @@ TEST_F(KeyReadsTest, AKeyBeforeTheKeyerSpeedCameSupersedesK) {
     }
 }
 
+// The radio port does not wait for the answer of a read nobody will use: what the
+// later key sends goes out at once.
+TEST_F(KeyReadsTest, ALaterKeyDoesNotWaitForTheReadItSuperseded) {
+    StartConnected();
+    radio->IgnoreQuery("KS");
+    PressOnly('K');
+    ASSERT_TRUE(WasSent("KS;"));
+    ClearRecords();
+    PressOnly(vk::Space);
+    EXPECT_TRUE(WasSent("TX1;"));
+    EXPECT_EQ(RadioAnswer("TX;"), "TX1;");
+    EXPECT_EQ(longestEventMs, 0);
+    ServeFor(1500);
+    EXPECT_FALSE(WasSaid("wpm"));
+}
+
 TEST_F(KeyReadsTest, TheRepeatKeySaysAllOfKsAnswer) {
     for (int delayMs : {0, 150}) {
         StartConnected();

@@ -110,6 +110,7 @@ struct Panel {
     KeyTurn keyTurn{};            // the key being answered, or the last one pressed
     KeyTurn lastAnswerTurn{};     // the key whose words lastAnswer holds
     bool keyReadAsked = false;    // the key being answered waits for the radio's answer to go on
+    std::vector<long long> keyReads;  // the exchanges of its reads: a later key abandons them
     // The speech queue (see speech/say.h)
     long long speechEndsAtMs = 0;  // when what the sound service holds will have sounded
     std::deque<WaitingSpeech> speechWaiting;
