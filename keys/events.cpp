@@ -82,11 +82,12 @@ void OnKeyUp(Panel& p, int key) {
 }
 
 // A stopped program can neither hear the operator nor unkey: the radio is unkeyed
-// before the stop, and told so when the program continues.
-// The program goes on until then: the tries of a "TX0" that failed are deadlines
-// on the loop, and the stop waits for them (HoldStop).
+// before the stop, and told so when the program continues. The program runs on
+// until then: the tries of a "TX0" that failed are deadlines on the loop, and the
+// stop waits for them (HoldStop).
 void BeforeStop(Panel& p) {
-    p.unkeyedForStop = TransmitterKeyed(p) || KeyedElsewhere(p);
+    // A second Ctrl-Z before the stop keeps what the first found.
+    p.unkeyedForStop = (p.stopPending && p.unkeyedForStop) || TransmitterKeyed(p) || KeyedElsewhere(p);
     const bool carrierOn = p.tuneMetering == 1;
     EndTuneCarrier(p);  // the carrier ends with power and mode put back
     DeliverTransmitOff(p);
