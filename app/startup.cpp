@@ -113,10 +113,10 @@ void SayNotConnected(Panel& p) { Say(p, "nc"); }
 // told, and a "TX0" lost with the line is still owed.
 void UnkeyWhenKeyed(Panel& p) {
     EndTuneCarrier(p);
-    if (!TransmitterKeyed(p) && p.transmitOffOwed != 1) return;
+    if (!TransmitterKeyed(p) && !p.transmitOffOwed) return;
     Unkey(p);
     // The operator last heard "tx on", then "not connected": the radio is off the air now.
-    if (p.transmitOffOwed == 0) {
+    if (!p.transmitOffOwed) {
         Say(p, "tx");
         Say(p, "off");
     }
@@ -201,7 +201,8 @@ void RunEventLoopWhile(Panel& p, const std::function<bool()>& more) {
             OnWindowEvent(p, {EventKind::Timer, 0});
             continue;
         }
-        const long long wake = EarliestOf(EarliestOf(due, NextExchangeDeadline(p)), NextSpeechDeadline(p));
+        long long wake = EarliestOf(EarliestOf(due, NextExchangeDeadline(p)), NextSpeechDeadline(p));
+        wake = EarliestOf(wake, NextTransmitOffDeadline(p));
         OnWindowEvent(p, p.io.screen->WaitEvent(static_cast<int>(std::max(0LL, wake - now))));
     }
 }
@@ -218,7 +219,7 @@ bool StopPanel(Panel& p) {
     // The relayed program loses its port with the panel: what it still has waiting
     // would hold the way out for a radio that went silent, an answer's wait each.
     CancelExchangesOf(p, Asker::Relay);
-    const bool unkeyed = DeliverTransmitOff(p);
+    const bool unkeyed = DeliverTransmitOff(p) || FinishTransmitOff(p);
     const bool saved = SaveMemories(p);
     if (!saved) Say(p, "notsaved");  // the messages say why
     p.io.screen->CloseWindow();

@@ -5,6 +5,7 @@
 #include "functions/mode_band.h"
 #include "functions/receiver.h"
 #include "functions/repeater.h"
+#include "link/exchange.h"
 
 #include "panel/tables.h"
 #include "tests/support/panel_fixture.h"
@@ -110,6 +111,7 @@ TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
     p.modeNumber = 7;
     ports.Attach(3, [](const std::string& bytes) { return bytes == "SQ0;" ? "SQ0040;" : ""; });
     ApplyMode(p);
+    FinishExchanges(p);  // the loop serves the read-back
     EXPECT_EQ(Sent(), (Lines{"MD04;", "NA00;", "SQ0;"}));
     EXPECT_EQ(screen.PrintedAt(50, 45), Lines{"FM      "});
     EXPECT_EQ(p.squelchLevel, 40);
@@ -119,12 +121,14 @@ TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
     ports.Attach(3, [](const std::string& bytes) { return bytes == "SQ0;" ? "SQ0055;" : ""; });
     ports.At(3).answerDelayMs = 300;
     ApplyMode(p);
+    FinishExchanges(p);
     EXPECT_EQ(p.squelchLevel, 55);
     ports.At(3).answerDelayMs = 0;
 
     Clear();
     p.relayActive = 1;
     ApplyMode(p);
+    FinishExchanges(p);
     EXPECT_EQ(Sent(), (Lines{"NA00;", "SQ0;"}));
 }
 

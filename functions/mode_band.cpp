@@ -7,6 +7,7 @@
 #include "panel/tables.h"
 #include "panel/text.h"
 #include "panel/models.h"
+#include "functions/key_reads.h"
 #include "functions/levels.h"
 #include "functions/receiver.h"
 #include "functions/repeater.h"
@@ -27,11 +28,14 @@ std::string PaddedModeWord(int mode) {
     return word + std::string(kModeWordWidth - word.size(), ' ');
 }
 
+// The squelch level is taken from the radio's answer when it comes; the commands
+// sent after it wait behind the read.
 void ReadBackSquelch(Panel& p) {
     Pause(p);
-    QueryRadio(p, "SQ0");
-    int at = Find(p.replyText, "SQ");
-    if (at > 0 && static_cast<int>(p.replyText.size()) >= at + 5) p.squelchLevel = WholeNumberOf(Mid(p.replyText, at + 3, 3));
+    AskRadioForKey(p, "SQ0", [](Panel& panel, const std::string& answer) {
+        const int at = Find(answer, "SQ");
+        if (at > 0 && static_cast<int>(answer.size()) >= at + 5) panel.squelchLevel = WholeNumberOf(Mid(answer, at + 3, 3));
+    });
 }
 
 // Band up past the top comes round to band 1, band down below 1 to the top;

@@ -2,10 +2,12 @@
 #include "functions/receiver.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "panel/models.h"
 #include "panel/panel.h"
 #include "panel/text.h"
+#include "functions/key_reads.h"
 #include "link/cat.h"
 #include "speech/display.h"
 #include "speech/say.h"
@@ -33,12 +35,17 @@ void TogglePreamp(Panel& p) {
 
 namespace {
 
-// Reads a level back after switching a function on. The answer's letters may sit
-// anywhere in what arrived; without them the level keeps its old value.
-void ReadLevelBack(Panel& p, const std::string& query, int offset, int& level) {
-    QueryRadio(p, query);
-    const int at = Find(p.replyText, query.substr(0, 2));
-    if (at > 0) level = WholeNumberOf(Mid(p.replyText, at + offset, 3));
+using LevelSetter = void (*)(Panel&, int level);
+
+// Reads a level back after switching a function on; the level is set when the
+// answer comes. The answer's letters may sit anywhere in what arrived; without
+// them the level keeps its old value.
+void ReadLevelBack(Panel& p, const std::string& query, int offset, LevelSetter setLevel) {
+    const std::string letters = query.substr(0, 2);
+    AskRadioForKey(p, query, [letters, offset, setLevel](Panel& panel, const std::string& answer) {
+        const int at = Find(answer, letters);
+        if (at > 0) setLevel(panel, WholeNumberOf(Mid(answer, at + offset, 3)));
+    });
 }
 
 // One of the plain switches: says its name and the new state, sends it and shows it.
@@ -77,7 +84,7 @@ void ToggleNoiseBlanker(Panel& p) {
     }
     SendRadio(p, command);
     // The status list follows with the next frequency answer.
-    if (p.noiseBlankerOn == 1 && ModelOf(p).hasNoiseBlankerLevel) ReadLevelBack(p, "NL0", 3, p.noiseBlankerLevel);
+    if (p.noiseBlankerOn == 1 && ModelOf(p).hasNoiseBlankerLevel) ReadLevelBack(p, "NL0", 3, [](Panel& q, int level) { q.noiseBlankerLevel = level; });
 }
 
 void ToggleNoiseReduction(Panel& p) {
@@ -98,7 +105,7 @@ void ToggleNoiseReduction(Panel& p) {
         p.noiseReductionState = 0;
     }
     SendRadio(p, command);
-    if (p.noiseReductionState == 1) ReadLevelBack(p, "RL0", 3, p.noiseReductionLevel);
+    if (p.noiseReductionState == 1) ReadLevelBack(p, "RL0", 3, [](Panel& q, int level) { q.noiseReductionLevel = level; });
     PrintStatusList(p);
 }
 
@@ -119,7 +126,7 @@ void ToggleProcessor(Panel& p) {
     SendRadio(p, command);
     p.processorOn = p.processorOn == 0 ? 1 : 0;
     if (p.processorOn == 1) {
-        ReadLevelBack(p, "PL", 2, p.processorLevel);
+        ReadLevelBack(p, "PL", 2, [](Panel& q, int level) { q.processorLevel = level; });
         PrintStatusList(p);
     }
 }

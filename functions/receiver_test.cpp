@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "link/cat.h"
+#include "link/exchange.h"
 
 #include "tests/support/radio_fixture.h"
 
@@ -59,6 +60,7 @@ TEST_F(ReceiverTest, NoiseBlankerReadsItsLevelAndLeavesTheListToTheNextAnswer) {
     StartConnected();
     radio->Receive("NL0007;");
     ToggleNoiseBlanker(p);
+    FinishExchanges(p);  // the loop serves the read
     EXPECT_EQ(Sent(), (Lines{"NB01;", "NL0;"}));
     EXPECT_EQ(Words(), (Lines{"nb", "on"}));
     EXPECT_EQ(p.noiseBlankerLevel, 7);
@@ -85,6 +87,7 @@ TEST_F(ReceiverTest, ALevelWithoutAnswerKeepsItsValue) {
     ToggleNoiseBlanker(p);
     ToggleNoiseReduction(p);
     ToggleProcessor(p);
+    FinishExchanges(p);
     EXPECT_EQ(p.noiseBlankerLevel, 4);
     EXPECT_EQ(p.noiseReductionLevel, 9);
     EXPECT_EQ(p.processorLevel, 30);
@@ -95,6 +98,7 @@ TEST_F(ReceiverTest, NoiseReductionTwice) {
     p.noiseReductionState = 0;
     radio->Receive("RL011;");
     ToggleNoiseReduction(p);
+    FinishExchanges(p);
     EXPECT_EQ(Sent(), (Lines{"NR01;", "RL0;"}));
     EXPECT_EQ(Words(), (Lines{"nr", "on"}));
     EXPECT_EQ(p.noiseReductionLevel, 11);
@@ -134,6 +138,7 @@ TEST_F(ReceiverTest, ProcessorInEachRadiosForm) {
         p.processorOn = 0;
         radio->Receive("PL070;");
         ToggleProcessor(p);
+        FinishExchanges(p);
         EXPECT_EQ(Sent(), (Lines{c.on, "PL;"})) << c.model;
         EXPECT_EQ(Words(), (Lines{"spc", "on"})) << c.model;
         EXPECT_EQ(p.processorLevel, 70) << c.model;
@@ -142,8 +147,10 @@ TEST_F(ReceiverTest, ProcessorInEachRadiosForm) {
         // The radio took it: its own query now reports the processor on.
         std::string query = c.query;
         query.pop_back();
-        QueryRadio(p, query);
-        EXPECT_EQ(p.replyText, query + "1;") << c.model;
+        std::string answer;
+        AskRadio(p, query, [&answer](Panel&, const std::string& a) { answer = a; });
+        FinishExchanges(p);
+        EXPECT_EQ(answer, query + "1;") << c.model;
         ClearRecords();
         ToggleProcessor(p);
         EXPECT_EQ(Sent(), Lines{c.off}) << c.model;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keys/events.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "panel/panel.h"
+#include "functions/key_reads.h"
 #include "keys/key_help.h"
 #include "keys/key_table.h"
 #include "keys/key_words.h"
@@ -71,6 +73,7 @@ void SayFrequencyTuned(Panel& p) {
     SayTunedFrequency(p);
     p.keyBeingAnswered = false;
     p.lastAnswer = std::move(p.keyAnswer);
+    p.lastAnswerTurn = p.keyTurn;
     p.keyAnswer.clear();
 }
 
@@ -82,26 +85,43 @@ void OnKeyUp(Panel& p, int key) {
 }
 
 // A stopped program can neither hear the operator nor unkey: the radio is unkeyed
-// before the stop, and told so when the program continues.
+// before the stop, and told so when the program continues. The program runs on
+// until then: the tries of a "TX0" that failed are deadlines on the loop, and the
+// stop waits for them (HoldStop).
 void BeforeStop(Panel& p) {
-    p.unkeyedForStop = TransmitterKeyed(p) || KeyedElsewhere(p) ? 1 : 0;
+    // A second Ctrl-Z before the stop keeps what the first found.
+    p.unkeyedForStop = (p.stopPending && p.unkeyedForStop) || TransmitterKeyed(p) || KeyedElsewhere(p);
     const bool carrierOn = p.tuneMetering == 1;
     EndTuneCarrier(p);  // the carrier ends with power and mode put back
     DeliverTransmitOff(p);
+    p.stopPending = true;
+    p.io.screen->HoldStop(true);
     // Power and mode wait their turn behind the "TX0": they reach the radio before
-    // the stop, which nothing would send them in.
-    if (carrierOn) FinishExchanges(p);
-    ReportProblem(p, p.unkeyedForStop == 1 ? "stopped (Ctrl-Z); the transmitter was unkeyed first"
-                                           : "stopped (Ctrl-Z); fg continues");
+    // the stop, which nothing would send them in. A quiet exchange behind them says
+    // when they have.
+    if (!carrierOn) return;
+    p.stopWaitsForRadio = true;
+    Exchange sentBeforeStop;
+    sentBeforeStop.done = [](Panel& panel, const ExchangeEnd&) { panel.stopWaitsForRadio = false; };
+    SubmitExchange(p, std::move(sentBeforeStop));
+}
+
+// Once nothing is left to do before the stop, the next wait stops the program.
+void StopWhenUnkeyed(Panel& p) {
+    if (!p.stopPending || p.transmitOffRetry || p.stopWaitsForRadio) return;
+    p.stopPending = false;
+    ReportProblem(p, p.unkeyedForStop ? "stopped (Ctrl-Z); the transmitter was unkeyed first"
+                                      : "stopped (Ctrl-Z); fg continues");
+    p.io.screen->HoldStop(false);
 }
 
 void AfterContinue(Panel& p) {
-    if (p.unkeyedForStop == 1) {
+    if (p.unkeyedForStop) {
         Say(p, "tx");
         Say(p, "off");
     }
-    ReportProblem(p, p.unkeyedForStop == 1 ? "continues; the transmitter stayed off while stopped" : "continues");
-    p.unkeyedForStop = 0;
+    ReportProblem(p, p.unkeyedForStop ? "continues; the transmitter stayed off while stopped" : "continues");
+    p.unkeyedForStop = false;
 }
 
 // The key after H: what it does, or the whole key list after H again. Shift and
@@ -141,6 +161,7 @@ void SayNotAvailableInstead(Panel& p) {
 void AnswerKey(Panel& p, int key) {
     p.keyAnswer.clear();
     p.keyBeingAnswered = true;
+    p.keyReadAsked = false;
     p.commandNotCarried = false;
     const std::optional<std::string> stateBefore = StateWordOf(p);
     HandleKey(p, key);
@@ -149,14 +170,18 @@ void AnswerKey(Panel& p, int key) {
     } else {
         SayStateEndedFirst(p, stateBefore, key);
         // A key that did nothing says so; the modifiers stay silent, for they come
-        // before the key they modify ("+" is Shift, then "=").
-        if (p.keyAnswer.empty() && !p.frequencyToSay && !IsIgnoredModifier(key)) Say(p, "nothing");
+        // before the key they modify ("+" is Shift, then "="). A key waiting for the
+        // radio's answer says the rest when it comes.
+        if (p.keyAnswer.empty() && !p.frequencyToSay && !p.keyReadAsked && !IsIgnoredModifier(key)) Say(p, "nothing");
     }
     p.keyBeingAnswered = false;
     // The wait for the radio's answer is a recording too, but no part of what was said.
     // Nor is "nothing" an answer worth repeating.
     std::erase_if(p.keyAnswer, [](const SaidRecording& r) { return r.name == "delay" || r.name == "nothing"; });
-    if (!p.keyAnswer.empty()) p.lastAnswer = std::move(p.keyAnswer);
+    if (!p.keyAnswer.empty()) {
+        p.lastAnswer = std::move(p.keyAnswer);
+        p.lastAnswerTurn = p.keyTurn;
+    }
     p.keyAnswer.clear();
 }
 
@@ -171,8 +196,11 @@ void OnKeyDown(Panel& p, int key) {
         return;
     }
     p.frequencyToSay = false;
-    // An operator who has moved on does not want the old sentence: the key's own
-    // answer starts at once. Ctrl alone only stops the speech.
+    // An operator who has moved on does not want the old sentence, nor the rest of
+    // an answer still waiting for the radio: the key's own answer starts at once.
+    // Ctrl alone only stops the speech.
+    p.keyTurn = KeyTurn{static_cast<std::uint64_t>(p.keyTurn) + 1};
+    AbandonKeyReads(p);
     CutSpeech(p);
     p.currentKey = key;
     p.heldKey = key;
@@ -199,5 +227,7 @@ void OnWindowEvent(Panel& p, const WindowEvent& event) {
     }
     // What the event sent goes out, and answers that came are told to who asked.
     ServiceExchanges(p);
+    RetryTransmitOffWhenDue(p);
+    StopWhenUnkeyed(p);
     FeedSpeech(p);
 }

@@ -8,6 +8,7 @@
 #include "panel/models.h"
 #include "panel/panel.h"
 #include "panel/text.h"
+#include "functions/key_reads.h"
 #include "functions/levels.h"
 #include "functions/mode_band.h"
 #include "functions/receiver.h"
@@ -178,6 +179,13 @@ void LevelKey(Panel& p) {
     if (p.inputState == kFunctionLevel) SayFunctionLevel(p);
 }
 
+// The rest of K's answer, once the radio has told its keyer speed.
+void SayKeyerOn(Panel& p, const std::string& answer) {
+    if (Find(answer, "KS") > 0) p.keyerSpeed = WholeNumberOf(AnswerAfterLetters(answer, "KS", 3));
+    Say(p, "on");
+    SayKeyerSpeed(p);
+}
+
 // Key K: CW with the keyer speed on the arrows; again, back to the mode before.
 // Returns true when the key's handling ends.
 bool KeyerKey(Panel& p) {
@@ -193,11 +201,8 @@ bool KeyerKey(Panel& p) {
     p.modeNumber = kCwMode;
     ApplyMode(p);
     p.inputState = kKeyer;
-    QueryRadio(p, "KS");
-    if (Find(p.replyText, "KS") > 0) p.keyerSpeed = WholeNumberOf(AnswerAfterLetters(p.replyText, "KS", 3));
-    Say(p, "on");
-    SendRadio(p, "BI0");
-    SayKeyerSpeed(p);
+    AskRadioForKey(p, "KS", SayKeyerOn);
+    SendRadio(p, "BI0");  // behind the read, as before: it does not wait for the answer
     return false;
 }
 
@@ -261,10 +266,10 @@ void MenuNumberComplete(Panel& p) {
 }
 
 // The value of an "EX" answer, from its first character up to the ";".
-std::string MenuValueOfAnswer(const Panel& p) {
-    const int ex = Find(p.replyText, "EX");
+std::string MenuValueOfAnswer(const Panel& p, const std::string& answer) {
+    const int ex = Find(answer, "EX");
     if (ex == 0) return "";
-    const std::string rest = Mid(p.replyText, ex + ModelOf(p).menuValueOffset - 1);
+    const std::string rest = Mid(answer, ex + ModelOf(p).menuValueOffset - 1);
     const std::size_t end = rest.find(';');
     return end == std::string::npos ? "" : rest.substr(0, end);
 }
@@ -280,8 +285,9 @@ void MenuValueComplete(Panel& p) {
     p.timerHeld = 1;  // no poll may come between the query and its answer
     if (p.menuValueText.empty()) {
         Pause(p);
-        QueryRadio(p, "EX" + p.menuNumberText);
-        SayMenuValue(p, MenuValueOfAnswer(p));
+        AskRadioForKey(p, "EX" + p.menuNumberText, [](Panel& panel, const std::string& answer) {
+            SayMenuValue(panel, MenuValueOfAnswer(panel, answer));
+        });
     } else {
         SendRadio(p, "EX" + p.menuNumberText + p.menuValueText);
         Say(p, "ok");
@@ -439,18 +445,22 @@ void TunerKey(Panel& p) {
     }
 }
 
-void MicGainKey(Panel& p) {
-    Say(p, "micgain");
-    p.inputState = kMicGain;
-    RestartTickCounter(p);
-    Say(p, "lev");
-    QueryRadio(p, "MG");
-    if (Find(p.replyText, "MG") > 0) p.micGain = WholeNumberOf(AnswerAfterLetters(p.replyText, "MG", 3));
+// The rest of F11's answer, once the radio has told its microphone gain.
+void SayMicGainAndMeter(Panel& p, const std::string& answer) {
+    if (Find(answer, "MG") > 0) p.micGain = WholeNumberOf(AnswerAfterLetters(answer, "MG", 3));
     p.alcPeak = p.micGain;
     p.alcMetering = -1;
     SayAlc(p);
     p.alcPeak = 0;
     p.alcMetering = 1;  // the timer meters ALC from now on
+}
+
+void MicGainKey(Panel& p) {
+    Say(p, "micgain");
+    p.inputState = kMicGain;
+    RestartTickCounter(p);
+    Say(p, "lev");
+    AskRadioForKey(p, "MG", SayMicGainAndMeter);
 }
 
 void MeterReadout(Panel& p) {

@@ -221,10 +221,10 @@ namespace {
 constexpr int kTransmitOffTries = 4;
 constexpr int kTransmitOffRetryMs = 500;
 
-// One "TX0" straight to the port (reopened when its line was lost); true when it
-// was written whole.
-bool WriteTransmitOff(Panel& p) {
-    if (p.linkPhase == LinkPhase::Closed || p.io.ports->PortLost(p.comPort)) {
+// One "TX0" straight to the port (reopened when its line was lost, and for every
+// try after a failed one); true when it was written whole.
+bool WriteTransmitOff(Panel& p, bool reopen) {
+    if (reopen || p.linkPhase == LinkPhase::Closed || p.io.ports->PortLost(p.comPort)) {
         if (OpenCatPort(p, p.comPort) != 1) return false;
         if (p.linkPhase == LinkPhase::Closed) p.linkPhase = LinkPhase::Opening;
     }
@@ -246,6 +246,24 @@ void TellMayStillTransmit(Panel& p) {
                          ": the radio may still be transmitting; unkey it at the radio");
 }
 
+long long Now(Panel& p) { return p.io.clock->SteadyMs(); }
+
+void TryTransmitOffAgain(Panel& p) {
+    TransmitOffRetry& retry = *p.transmitOffRetry;
+    // A port whose reopening failed is closed, and no longer counts as lost.
+    if (WriteTransmitOff(p, true)) {
+        p.transmitOffOwed = false;
+        p.transmitOffRetry.reset();
+        return;
+    }
+    if (--retry.triesLeft > 0) {
+        retry.dueMs = Now(p) + kTransmitOffRetryMs;
+        return;
+    }
+    p.transmitOffRetry.reset();
+    TellMayStillTransmit(p);
+}
+
 }  // namespace
 
 bool DeliverTransmitOff(Panel& p) {
@@ -255,16 +273,30 @@ bool DeliverTransmitOff(Panel& p) {
     p.tuneMetering = 0;
     ForgetKeyingElsewhere(p);
     DropWaitingKeyings(p);
-    for (int attempt = 0; attempt < kTransmitOffTries; ++attempt) {
-        if (attempt > 0) p.io.clock->SleepMs(kTransmitOffRetryMs);
-        if (WriteTransmitOff(p)) {
-            p.transmitOffOwed = 0;
-            return true;
-        }
+    if (WriteTransmitOff(p, false)) {
+        p.transmitOffOwed = false;
+        p.transmitOffRetry.reset();
+        return true;
     }
-    p.transmitOffOwed = 1;
-    TellMayStillTransmit(p);
+    // The tries go on at their deadlines; the loop, or the way out, runs them.
+    p.transmitOffOwed = true;
+    if (!p.transmitOffRetry) p.transmitOffRetry = TransmitOffRetry{Now(p) + kTransmitOffRetryMs, kTransmitOffTries - 1};
     return false;
+}
+
+void RetryTransmitOffWhenDue(Panel& p) {
+    if (p.transmitOffRetry && Now(p) >= p.transmitOffRetry->dueMs) TryTransmitOffAgain(p);
+}
+
+long long NextTransmitOffDeadline(const Panel& p) { return p.transmitOffRetry ? p.transmitOffRetry->dueMs : -1; }
+
+bool FinishTransmitOff(Panel& p) {
+    // The way out, after the loop: nothing else is left to serve while the tries wait.
+    while (p.transmitOffRetry) {
+        p.io.clock->SleepMs(static_cast<int>(std::max(0LL, p.transmitOffRetry->dueMs - Now(p))));
+        RetryTransmitOffWhenDue(p);
+    }
+    return !p.transmitOffOwed;
 }
 
 bool TransmitterKeyed(const Panel& p) { return p.transmitMeter != 0 || p.tuneMetering == 1; }
@@ -282,7 +314,7 @@ bool KeyedElsewhere(const Panel& p) {
 void Unkey(Panel& p) {
     SendRadio(p, "TX0");
     // A line lost before or by this write: the command never reached the radio.
-    p.transmitOffOwed = p.linkPhase == LinkPhase::Closed ? 1 : 0;
+    p.transmitOffOwed = p.linkPhase == LinkPhase::Closed;
     if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
     p.transmitMeter = 0;
     p.tuneMetering = 0;

@@ -25,8 +25,17 @@ bool KeyedElsewhere(const Panel& p);
 void Unkey(Panel& p);
 // Another program's "TX0" reached the radio: the panel no longer counts Space's keying.
 void ForgetOwnKeying(Panel& p);
-// At the way out: while the panel or another program keyed the radio, or a "TX0"
-// is owed, sends "TX0" and tries again for a few seconds (reopening the port)
-// until it is written whole. false when it never was: then the operator has heard
-// and stderr says that the radio may still be transmitting.
+// At the way out and before a stop: while the panel or another program keyed the
+// radio, or a "TX0" is owed, writes "TX0" straight to the port (reopening it).
+// true when it went out whole (or nothing was keyed); else it is owed and tried
+// again every half second (RetryTransmitOffWhenDue) a few times; after the last
+// failed try the operator hears, and stderr says, that the radio may still be
+// transmitting.
 bool DeliverTransmitOff(Panel& p);
+// Runs the next try of a "TX0" that did not go out, once its deadline has come.
+void RetryTransmitOffWhenDue(Panel& p);
+// When RetryTransmitOffWhenDue must run; -1 when no try waits.
+long long NextTransmitOffDeadline(const Panel& p);
+// At the way out, after the loop has ended: waits out the remaining tries. true
+// when the "TX0" went out.
+bool FinishTransmitOff(Panel& p);

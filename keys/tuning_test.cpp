@@ -365,7 +365,7 @@ TEST_F(TuningTest, TransmitOffLostWithTheLineIsDeliveredWhenThePortOpensAgain) {
     Type(" ");
     ports.HangUp(kRadioPort);
     Type("q");
-    EXPECT_EQ(p.transmitOffOwed, 1);
+    EXPECT_TRUE(p.transmitOffOwed);
     EXPECT_EQ(RadioAnswer("TX;"), "TX1;");
     EXPECT_TRUE(StopPanel(p));
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");

@@ -121,13 +121,13 @@ Exchange QueryExchange(Panel& p, const std::string& command) {
     return query;
 }
 
-void AskRadio(Panel& p, const std::string& command, RadioAnswer then, int replyMs) {
+long long AskRadio(Panel& p, const std::string& command, RadioAnswer then, int replyMs) {
     Exchange query = QueryExchange(p, command);
     query.deadlineMs = replyMs;
     query.done = [then = std::move(then)](Panel& panel, const ExchangeEnd& end) {
         if (then) then(panel, end.outcome == ExchangeOutcome::Answered ? end.answer : "");
     };
-    SubmitExchange(p, std::move(query));
+    return SubmitExchange(p, std::move(query));
 }
 
 void QueryRadio(Panel& p, const std::string& command) { QueryRadioWithin(p, command, kAnswerDeadlineMs); }

@@ -32,8 +32,8 @@ void QueryRadioWithin(Panel& p, const std::string& command, int replyMs);
 using RadioAnswer = std::function<void(Panel&, const std::string& answer)>;
 // Asks the radio `command` (as QueryExchange forms it) after the exchanges before
 // it, and returns at once: `then` runs on the loop when the answer or its deadline
-// (`replyMs` from the write) comes. Never waits.
-void AskRadio(Panel& p, const std::string& command, RadioAnswer then, int replyMs = kAnswerDeadlineMs);
+// (`replyMs` from the write) comes. Never waits. Returns the exchange's id.
+long long AskRadio(Panel& p, const std::string& command, RadioAnswer then, int replyMs = kAnswerDeadlineMs);
 // Sends a command as CommandBytes forms it, as an exchange that expects no answer:
 // at once when the port is free, else after the exchanges before it; "TX0" before
 // everything. A write the port cannot finish loses the link.

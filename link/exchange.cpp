@@ -190,6 +190,16 @@ void CancelExchangesOf(Panel& p, Asker asker, int client) {
         if (IsOf(exchange, asker, client)) exchange.done = nullptr;
 }
 
+void AbandonExchange(Panel& p, long long id) {
+    std::erase_if(p.exchangesWaiting, [id](const Exchange& e) { return e.id == id; });
+    for (auto& [exchange, end] : p.exchangesEnded)
+        if (exchange.id == id) exchange.done = nullptr;
+    if (!p.exchangeInFlight || p.exchangeInFlight->id != id) return;
+    p.exchangeInFlight->done = nullptr;
+    p.exchangeInFlight->endsAtMs = Now(p);
+    StepExchanges(p);
+}
+
 // A keying still waiting when transmit off is asked for would key the radio after
 // it: it is refused instead, as the radio refuses, whoever asked for it.
 void DropWaitingKeyings(Panel& p) {

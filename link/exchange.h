@@ -93,6 +93,11 @@ bool HasExchangesOf(const Panel& p, Asker asker, int client = 0);
 // Drops the waiting exchanges of one asker (a client that went away); the one in
 // flight runs to its end, but its `done` is not told.
 void CancelExchangesOf(Panel& p, Asker asker, int client = 0);
+// Ends one exchange nobody waits for any more (a key's read that a later key has
+// superseded), its `done` untold: dropped while waiting; in flight, it ends now,
+// so that what waits behind it goes out at once, and its answer, if it still
+// comes, reaches no one. Nothing for an exchange that has ended.
+void AbandonExchange(Panel& p, long long id);
 // Ends every keying ("TX1;", "TX2;") still waiting as Refused: transmit off goes
 // before them, so written later they would key the radio again. Submitting an
 // urgent "TX0;" does this itself; a "TX0" written past the queue calls it.

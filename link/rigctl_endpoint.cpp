@@ -53,7 +53,7 @@ void SendUnkey(Panel& p) {
     SubmitExchange(p, std::move(unkey));
     // Written at once, or lost with the line: then it is owed, as the panel's own is,
     // to the port's reopening and to the way out.
-    if (p.linkPhase == LinkPhase::Closed) p.transmitOffOwed = 1;
+    if (p.linkPhase == LinkPhase::Closed) p.transmitOffOwed = true;
 }
 
 void NoteTransmit(Panel& p, NetworkClient& client, bool on) {

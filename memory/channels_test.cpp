@@ -211,6 +211,7 @@ TEST_F(ChannelsTest, RepeaterRecallSelectsTheShiftAndTheTone) {
     StartConnected();
     p.memoryChannels[71] = "5712A145500000B-000006000120";
     RecallChannel(p, 71);
+    FinishExchanges(p);  // the loop serves the squelch read-back of FM
     EXPECT_EQ(radio->frequencyA(), 145500000);
     EXPECT_EQ(p.shiftSelection, 1);
     EXPECT_EQ(p.toneActive, 1);
@@ -273,6 +274,7 @@ TEST_F(ChannelsTest, ChannelsOutsideTheRadiosCoverageAreRefused) {
     StartConnected(670);
     p.memoryChannels[12] = "0512A145500000B1455000009990";
     RecallChannel(p, 12);
+    FinishExchanges(p);
     EXPECT_EQ(radio->frequencyA(), 145500000);
 }
 

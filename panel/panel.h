@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -22,6 +23,16 @@
 struct Panel;
 class VoiceRate;  // speech/voice_rate.h
 class RigctldService;
+
+// Which key a read was asked for: every key pressed starts a new turn, so that the
+// answer of a read can tell whether its key has been followed by another.
+enum class KeyTurn : std::uint64_t {};
+
+// A "TX0" that could not be written, tried again at its deadline.
+struct TransmitOffRetry {
+    long long dueMs = 0;
+    int triesLeft = 0;
+};
 
 // The outside world as the panel sees it.
 struct Services {
@@ -129,6 +140,10 @@ struct Panel {
     bool keyBeingAnswered = false;
     std::vector<SaidRecording> keyAnswer;
     std::vector<SaidRecording> lastAnswer;
+    KeyTurn keyTurn{};            // the key being answered, or the last one pressed
+    KeyTurn lastAnswerTurn{};     // the key whose words lastAnswer holds
+    bool keyReadAsked = false;    // the key being answered waits for the radio's answer to go on
+    std::vector<long long> keyReads;  // the exchanges of its reads: a later key abandons them
     // The speech queue (see speech/say.h)
     long long speechEndsAtMs = 0;  // when what the sound service holds will have sounded
     std::deque<WaitingSpeech> speechWaiting;
@@ -297,8 +312,11 @@ struct Panel {
     int swrHoldTicks = 0;
     std::string swrPeakText;
     int tuneMetering = 0;
-    int transmitOffOwed = 0;  // 1: a "TX0" did not reach the radio; it is sent again until it does
-    int unkeyedForStop = 0;   // 1: Ctrl-Z found the transmitter keyed and unkeyed it
+    bool transmitOffOwed = false;  // a "TX0" did not reach the radio; it is sent again until it does
+    bool unkeyedForStop = false;   // Ctrl-Z found the transmitter keyed and unkeyed it
+    std::optional<TransmitOffRetry> transmitOffRetry;  // while a failed "TX0" is tried again
+    bool stopPending = false;       // Ctrl-Z came: the program stops once the radio is unkeyed
+    bool stopWaitsForRadio = false; // what Ctrl-Z sent (power and mode put back) has not all gone out
     // The transmit time-out (see keys/transmit_timeout.h)
     int transmitLimitSeconds = 600;             // keldar.cfg "txlimit="; 0: none
     std::optional<long long> keyedSinceMs;      // when the transmitter was keyed, by anyone

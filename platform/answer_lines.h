@@ -47,6 +47,7 @@ public:
         endOfEvent_();
         return screen_.WaitEvent(timeoutMs);
     }
+    void HoldStop(bool held) override { screen_.HoldStop(held); }
 
 private:
     Screen& screen_;

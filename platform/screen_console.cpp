@@ -195,7 +195,7 @@ WindowEvent ConsoleScreen::WaitEvent(int timeoutMs) {
     const long long end = NowMs() + std::max(timeoutMs, 0);
     for (;;) {
         if (ExitSignalCaught() || inputGone_) return {EventKind::Close, 0};
-        if (stopping_) {
+        if (stopping_ && !stopHeld_) {
             stopping_ = false;
             mode_.Release();
             StopUntilContinued();

@@ -76,6 +76,7 @@ public:
     void SelectFont(const std::string&, int, int) override {}
     void Print(const std::string& text) override;
     WindowEvent WaitEvent(int timeoutMs) override;
+    void HoldStop(bool held) override { stopHeld_ = held; }
     // The descriptors whose bytes end a WaitEvent (asked again before each wait).
     void WatchInput(std::function<std::vector<int>()> descriptors);
     // False when the last wait found this watched descriptor quiet: reading it would
@@ -107,6 +108,7 @@ private:
     StatusPace pace_;
     bool statusShown_ = false;  // the status line stands on the last row, unended
     bool stopping_ = false;
+    bool stopHeld_ = false;  // the panel is still unkeying: the stop waits
     bool inputGone_ = false;
     std::deque<WindowEvent> events_;
     struct HeldKey {

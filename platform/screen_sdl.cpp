@@ -405,7 +405,7 @@ WindowEvent SdlScreen::WaitEvent(int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
         if (ExitSignalCaught() || XDisplayFailed()) return {EventKind::Close, 0};
-        if (stopping_) {
+        if (stopping_ && !stopHeld_) {
             stopping_ = false;
             StopUntilContinued();
             return {EventKind::Resume, 0};

@@ -70,6 +70,7 @@ public:
     // Close for the close box, for SDL_QUIT and once SIGINT, SIGTERM or SIGHUP has
     // arrived; Input when a watched descriptor has bytes; Other when the time ran out.
     WindowEvent WaitEvent(int timeoutMs) override;
+    void HoldStop(bool held) override { stopHeld_ = held; }
     // The descriptors whose bytes end a WaitEvent (asked again before each wait).
     void WatchInput(std::function<std::vector<int>()> descriptors);
     // The answer first in the window's title, which a screen reader's title
@@ -115,6 +116,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::string title_;  // as the window was opened with it
     bool stopping_ = false;  // Suspend was reported: the next wait stops the process
+    bool stopHeld_ = false;  // the panel is still unkeying: the stop waits
     SDL_Surface* canvas_ = nullptr;
     TTF_Font* font_ = nullptr;
     std::map<FontKey, TTF_Font*> fonts_;

@@ -26,6 +26,9 @@ public:
     // Waits at most timeoutMs for the next event: a window event, Input when bytes
     // came from a watched port, or Other when the time ran out.
     virtual WindowEvent WaitEvent(int timeoutMs) = 0;
+    // After a Suspend, the wait that follows stops the program; while held, the
+    // waits go on as usual (the radio is still being unkeyed) until released.
+    virtual void HoldStop(bool /*held*/) {}
 };
 
 // Virtual-key codes of the keys the panel knows.

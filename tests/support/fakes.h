@@ -172,6 +172,9 @@ public:
     // Queued events; a close event when none is left. A queued Timer event stands
     // for a wait that runs out: the clock moves on by the timeout.
     WindowEvent WaitEvent(int timeoutMs) override;
+    // Whether a stop after Suspend is held back (the panel is still unkeying).
+    bool stopHeld = false;
+    void HoldStop(bool held) override { stopHeld = held; }
     FakeClock* clock = nullptr;
     std::vector<int> waits;  // every timeout asked for
     // The texts printed at a position (starting a print there after a MoveTo).

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel started against the in-process simulated radio on port 3.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
 #include "keys/events.h"
+#include "link/exchange.h"
 #include "sim/radio.h"
 #include "tests/support/panel_fixture.h"
 
@@ -49,16 +51,37 @@ protected:
         ASSERT_TRUE(StartPanel(p));
         p.runFlag = 1;
     }
+    // The longest that one event handled through the fixture moved the clock on:
+    // the handling itself, not the time between events.
+    long long longestEventMs = 0;
+    void Handle(const WindowEvent& event) {
+        const long long before = clock.steadyMs;
+        OnWindowEvent(p, event);
+        longestEventMs = std::max(longestEventMs, clock.steadyMs - before);
+    }
     // Timer events, each 50 ms after the one before.
     void Tick(int count = 1) {
         for (int i = 0; i < count; ++i) {
             clock.Advance(50);
-            OnWindowEvent(p, {EventKind::Timer, 0});
+            Handle({EventKind::Timer, 0});
         }
     }
+    // A key pressed and let go; an operator then waits for its answer, if it asked
+    // the radio for one.
     void Press(int key) {
-        OnWindowEvent(p, {EventKind::KeyDown, key});
-        OnWindowEvent(p, {EventKind::KeyUp, key});
+        Handle({EventKind::KeyDown, key});
+        Handle({EventKind::KeyUp, key});
+        AwaitKeyAnswer();
+    }
+    // The loop serves the radio (no timer tick) until the answer the key waits
+    // for has come or its deadline has passed; the radio's port wait moves the clock.
+    void AwaitKeyAnswer() {
+        for (int i = 0; i < 100 && p.keyReadAsked; ++i) {
+            const long long deadline = NextExchangeDeadline(p);
+            if (deadline < 0) break;
+            if (deadline > clock.steadyMs) ports.PortWaitForInput(p.comPort, static_cast<int>(deadline - clock.steadyMs));
+            Handle({EventKind::Other, 0});
+        }
     }
     // Ticks until the first frequency answer has connected the panel: identification
     // runs on the ticks, and a radio that leaves its queries unanswered takes seconds.

@@ -107,6 +107,9 @@ protected:
     std::set<std::string> distinctCommands;
     int commandCount = 0;
     std::string where;
+    // With timeEvents, every key whose handling moved the fake clock on (waited).
+    bool timeEvents = false;
+    std::vector<std::string> waits;
 
     void SetUp() override {
         radio = std::make_unique<sim::Radio>(GetParam().model);
@@ -140,7 +143,9 @@ protected:
             const std::vector<int> levelsBefore = LevelsOfPanel();
             sound.Clear();
             std::size_t before = ports.At(kRadioPort).written.size();
+            longestEventMs = 0;
             Press(key);
+            NoteWait("key " + std::to_string(key));
             if (std::getenv("KELDAR_SWEEP_TRACE")) {  // every key with its words and its CAT bytes
                 std::cout << where << " key " << key << " state " << static_cast<int>(p.inputState) << ":";
                 for (auto& w : sound.Heard()) std::cout << " " << w;
@@ -150,7 +155,15 @@ protected:
             CheckSwitch(key);
             CheckLevels(levelsBefore);
         }
+        longestEventMs = 0;
         Tick(4);
+        NoteWait("the ticks after a script");
+    }
+
+    void NoteWait(const std::string& what) {
+        if (timeEvents && longestEventMs > 0)
+            waits.push_back(where + ": " + what + " in state " + std::to_string(static_cast<int>(p.inputState)) + " held the loop " +
+                            std::to_string(longestEventMs) + " ms");
     }
 
     // Every key is heard, but the modifiers that come before another key.
@@ -238,6 +251,49 @@ TEST_P(ModelSweep, TheRadioTakesEveryCommandAndFollowsWhatWasSaid) {
     std::cout << "[ sweep    ] model " << GetParam().model << " (" << radio->traits().frequencyDigits
               << " digits): " << commandCount << " commands, "
               << distinctCommands.size() << " distinct, " << refusals.size() << " refused\n";
+}
+
+// How the radio answers while the keys are swept.
+enum class Answering { AtOnce, Late, ReadBacksUnanswered };
+
+const char* AnsweringName(Answering answering) {
+    switch (answering) {
+        case Answering::AtOnce: return "answers at once";
+        case Answering::Late: return "answers 150 ms late";
+        case Answering::ReadBacksUnanswered: return "read-backs unanswered";
+    }
+    return "";
+}
+
+// However the radio answers, no event is handled by waiting for it: the fake clock
+// moves on only between events (as the loop's own wait would), never inside one.
+// The panel is connected before (identification is no key's).
+TEST_P(ModelSweep, NoEventWaitsForTheRadio) {
+    const int menuDigits = ModelOfId(GetParam().model).menuNumberLength;
+    const std::vector<Script> scripts = ScriptsInEveryMode(menuDigits);
+    timeEvents = true;
+    for (Answering answering : {Answering::AtOnce, Answering::Late, Answering::ReadBacksUnanswered}) {
+        ports.At(kRadioPort).answerDelayMs = answering == Answering::Late ? 150 : 0;
+        const std::vector<std::string> readBacks = {"KS", "MG", "NL0", "RL0", "PL", "SQ0",
+                                                    "EX" + std::string(menuDigits - 2, '0') + "31"};
+        if (answering == Answering::ReadBacksUnanswered)
+            for (const std::string& query : readBacks) radio->IgnoreQuery(query);
+        waits.clear();
+        refusals.clear();
+        wrongStates.clear();
+        silentKeys.clear();
+        for (const Script& band : kBandKeys) {
+            Run(band);
+            InEveryMode(scripts);
+        }
+        EXPECT_TRUE(waits.empty()) << AnsweringName(answering) << ": " << waits.size() << " waits, the first "
+                                   << (waits.empty() ? "" : waits.front());
+        // Every key is still heard and nothing is refused; the radio follows what was
+        // said as soon as it has been written, which late answers before it put off.
+        if (answering == Answering::Late) wrongStates.clear();
+        EXPECT_TRUE(refusals.empty() && wrongStates.empty() && silentKeys.empty())
+            << AnsweringName(answering) << ":" << Report();
+    }
 }
 
 // Every row of the model table, an ID it does not know, and radios whose frequency
