@@ -26,7 +26,7 @@ namespace {
 bool IsFrequencyLetters(const std::string& answer) { return StartsWith(answer, "FA") || StartsWith(answer, "FB"); }
 
 // A frequency answer in whatever count of digits the radio uses, put into the
-// panel's 9-digit form; false when it is none, or its frequency lies in no band of
+// panel's 9-digit form; none when it is no frequency answer, or lies in no band of
 // the radio. The answer that connects tells how many digits the radio uses.
 std::optional<std::string> TakeFrequencyAnswer(Panel& p, const std::string& answer) {
     if (!IsFrequencyLetters(answer)) return std::nullopt;

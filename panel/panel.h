@@ -97,8 +97,8 @@ enum class ChannelAction { None, Store, Recall };
 // switched on last, until it is switched off.
 enum class LevelFunction { None, Preamp, NoiseBlanker, NoiseReduction, Contour, Processor };
 
-// Where the link to the radio stands. Only a connected radio takes the keys and the
-// polls; before that keys say "nc" and Q quits at once.
+// Where the link to the radio stands. Only a connected radio takes the keys; before
+// that they say "nc" and Q quits at once.
 enum class LinkPhase {
     Closed,       // the radio port is closed (it would not open, or its line went): reopened every second
     Opening,      // the port is open and the radio's first frequency answer is awaited
