@@ -130,15 +130,6 @@ long long AskRadio(Panel& p, const std::string& command, RadioAnswer then, int r
     return SubmitExchange(p, std::move(query));
 }
 
-void QueryRadio(Panel& p, const std::string& command) { QueryRadioWithin(p, command, kAnswerDeadlineMs); }
-
-void QueryRadioWithin(Panel& p, const std::string& command, int replyMs) {
-    Exchange query = QueryExchange(p, command);
-    query.deadlineMs = replyMs;
-    const ExchangeEnd end = AwaitExchange(p, std::move(query));
-    p.replyText = end.outcome == ExchangeOutcome::Answered ? end.answer : "";
-}
-
 void SendRadio(Panel& p, const std::string& command) {
     Exchange sent;
     sent.bytes = CommandBytes(p, command);

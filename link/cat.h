@@ -18,15 +18,9 @@ std::string CommandBytes(const Panel& p, const std::string& command);
 void Pause(Panel& p);
 // Keeps the radio port quiet for `ms` after what was sent before (nothing for 0 or less).
 void HoldPort(Panel& p, int ms);
-// Sends the command with its ";" after the exchanges before it and
-// waits for the answer that begins with the command's letters (at most 1275 ms):
-// replyText holds that answer, or "" when none came or the radio refused it.
-void QueryRadio(Panel& p, const std::string& command);
 // The exchange of a query: the command with its ";" (FA turned into FB while VFO B
 // is in use), waiting for an answer that begins with its letters.
 Exchange QueryExchange(Panel& p, const std::string& command);
-// QueryRadio, giving the answer at most `replyMs` to come.
-void QueryRadioWithin(Panel& p, const std::string& command, int replyMs);
 // What a read brings back: the whole answer with its ";", or "" when the radio
 // refused, did not answer in time, or the line went.
 using RadioAnswer = std::function<void(Panel&, const std::string& answer)>;

@@ -16,6 +16,14 @@ protected:
         p.traceFile = files.CreateLineFile("debug.dat");
     }
     std::vector<std::string> Trace() { return files.Lines("debug.dat"); }
+    // Asks the radio and runs the port until the answer (or its deadline) has come:
+    // what the continuation was given.
+    std::string Ask(const std::string& command) {
+        std::string given = "<never told>";
+        AskRadio(p, command, [&given](Panel&, const std::string& answer) { given = answer; });
+        FinishExchanges(p);
+        return given;
+    }
 };
 
 TEST_F(CatTest, FrequencySettingsByModelAndVfo) {
@@ -66,8 +74,7 @@ TEST_F(CatTest, QueriesAreTracedAsSentAndAsReceived) {
     EnableTrace();
     p.radioId = 462;
     ports.Attach(3, [](const std::string& bytes) { return bytes == "FA;" ? std::string("FA14074000;") : ""; });
-    QueryRadio(p, "FA");
-    EXPECT_EQ(p.replyText, "FA14074000;");
+    EXPECT_EQ(Ask("FA"), "FA14074000;");
     SendRadio(p, "FA014074000");  // a setting: no answer, no RX line
     EXPECT_EQ(Trace(), (std::vector<std::string>{"TX=FA;", "RX=FA14074000;", "TX=FA14074000;"}));
     EXPECT_TRUE(sound.Heard().empty());  // the link's waits are the clock's, not recordings
@@ -76,8 +83,7 @@ TEST_F(CatTest, QueriesAreTracedAsSentAndAsReceived) {
 TEST_F(CatTest, ClosedPortLosesCommandsSilently) {
     p.comPort = 0;
     SendRadio(p, "FA007100000");
-    QueryRadio(p, "FA");
-    EXPECT_EQ(p.replyText, "");
+    EXPECT_EQ(Ask("FA"), "");
     EXPECT_EQ(ports.At(3).written, "");
 }
 
@@ -128,8 +134,7 @@ TEST_F(CatTest, QueryWaitsForItsOwnAnswerWholeAndLeavesWhatFollows) {
     ports.DeliverLater(3, 150, "GT0");
     ports.DeliverLater(3, 300, "3;FA0071");      // its end, and the start of another
     const long long start = clock.steadyMs;
-    QueryRadio(p, "GT0");
-    EXPECT_EQ(p.replyText, "GT03;");  // the earlier answer is nobody's
+    EXPECT_EQ(Ask("GT0"), "GT03;");  // the earlier answer is nobody's
     EXPECT_EQ(clock.steadyMs - start, 300);
     EXPECT_EQ(p.receivedText, "FA0071");
 }
@@ -138,8 +143,7 @@ TEST_F(CatTest, QueryNobodyAnswersEndsByTheReadDeadline) {
     ports.Attach(3, [](const std::string&) { return std::string(); });
     ports.DeliverLater(3, 100, "AG");           // bytes, then nothing more
     const long long start = clock.steadyMs;
-    QueryRadio(p, "AG0");
-    EXPECT_EQ(p.replyText, "");
+    EXPECT_EQ(Ask("AG0"), "");
     EXPECT_EQ(clock.steadyMs - start, 5 * 255);  // the whole allowance for a reply
 }
 

@@ -239,19 +239,3 @@ void WaitForRadio(Panel& p) {
 void FinishExchanges(Panel& p) {
     for (ServiceExchanges(p); !ExchangesIdle(p); ServiceExchanges(p)) WaitForRadio(p);
 }
-
-ExchangeEnd AwaitExchange(Panel& p, Exchange exchange) {
-    exchange.done = nullptr;
-    const long long id = SubmitExchange(p, std::move(exchange));
-    for (;;) {
-        auto ended = std::find_if(p.exchangesEnded.begin(), p.exchangesEnded.end(),
-                                  [id](const auto& e) { return e.first.id == id; });
-        if (ended != p.exchangesEnded.end()) {
-            ExchangeEnd end = std::move(ended->second);
-            p.exchangesEnded.erase(ended);
-            return end;
-        }
-        WaitForRadio(p);
-        StepExchanges(p);
-    }
-}

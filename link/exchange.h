@@ -24,8 +24,7 @@
 // - A lost line, or a port that is closed, ends the exchange in flight and every
 //   waiting one with Lost.
 // - `done` runs on the panel's loop, from ServiceExchanges, never inside
-//   SubmitExchange and never while another handler waits in QueryRadio. It may
-//   submit further exchanges.
+//   SubmitExchange. It may submit further exchanges.
 #include <functional>
 #include <string>
 
@@ -109,8 +108,3 @@ void LoseAllExchanges(Panel& p);
 // Runs the port until every exchange has ended and been told (at shut-down, before
 // the port closes); each wait is bounded by an exchange's deadline.
 void FinishExchanges(Panel& p);
-
-// For a handler whose next step needs the answer: submits the exchange and waits,
-// running the port (but telling no other `done`), until it has ended. The wait is
-// bounded by the exchanges ahead of it and its own deadline.
-ExchangeEnd AwaitExchange(Panel& p, Exchange exchange);

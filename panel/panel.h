@@ -197,7 +197,6 @@ struct Panel {
     int modeNumber = 0;
 
     // CAT exchange
-    std::string replyText;  // what QueryRadio read; every other answer travels as an argument
     int vfoBActive = 0;
     int frequencyHz = 0;
 
