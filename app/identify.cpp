@@ -51,17 +51,17 @@ std::string AnswerAfter(const Panel& p, const std::string& letters, int count) {
 
 bool Answered(const Panel& p, const std::string& letters) { return Find(p.replyText, letters) > 0; }
 
-void SetUpFmShiftAndTone(Panel& p, const std::string& record) {
-    p.toneText = "999";
-    p.toneActive = 0;
-    p.dcsSelected = 0;
+void SetUpFmShiftAndTone(Panel& p, const BandRecord& record) {
+    p.toneText.clear();
+    p.toneActive = false;
+    p.dcsSelected = false;
     if (p.modeNumber < 5 || p.modeNumber > 7) return;
-    if (Mid(record, 1, 1) != "5") p.shiftSelection = 2;
+    if (record.kind != RecordKind::Repeater) p.shiftSelection = 2;
     ToggleRepeaterShift(p);
-    p.toneText = Mid(record, 23, 3);
-    if (p.toneText == "999") return;
-    p.toneActive = 1;
-    p.dcsSelected = WholeNumberOf(p.toneText) > 499 ? 1 : 0;
+    if (!record.tone) return;
+    p.toneText = ToneDigits(*record.tone);
+    p.toneActive = true;
+    p.dcsSelected = *record.tone > 499;
     SetTone(p);
 }
 
@@ -137,14 +137,14 @@ void ReadNoiseReductionVoxAndBreakIn(Panel& p) {
 
 // A radio left transmitting on VFO B stays in split, and the panel goes with it;
 // without an answer the panel keeps what it believed.
-void ReadSplit(Panel& p, const std::string& record) {
+void ReadSplit(Panel& p, const BandRecord& record) {
     const std::string& query = ModelOf(p).splitQuery;
     IdentifyQuery(p, query);
     const std::string digit = AnswerAfter(p, query, 1);
     if (digit.empty()) return;
     p.vfoBActive = digit == "0" ? 0 : 1;
     if (p.vfoBActive == 0) return;
-    p.vfoAText = Mid(record, 3, 10);
+    p.vfoAText = VfoAText(record);
     // As the split key does: VFO B starts where VFO A is, so the frequency said is both.
     SendRadio(p, "F" + p.vfoAText);  // goes out as "FB"
 }
@@ -193,12 +193,11 @@ void UnkeyRadioFoundTransmitting(Panel& p) {
 void KeepToTheRadiosBands(Panel& p) {
     const RadioModel& model = ModelOf(p);
     const bool bandHeld = p.bandIndex == kBandCount || p.bandIndex <= model.topBand;
-    const std::string tuning = TuningCommandOf(p.bandStack[p.bandIndex]);
-    if (bandHeld && InCoverage(model, WholeNumberOf(Mid(tuning, 3, 9)))) return;
+    if (bandHeld && InCoverage(model, p.bandStack[static_cast<std::size_t>(p.bandIndex)].vfoAHz)) return;
     p.bandIndex = 4;
-    const std::string& record = p.bandStack[p.bandIndex];
-    p.displayFrequency = MhzText(Mid(TuningCommandOf(record), 3, 9));
-    p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
+    const BandRecord& record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
+    p.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
+    p.modeNumber = record.mode;
     p.wideFmPreferred = p.modeNumber == 7 ? 1 : 0;
     p.savedModeNumber = p.modeNumber;
     ApplyMode(p);
@@ -212,12 +211,12 @@ void TakeStartBandFromRadio(Panel& p, const std::string& nineDigits) {
     const int band = BandOfMhz(WholeNumberOf(nineDigits) / 1000000, 449);
     if (band < 1 || band > kBandCount) return;
     IdentifyQuery(p, "MD0");
-    std::string& record = p.bandStack[band];
+    BandRecord& record = p.bandStack[static_cast<std::size_t>(band)];
     int mode = StartsWith(p.replyText, "MD0") ? ModeNumberOfRadioCode(Mid(p.replyText, 4, 1)[0]) : 0;
-    if (mode == 0) mode = WholeNumberOf(Mid(record, 2, 1));  // a mode the panel does not know
-    std::string simplex = "0";  // appended: "0" + ... makes GCC 12 warn of an overlapping copy
-    simplex.append(std::to_string(mode)).append("A").append(nineDigits).append("B").append(nineDigits);
-    record = simplex.append(Mid(record, 23));
+    if (mode == 0) mode = record.mode;  // a mode the panel does not know
+    record.kind = RecordKind::Simplex;
+    record.mode = mode;
+    record.vfoAHz = record.vfoBHz = WholeNumberOf(nineDigits);
     p.bandIndex = band;
     p.modeNumber = mode;
     p.wideFmPreferred = mode == 7 ? 1 : 0;
@@ -241,7 +240,7 @@ void IdentifyRadio(Panel& p) {
     ProgramShiftMenus(p);
     if (p.bandFromRadio) TakeStartBandFromRadio(p, heard);
     KeepToTheRadiosBands(p);
-    const std::string record = p.bandStack[p.bandIndex];
+    const BandRecord record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
     SendRadio(p, TuningCommandOf(record));
     SetUpFmShiftAndTone(p, record);
     ResetReceiverFunctions(p);
@@ -250,7 +249,7 @@ void IdentifyRadio(Panel& p) {
     ReadNoiseReductionVoxAndBreakIn(p);
     ReadSplit(p, record);
     PrintStatusList(p);
-    p.preampOn = Mid(record, 26, 1) == "0" ? 1 : 0;
+    p.preampOn = record.preamp ? 0 : 1;
     OpenRelayPort(p);
 }
 

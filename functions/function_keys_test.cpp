@@ -212,7 +212,7 @@ TEST_F(FunctionKeysTest, StoreAndRecallAChannel) {
     StartConnected();
     Type("cb37");
     const std::string record = "0104A007100000B0071000009990";
-    EXPECT_EQ(p.memoryChannels[37], record);
+    EXPECT_EQ(ChannelText(p.memoryChannels[37]), record);
     EXPECT_EQ(SavedLine(53), record);
     const Lines listing = files.Lines("memory.txt");
     EXPECT_NE(std::find(listing.begin(), listing.end(), "Bank3"), listing.end());
@@ -239,8 +239,8 @@ TEST_F(FunctionKeysTest, EmptyChannelThenNextChannelKey) {
 
 TEST_F(FunctionKeysTest, NextChannelKeyStepsThroughTheBank) {
     StartConnected();
-    p.memoryChannels[31] = "0104A007050000B0070500009990";
-    p.memoryChannels[35] = "1206A014074000B0140800009990";
+    p.memoryChannels[31] = ChannelOf("0104A007050000B0070500009990");
+    p.memoryChannels[35] = ChannelOf("1206A014074000B0140800009990");
     Type("gb31");
     ClearRecords();
     Press('U');

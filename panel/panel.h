@@ -13,6 +13,7 @@
 #include "panel/link_learning.h"
 #include "panel/messages.h"
 #include "panel/radio_setting.h"
+#include "panel/records.h"
 #include "link/exchange.h"
 #include "link/network.h"
 #include "link/serial_ports.h"
@@ -145,7 +146,7 @@ struct Panel {
     std::string monitorLevel;
 
     // Band-stack and mode tables (index 0 unused)
-    std::array<std::string, kBandCount + 1> bandStack;
+    std::array<BandRecord, kBandCount + 1> bandStack;
     int bandIndex = 0;
     int modeNumber = 0;
 
@@ -243,8 +244,8 @@ struct Panel {
     int quitTicks = 0;             // timer ticks since a quit began to wait for the radio
     int tickCounterRestarted = 0;  // tickCounter was set back by an operation, not by its wrap
     long long tickCounterRestartedMs = 0;  // when that operation set it back
-    std::string keptToneText;      // the FM tone kept while the D key is in C4FM
-    int toneEntryPending = 0;      // digits of a tone are being typed; records keep "999" meanwhile
+    std::string keptToneText;      // the FM tone kept while the D key is in C4FM; "" for none
+    bool toneEntryPending = false;  // digits of a tone are being typed; records keep no tone meanwhile
     int helpKeyPending = 0;        // after H: the next key is explained, not done
     // A tuning key moved the frequency: it is said when the key is let go, so that a
     // held key tunes on in silence and fast tapping cuts its own words.
@@ -294,20 +295,19 @@ struct Panel {
     int widthWordsMuted = 0;
 
     // Mode, band, VFO and split
-    int recordWritable = 0;
     // No savmem.dat at start: the start band is taken from the radio as it is,
     // not tuned to a record the operator never chose.
     bool bandFromRadio = false;
 
     // Repeater shift and tones
     int shiftSelection = 0;
-    std::string toneText;
-    int toneActive = 0;
-    int dcsSelected = 0;
-    int toneFromEntry = 0;
+    std::string toneText;  // three digits; "" for no tone, and the digits typed so far while a tone is entered
+    bool toneActive = false;
+    bool dcsSelected = false;
+    bool toneFromEntry = false;  // the tone being set was typed: it is confirmed, not read out
 
     // Memory channels
-    std::array<std::string, kChannelCount> memoryChannels;
+    std::array<std::optional<ChannelRecord>, kChannelCount> memoryChannels;  // none: an empty channel
 
     // Problems already told (see panel/problems.h)
     std::vector<std::string> problemsTold;
