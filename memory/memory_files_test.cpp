@@ -376,6 +376,19 @@ TEST_F(MemoryFilesTest, BandRecordsNeedNineDigitsInBothFrequencies) {
     }
 }
 
+// A band left on its repeater shift is saved with the shift where VFO B would be;
+// it comes back so, and the file is not taken for damaged.
+TEST_F(MemoryFilesTest, ARepeaterBandRecordComesBack) {
+    p.bandStack[12] = BandRecordOf("55A145500000B-000006000121").value();
+    SaveMemories(p);
+    const std::string saved = files.files["savmem.dat"];
+    Fresh();
+    LoadMemories(p);
+    EXPECT_EQ(BandRecordText(p.bandStack[12]), "55A145500000B-000006000121");
+    EXPECT_EQ(Told(), "");
+    EXPECT_EQ(files.files["savmem.dat"], saved);
+}
+
 TEST_F(MemoryFilesTest, OnlyTheHeadOfTheFileIsReadAndOnly115LinesCount) {
     Lines lines = CurrentFile("KELDAR v3.2a 3.5d 60", {{99, "0212A014074000B0140740009991"}});
     lines.push_back("0212A007100000B0071000009990");  // a 116th line is not a channel
