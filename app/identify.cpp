@@ -56,8 +56,10 @@ void SetUpFmShiftAndTone(Panel& p, const BandRecord& record) {
     p.toneActive = false;
     p.dcsSelected = false;
     if (p.modeNumber < 5 || p.modeNumber > 7) return;
-    if (record.kind != RecordKind::Repeater) p.shiftSelection = 2;
-    ToggleRepeaterShift(p);
+    if (record.kind == RecordKind::Repeater)
+        ToggleRepeaterShift(p);
+    else
+        EndRepeaterShift(p);
     if (!record.tone) return;
     p.toneText = ToneDigits(*record.tone);
     p.toneActive = true;

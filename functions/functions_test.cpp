@@ -164,9 +164,9 @@ TEST_F(FunctionsTest, RepeaterShiftByBand) {
     ToggleRepeaterShift(p);
     EXPECT_EQ(Sent().back(), "CT04;");
     Clear();
-    p.shiftSelection = 2;
+    p.shiftSelection = true;
     p.vfoBActive = 1;
-    ToggleRepeaterShift(p);
+    EndRepeaterShift(p);
     // Clearing VFO B also puts the radio back to transmitting on VFO A.
     EXPECT_EQ(Sent(), (Lines{"FT2;", "OS00;"}));
     EXPECT_TRUE(sound.plays.empty());

@@ -30,17 +30,21 @@ BandShift ShiftOfBand(const Panel& p, int bandIndex) {
 }
 
 void ToggleRepeaterShift(Panel& p) {
-    if (p.shiftSelection == 0 || p.shiftSelection == 1) Say(p, "repeater");
-    if (p.shiftSelection == 0) {
-        p.shiftSelection = 1;
+    Say(p, "repeater");
+    if (!p.shiftSelection) {
+        p.shiftSelection = true;
         std::string command = ShiftCommandOfBand(p);
         if (!command.empty()) SendRadio(p, command);
         Say(p, "on");
         if (p.toneActive) SendRadio(p, ToneOnCommand(p.dcsSelected));
         return;
     }
-    if (p.shiftSelection == 1) Say(p, "off");
-    p.shiftSelection = 0;
+    Say(p, "off");
+    EndRepeaterShift(p);
+}
+
+void EndRepeaterShift(Panel& p) {
+    p.shiftSelection = false;
     if (p.vfoBActive == 1) LeaveSplit(p);
     p.vfoBActive = 0;
     SendRadio(p, "OS00");

@@ -12,9 +12,10 @@ struct BandShift {
     std::string text;
 };
 BandShift ShiftOfBand(const Panel& p, int bandIndex);
-// Selects the repeater shift of the band, or switches it off (silently when
-// shiftSelection is 2).
+// Selects the repeater shift of the band, or switches it off.
 void ToggleRepeaterShift(Panel& p);
+// Switches the repeater shift off without a word, and split with it.
+void EndRepeaterShift(Panel& p);
 // Sends the tone in toneText to the radio: a CTCSS tone number or a DCS code.
 void SetTone(Panel& p);
 // Takes the tone off the air and forgets it (a tone being typed as well).

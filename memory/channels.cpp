@@ -125,7 +125,7 @@ bool IsSaved(Panel& p, int index, const ChannelRecord& record) {
     if (!content) return false;
     const std::vector<std::string> lines = SplitLines(*content);
     const std::size_t line = kFirstChannelLine + static_cast<std::size_t>(index);
-    return line < lines.size() && ChannelOf(lines[line]) == record;
+    return line < lines.size() && lines[line] == ChannelText(record);
 }
 
 }  // namespace

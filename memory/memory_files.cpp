@@ -26,7 +26,7 @@ constexpr std::size_t kReadLimit = 1024 * 1024;
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kBackupNameTries = 10;
 
-bool IsFilled(const std::string& record) { return !record.empty() && record[0] != '9'; }
+bool IsFilled(const std::string& line) { return !IsEmptyChannelLine(line); }
 
 std::string Header(const Panel& p) {
     std::string header = kCurrentMark + " " + p.programVersion;

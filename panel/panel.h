@@ -300,7 +300,7 @@ struct Panel {
     bool bandFromRadio = false;
 
     // Repeater shift and tones
-    int shiftSelection = 0;
+    bool shiftSelection = false;  // the band's repeater shift is on
     std::string toneText;  // three digits; "" for no tone, and the digits typed so far while a tone is entered
     bool toneActive = false;
     bool dcsSelected = false;
