@@ -110,8 +110,8 @@ TEST_F(EveryRadioTest, EverySendingPathUsesTheLearnedDigitCount) {
         Connect();
         Tick(4);
         ASSERT_EQ(p.frequencyDigits, digits) << model;
-        p.memoryChannels[12] = "1104A007100000B0071500009990";
-        p.memoryChannels[13] = "5710A029620000B-001000009990";
+        p.memoryChannels[12] = ChannelOf("1104A007100000B0071500009990");
+        p.memoryChannels[13] = ChannelOf("5710A029620000B-001000009990");
         for (const Step& step : steps) {
             ClearRecords();
             PressAll(step.keys);
@@ -416,7 +416,7 @@ TEST_F(EveryRadioTest, GeneralCoverageOutsideTheRadiosCoverageIsInvalid) {
         Start();
         Connect();
         Tick(4);
-        p.bandStack[14] = c.record;
+        p.bandStack[14] = BandRecordOf(c.record).value();
         ClearRecords();
         PressAll({Letter('B'), Letter('U')});
         Tick(4);

@@ -54,7 +54,7 @@ bool Answered(const std::string& answer, const std::string& letters) { return Fi
 struct Identification {
     long long run = 0;
     std::string heard;
-    std::string record;
+    BandRecord record;
 };
 
 // A step of identification, given the answer to the query before it ("" when none came).
@@ -74,17 +74,19 @@ void AskThen(Panel& p, const Identification& id, const std::string& query, Step 
     }, replyMs);
 }
 
-void SetUpFmShiftAndTone(Panel& p, const std::string& record) {
-    p.toneText = "999";
-    p.toneActive = 0;
-    p.dcsSelected = 0;
+void SetUpFmShiftAndTone(Panel& p, const BandRecord& record) {
+    p.toneText.clear();
+    p.toneActive = false;
+    p.dcsSelected = false;
     if (p.modeNumber < 5 || p.modeNumber > 7) return;
-    if (Mid(record, 1, 1) != "5") p.shiftSelection = 2;
-    ToggleRepeaterShift(p);
-    p.toneText = Mid(record, 23, 3);
-    if (p.toneText == "999") return;
-    p.toneActive = 1;
-    p.dcsSelected = WholeNumberOf(p.toneText) > 499 ? 1 : 0;
+    if (record.kind == RecordKind::Repeater)
+        ToggleRepeaterShift(p);
+    else
+        EndRepeaterShift(p);
+    if (!record.tone) return;
+    p.toneText = ToneDigits(*record.tone);
+    p.toneActive = true;
+    p.dcsSelected = *record.tone > 499;
     SetTone(p);
 }
 
@@ -199,13 +201,13 @@ void TakeBreakInAskSplit(Panel& p, const Identification& id, const std::string& 
 
 // A radio left transmitting on VFO B stays in split, and the panel goes with it;
 // without an answer the panel keeps what it believed.
-void TakeSplit(Panel& p, const std::string& record, const std::string& answer) {
+void TakeSplit(Panel& p, const BandRecord& record, const std::string& answer) {
     const std::string& query = ModelOf(p).splitQuery;
     const std::string digit = AnswerAfter(answer, query, 1);
     if (digit.empty()) return;
     p.vfoBActive = digit == "0" ? 0 : 1;
     if (p.vfoBActive == 0) return;
-    p.vfoAText = Mid(record, 3, 10);
+    p.vfoAText = VfoAText(record);
     // As the split key does: VFO B starts where VFO A is, so the frequency said is both.
     SendRadio(p, "F" + p.vfoAText);  // goes out as "FB"
 }
@@ -253,12 +255,11 @@ void UnkeyRadioFoundTransmitting(Panel& p, const std::string& answer) {
 void KeepToTheRadiosBands(Panel& p) {
     const RadioModel& model = ModelOf(p);
     const bool bandHeld = p.bandIndex == kBandCount || p.bandIndex <= model.topBand;
-    const std::string tuning = TuningCommandOf(p.bandStack[p.bandIndex]);
-    if (bandHeld && InCoverage(model, WholeNumberOf(Mid(tuning, 3, 9)))) return;
+    if (bandHeld && InCoverage(model, p.bandStack[static_cast<std::size_t>(p.bandIndex)].vfoAHz)) return;
     p.bandIndex = 4;
-    const std::string& record = p.bandStack[p.bandIndex];
-    p.displayFrequency = MhzText(Mid(TuningCommandOf(record), 3, 9));
-    p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
+    const BandRecord& record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
+    p.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
+    p.modeNumber = record.mode;
     p.wideFmPreferred = p.modeNumber == 7 ? 1 : 0;
     p.savedModeNumber = p.modeNumber;
     ApplyMode(p);
@@ -306,12 +307,12 @@ void TakeTransmitState(Panel& p, const Identification& id, const std::string& an
 void TakeRadioMode(Panel& p, const Identification& id, const std::string& answer) {
     const std::string& nineDigits = id.heard;
     const int band = BandOfHeard(nineDigits);
-    std::string& record = p.bandStack[band];
+    BandRecord& record = p.bandStack[static_cast<std::size_t>(band)];
     int mode = StartsWith(answer, "MD0") ? ModeNumberOfRadioCode(Mid(answer, 4, 1)[0]) : 0;
-    if (mode == 0) mode = WholeNumberOf(Mid(record, 2, 1));  // a mode the panel does not know
-    std::string simplex = "0";  // appended: "0" + ... makes GCC 12 warn of an overlapping copy
-    simplex.append(std::to_string(mode)).append("A").append(nineDigits).append("B").append(nineDigits);
-    record = simplex.append(Mid(record, 23));
+    if (mode == 0) mode = record.mode;  // a mode the panel does not know
+    record.kind = RecordKind::Simplex;
+    record.mode = mode;
+    record.vfoAHz = record.vfoBHz = WholeNumberOf(nineDigits);
     p.bandIndex = band;
     p.modeNumber = mode;
     p.wideFmPreferred = mode == 7 ? 1 : 0;
@@ -323,7 +324,7 @@ void TakeRadioMode(Panel& p, const Identification& id, const std::string& answer
 
 void TuneAndResetTheRadio(Panel& p, Identification id) {
     KeepToTheRadiosBands(p);
-    id.record = p.bandStack[p.bandIndex];
+    id.record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
     SendRadio(p, TuningCommandOf(id.record));
     SetUpFmShiftAndTone(p, id.record);
     ResetReceiverFunctions(p);
@@ -336,7 +337,7 @@ void TuneAndResetTheRadio(Panel& p, Identification id) {
 void TakeSplitAndConnect(Panel& p, const Identification& id, const std::string& answer) {
     TakeSplit(p, id.record, answer);
     PrintStatusList(p);
-    p.preampOn = Mid(id.record, 26, 1) == "0" ? 1 : 0;
+    p.preampOn = id.record.preamp ? 0 : 1;
     OpenRelayPort(p);
     const bool reconnection = p.connectedBefore;
     if (reconnection) Say(p, "connected");

@@ -29,7 +29,7 @@ constexpr int kTickMs = 50;
 constexpr int kLastWordsMs = 2000;  // what may still be said after the radio has been let go
 
 void SetStartingValues(Panel& p) {
-    p.toneText = "999";
+    p.toneText.clear();
     p.monitorLevel = "050";
     p.bandIndex = 4;
     p.modeNumber = 1;
@@ -45,7 +45,8 @@ void SetStartingValues(Panel& p) {
     p.noiseReductionLevel = 1;
     p.widthWordsMuted = 1;
     p.lastChannelBank.reset();
-    p.vfoBActive = p.wideFmPreferred = p.toneActive = p.preampOn = 0;
+    p.vfoBActive = p.wideFmPreferred = p.preampOn = 0;
+    p.toneActive = false;
     p.inputState = InputState::Idle;
 }
 
@@ -69,11 +70,11 @@ void SwitchRadioOn(Panel& p) {
 void TuneStartBand(Panel& p) {
     if (p.bandFromRadio) return;  // identification takes the band from the radio
     if (p.bandIndex == 0) p.bandIndex = 4;
-    const std::string& record = p.bandStack[p.bandIndex];
+    const BandRecord& record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
     // The band is shown now but tuned by identification: how many digits the radio's
     // frequencies have is known only once it has answered.
-    p.displayFrequency = MhzText(Mid(TuningCommandOf(record), 3, 9));
-    p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
+    p.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
+    p.modeNumber = record.mode;
     if (p.modeNumber == 7) p.wideFmPreferred = 1;
     p.savedModeNumber = p.modeNumber;
     ApplyMode(p);
@@ -84,7 +85,7 @@ void InitPanel(Panel& p) {
     if (p.traceEnabled == 1) StartTrace(p);
     SetStartingValues(p);
     InitBandAndModeTables(p);
-    p.memoryChannels.fill("9");
+    p.memoryChannels.fill(std::nullopt);
     LoadMemories(p);
     StartRadioLink(p);
     StartNetworkEndpoint(p);

@@ -296,7 +296,8 @@ void MeasureSentenceGap(Panel& p, std::unique_ptr<SdlSound>& sound, const fs::pa
     sound = std::make_unique<SdlSound>();
     p.io.sound = sound.get();
     p.displayFrequency = " 14.074000";
-    p.vfoBActive = p.shiftSelection = 0;
+    p.vfoBActive = 0;
+    p.shiftSelection = false;
     for (int i = 0; i < kSentenceRepeats; ++i) SayFrequency(p);
     // Nothing waited: the words are queued, and play out while the benchmark waits.
     SDL_Delay(static_cast<Uint32>(SpeechLeftMs(p) + 300));

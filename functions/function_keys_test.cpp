@@ -212,7 +212,7 @@ TEST_F(FunctionKeysTest, StoreAndRecallAChannel) {
     StartConnected();
     Type("cb37");
     const std::string record = "0104A007100000B0071000009990";
-    EXPECT_EQ(p.memoryChannels[37], record);
+    EXPECT_EQ(ChannelText(p.memoryChannels[37]), record);
     EXPECT_EQ(SavedLine(53), record);
     const Lines listing = files.Lines("memory.txt");
     EXPECT_NE(std::find(listing.begin(), listing.end(), "Bank3"), listing.end());
@@ -239,8 +239,8 @@ TEST_F(FunctionKeysTest, EmptyChannelThenNextChannelKey) {
 
 TEST_F(FunctionKeysTest, NextChannelKeyStepsThroughTheBank) {
     StartConnected();
-    p.memoryChannels[31] = "0104A007050000B0070500009990";
-    p.memoryChannels[35] = "1206A014074000B0140800009990";
+    p.memoryChannels[31] = ChannelOf("0104A007050000B0070500009990");
+    p.memoryChannels[35] = ChannelOf("1206A014074000B0140800009990");
     Type("gb31");
     ClearRecords();
     Press('U');
@@ -258,8 +258,8 @@ TEST_F(FunctionKeysTest, NextChannelKeyStepsThroughTheBank) {
 // answers; the whole-state key asked next still says the frequency and the mode.
 TEST_F(FunctionKeysTest, NextChannelKeySaysTheChannelOnly) {
     StartConnected();
-    p.memoryChannels[31] = "0104A007050000B0070500009990";
-    p.memoryChannels[35] = "0206A014074000B0140740009991";
+    p.memoryChannels[31] = ChannelOf("0104A007050000B0070500009990");
+    p.memoryChannels[35] = ChannelOf("0206A014074000B0140740009991");
     Type("gb31");
     Tick(4);
     ClearRecords();
@@ -277,9 +277,9 @@ TEST_F(FunctionKeysTest, NextChannelKeySaysTheChannelOnly) {
 // Escape ends a channel entry, not the bank the next-channel key steps through.
 TEST_F(FunctionKeysTest, NextChannelKeyStaysInTheBankOfTheLastRecall) {
     StartConnected();
-    p.memoryChannels[5] = "0104A003550000B0035500009990";
-    p.memoryChannels[31] = "0104A007050000B0070500009990";
-    p.memoryChannels[35] = "0206A014074000B0140740009990";
+    p.memoryChannels[5] = ChannelOf("0104A003550000B0035500009990");
+    p.memoryChannels[31] = ChannelOf("0104A007050000B0070500009990");
+    p.memoryChannels[35] = ChannelOf("0206A014074000B0140740009990");
     Type("gb31");
     Press(vk::Escape);
     ClearRecords();
@@ -297,7 +297,7 @@ TEST_F(FunctionKeysTest, ChannelDigitsWithAndWithoutTheBank) {
         StartConnected();
         // Each channel on its own frequency: 7.100700 MHz for channel 7, 7.103700 for 37.
         for (int index : {7, 37, 47})
-            p.memoryChannels[static_cast<std::size_t>(index)] = "0104A00710" + ZeroPadded(index, 2) + "00B0071000009990";
+            p.memoryChannels[static_cast<std::size_t>(index)] = ChannelOf("0104A00710" + ZeroPadded(index, 2) + "00B0071000009990");
         Type(c.keys);
         EXPECT_EQ(RadioAnswer("FA;"), "FA00710" + ZeroPadded(c.channel, 2) + "00;") << c.keys;
         EXPECT_EQ(p.lastChannelBank, c.channel / 10) << c.keys;

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         OpenRadioPort();
         InitBandAndModeTables(p);
-        p.toneText = "999";
+        p.toneText = "";
     }
     Lines Sent() { return ports.Commands(3); }
     void Clear() {
@@ -45,12 +45,12 @@ TEST_F(FunctionsTest, StoreVfoWritesTheHeardFrequencyIntoItsBand) {
     p.preampOn = 1;
     p.lastFrequencyAnswer = "FA014074000";
     StoreVfo(p);
-    EXPECT_EQ(p.bandStack[6], "02A014074000B0142000009991");
+    EXPECT_EQ(BandRecordText(p.bandStack[6]), "02A014074000B0142000009991");
     p.vfoBActive = 1;
     p.lastFrequencyAnswer = "FA014250000";
     p.preampOn = 0;
     StoreVfo(p);
-    EXPECT_EQ(p.bandStack[6], "12A014074000B0142500009990");
+    EXPECT_EQ(BandRecordText(p.bandStack[6]), "12A014074000B0142500009990");
 }
 
 TEST_F(FunctionsTest, StoreVfoLeavesRecordsThatMayNotHoldTheMode) {
@@ -58,17 +58,17 @@ TEST_F(FunctionsTest, StoreVfoLeavesRecordsThatMayNotHoldTheMode) {
         p.modeNumber = mode;
         p.lastFrequencyAnswer = answer;
         StoreVfo(p);
-        EXPECT_EQ(p.bandStack[band], InitialBandRecord(band)) << mode;
-        EXPECT_EQ(p.recordWritable, 0);
+        EXPECT_EQ(BandRecordText(p.bandStack[band]), BandRecordText(InitialBandRecord(band))) << mode;
+        EXPECT_FALSE(BandKeepsMode(band, mode));
     }
     p.modeNumber = 1;
     p.lastFrequencyAnswer = "";  // nothing heard yet
     StoreVfo(p);
-    for (int b = 1; b <= 14; ++b) EXPECT_EQ(p.bandStack[b], InitialBandRecord(b));
+    for (int b = 1; b <= 14; ++b) EXPECT_EQ(BandRecordText(p.bandStack[b]), BandRecordText(InitialBandRecord(b)));
     p.relayActive = 1;  // another program tunes the radio: the records stay
     p.lastFrequencyAnswer = "FA007050000";
     StoreVfo(p);
-    EXPECT_EQ(p.bandStack[4], InitialBandRecord(4));
+    EXPECT_EQ(BandRecordText(p.bandStack[4]), BandRecordText(InitialBandRecord(4)));
 }
 
 TEST_F(FunctionsTest, StoreVfoKeepsTheRecordLayoutWhileATonesIsTyped) {
@@ -76,7 +76,7 @@ TEST_F(FunctionsTest, StoreVfoKeepsTheRecordLayoutWhileATonesIsTyped) {
     p.toneText = "0";  // digits of a tone entry still coming
     p.lastFrequencyAnswer = "FA145500000";
     StoreVfo(p);
-    EXPECT_EQ(p.bandStack[12], "05A145500000B1450000009990");
+    EXPECT_EQ(BandRecordText(p.bandStack[12]), "05A145500000B1450000009990");
 }
 
 TEST_F(FunctionsTest, RepeaterRecordsCarryTheShiftAsEightDigits) {
@@ -84,14 +84,14 @@ TEST_F(FunctionsTest, RepeaterRecordsCarryTheShiftAsEightDigits) {
     p.shift2mMinus = 1;
     p.shift70cm = "5000";
     p.shift10m = "";
-    EXPECT_EQ(RepeaterRecordPart(p, "55A145500000B145500000", 12), "55A145500000B-00000600");
-    EXPECT_EQ(RepeaterRecordPart(p, "57A439000000B", 13), "57A439000000B+00005000");
-    EXPECT_EQ(RepeaterRecordPart(p, "57A029620000B", 10), "57A029620000B+00000000");
+    EXPECT_EQ(RecordShiftOfBand(p, 12), (RecordShift{true, 600}));
+    EXPECT_EQ(RecordShiftOfBand(p, 13), (RecordShift{false, 5000}));
+    EXPECT_EQ(RecordShiftOfBand(p, 10), (RecordShift{false, 0}));
     p.modeNumber = 5;
     p.shiftSelection = 1;
     p.lastFrequencyAnswer = "FA145500000";
     StoreVfo(p);
-    EXPECT_EQ(p.bandStack[12], "55A145500000B-000006009990");
+    EXPECT_EQ(BandRecordText(p.bandStack[12]), "55A145500000B-000006009990");
 }
 
 TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
@@ -104,7 +104,7 @@ TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
     ApplyMode(p);
     EXPECT_EQ(Sent(), (Lines{"MD03;", "NA01;", "FA007074000;", "SH010;"}));
     EXPECT_EQ(screen.PrintedAt(50, 45), Lines{"CW      "});
-    EXPECT_EQ(p.bandStack[4], "03A007100000B0071000009990");
+    EXPECT_EQ(BandRecordText(p.bandStack[4]), "03A007100000B0071000009990");
     EXPECT_TRUE(sound.plays.empty());
 
     Clear();
@@ -142,7 +142,7 @@ TEST_F(FunctionsTest, ApplyModeEndsShiftAndTone) {
     Lines sent = Sent();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(Lines(sent.begin(), sent.begin() + 3), (Lines{"OS00;", "CT00;", "MD01;"}));
-    EXPECT_EQ(p.toneText, "999");
+    EXPECT_EQ(p.toneText, "");
     EXPECT_EQ(p.shiftSelection, 0);
     EXPECT_EQ(sound.Heard(), (Lines{"repeater", "off"}));
 }
@@ -168,9 +168,9 @@ TEST_F(FunctionsTest, RepeaterShiftByBand) {
     ToggleRepeaterShift(p);
     EXPECT_EQ(Sent().back(), "CT04;");
     Clear();
-    p.shiftSelection = 2;
+    p.shiftSelection = true;
     p.vfoBActive = 1;
-    ToggleRepeaterShift(p);
+    EndRepeaterShift(p);
     // Clearing VFO B also puts the radio back to transmitting on VFO A.
     EXPECT_EQ(Sent(), (Lines{"FT2;", "OS00;"}));
     EXPECT_TRUE(sound.plays.empty());

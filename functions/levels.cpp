@@ -168,8 +168,8 @@ void BandUp(Panel& p) {
         Say(p, "band");
         Say(p, "un");
     }
-    p.toneActive = 0;
-    p.toneText = "999";
+    p.toneActive = false;
+    p.toneText.clear();
     if (p.bandIndex >= 15) p.bandIndex = 1;
     ChangeBand(p);
 }

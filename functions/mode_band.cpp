@@ -38,39 +38,34 @@ void ReadBackSquelch(Panel& p) {
     });
 }
 
-// Band up past the top comes round to band 1, band down below 1 to the top;
-// 15 is the general-coverage key's way of asking for band 14.
+// Band up past the top comes round to band 1, band down below 1 to the top; the
+// general-coverage band is reached by its own key (TuneBand), not by stepping.
 void WrapBandIndex(Panel& p) {
     const int top = TopBand(p);
     int& band = p.bandIndex;
-    if (band == 15)
-        band = 14;
-    else if (band < 1)
+    if (band < 1)
         band = top;
     else if (band == top + 1)
         band = 1;
     else if (band > top + 1 && band < 14)
         band = top;
-    else if (band > 15)
+    else if (band > 14)
         band = 14;
 }
 
 void EndToneForBandChange(Panel& p) {
-    if (p.toneActive != 1) return;
-    p.toneActive = 0;
-    p.toneText = "999";
-    SendRadio(p, "CT00");
+    if (p.toneActive) EndTone(p);
 }
 
 // A record's tone goes back on the air in FM: CTCSS tone numbers up to 049, DCS codes above.
 void SwitchOnRecordTone(Panel& p) {
     if (!IsFmMode(p.modeNumber) || !SendToneOfText(p)) return;
-    Say(p, p.dcsSelected == 1 ? "dcs" : "ctcss");
+    Say(p, p.dcsSelected ? "dcs" : "ctcss");
     SayCharacters(p, p.toneText);
 }
 
-void SetPreampFromRecord(Panel& p, const std::string& record) {
-    p.preampOn = Mid(record, 26, 1) == "0" ? 1 : 0;
+void SetPreampFromRecord(Panel& p, const BandRecord& record) {
+    p.preampOn = record.preamp ? 0 : 1;
     p.preampLevel = 1;
     TogglePreamp(p);  // flips preampOn: off for "0", stage 1 for "1"
 }
@@ -78,10 +73,11 @@ void SetPreampFromRecord(Panel& p, const std::string& record) {
 // The band record follows split: its head digit, and VFO B starting where VFO A is.
 void MarkSplitInRecord(Panel& p) {
     if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
-    std::string& record = p.bandStack[p.bandIndex];
-    if (record.size() != 26 || record[0] == '5') return;
-    record[0] = p.vfoBActive == 1 ? '1' : '0';
-    if (p.vfoBActive == 1) record.replace(13, 9, Mid(p.vfoAText, 2, 9));
+    BandRecord& record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
+    if (record.kind == RecordKind::Repeater) return;
+    record.kind = p.vfoBActive == 1 ? RecordKind::Split : RecordKind::Simplex;
+    const std::string vfoA = Mid(p.vfoAText, 2, 9);
+    if (p.vfoBActive == 1 && p.vfoAText.size() == 10 && IsAllDigits(vfoA)) record.vfoBHz = WholeNumberOf(vfoA);
 }
 
 bool IsFrequencyAnswer(const std::string& answer) {
@@ -91,12 +87,12 @@ bool IsFrequencyAnswer(const std::string& answer) {
 }  // namespace
 
 bool SendToneOfText(Panel& p) {
-    if (p.toneText.size() != 3 || p.toneText == "999" || p.toneText == "000") return false;
+    if (p.toneText.size() != 3 || p.toneText == "000") return false;
     const RadioModel& model = ModelOf(p);
     const bool dcs = p.toneText[0] > '4';
     if (dcs && !HasDcs(model)) return false;
-    p.toneActive = 1;
-    p.dcsSelected = dcs ? 1 : 0;
+    p.toneActive = true;
+    p.dcsSelected = dcs;
     if (dcs)
         SendRadio(p, std::string("CN01") + (p.toneText[0] == '6' ? "1" : "0") + Right(p.toneText, 2));
     else
@@ -124,11 +120,7 @@ void ApplyMode(Panel& p) {
     p.io.screen->SelectFont("Ariel", 50, 700);
     p.io.screen->MoveTo(50, 45);
     if (p.shiftSelection == 1) ToggleRepeaterShift(p);
-    if (p.toneActive == 1) {
-        SendRadio(p, "CT00");
-        p.toneText = "999";
-        p.toneActive = 0;
-    }
+    if (p.toneActive) EndTone(p);
     const int vfoAHz = p.frequencyHz;
     if (p.modeNumber == 5 && !ModelOf(p).hasNarrowFm) p.modeNumber = 7;  // its FM is wide only
     const std::string modeCommand = ModeOf(p.modeNumber).command;
@@ -163,32 +155,35 @@ int BandOfMhz(int mhz, int top70cm) {
     return mhz >= 430 && mhz <= top70cm ? 13 : 14;
 }
 
-int BandOfFrequency(Panel& p) {
-    int band = BandOfMhz(WholeNumberOf(Mid(p.lastFrequencyAnswer, 3, 9)) / 1000000, 449);
-    p.recordWritable = (band <= 9 && p.modeNumber > 4) || (band <= 11 && p.modeNumber == 6) ? 0 : 1;
-    return band;
+int BandOfFrequency(const Panel& p) {
+    return BandOfMhz(WholeNumberOf(Mid(p.lastFrequencyAnswer, 3, 9)) / 1000000, 449);
 }
 
+bool BandKeepsMode(int band, int mode) { return !((band <= 9 && mode > 4) || (band <= 11 && mode == 6)); }
+
 void StoreVfo(Panel& p) {
-    const std::string mode = std::to_string(p.modeNumber);
-    const std::string head = (p.shiftSelection == 1 ? "5" : std::to_string(p.vfoBActive)) + mode;
     const int band = BandOfFrequency(p);
-    if (p.recordWritable != 1 || !IsFrequencyAnswer(p.lastFrequencyAnswer)) return;
-    const std::string& record = p.bandStack[band];
-    const std::string heard = Mid(p.lastFrequencyAnswer, 3, 9);
-    std::string vfoA = p.vfoBActive == 0 ? heard : Mid(record, 4, 9);
-    std::string vfoB = p.vfoBActive == 1 ? heard : Mid(record, 14, 9);
-    std::string frequencies = head + "A" + vfoA + "B" + vfoB;
-    if (p.shiftSelection == 1) frequencies = RepeaterRecordPart(p, frequencies, band);
-    const bool entering = p.toneEntryPending == 1 && p.toneActive == 1;
-    const std::string tone = p.toneText.size() == 3 && !entering ? p.toneText : "999";
-    if (p.relayActive != 1) p.bandStack[band] = frequencies + tone + std::to_string(p.preampOn);
+    if (!BandKeepsMode(band, p.modeNumber) || !IsFrequencyAnswer(p.lastFrequencyAnswer)) return;
+    BandRecord record = p.bandStack[static_cast<std::size_t>(band)];
+    const int heard = WholeNumberOf(Mid(p.lastFrequencyAnswer, 3, 9));
+    const bool repeater = record.kind == RecordKind::Repeater;
+    // A record that kept a shift has no VFO B of its own: it starts where VFO A is.
+    if (repeater) record.vfoBHz = record.vfoAHz;
+    if (p.vfoBActive == 0) record.vfoAHz = heard;
+    if (p.vfoBActive == 1) record.vfoBHz = heard;
+    record.kind = p.shiftSelection == 1 ? RecordKind::Repeater : p.vfoBActive == 1 ? RecordKind::Split : RecordKind::Simplex;
+    record.mode = p.modeNumber;
+    if (p.shiftSelection == 1) record.shift = RecordShiftOfBand(p, band);
+    const bool entering = p.toneEntryPending && p.toneActive;
+    const bool toneHeld = p.toneText.size() == 3 && IsAllDigits(p.toneText) && !entering;
+    record.tone = toneHeld ? std::optional<int>(WholeNumberOf(p.toneText)) : std::nullopt;
+    record.preamp = p.preampOn == 1;
+    if (p.relayActive != 1) p.bandStack[static_cast<std::size_t>(band)] = record;
 }
 
 void SaveModeDigit(Panel& p) {
     if (p.relayActive == 1 || p.bandIndex < 1 || p.bandIndex > kBandCount) return;
-    std::string& record = p.bandStack[p.bandIndex];
-    record = Mid(record, 1, 1) + std::to_string(p.modeNumber) + Right(record, 24);
+    p.bandStack[static_cast<std::size_t>(p.bandIndex)].mode = p.modeNumber;
 }
 
 void LeaveSplit(Panel& p) {
@@ -198,24 +193,29 @@ void LeaveSplit(Panel& p) {
 
 void ChangeBand(Panel& p) {
     WrapBandIndex(p);
-    p.toneEntryPending = 0;
+    TuneBand(p);
+}
+
+void TuneBand(Panel& p) {
+    p.toneEntryPending = false;
     p.io.screen->MoveTo(50, 45);
     RestartTickCounter(p);
     // Left split, the radio would transmit on the old band's VFO A while VFO B moved.
     if (p.vfoBActive == 1) LeaveSplit(p);
     EndToneForBandChange(p);
-    const std::string record = p.bandStack[p.bandIndex];
-    p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
+    const BandRecord record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
+    p.modeNumber = record.mode;
     ApplyMode(p);
     SendRadio(p, TuningCommandOf(record));
-    p.displayFrequency = MhzText(Mid(record, 4, 9));
-    if (Mid(record, 1, 1) == "5") {
+    p.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
+    if (record.kind == RecordKind::Repeater) {
         p.shiftSelection = 0;
         ToggleRepeaterShift(p);
     }
-    p.toneText = Mid(record, 23, 3);
+    // Kept outside FM as well, where it is not on the air: the state key tells it.
+    p.toneText = record.tone ? ToneDigits(*record.tone) : "";
     SayBand(p);
-    p.vfoAText = Mid(record, 3, 10);
+    p.vfoAText = VfoAText(record);
     SwitchOnRecordTone(p);
     SetPreampFromRecord(p, record);
     p.widthWordsMuted = 1;
@@ -254,11 +254,7 @@ void SplitToggle(Panel& p) {
 
 void BandFromEnteredMhz(Panel& p, int mhz) {
     p.bandIndex = 14;
-    if (p.toneActive == 1) {
-        SendRadio(p, "CT00");
-        p.toneActive = 0;
-        p.toneText = "999";
-    }
+    if (p.toneActive) EndTone(p);
     p.bandIndex = BandOfMhz(mhz, 439);
     if (p.bandIndex == 14 && p.vfoBActive == 1) LeaveSplit(p);
 }

@@ -11,8 +11,11 @@ void ApplyMode(Panel& p);
 // Writes the last frequency read from the radio, the mode, tone and preamp back
 // into the record of its band, where that band may keep them.
 void StoreVfo(Panel& p);
-// The band of the last frequency answer; sets recordWritable.
-int BandOfFrequency(Panel& p);
+// The band of the last frequency answer.
+int BandOfFrequency(const Panel& p);
+// Whether the record of `band` may keep `mode`: FM and C4FM are not kept on the
+// bands below 10 m (C4FM: below 2 m), whose records stay in their own modes.
+bool BandKeepsMode(int band, int mode);
 // The highest band index a band coverage reaches: 10 for "1" (and anything
 // unknown), 11 for "6", 12 for "2", 13 for "7".
 int TopBandOfCoverage(const std::string& coverage);
@@ -27,6 +30,8 @@ std::string MhzText(const std::string& nineDigits);
 // Tunes the band in bandIndex (wrapped by the band coverage) from its record:
 // ends split and tone first, then mode, frequency, shift, tone and preamp.
 void ChangeBand(Panel& p);
+// Tunes the band in bandIndex from its record as ChangeBand does, without the wrap.
+void TuneBand(Panel& p);
 // Key V: split on or off; toggles the repeater shift instead in FM from 10 m up.
 void SplitToggle(Panel& p);
 // Ends split and puts VFO A back to the frequency it had when split began.

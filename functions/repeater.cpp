@@ -30,17 +30,21 @@ BandShift ShiftOfBand(const Panel& p, int bandIndex) {
 }
 
 void ToggleRepeaterShift(Panel& p) {
-    if (p.shiftSelection == 0 || p.shiftSelection == 1) Say(p, "repeater");
-    if (p.shiftSelection == 0) {
-        p.shiftSelection = 1;
+    Say(p, "repeater");
+    if (!p.shiftSelection) {
+        p.shiftSelection = true;
         std::string command = ShiftCommandOfBand(p);
         if (!command.empty()) SendRadio(p, command);
         Say(p, "on");
-        if (p.toneActive == 1) SendRadio(p, ToneOnCommand(p.dcsSelected == 1));
+        if (p.toneActive) SendRadio(p, ToneOnCommand(p.dcsSelected));
         return;
     }
-    if (p.shiftSelection == 1) Say(p, "off");
-    p.shiftSelection = 0;
+    Say(p, "off");
+    EndRepeaterShift(p);
+}
+
+void EndRepeaterShift(Panel& p) {
+    p.shiftSelection = false;
     if (p.vfoBActive == 1) LeaveSplit(p);
     p.vfoBActive = 0;
     SendRadio(p, "OS00");
@@ -49,7 +53,7 @@ void ToggleRepeaterShift(Panel& p) {
 void SetTone(Panel& p) {
     const std::string tone = p.toneText;
     const char first = tone.empty() ? '0' : tone[0];
-    if (p.dcsSelected == 1) {
+    if (p.dcsSelected) {
         int code = WholeNumberOf(tone);
         // Menu 086 is the DCS setting only where the model has it; elsewhere it is another menu.
         if (ModelOf(p).dcsMenu) SendRadio(p, first <= '6' ? "EX0860" : "EX0863");
@@ -62,7 +66,7 @@ void SetTone(Panel& p) {
     }
     Say(p, "ctcss");
     std::string command = CtcssToneCommand(ModelOf(p), WholeNumberOf(Mid(tone, 1, 3)));
-    if (p.toneFromEntry == 1)
+    if (p.toneFromEntry)
         Say(p, "on");
     else
         SayCharacters(p, Mid(tone, 1, 3));
@@ -70,13 +74,18 @@ void SetTone(Panel& p) {
     SendRadio(p, ToneOnCommand(first > '4'));
 }
 
+void EndTone(Panel& p) {
+    SendRadio(p, "CT00");
+    p.toneActive = false;
+    p.toneEntryPending = false;
+    p.toneText.clear();
+}
+
 std::string ToneOnCommand(bool dcs) { return dcs ? "CT04" : "CT02"; }
 
-std::string RepeaterRecordPart(const Panel& p, const std::string& record, int bandIndex) {
-    BandShift shift = ShiftOfBand(p, bandIndex);
-    // Zeros fill the shift to its 8 digits whatever its length, so the record keeps its layout.
-    std::string digits = Right(std::string(8, '0') + shift.text, 8);
-    return Mid(record, 1, 13) + (shift.minus == 1 ? "-" : "+") + digits;
+RecordShift RecordShiftOfBand(const Panel& p, int bandIndex) {
+    const BandShift shift = ShiftOfBand(p, bandIndex);
+    return {shift.minus == 1, WholeNumberOf(shift.text)};
 }
 
 int RepeaterInputHz(const Panel& p) {

@@ -35,12 +35,18 @@ inline bool IsInputState(InputState state) {
     }
 }
 
-// Band records of 26 characters, channels "9" or 28 characters.
+// Band records of 26 characters, channels "9" or 28 characters, each read back as written.
 inline void CheckRecords(const Panel& p) {
-    for (int b = 1; b <= kBandCount; ++b)
-        if (p.bandStack[b].size() != 26) BrokenInvariant("band record length", p.bandStack[b]);
-    for (const std::string& channel : p.memoryChannels)
-        if (channel != "9" && channel.size() != 28) BrokenInvariant("channel record", channel);
+    for (int b = 1; b <= kBandCount; ++b) {
+        const std::string text = BandRecordText(p.bandStack[static_cast<std::size_t>(b)]);
+        const std::optional<BandRecord> read = BandRecordOf(text);
+        if (text.size() != 26 || !read || BandRecordText(*read) != text) BrokenInvariant("band record", text);
+    }
+    for (const std::optional<ChannelRecord>& channel : p.memoryChannels) {
+        const std::string text = ChannelText(channel);
+        const std::optional<ChannelRecord> read = ChannelOf(text);
+        if (channel && (text.size() != 28 || !read || ChannelText(read) != text)) BrokenInvariant("channel record", text);
+    }
 }
 
 // What holds for a running panel after every event.

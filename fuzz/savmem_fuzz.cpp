@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.files.files["savmem.dat"] = content;
     f.p.programVersion = "3.5d";
     InitBandAndModeTables(f.p);
-    f.p.memoryChannels.fill("9");
+    f.p.memoryChannels.fill(std::nullopt);
     LoadMemories(f.p);
     CheckRecords(f.p);
     if (f.p.bandIndex < 0 || f.p.bandIndex > kBandCount) BrokenInvariant("bandIndex", std::to_string(f.p.bandIndex));

@@ -56,10 +56,10 @@ TEST_F(BandSplitTest, SplitUsesTheRadiosOwnCommands) {
 TEST_F(BandSplitTest, SplitIsKeptInTheBandRecord) {
     StartConnected();
     Type("v");
-    EXPECT_EQ(p.bandStack[4], "11A007100000B0071000009990");
+    EXPECT_EQ(BandRecordText(p.bandStack[4]), "11A007100000B0071000009990");
     Type("v");
-    EXPECT_EQ(p.bandStack[4].substr(0, 1), "0");
-    EXPECT_EQ(p.bandStack[4].size(), 26u);
+    EXPECT_EQ(BandRecordText(p.bandStack[4]).substr(0, 1), "0");
+    EXPECT_EQ(BandRecordText(p.bandStack[4]).size(), 26u);
 }
 
 TEST_F(BandSplitTest, SplitOutsideTheBandsIsInvalid) {
@@ -90,7 +90,7 @@ TEST_F(BandSplitTest, ARecordsToneAndPreampComeBackWithTheBand) {
     for (const Case& c : {Case{"012", {"CN00012;", "CT02;"}, {"ctcss", "0", "1", "2"}},
                           Case{"523", {"CN01023;", "CT04;"}, {"dcs", "5", "2", "3"}}}) {
         StartConnected();
-        p.bandStack[12] = std::string("05A145500000B145500000") + c.tone + "1";
+        p.bandStack[12] = BandRecordOf(std::string("05A145500000B145500000") + c.tone + "1").value();
         Type("bt");
         const Lines sent = Sent();
         auto tone = std::find(sent.begin(), sent.end(), c.sent[0]);

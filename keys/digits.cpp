@@ -63,15 +63,15 @@ int TypedMhz(const Panel& p) {
 void ApplyEntryBandRecord(Panel& p, int band) {
     p.bandIndex = band;
     if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
-    const std::string& record = p.bandStack[p.bandIndex];
+    const BandRecord& record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
     // A typed frequency never starts split; a record kept in simplex ends one.
-    if (p.vfoBActive == 1 && Mid(record, 1, 1) != "1") LeaveSplit(p);
-    p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
+    if (p.vfoBActive == 1 && record.kind != RecordKind::Split) LeaveSplit(p);
+    p.modeNumber = record.mode;
     ApplyMode(p);
 }
 
 void SetPreampFromEntryBand(Panel& p) {
-    p.preampOn = Right(p.bandStack[p.bandIndex], 1) == "1" ? 0 : 1;
+    p.preampOn = p.bandStack[static_cast<std::size_t>(p.bandIndex)].preamp ? 0 : 1;
     p.preampLevel = 1;
     TogglePreamp(p);
 }
@@ -169,20 +169,20 @@ void CompleteFrequencyEntry(Panel& p) {
 }
 
 void CompleteToneEntry(Panel& p) {
-    p.toneEntryPending = 0;
-    p.dcsSelected = 0;
+    p.toneEntryPending = false;
+    p.dcsSelected = false;
     const int code = WholeNumberOf(p.toneText);
     if (!ToneCodeAccepted(p, code)) {
         Say(p, "invalid");
-        p.toneActive = 0;
-        p.toneText = "999";
+        p.toneActive = false;
+        p.toneText.clear();
         PrintStatusList(p);
         return;
     }
     // Always three digits: "8" and "08" are tone 008, in the command and in the records.
     p.toneText = ZeroPadded(code, 3);
-    if (code >= 500) p.dcsSelected = 1;
-    p.toneFromEntry = 1;
+    p.dcsSelected = code >= 500;
+    p.toneFromEntry = true;
     SetTone(p);
-    p.toneFromEntry = 0;
+    p.toneFromEntry = false;
 }

@@ -38,7 +38,7 @@ TEST_F(DigitsTest, RefusedEntriesChangeNothing) {
                    Case{"e1.23456789\n", "toomany"}, Case{"e999\n", "outside"}, Case{"e000999\n", "nopoint"}}) {
         const char* keys = c.keys;
         StartConnected();
-        const std::string record = p.bandStack[4];
+        const std::string record = BandRecordText(p.bandStack[4]);
         Type(keys);
         EXPECT_EQ(Words().back(), c.why) << keys;
         EXPECT_TRUE(WasSaid("invalid")) << keys;
@@ -82,7 +82,7 @@ TEST_F(DigitsTest, APointOutsideAnEntryDoesNothing) {
 
 TEST_F(DigitsTest, FmBelow25MhzBecomesAm) {
     StartConnected();
-    p.bandStack[14] = "07A009670000B0096700009990";  // general coverage kept in FM
+    p.bandStack[14] = BandRecordOf("07A009670000B0096700009990").value();  // general coverage kept in FM
     Type("e15.0\n");
     Lines modes = SentStarting("MD");
     EXPECT_EQ(modes, (Lines{"MD04;", "MD05;"}));
@@ -90,7 +90,7 @@ TEST_F(DigitsTest, FmBelow25MhzBecomesAm) {
     // 28 MHz in FM stays FM: the whole MHz are compared, not the typed digits.
     Restart();
     StartConnected();
-    p.bandStack[10] = "07A029600000B0296000009990";
+    p.bandStack[10] = BandRecordOf("07A029600000B0296000009990").value();
     Type("e29.62\n");
     EXPECT_EQ(SentStarting("MD"), Lines{"MD04;"});
 }
@@ -184,7 +184,7 @@ TEST_F(ToneEntryTest, RefusedTones) {
         StartOnTwoMetres(c.dcs);
         Type(c.keys);
         EXPECT_EQ(Words().back(), "invalid") << c.keys;
-        EXPECT_EQ(p.toneText, "999") << c.keys;
+        EXPECT_EQ(p.toneText, "") << c.keys;
         EXPECT_EQ(p.toneActive, 0) << c.keys;
         EXPECT_TRUE(SentStarting("CN").empty()) << c.keys;
         Restart();
@@ -195,11 +195,11 @@ TEST_F(ToneEntryTest, AnUnfinishedToneIsNotWrittenIntoTheBandRecord) {
     StartOnTwoMetres(1);
     Type("i12");  // three characters already, but no Enter yet
     Tick(4);      // the frequency display writes the band record
-    EXPECT_EQ(p.bandStack[12].substr(22, 3), "999");
+    EXPECT_EQ(BandRecordText(p.bandStack[12]).substr(22, 3), "999");
     Type("\n");
     Tick(4);
-    EXPECT_EQ(p.bandStack[12].substr(22, 3), "012");
-    EXPECT_EQ(p.bandStack[12].size(), 26u);
+    EXPECT_EQ(BandRecordText(p.bandStack[12]).substr(22, 3), "012");
+    EXPECT_EQ(BandRecordText(p.bandStack[12]).size(), 26u);
 }
 
 TEST_F(ToneEntryTest, DigitsAfterTheEntryLeaveTheToneAlone) {

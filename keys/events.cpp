@@ -57,7 +57,8 @@ bool IsIgnoredModifier(int key) {
 }
 
 void EndEmptyToneEntry(Panel& p, int key) {
-    if (p.toneActive == 1 && p.toneText == "999" && key != vk::Enter && !IsMainRowDigit(key)) p.toneActive = 0;
+    const bool noTone = p.toneText.empty() && !p.toneEntryPending;
+    if (p.toneActive && noTone && key != vk::Enter && !IsMainRowDigit(key)) p.toneActive = false;
 }
 
 void RewriteKeypadKey(Panel& p) {

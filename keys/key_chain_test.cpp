@@ -252,10 +252,10 @@ TEST_F(KeyChainTest, AgcAnswersOfTheRadiosAutoSettingsStepOnToFast) {
 TEST_F(KeyChainTest, SwapExchangesTheRecordsVfosUnlessTheRadioDoes) {
     for (auto [model, swapped] : {std::pair{670, true}, std::pair{681, false}}) {
         StartConnected(model);
-        p.bandStack[4] = "01A007100000B0070500009990";
+        p.bandStack[4] = BandRecordOf("01A007100000B0070500009990").value();
         PressAll({'X', 'S'});
         EXPECT_EQ(Sent(), Lines{"SV;"}) << model;
-        EXPECT_EQ(p.bandStack[4], swapped ? "01A007050000B0071000009990" : "01A007100000B0070500009990") << model;
+        EXPECT_EQ(BandRecordText(p.bandStack[4]), swapped ? "01A007050000B0071000009990" : "01A007100000B0070500009990") << model;
         EXPECT_EQ(p.inputState, InputState::Idle);
         Restart();
     }
@@ -265,11 +265,11 @@ TEST_F(KeyChainTest, SwapExchangesTheRecordsVfosUnlessTheRadioDoes) {
 TEST_F(KeyChainTest, SwapLeavesARepeaterRecordWhole) {
     StartConnected(670);
     const std::string repeater = "55A145000000B-000006009990";
-    p.bandStack[12] = repeater;
+    p.bandStack[12] = BandRecordOf(repeater).value();
     p.bandIndex = 12;
     PressAll({'X', 'S'});
     EXPECT_EQ(Sent(), Lines{"SV;"});
-    EXPECT_EQ(p.bandStack[12], repeater);
+    EXPECT_EQ(BandRecordText(p.bandStack[12]), repeater);
 }
 
 TEST_F(KeyChainTest, TheTuneCarrierRefusesEveryKeyButSTAndQ) {
@@ -389,7 +389,7 @@ TEST_F(KeyChainTest, ToneKeyEndsAnActiveTone) {
     Type("i");
     EXPECT_EQ(Words(), (Lines{"ctcss", "off"}));
     EXPECT_EQ(Sent(), Lines{"CT00;"});
-    EXPECT_EQ(p.toneText, "999");
+    EXPECT_EQ(p.toneText, "");
 }
 
 TEST_F(KeyChainTest, NextChannelSearchStopsAfterTenChannels) {
@@ -403,7 +403,7 @@ TEST_F(KeyChainTest, NextChannelSearchStopsAfterTenChannels) {
     EXPECT_EQ(Words(), Lines{"ncs"});
     EXPECT_EQ(p.lastChannel, 4);
     ClearRecords();
-    p.memoryChannels[21] = "01A007100000B0071000009990 1";
+    p.memoryChannels[21] = ChannelOf("0104A007100000B0071000009990");
     p.channelBank = 2;
     Type("u");
     const Lines words = Words();  // what the recall itself says follows
@@ -501,7 +501,7 @@ TEST_F(KeyChainTest, PowerControlSwitchesOffAfterUnkeying) {
 TEST_F(KeyChainTest, AnEmptyToneEntryEndsWithTheNextOtherKey) {
     StartConnected();
     p.toneActive = 1;
-    p.toneText = "999";
+    p.toneText = "";
     Press('Y');
     EXPECT_EQ(p.toneActive, 0);
 }

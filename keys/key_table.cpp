@@ -12,6 +12,7 @@
 #include "functions/levels.h"
 #include "functions/mode_band.h"
 #include "functions/receiver.h"
+#include "functions/repeater.h"
 #include "keys/digits.h"
 #include "keys/events.h"
 #include "keys/key_words.h"
@@ -68,9 +69,9 @@ void StepAgc(Panel& p) {
 // become the VFO A frequency ("FA-00000600") the next time the band is chosen.
 void SwapRecordVfos(Panel& p) {
     if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
-    std::string& r = p.bandStack[p.bandIndex];
-    if (!IsAllDigits(Mid(r, 14, 9))) return;
-    r = Mid(r, 1, 3) + Mid(r, 14, 9) + "B" + Mid(r, 4, 9) + Mid(r, 23);
+    BandRecord& r = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
+    if (r.kind == RecordKind::Repeater) return;
+    std::swap(r.vfoAHz, r.vfoBHz);
 }
 
 void SwapVfos(Panel& p) {
@@ -96,7 +97,7 @@ void SelectBand(Panel& p, int band, bool allowed) {
         Say(p, "na");
     } else {
         StoreVfo(p);
-        p.toneText = "999";
+        p.toneText.clear();
         p.bandIndex = band;
         ChangeBand(p);
     }
@@ -116,7 +117,7 @@ void RestoreBreakIn(Panel& p) {
 }
 
 bool ChannelInUse(const Panel& p, int index) {
-    return index >= 0 && index < kChannelCount && !StartsWith(p.memoryChannels[static_cast<std::size_t>(index)], "9");
+    return index >= 0 && index < kChannelCount && p.memoryChannels[static_cast<std::size_t>(index)].has_value();
 }
 
 // Key U: the next channel in use in the bank of the last recall. It says the
@@ -221,7 +222,7 @@ void DigitalModeKey(Panel& p) {
     } else if (p.modeNumber == kC4fmMode) {
         p.modeNumber = p.wideFmPreferred == 1 ? 7 : 5;
         ApplyMode(p);
-        if (p.keptToneText != "999" && !p.keptToneText.empty()) {
+        if (!p.keptToneText.empty()) {
             p.toneText = p.keptToneText;
             SendToneOfText(p);  // a kept DCS code goes back as DCS, not as a tone number
         }
@@ -237,18 +238,16 @@ void ToneKey(Panel& p) {
     }
     p.frequencyEntryActive = false;
     p.inputState = kIdle;
-    if (p.toneActive == 1) {
-        SendRadio(p, "CT00");
-        p.toneActive = 0;
-        p.toneEntryPending = 0;
-        Say(p, !p.toneText.empty() && p.toneText[0] > '4' && p.dcsSelected == 1 ? "dcs" : "ctcss");
+    if (p.toneActive) {
+        const bool dcs = !p.toneText.empty() && p.toneText[0] > '4' && p.dcsSelected;
+        EndTone(p);
+        Say(p, dcs ? "dcs" : "ctcss");
         Say(p, "off");
-        p.toneText = "999";
     } else {
         Say(p, p.dcsAllowed == 1 ? "ecd" : "ec");
-        p.toneActive = 1;
+        p.toneActive = true;
         p.toneText = "";
-        p.toneEntryPending = 1;
+        p.toneEntryPending = true;
     }
 }
 
@@ -316,7 +315,7 @@ void OptionsReadout(Panel& p) {
     sayOn(p.breakInOn == 1 && p.modeNumber == kCwMode, "bkin");
     sayOn(p.voxOn == 1, "vox");
     sayOn(p.monitorOn == 1, "mon");
-    if (p.toneText != "999") {
+    if (!p.toneText.empty() || ToneEntryActive(p)) {
         Say(p, !p.toneText.empty() && p.toneText[0] > '3' ? "dcs" : "ctcss");
         SayCharacters(p, p.toneText);
     }
@@ -375,9 +374,9 @@ void LeaveInputStates(Panel& p) {
     p.menuNumberText.clear();
     p.menuValueText.clear();
     if (ToneEntryActive(p)) {
-        p.toneActive = 0;
-        p.toneEntryPending = 0;
-        p.toneText = "999";
+        p.toneActive = false;
+        p.toneEntryPending = false;
+        p.toneText.clear();
     }
     Say(p, "cancel");
 }
@@ -576,7 +575,7 @@ void TwoMetres(Panel& p) { SelectBand(p, 12, CoverageAllows(p, {"2", "7"})); }
 void SeventyCentimetres(Panel& p) { SelectBand(p, 13, CoverageAllows(p, {"7"})); }
 
 void GeneralCoverage(Panel& p) {
-    if (!InCoverage(ModelOf(p), WholeNumberOf(Mid(p.bandStack[kBandCount], 4, 9)))) {
+    if (!InCoverage(ModelOf(p), p.bandStack[kBandCount].vfoAHz)) {
         // Left by a radio of wider coverage: nothing the radio could tune.
         p.inputState = kIdle;
         Say(p, "band");
@@ -585,10 +584,10 @@ void GeneralCoverage(Panel& p) {
     }
     StoreVfo(p);
     p.inputState = kIdle;
-    p.toneText = "999";
-    p.bandIndex = 15;
+    p.toneText.clear();
+    p.bandIndex = kBandCount;
     Say(p, "band");
-    ChangeBand(p);
+    TuneBand(p);
 }
 
 // The entries of a channel last as long as the keys that belong to them.

@@ -28,7 +28,7 @@ constexpr int kAmMode = 4;
 bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
 
 void SayTone(Panel& p) {
-    if (p.toneActive != 1) return;
+    if (!p.toneActive) return;
     Say(p, !p.toneText.empty() && p.toneText[0] > '4' ? "dcs" : "ctcss");
     SayCharacters(p, Mid(p.toneText, 1, 3));
 }
@@ -188,7 +188,7 @@ void ReadOutFrequency(Panel& p) {
     }
     if (p.inputState == InputState::Extended && p.vfoBActive == 1) {
         Say(p, "vfoa");
-        SayOtherFrequency(p, Mid(p.bandStack[p.bandIndex], 4, 9));
+        SayOtherFrequency(p, ZeroPadded(p.bandStack[static_cast<std::size_t>(p.bandIndex)].vfoAHz, 9));
         return;
     }
     p.inputState = InputState::Idle;

@@ -17,20 +17,16 @@
 
 namespace {
 
-constexpr std::size_t kRecordLength = 28;
 constexpr const char* kMemoryFile = "savmem.dat";
 constexpr std::size_t kFirstChannelLine = 1 + kBandCount;  // after the header and the band records
 
 bool IsChannelIndex(int index) { return index >= 0 && index < kChannelCount; }
 
-bool AllDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The 9 digits of a "A"/"B" frequency text; "" when it holds no whole frequency.
-std::string FrequencyDigits(const std::string& vfoText) {
-    std::string digits = Mid(vfoText, 2, 9);
-    return vfoText.size() == 10 && AllDigits(digits) ? digits : "";
+// The frequency of a "A"/"B" frequency text; none when it holds no whole frequency.
+std::optional<int> HeardHz(const std::string& vfoText) {
+    const std::string digits = Mid(vfoText, 2, 9);
+    if (vfoText.size() != 10 || !IsAllDigits(digits)) return std::nullopt;
+    return WholeNumberOf(digits);
 }
 
 // The panel tuned after the radio last reported its frequency: until the report of
@@ -39,103 +35,90 @@ bool TuningNotYetReported(const Panel& p) { return p.frequencyHeardSettings != p
 
 // VFO A as the radio last reported it; the current frequency before any report,
 // and while a tuning of VFO A is not yet reported.
-std::string VfoADigits(const Panel& p) {
-    std::string heard = FrequencyDigits(p.vfoAText);
-    if (!heard.empty() && !(p.vfoBActive != 1 && TuningNotYetReported(p))) return heard;
-    return ZeroPadded(p.frequencyHz, 9);
+int VfoAHz(const Panel& p) {
+    if (p.vfoBActive != 1 && TuningNotYetReported(p)) return p.frequencyHz;
+    return HeardHz(p.vfoAText).value_or(p.frequencyHz);
 }
 
 // VFO B as the radio last reported it while in use (as tuned, while that tuning is
 // not yet reported); otherwise equal to VFO A.
-std::string VfoBDigits(const Panel& p, const std::string& vfoA) {
+int VfoBHz(const Panel& p, int vfoA) {
     if (p.vfoBActive != 1) return vfoA;
-    if (TuningNotYetReported(p)) return ZeroPadded(p.frequencyHz, 9);
-    std::string heard = FrequencyDigits(p.vfoBText);
-    return heard.empty() ? vfoA : heard;
+    if (TuningNotYetReported(p)) return p.frequencyHz;
+    return HeardHz(p.vfoBText).value_or(vfoA);
 }
 
-// Characters 5 to 24: both frequencies, or VFO A and the band's repeater shift.
-std::string FrequencyFields(const Panel& p) {
+// Both frequencies, or VFO A and the band's repeater shift.
+void TakeFrequencies(const Panel& p, ChannelRecord& record) {
     if (p.shiftSelection == 1) {
-        const BandShift shift = ShiftOfBand(p, p.bandIndex);
-        // Built front to back: "A" + a temporary makes GCC 12 at -O3 warn of an overlapping copy.
-        std::string fields = "A";
-        return fields.append(VfoADigits(p)).append(shift.minus == 1 ? "B-" : "B+").append(Right(std::string(8, '0') + shift.text, 8));
+        record.vfoAHz = VfoAHz(p);
+        record.shift = RecordShiftOfBand(p, p.bandIndex);
+        return;
     }
-    if (p.bandIndex == kBandCount) {
-        const std::string heard = ZeroPadded(p.frequencyHz, 9);
-        return "A" + heard + "B" + heard;
-    }
-    const std::string vfoA = VfoADigits(p);
-    return "A" + vfoA + "B" + VfoBDigits(p, vfoA);
+    record.vfoAHz = p.bandIndex == kBandCount ? p.frequencyHz : VfoAHz(p);
+    record.vfoBHz = p.bandIndex == kBandCount ? p.frequencyHz : VfoBHz(p, record.vfoAHz);
 }
 
-std::string ToneField(const Panel& p) {
+std::optional<int> ToneToStore(const Panel& p) {
     // A tone still being typed is not a tone yet.
-    const bool typed = p.toneActive == 1 && p.toneEntryPending != 1;
-    return typed && p.toneText.size() == 3 && AllDigits(p.toneText) ? p.toneText : "999";
+    const bool typed = p.toneActive && !p.toneEntryPending;
+    if (!typed || p.toneText.size() != 3 || !IsAllDigits(p.toneText)) return std::nullopt;
+    return WholeNumberOf(p.toneText);
 }
 
-std::string ChannelRecord(const Panel& p) {
-    const std::string kind = p.shiftSelection == 1 ? "5" : std::to_string(p.vfoBActive == 1 ? 1 : 0);
-    return kind + std::to_string(p.modeNumber) + ZeroPadded(p.bandIndex, 2) + FrequencyFields(p) + ToneField(p) +
-           (p.preampOn == 1 ? "1" : "0");
-}
-
-// A record the panel can put the radio into: its kind, mode, band and digits where they belong.
-bool IsRecallable(const std::string& r) {
-    if (r.size() != kRecordLength || (r[0] != '0' && r[0] != '1' && r[0] != '5')) return false;
-    const int band = WholeNumberOf(Mid(r, 3, 2));
-    const bool repeater = r[0] == '5';
-    const bool vfoBOk = repeater ? (r[15] == '+' || r[15] == '-') && AllDigits(Mid(r, 17, 8)) : AllDigits(Mid(r, 16, 9));
-    return r[1] >= '1' && r[1] <= '7' && AllDigits(Mid(r, 3, 2)) && band >= 1 && band <= kBandCount &&
-           r[4] == 'A' && AllDigits(Mid(r, 6, 9)) && r[14] == 'B' && vfoBOk && AllDigits(Mid(r, 25, 4));
+ChannelRecord CurrentChannel(const Panel& p) {
+    ChannelRecord record;
+    record.kind = p.shiftSelection == 1 ? RecordKind::Repeater : p.vfoBActive == 1 ? RecordKind::Split : RecordKind::Simplex;
+    record.mode = p.modeNumber;
+    record.band = p.bandIndex;
+    TakeFrequencies(p, record);
+    record.tone = ToneToStore(p);
+    record.preamp = p.preampOn == 1;
+    return record;
 }
 
 // True when the radio has the record's band and covers its frequencies: a channel
 // stored on a radio with 2 m or 70 cm is of no use on one without them.
-bool RadioCanTune(const Panel& p, const std::string& r) {
+bool RadioCanTune(const Panel& p, const ChannelRecord& r) {
     const RadioModel& model = ModelOf(p);
-    const int band = WholeNumberOf(Mid(r, 3, 2));
-    if (band != kBandCount && band > model.topBand) return false;
-    if (!InCoverage(model, WholeNumberOf(Mid(r, 6, 9)))) return false;
-    return r[0] != '1' || InCoverage(model, WholeNumberOf(Mid(r, 16, 9)));
+    if (r.band < 1 || r.band > kBandCount) return false;
+    if (r.band != kBandCount && r.band > model.topBand) return false;
+    if (!InCoverage(model, r.vfoAHz)) return false;
+    return r.kind != RecordKind::Split || InCoverage(model, r.vfoBHz);
 }
 
-void SelectTransmitVfo(Panel& p, char kind, RecallWords words) {
+void SelectTransmitVfo(Panel& p, RecordKind kind, RecallWords words) {
     const RadioModel& model = ModelOf(p);
-    if (kind == '1') {
+    if (kind == RecordKind::Split) {
         p.vfoBActive = 1;
         if (words == RecallWords::Full) Say(p, "split");
         SendRadio(p, model.splitOnCommand);
         return;
     }
     p.vfoBActive = 0;
-    if (kind == '0') SendRadio(p, model.splitOffCommand);
+    if (kind == RecordKind::Simplex) SendRadio(p, model.splitOffCommand);
 }
 
-void Tune(Panel& p, const std::string& record) {
+void Tune(Panel& p, const ChannelRecord& record) {
     const bool split = p.vfoBActive == 1;
     p.vfoBActive = 0;  // so that "FA" reaches VFO A
-    p.frequencyHz = WholeNumberOf(Mid(record, 6, 9));
-    SendRadio(p, "FA" + Mid(record, 6, 9));
+    p.frequencyHz = record.vfoAHz;
+    SendRadio(p, "FA" + ZeroPadded(record.vfoAHz, 9));
     if (!split) return;
     p.vfoBActive = 1;
-    SendRadio(p, "FB" + Mid(record, 16, 9));
+    SendRadio(p, "FB" + ZeroPadded(record.vfoBHz, 9));
 }
 
-void RecallTone(Panel& p, const std::string& record) {
-    p.toneText = Mid(record, 25, 3);
+void RecallTone(Panel& p, const ChannelRecord& record) {
     const bool fm = p.modeNumber == 5 || p.modeNumber == 7;
-    if (fm && p.toneText != "999") {
-        p.toneActive = 1;
-        p.dcsSelected = WholeNumberOf(p.toneText) >= 500 ? 1 : 0;
+    if (fm && record.tone) {
+        p.toneText = ToneDigits(*record.tone);
+        p.toneActive = true;
+        p.dcsSelected = *record.tone >= 500;
         SetTone(p);
         return;
     }
-    p.toneActive = 0;
-    p.toneText = "999";
-    SendRadio(p, "CT00");
+    EndTone(p);
 }
 
 // A poll sent before the recall is answered with the old frequency, which the
@@ -146,12 +129,12 @@ void DropAnswerInFlight(Panel& p) {
 }
 
 // True when savmem.dat holds `record` as channel `index`.
-bool IsSaved(Panel& p, int index, const std::string& record) {
+bool IsSaved(Panel& p, int index, const ChannelRecord& record) {
     const auto content = p.io.files->ReadAll(kMemoryFile);
     if (!content) return false;
     const std::vector<std::string> lines = SplitLines(*content);
     const std::size_t line = kFirstChannelLine + static_cast<std::size_t>(index);
-    return line < lines.size() && lines[line] == record;
+    return line < lines.size() && lines[line] == ChannelText(record);
 }
 
 }  // namespace
@@ -162,7 +145,7 @@ void StoreChannel(Panel& p, int index) {
         Say(p, "invalid");
         return;
     }
-    const std::string record = ChannelRecord(p);
+    const ChannelRecord record = CurrentChannel(p);
     p.memoryChannels[static_cast<std::size_t>(index)] = record;
     SaveMemories(p);
     // "ok" promises the channel survives a crash; only the file read back can tell.
@@ -170,36 +153,37 @@ void StoreChannel(Panel& p, int index) {
 }
 
 void RecallChannel(Panel& p, int index, RecallWords words) {
-    const std::string record = IsChannelIndex(index) ? p.memoryChannels[static_cast<std::size_t>(index)] : "";
+    const std::optional<ChannelRecord> channel =
+        IsChannelIndex(index) ? p.memoryChannels[static_cast<std::size_t>(index)] : std::nullopt;
     p.lastChannelBank = index / 10;
     p.lastChannel = index % 10;
-    if (!IsRecallable(record) || !RadioCanTune(p, record)) {
+    if (!channel || !RadioCanTune(p, *channel)) {
         Say(p, "invalid");
         p.channelAction = ChannelAction::None;
         p.lastChannelBank.reset();
         return;
     }
     RestartTickCounter(p);
-    const char kind = record[0];
-    SelectTransmitVfo(p, kind, words);
+    const ChannelRecord& record = *channel;
+    SelectTransmitVfo(p, record.kind, words);
     // The band first, so that the mode lands in the record of the band being recalled.
-    p.bandIndex = WholeNumberOf(Mid(record, 3, 2));
-    p.modeNumber = record[1] - '0';
+    p.bandIndex = record.band;
+    p.modeNumber = record.mode;
     const bool split = p.vfoBActive == 1;
     p.vfoBActive = 0;  // the mode change re-sends VFO A
-    p.frequencyHz = WholeNumberOf(Mid(record, 6, 9));
+    p.frequencyHz = record.vfoAHz;
     ApplyMode(p);
     p.vfoBActive = split ? 1 : 0;
-    p.vfoAText = Mid(record, 5, 10);
+    p.vfoAText = VfoAText(record);
     Tune(p, record);
-    if (kind == '5') {
+    if (record.kind == RecordKind::Repeater) {
         p.shiftSelection = 0;
         ToggleRepeaterShift(p);
     }
     DropAnswerInFlight(p);
     p.recallAnnouncePending = words == RecallWords::Full;
     RecallTone(p, record);
-    p.preampOn = record[27] == '1' ? 1 : 0;
+    p.preampOn = record.preamp ? 1 : 0;
     SendRadio(p, "PA0" + std::to_string(p.preampOn));
     p.channelAction = ChannelAction::None;
 }

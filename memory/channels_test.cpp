@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "functions/mode_band.h"
 #include "memory/memory_files.h"
 #include "tests/support/radio_fixture.h"
 
@@ -55,7 +56,7 @@ TEST_F(ChannelsTest, StoringFillsTheChannelAndSavesAtOnce) {
     p.channelAction = ChannelAction::Store;
     StoreChannel(p, 37);
     const std::string record = "0104A007100000B0071000009990";
-    EXPECT_EQ(p.memoryChannels[37], record);
+    EXPECT_EQ(ChannelText(p.memoryChannels[37]), record);
     EXPECT_EQ(SavedLine(53), record);  // header, 14 bands, then channels 0 to 99
     const std::string listing = files.files["memory.txt"];
     EXPECT_NE(listing.find("Bank3\r\nSlot 7 A=7.1  B=7.1  LSB"), std::string::npos) << listing;
@@ -70,7 +71,7 @@ TEST_F(ChannelsTest, AFailedSaveIsNotConfirmed) {
     files.failingWrites.insert("savmem.dat");
     StoreChannel(p, 37);
     EXPECT_EQ(Words(), Lines{"wrong"});
-    EXPECT_EQ(p.memoryChannels[37], "0104A007100000B0071000009990");  // kept for the next save
+    EXPECT_EQ(ChannelText(p.memoryChannels[37]), "0104A007100000B0071000009990");  // kept for the next save
     EXPECT_EQ(SavedLine(53), "9");
     files.failingWrites.clear();
     ClearRecords();
@@ -88,11 +89,11 @@ TEST_F(ChannelsTest, RecordsOfEveryKind) {
         const char* record;
     };
     const Case cases[] = {
-        {"simplex", "FA014074000;", 2, 6, 0, 0, 0, 1, "999", "0206A014074000B0140740009991"},
-        {"split", "FA014074000;FB014080000;", 2, 6, 1, 0, 0, 0, "999", "1206A014074000B0140800009990"},
-        {"general coverage", "FA009670000;", 4, 14, 0, 0, 0, 0, "999", "0414A009670000B0096700009990"},
+        {"simplex", "FA014074000;", 2, 6, 0, 0, 0, 1, "", "0206A014074000B0140740009991"},
+        {"split", "FA014074000;FB014080000;", 2, 6, 1, 0, 0, 0, "", "1206A014074000B0140800009990"},
+        {"general coverage", "FA009670000;", 4, 14, 0, 0, 0, 0, "", "0414A009670000B0096700009990"},
         {"2 m repeater", "FA145500000;", 7, 12, 0, 1, 1, 0, "012", "5712A145500000B-000006000120"},
-        {"70 cm repeater", "FA439000000;", 5, 13, 0, 1, 0, 0, "999", "5513A439000000B+000050009990"},
+        {"70 cm repeater", "FA439000000;", 5, 13, 0, 1, 0, 0, "", "5513A439000000B+000050009990"},
         {"a tone not in use", "FA145500000;", 7, 12, 0, 0, 0, 0, "012", "0712A145500000B1455000009990"},
     };
     for (const Case& c : cases) {
@@ -108,8 +109,8 @@ TEST_F(ChannelsTest, RecordsOfEveryKind) {
         p.toneText = c.toneText;
         p.preampOn = c.preamp;
         StoreChannel(p, 5);
-        EXPECT_EQ(p.memoryChannels[5], c.record) << c.name;
-        EXPECT_EQ(p.memoryChannels[5].size(), 28u) << c.name;
+        EXPECT_EQ(ChannelText(p.memoryChannels[5]), c.record) << c.name;
+        EXPECT_EQ(ChannelText(p.memoryChannels[5]).size(), 28u) << c.name;
         EXPECT_EQ(SavedLine(21), c.record) << c.name;
     }
 }
@@ -121,10 +122,10 @@ TEST_F(ChannelsTest, StoredFrequencyIsTheOneTheRadioReported) {
     p.modeNumber = 7;
     p.bandIndex = 6;
     OnTheRadio("FA014250000;");
-    ASSERT_EQ(p.recordWritable, 0);
-    ASSERT_EQ(p.bandStack[6].substr(3, 9), "014200000");
+    ASSERT_FALSE(BandKeepsMode(BandOfFrequency(p), p.modeNumber));
+    ASSERT_EQ(BandRecordText(p.bandStack[6]).substr(3, 9), "014200000");
     StoreChannel(p, 0);
-    EXPECT_EQ(p.memoryChannels[0], "0706A014250000B0142500009990");
+    EXPECT_EQ(ChannelText(p.memoryChannels[0]), "0706A014250000B0142500009990");
 }
 
 // A channel stored right after a tuning key, before the radio has reported the new
@@ -134,16 +135,16 @@ TEST_F(ChannelsTest, StoreRightAfterTuningTakesTheFrequencyTuned) {
     Press(vk::Down);
     ASSERT_EQ(p.frequencyHz, kLeftAtHz - 1000);
     StoreChannel(p, 37);
-    EXPECT_EQ(p.memoryChannels[37].substr(4, 20), "A007099000B007099000");
+    EXPECT_EQ(ChannelText(p.memoryChannels[37]).substr(4, 20), "A007099000B007099000");
     Tick(4);  // the report of the tuning comes: the store takes what the radio says again
     OnTheRadio("FA007098500;");
     StoreChannel(p, 38);
-    EXPECT_EQ(p.memoryChannels[38].substr(4, 20), "A007098500B007098500");
+    EXPECT_EQ(ChannelText(p.memoryChannels[38]).substr(4, 20), "A007098500B007098500");
 }
 
 TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
     StartConnected();
-    p.memoryChannels[12] = "0206A014074000B0140740009991";
+    p.memoryChannels[12] = ChannelOf("0206A014074000B0140740009991");
     p.channelAction = ChannelAction::Recall;
     RecallChannel(p, 12);
     EXPECT_EQ(radio->frequencyA(), 14074000);
@@ -161,7 +162,7 @@ TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
     EXPECT_EQ(p.channelAction, ChannelAction::None);
     EXPECT_TRUE(p.recallAnnouncePending);
     // The band left behind keeps its own mode.
-    EXPECT_EQ(p.bandStack[4].substr(1, 1), "1");
+    EXPECT_EQ(BandRecordText(p.bandStack[4]).substr(1, 1), "1");
     ClearRecords();
     Tick(4);  // the next frequency answer announces the recalled channel
     EXPECT_EQ(Words(), (Lines{"freq", "1", "4", "point", "0", "7", "4", "mhz", "usb", "preamp", "on"}));
@@ -170,7 +171,7 @@ TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
 // The poll asked before the recall is answered with the frequency left behind.
 TEST_F(ChannelsTest, TheRecallAnnouncesTheRecalledFrequencyOnly) {
     StartConnected();
-    p.memoryChannels[37] = "0104A007100000B0071000009990";
+    p.memoryChannels[37] = ChannelOf("0104A007100000B0071000009990");
     OnTheRadio("FA007101000;");
     for (int i = 0; i < 8 && (p.pollToggle != 0 || p.awaitingAnswer != 0); ++i) Tick();  // the next query is the frequency's
     Tick();
@@ -186,7 +187,7 @@ TEST_F(ChannelsTest, TheRecallAnnouncesTheRecalledFrequencyOnly) {
 TEST_F(ChannelsTest, SplitRecallSendsBothFrequencies) {
     for (auto [model, splitOn] : {std::pair{670, "FT3;"}, std::pair{800, "FT1;"}}) {
         StartConnected(model);
-        p.memoryChannels[40] = "1206A014074000B0140800009990";
+        p.memoryChannels[40] = ChannelOf("1206A014074000B0140800009990");
         RecallChannel(p, 40);
         const int split = SentAt(splitOn);
         const int vfoA = LastSentAt("FA014074000;");
@@ -209,7 +210,7 @@ TEST_F(ChannelsTest, SplitRecallSendsBothFrequencies) {
 
 TEST_F(ChannelsTest, RepeaterRecallSelectsTheShiftAndTheTone) {
     StartConnected();
-    p.memoryChannels[71] = "5712A145500000B-000006000120";
+    p.memoryChannels[71] = ChannelOf("5712A145500000B-000006000120");
     RecallChannel(p, 71);
     FinishExchanges(p);  // the loop serves the squelch read-back of FM
     EXPECT_EQ(radio->frequencyA(), 145500000);
@@ -227,16 +228,16 @@ TEST_F(ChannelsTest, RepeaterRecallSelectsTheShiftAndTheTone) {
 TEST_F(ChannelsTest, ToneOutsideFmIsSwitchedOff) {
     StartConnected();
     p.toneActive = 1;
-    p.memoryChannels[3] = "0104A007100000B0071000000880";
+    p.memoryChannels[3] = ChannelOf("0104A007100000B0071000000880");
     RecallChannel(p, 3);
     EXPECT_EQ(p.toneActive, 0);
-    EXPECT_EQ(p.toneText, "999");
+    EXPECT_EQ(p.toneText, "");
     EXPECT_EQ(Sent()[Sent().size() - 2], "CT00;");
 }
 
 TEST_F(ChannelsTest, EmptyOrDamagedChannelsAreRefused) {
     StartConnected();
-    p.memoryChannels[9] = "0104A0071x0000B0071000009990";
+    p.memoryChannels[9] = ChannelOf("0104A0071x0000B0071000009990");
     for (int index : {38, 9, 100, -1}) {
         ClearRecords();
         p.lastChannelBank = 3;
@@ -263,7 +264,7 @@ TEST_F(ChannelsTest, ChannelsOutsideTheRadiosCoverageAreRefused) {
     };
     for (const Case& c : cases) {
         StartConnected(c.model);
-        p.memoryChannels[12] = c.record;
+        p.memoryChannels[12] = ChannelOf(c.record);
         p.channelAction = ChannelAction::Recall;
         RecallChannel(p, 12);
         EXPECT_EQ(Words(), Lines{"invalid"}) << c.model << " " << c.record;
@@ -272,7 +273,7 @@ TEST_F(ChannelsTest, ChannelsOutsideTheRadiosCoverageAreRefused) {
     }
     // The same 2 m channel on a radio that has 2 m is recalled.
     StartConnected(670);
-    p.memoryChannels[12] = "0512A145500000B1455000009990";
+    p.memoryChannels[12] = ChannelOf("0512A145500000B1455000009990");
     RecallChannel(p, 12);
     FinishExchanges(p);
     EXPECT_EQ(radio->frequencyA(), 145500000);
@@ -285,7 +286,7 @@ TEST_F(ChannelsTest, StoredChannelsSurviveARestart) {
     p.bandIndex = 8;
     StoreChannel(p, 99);
     StartConnected();
-    EXPECT_EQ(p.memoryChannels[99], "0308A021250000B0212500009990");
+    EXPECT_EQ(ChannelText(p.memoryChannels[99]), "0308A021250000B0212500009990");
     RecallChannel(p, 99);
     EXPECT_EQ(radio->frequencyA(), 21250000);
     EXPECT_EQ(radio->mode(), '3');

@@ -19,16 +19,14 @@ const std::string kOldMark = "KELDAR v2.3c";
 constexpr int kHeaderLines = 1;
 constexpr int kOldBandLines = 13;
 constexpr std::size_t kBandRecordLength = 26;
-constexpr std::size_t kChannelRecordLength = 28;
 constexpr std::size_t kFileLines = 1 + kBandCount + kChannelCount;
 // Room for every line of the file even when some are very long (a line is cut at
 // 255 characters as it is read); nothing beyond is read.
 constexpr std::size_t kReadLimit = 1024 * 1024;
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
-constexpr int kFrequencyDigits = 9;
 constexpr int kBackupNameTries = 10;
 
-bool IsFilled(const std::string& record) { return !record.empty() && record[0] != '9'; }
+bool IsFilled(const std::string& line) { return !IsEmptyChannelLine(line); }
 
 std::string Header(const Panel& p) {
     std::string header = kCurrentMark + " " + p.programVersion;
@@ -42,36 +40,16 @@ std::string Header(const Panel& p) {
 
 std::string LineAt(const std::vector<std::string>& lines, std::size_t i) { return i < lines.size() ? lines[i] : ""; }
 
-bool AllDigits(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+// A band record that does not have the record's shape keeps the one it had.
+void TakeBandRecord(BandRecord& slot, const std::string& line) {
+    if (const std::optional<BandRecord> record = BandRecordOf(line)) slot = *record;
 }
 
-// A band record that does not have the record's shape keeps the one it had; its
-// frequencies go to the radio as they stand, so both must be nine digits.
-void TakeBandRecord(std::string& slot, const std::string& line) {
-    const bool knownMode = line.size() > 1 && line[1] >= '1' && line[1] <= '7';
-    const bool frequencies = AllDigits(Mid(line, 4, kFrequencyDigits)) && AllDigits(Mid(line, 14, kFrequencyDigits));
-    if (line.size() == kBandRecordLength && knownMode && Mid(line, 3, 1) == "A" && Mid(line, 13, 1) == "B" &&
-        frequencies)
-        slot = line;
-}
-
-bool IsPrintable(const std::string& text) {
-    for (char c : text)
-        if (c < ' ' || c > '~') return false;
-    return true;
-}
-
-// The fields a recall sends to the radio as they stand: kind, mode, the VFO
-// markers and the VFO A frequency.
-bool IsChannelRecord(const std::string& line) {
-    return line.size() == kChannelRecordLength && IsPrintable(line) && Mid(line, 1, 1).find_first_of("015") == 0 &&
-           line[1] >= '1' && line[1] <= '7' && line[4] == 'A' && line[14] == 'B' && AllDigits(Mid(line, 6, 9));
-}
+bool IsChannelRecord(const std::string& line) { return ChannelOf(line).has_value(); }
 
 // A channel that is neither empty nor a whole record is read as empty.
-std::string ChannelFromLine(const std::string& line) {
-    return IsFilled(line) && IsChannelRecord(line) ? line : "9";
+std::optional<ChannelRecord> ChannelFromLine(const std::string& line) {
+    return IsFilled(line) ? ChannelOf(line) : std::nullopt;
 }
 
 std::string WithoutTrailingBlanks(const std::string& line) {
@@ -132,9 +110,7 @@ void CheckCurrentLayout(const std::vector<std::string>& lines, const std::string
             damage.lostChannels.push_back(static_cast<int>(c));
     }
     for (int b = 1; b <= kBandCount && static_cast<std::size_t>(b) < lines.size(); ++b) {
-        std::string record = "9";
-        TakeBandRecord(record, lines[static_cast<std::size_t>(b)]);
-        if (record == "9")
+        if (!BandRecordOf(lines[static_cast<std::size_t>(b)]))
             damage.faults.push_back(std::string("line ").append(std::to_string(b + 1)).append(" (band record ")
                                         .append(std::to_string(b))
                                         .append(") is damaged; the band starts from its initial record"));
@@ -150,9 +126,10 @@ void ReadCurrentLayout(Panel& p, const std::vector<std::string>& lines) {
     int band = static_cast<unsigned char>(Mid(header, 19, 1).empty() ? '0' : header[18]) - 48;
     p.bandIndex = band >= 1 && band <= kBandCount ? band : 0;
     p.noiseReductionState = Mid(header, 20, 1) == "1" ? 1 : 0;
-    for (int b = 1; b <= kBandCount; ++b) TakeBandRecord(p.bandStack[b], LineAt(lines, static_cast<std::size_t>(b)));
+    for (int b = 1; b <= kBandCount; ++b)
+        TakeBandRecord(p.bandStack[static_cast<std::size_t>(b)], LineAt(lines, static_cast<std::size_t>(b)));
     for (int c = 0; c < kChannelCount; ++c)
-        p.memoryChannels[c] =
+        p.memoryChannels[static_cast<std::size_t>(c)] =
             ChannelFromLine(WithoutTrailingBlanks(LineAt(lines, kHeaderLines + kBandCount + static_cast<std::size_t>(c))));
 }
 
@@ -160,7 +137,7 @@ void ConvertOldLayout(Panel& p, const std::vector<std::string>& lines) {
     for (int c = 0; c < kChannelCount; ++c) {
         std::string line = LineAt(lines, kHeaderLines + kOldBandLines + static_cast<std::size_t>(c));
         if (!line.empty() && line[0] != '9') line = "0" + line;
-        p.memoryChannels[c] = line.empty() ? "9" : ChannelFromLine(line);
+        p.memoryChannels[static_cast<std::size_t>(c)] = ChannelFromLine(line);
     }
 }
 
@@ -171,25 +148,24 @@ bool IsComplete(const std::vector<std::string>& lines) {
     return true;
 }
 
-std::string MhzOfRecord(const std::string& record, int at) {
-    std::string whole = std::to_string(WholeNumberOf(Mid(record, at, 3)));
-    std::string decimals = Mid(record, at + 3, 6);
+// "14.074", "145.5": the MHz with the decimals it needs, at least one.
+std::string MhzOf(int hz) {
+    std::string decimals = ZeroPadded(hz % 1000000, 6);
     std::size_t last = decimals.find_last_not_of('0');
     std::size_t keep = last == std::string::npos || last == 0 ? 1 : last + 1;
-    return whole + "." + decimals.substr(0, keep);
+    return std::to_string(hz / 1000000) + "." + decimals.substr(0, keep);
 }
 
-std::string ChannelLine(int slot, const std::string& r) {
+std::string ChannelLine(int slot, const ChannelRecord& r) {
     static const char* const kModeWords[] = {"", "  LSB", "  USB", "  CW", "  AM", "  FMN", "  C4FM", "  FMW"};
-    const bool repeater = r[0] == '5';
-    std::string line = "Slot " + std::to_string(slot) + " A=" + MhzOfRecord(r, 6);
-    if (!repeater) line += "  B=" + MhzOfRecord(r, 16);
-    int mode = WholeNumberOf(Mid(r, 2, 1));
-    if (mode >= 1 && mode <= 7) line += kModeWords[mode];
-    if (repeater) line += "  Repeater  " + Mid(r, 16, 1) + std::to_string(WholeNumberOf(Mid(r, 17, 8))) + "Khz";
-    line += r[0] == '1' ? "  split" : std::string(7, ' ');
-    std::string tone = Mid(r, 25, 3);
-    if (tone != "999") line += std::string("   ") + (tone[0] <= '4' ? "CTCSS=" : "DCS=") + tone;
+    const bool repeater = r.kind == RecordKind::Repeater;
+    std::string line = "Slot " + std::to_string(slot) + " A=" + MhzOf(r.vfoAHz);
+    if (!repeater) line += "  B=" + MhzOf(r.vfoBHz);
+    if (r.mode >= 1 && r.mode <= 7) line += kModeWords[r.mode];
+    if (repeater) line += std::string("  Repeater  ") + (r.shift.minus ? "-" : "+") + std::to_string(r.shift.khz) + "Khz";
+    line += r.kind == RecordKind::Split ? "  split" : std::string(7, ' ');
+    const std::string tone = r.tone ? ToneDigits(*r.tone) : "";
+    if (r.tone) line += std::string("   ") + (tone[0] <= '4' ? "CTCSS=" : "DCS=") + tone;
     return line;
 }
 
@@ -281,11 +257,11 @@ std::string MemoryListing(const Panel& p) {
     for (int bank = 0; bank < 10; ++bank) {
         bool bankShown = false;
         for (int slot = 0; slot < 10; ++slot) {
-            const std::string& record = p.memoryChannels[bank * 10 + slot];
-            if (!IsFilled(record) || record.size() != kChannelRecordLength) continue;
+            const std::optional<ChannelRecord>& record = p.memoryChannels[static_cast<std::size_t>(bank * 10 + slot)];
+            if (!record) continue;
             if (!bankShown) lines.insert(lines.end(), {"  ", "Bank" + std::to_string(bank)});
             bankShown = any = true;
-            lines.push_back(ChannelLine(slot, record));
+            lines.push_back(ChannelLine(slot, *record));
         }
     }
     if (!any) lines.push_back("Empty");
@@ -298,8 +274,8 @@ bool SaveMemories(Panel& p) {
         return false;
     }
     std::vector<std::string> lines = {Header(p)};
-    for (int b = 1; b <= kBandCount; ++b) lines.push_back(p.bandStack[b]);
-    for (const auto& channel : p.memoryChannels) lines.push_back(channel);
+    for (int b = 1; b <= kBandCount; ++b) lines.push_back(BandRecordText(p.bandStack[static_cast<std::size_t>(b)]));
+    for (const auto& channel : p.memoryChannels) lines.push_back(ChannelText(channel));
     if (!Save(p, kMemoryFile, JoinLines(lines))) {
         // The listing says what savmem.dat holds: it would list channels that it does not.
         ReportProblem(p, std::string(kListingFile) + " is not written either, so that it lists only what " +

@@ -19,7 +19,7 @@ protected:
     void Fresh() {
         p.programVersion = "3.5d";
         InitBandAndModeTables(p);
-        p.memoryChannels.fill("9");
+        p.memoryChannels.fill(std::nullopt);
         p.noiseReductionState = 0;
     }
     static std::string Join(const Lines& lines) {
@@ -29,7 +29,7 @@ protected:
     }
     Lines CurrentFile(const std::string& header, const std::vector<std::pair<int, std::string>>& channels) {
         Lines lines = {header};
-        for (int b = 1; b <= 14; ++b) lines.push_back(InitialBandRecord(b));
+        for (int b = 1; b <= 14; ++b) lines.push_back(BandRecordText(InitialBandRecord(b)));
         Lines slots(100, "9");
         for (const auto& [index, record] : channels) slots[index] = record;
         lines.insert(lines.end(), slots.begin(), slots.end());
@@ -42,7 +42,7 @@ TEST_F(MemoryFilesTest, FirstStartCreatesTheFileFromTheInitialState) {
     Lines lines = files.Lines("savmem.dat");
     ASSERT_EQ(lines.size(), 115u);
     EXPECT_EQ(lines[0], "KELDAR v3.2a 3.5d 40");
-    for (int b = 1; b <= 14; ++b) EXPECT_EQ(lines[b], InitialBandRecord(b));
+    for (int b = 1; b <= 14; ++b) EXPECT_EQ(lines[b], BandRecordText(InitialBandRecord(b)));
     for (int c = 15; c < 115; ++c) EXPECT_EQ(lines[c], "9");
     EXPECT_EQ(files.Lines("memory.txt"), (Lines{"Memory Bank Information", "  ", "Empty"}));
     EXPECT_EQ(p.bandIndex, 4);
@@ -63,17 +63,17 @@ TEST_F(MemoryFilesTest, HeaderCarriesBandAndNoiseReduction) {
 TEST_F(MemoryFilesTest, SavedStateComesBack) {
     p.bandIndex = 12;
     p.noiseReductionState = 1;
-    p.bandStack[6] = "02A014074000B0142000009991";
-    p.memoryChannels[37] = "0212A014074000B0140740009991";
+    p.bandStack[6] = BandRecordOf("02A014074000B0142000009991").value();
+    p.memoryChannels[37] = ChannelOf("0212A014074000B0140740009991");
     SaveMemories(p);
     Fresh();
     p.bandIndex = 0;
     LoadMemories(p);
     EXPECT_EQ(p.bandIndex, 12);
     EXPECT_EQ(p.noiseReductionState, 1);
-    EXPECT_EQ(p.bandStack[6], "02A014074000B0142000009991");
-    EXPECT_EQ(p.memoryChannels[37], "0212A014074000B0140740009991");
-    EXPECT_EQ(p.memoryChannels[36], "9");
+    EXPECT_EQ(BandRecordText(p.bandStack[6]), "02A014074000B0142000009991");
+    EXPECT_EQ(ChannelText(p.memoryChannels[37]), "0212A014074000B0140740009991");
+    EXPECT_EQ(ChannelText(p.memoryChannels[36]), "9");
 }
 
 TEST_F(MemoryFilesTest, NoiseReductionOtherThanOneReadsAsOff) {
@@ -90,12 +90,12 @@ TEST_F(MemoryFilesTest, OldLayoutIsConvertedAndRewritten) {
     old.insert(old.end(), slots.begin(), slots.end());
     files.files["savmem.dat"] = Join(old);
     LoadMemories(p);
-    EXPECT_EQ(p.memoryChannels[5], "0212A007100000B0071000009990");
+    EXPECT_EQ(ChannelText(p.memoryChannels[5]), "0212A007100000B0071000009990");
     Lines rewritten = files.Lines("savmem.dat");
     ASSERT_EQ(rewritten.size(), 115u);
     EXPECT_EQ(rewritten[0], "KELDAR v3.2a 3.5d 40");
     EXPECT_EQ(rewritten[15 + 5], "0212A007100000B0071000009990");
-    EXPECT_EQ(rewritten[4], InitialBandRecord(4));  // the band lines were not taken over
+    EXPECT_EQ(rewritten[4], BandRecordText(InitialBandRecord(4)));  // the band lines were not taken over
 }
 
 TEST_F(MemoryFilesTest, ForeignShortAndGarbledFilesAreReplacedWithoutLoss) {
@@ -113,9 +113,9 @@ TEST_F(MemoryFilesTest, ForeignShortAndGarbledFilesAreReplacedWithoutLoss) {
     Fresh();
     LoadMemories(p);
     EXPECT_EQ(p.bandIndex, 6);
-    EXPECT_EQ(p.memoryChannels[3], "0212A014074000B0140740009991");
-    EXPECT_EQ(p.bandStack[7], InitialBandRecord(7));
-    EXPECT_EQ(p.bandStack[8], InitialBandRecord(8));
+    EXPECT_EQ(ChannelText(p.memoryChannels[3]), "0212A014074000B0140740009991");
+    EXPECT_EQ(BandRecordText(p.bandStack[7]), BandRecordText(InitialBandRecord(7)));
+    EXPECT_EQ(BandRecordText(p.bandStack[8]), BandRecordText(InitialBandRecord(8)));
     EXPECT_EQ(files.Lines("savmem.dat").size(), 115u);
 
     // A header with a band beyond the table reads as no band.
@@ -133,25 +133,25 @@ TEST_F(MemoryFilesTest, AnUnwritableFileIsReadAsFarAsItGoes) {
     files.failingWrites = {"savmem.dat"};
     LoadMemories(p);  // must not loop for ever
     EXPECT_EQ(files.files["savmem.dat"], "foreign\r\n");
-    EXPECT_EQ(p.bandStack[4], InitialBandRecord(4));
+    EXPECT_EQ(BandRecordText(p.bandStack[4]), BandRecordText(InitialBandRecord(4)));
 }
 
 TEST_F(MemoryFilesTest, AFailingSaveLeavesThePreviousFile) {
-    p.memoryChannels[1] = "0212A014074000B0140740009991";
+    p.memoryChannels[1] = ChannelOf("0212A014074000B0140740009991");
     SaveMemories(p);
     std::string before = files.files["savmem.dat"];
-    p.memoryChannels[2] = "0212A007100000B0071000009990";
+    p.memoryChannels[2] = ChannelOf("0212A007100000B0071000009990");
     files.failingWrites = {"savmem.dat"};
     SaveMemories(p);
     EXPECT_EQ(files.files["savmem.dat"], before);
 }
 
 TEST_F(MemoryFilesTest, Listing) {
-    p.memoryChannels[37] = "0212A014074000B0140740009991";
-    p.memoryChannels[31] = "1212A014074000B0142000009990";
-    p.memoryChannels[90] = "5512A145500000B-000006000121";
-    p.memoryChannels[91] = "0413A432100000B4321000005230";
-    p.memoryChannels[95] = "5713A439000000B+000050000081";
+    p.memoryChannels[37] = ChannelOf("0212A014074000B0140740009991");
+    p.memoryChannels[31] = ChannelOf("1212A014074000B0142000009990");
+    p.memoryChannels[90] = ChannelOf("5512A145500000B-000006000121");
+    p.memoryChannels[91] = ChannelOf("0413A432100000B4321000005230");
+    p.memoryChannels[95] = ChannelOf("5713A439000000B+000050000081");
     Lines expected = {
         "Memory Bank Information",
         "  ",
@@ -189,7 +189,7 @@ TEST_F(DamagedMemoryFileTest, UnknownHeaderIsKeptBesideByteForByteBeforeTheFileI
     ASSERT_TRUE(files.files.count(kBackup));
     EXPECT_EQ(files.files[kBackup], damaged);
     EXPECT_EQ(files.Lines("savmem.dat")[0], "KELDAR v3.2a 3.5d 40");  // the replacement is still made
-    EXPECT_EQ(p.memoryChannels[3], "9");
+    EXPECT_EQ(ChannelText(p.memoryChannels[3]), "9");
     const std::string said =
         "savmem.dat has a first line keldar does not know; it is kept as " + kBackup +
         " and replaced by the initial channels";
@@ -236,7 +236,7 @@ TEST_F(DamagedMemoryFileTest, DamagedChannelsAreNamedAndTheFileIsKeptFirst) {
         LoadMemories(p);
         ASSERT_TRUE(files.files.count(kBackup)) << c.name;
         EXPECT_EQ(files.files[kBackup], c.file) << c.name;
-        EXPECT_EQ((Lines{p.memoryChannels[11], p.memoryChannels[22], p.memoryChannels[33]}), c.kept) << c.name;
+        EXPECT_EQ((Lines{ChannelText(p.memoryChannels[11]), ChannelText(p.memoryChannels[22]), ChannelText(p.memoryChannels[33])}), c.kept) << c.name;
         ASSERT_EQ(messages.lines.size(), 1u) << c.name << Told();
         EXPECT_NE(messages.lines[0].find(c.told), std::string::npos) << c.name << ": " << messages.lines[0];
         EXPECT_NE(messages.lines[0].find("kept as " + kBackup), std::string::npos) << c.name;
@@ -252,7 +252,7 @@ TEST_F(DamagedMemoryFileTest, TheChannelsCutOffATruncatedFileAreNamed) {
     ASSERT_EQ(messages.lines.size(), 1u) << Told();
     EXPECT_NE(messages.lines[0].find("it ends after line 112; channels 97 to 99 were lost"), std::string::npos)
         << messages.lines[0];
-    EXPECT_EQ(p.memoryChannels[3], kChannel);
+    EXPECT_EQ(ChannelText(p.memoryChannels[3]), kChannel);
 }
 
 TEST_F(DamagedMemoryFileTest, AnEarlierCopyIsNeverOverwritten) {
@@ -271,7 +271,7 @@ TEST_F(DamagedMemoryFileTest, WithoutACopyTheFileIsLeftAloneAllRun) {
     files.files["savmem.dat"] = Damaged();
     LoadMemories(p);
     EXPECT_EQ(files.files["savmem.dat"], Damaged());
-    p.memoryChannels[5] = kChannel;
+    p.memoryChannels[5] = ChannelOf(kChannel);
     EXPECT_FALSE(SaveMemories(p));
     EXPECT_EQ(files.files["savmem.dat"], Damaged());
     EXPECT_FALSE(files.files.count("memory.txt"));
@@ -334,13 +334,13 @@ TEST_F(DamagedMemoryFileTest, UnreadableOrNonFileIsLeftAloneAndNeverSavedOver) {
         files.files["memory.txt"] = "the operator's listing";
         (notAFile ? files.notFiles : files.unreadable) = {"savmem.dat"};
         LoadMemories(p);
-        EXPECT_EQ(p.bandStack[4], InitialBandRecord(4));
-        EXPECT_EQ(p.memoryChannels[3], "9");
+        EXPECT_EQ(BandRecordText(p.bandStack[4]), BandRecordText(InitialBandRecord(4)));
+        EXPECT_EQ(ChannelText(p.memoryChannels[3]), "9");
         ASSERT_EQ(messages.lines.size(), 1u);
         EXPECT_EQ(messages.lines[0], std::string("savmem.dat ") + (notAFile ? "is not a regular file" : "cannot be read") +
                                        "; it is left as it is, never saved over in this run, and the channels "
                                        "start empty");
-        p.memoryChannels[5] = kChannel;
+        p.memoryChannels[5] = ChannelOf(kChannel);
         EXPECT_FALSE(SaveMemories(p));
         EXPECT_EQ(files.files["savmem.dat"], Damaged());
         EXPECT_EQ(files.files["memory.txt"], "the operator's listing");
@@ -372,8 +372,21 @@ TEST_F(MemoryFilesTest, BandRecordsNeedNineDigitsInBothFrequencies) {
         lines[6] = c.record;
         files.files["savmem.dat"] = Join(lines);
         LoadMemories(p);
-        EXPECT_EQ(p.bandStack[6], c.taken ? std::string(c.record) : InitialBandRecord(6)) << c.record;
+        EXPECT_EQ(BandRecordText(p.bandStack[6]), c.taken ? std::string(c.record) : BandRecordText(InitialBandRecord(6))) << c.record;
     }
+}
+
+// A band left on its repeater shift is saved with the shift where VFO B would be;
+// it comes back so, and the file is not taken for damaged.
+TEST_F(MemoryFilesTest, ARepeaterBandRecordComesBack) {
+    p.bandStack[12] = BandRecordOf("55A145500000B-000006000121").value();
+    SaveMemories(p);
+    const std::string saved = files.files["savmem.dat"];
+    Fresh();
+    LoadMemories(p);
+    EXPECT_EQ(BandRecordText(p.bandStack[12]), "55A145500000B-000006000121");
+    EXPECT_EQ(Told(), "");
+    EXPECT_EQ(files.files["savmem.dat"], saved);
 }
 
 TEST_F(MemoryFilesTest, OnlyTheHeadOfTheFileIsReadAndOnly115LinesCount) {
@@ -383,7 +396,7 @@ TEST_F(MemoryFilesTest, OnlyTheHeadOfTheFileIsReadAndOnly115LinesCount) {
     LoadMemories(p);
     ASSERT_FALSE(files.headReads.empty());
     for (const auto& [name, limit] : files.headReads) EXPECT_LE(limit, 1024u * 1024) << name;
-    EXPECT_EQ(p.memoryChannels[99], "0212A014074000B0140740009991");
+    EXPECT_EQ(ChannelText(p.memoryChannels[99]), "0212A014074000B0140740009991");
     EXPECT_EQ(p.bandIndex, 6);
 }
 

@@ -14,6 +14,7 @@
 #include "panel/link_learning.h"
 #include "panel/messages.h"
 #include "panel/radio_setting.h"
+#include "panel/records.h"
 #include "link/exchange.h"
 #include "link/network.h"
 #include "link/serial_ports.h"
@@ -192,7 +193,7 @@ struct Panel {
     std::string monitorLevel;
 
     // Band-stack and mode tables (index 0 unused)
-    std::array<std::string, kBandCount + 1> bandStack;
+    std::array<BandRecord, kBandCount + 1> bandStack;
     int bandIndex = 0;
     int modeNumber = 0;
 
@@ -295,8 +296,8 @@ struct Panel {
     int quitTicks = 0;             // timer ticks since a quit began to wait for the radio
     // When an operation (not the counter's wrap) last set tickCounter back; none since the wrap.
     std::optional<long long> tickCounterRestartedMs;
-    std::string keptToneText;      // the FM tone kept while the D key is in C4FM
-    int toneEntryPending = 0;      // digits of a tone are being typed; records keep "999" meanwhile
+    std::string keptToneText;      // the FM tone kept while the D key is in C4FM; "" for none
+    bool toneEntryPending = false;  // digits of a tone are being typed; records keep no tone meanwhile
     bool helpKeyPending = false;   // after H: the next key is explained, not done
     // A tuning key moved the frequency: it is said when the key is let go, so that a
     // held key tunes on in silence and fast tapping cuts its own words.
@@ -349,20 +350,19 @@ struct Panel {
     int widthWordsMuted = 0;
 
     // Mode, band, VFO and split
-    int recordWritable = 0;
     // No savmem.dat at start: the start band is taken from the radio as it is,
     // not tuned to a record the operator never chose.
     bool bandFromRadio = false;
 
     // Repeater shift and tones
-    int shiftSelection = 0;
-    std::string toneText;
-    int toneActive = 0;
-    int dcsSelected = 0;
-    int toneFromEntry = 0;
+    bool shiftSelection = false;  // the band's repeater shift is on
+    std::string toneText;  // three digits; "" for no tone, and the digits typed so far while a tone is entered
+    bool toneActive = false;
+    bool dcsSelected = false;
+    bool toneFromEntry = false;  // the tone being set was typed: it is confirmed, not read out
 
     // Memory channels
-    std::array<std::string, kChannelCount> memoryChannels;
+    std::array<std::optional<ChannelRecord>, kChannelCount> memoryChannels;  // none: an empty channel
 
     // Problems already told (see panel/problems.h)
     std::vector<std::string> problemsTold;

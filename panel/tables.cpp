@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::array<std::string, kBandCount + 1> kInitialBands = {
+const std::array<const char*, kBandCount + 1> kInitialBandLines = {
     "",
     "01A001900000B0019000009990",  // 160 m
     "01A003600000B0036000009990",  // 80 m
@@ -26,6 +26,21 @@ const std::array<std::string, kBandCount + 1> kInitialBands = {
     "05A432000000B4320000009990",  // 70 cm
     "04A009670000B0096700009990",  // general coverage
 };
+
+std::array<BandRecord, kBandCount + 1> InitialBands() {
+    std::array<BandRecord, kBandCount + 1> bands;
+    for (int b = 1; b <= kBandCount; ++b) {
+        const std::size_t at = static_cast<std::size_t>(b);
+        bands[at] = BandRecordOf(kInitialBandLines[at]).value();
+    }
+    return bands;
+}
+
+// Read from the lines above at first use, so that no other file's start-up sees them unread.
+const std::array<BandRecord, kBandCount + 1>& InitialBandTable() {
+    static const std::array<BandRecord, kBandCount + 1> bands = InitialBands();
+    return bands;
+}
 
 // The radio's own codes differ from the panel's numbers for AM, narrow FM and FM.
 const std::array<ModeEntry, 8> kModes = {{
@@ -51,12 +66,12 @@ constexpr std::pair<char, char> kDerivedModeCodes[] = {
 }  // namespace
 
 void InitBandAndModeTables(Panel& p) {
-    p.bandStack = kInitialBands;
+    p.bandStack = InitialBandTable();
     p.bandIndex = 4;
 }
 
-const std::string& InitialBandRecord(int bandIndex) {
-    return kInitialBands.at(bandIndex >= 1 && bandIndex <= kBandCount ? bandIndex : 0);
+const BandRecord& InitialBandRecord(int bandIndex) {
+    return InitialBandTable().at(bandIndex >= 1 && bandIndex <= kBandCount ? bandIndex : 0);
 }
 
 const ModeEntry& ModeOf(int modeNumber) { return kModes[modeNumber >= 1 && modeNumber <= 7 ? modeNumber : 0]; }
@@ -69,8 +84,8 @@ int ModeNumberOfRadioCode(char code) {
     return 0;
 }
 
-std::string TuningCommandOf(const std::string& record) {
-    // Appended: "F" + Mid(...) makes GCC 12 at -O3 warn of an overlapping copy (-Wrestrict).
+std::string TuningCommandOf(const BandRecord& record) {
+    // Appended: "F" + a temporary makes GCC 12 at -O3 warn of an overlapping copy (-Wrestrict).
     std::string command = "F";
-    return command.append(Mid(record, 3, 10));
+    return command.append(VfoAText(record));
 }

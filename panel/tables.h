@@ -3,6 +3,7 @@
 #include <string>
 
 struct Panel;
+struct BandRecord;
 
 struct ModeEntry {
     std::string command;  // the CAT command that selects it
@@ -12,9 +13,9 @@ struct ModeEntry {
 // The 14 initial band-stack records and the start band 4 (40 m).
 void InitBandAndModeTables(Panel& p);
 // The initial record of a band, 1..14.
-const std::string& InitialBandRecord(int bandIndex);
+const BandRecord& InitialBandRecord(int bandIndex);
 // The command that tunes VFO A to a band record: "FA" and its nine digits.
-std::string TuningCommandOf(const std::string& record);
+std::string TuningCommandOf(const BandRecord& record);
 // The entry of a panel mode number 1..7; an empty entry for any other number.
 const ModeEntry& ModeOf(int modeNumber);
 // The panel's mode number for the radio's own mode code, the character after "MD0";

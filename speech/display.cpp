@@ -14,9 +14,11 @@ void PrintField(Panel& p, int x, bool shown, const std::string& text, int blanks
 }
 
 std::string ToneField(const Panel& p) {
-    if (p.toneText == "999" || p.toneText == "000") return Blanks(30);
+    // A tone entry just begun shows its field, empty.
+    const bool entryBegun = p.toneActive && p.toneEntryPending;
+    if ((p.toneText.empty() && !entryBegun) || p.toneText == "000") return Blanks(30);
     if (!p.toneText.empty() && p.toneText[0] > '4')
-        return p.dcsSelected == 1 ? "dcs=" + p.toneText + Blanks(14) : Blanks(28);
+        return p.dcsSelected ? "dcs=" + p.toneText + Blanks(14) : Blanks(28);
     return "ctcss=" + p.toneText + Blanks(13);
 }
 

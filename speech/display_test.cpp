@@ -48,7 +48,7 @@ TEST_F(DisplayTest, TheKnobTurnedOnTheRadioIsFollowed) {
     radio->TurnKnob(-26000);
     Tick(4);
     EXPECT_EQ(p.displayFrequency, "  7.074000");
-    EXPECT_EQ(p.bandStack[4], "01A007074000B0071000009990");
+    EXPECT_EQ(BandRecordText(p.bandStack[4]), "01A007074000B0071000009990");
 }
 
 TEST_F(DisplayTest, AnswersOfAnotherShapeChangeNothing) {
@@ -123,7 +123,7 @@ TEST_F(DisplayTest, ToneField) {
         {"885", 1, "dcs=885" + std::string(14, ' ')},
         {"012", 0, "ctcss=012" + std::string(13, ' ')},
         {"412", 0, "ctcss=412" + std::string(13, ' ')},
-        {"999", 1, std::string(30, ' ')},
+        {"", 1, std::string(30, ' ')},  // no tone
         {"000", 0, std::string(30, ' ')},
     };
     for (const Case& c : cases) {
