@@ -6,6 +6,7 @@
 
 #include "panel/models.h"
 #include "panel/panel.h"
+#include "panel/way_out.h"
 #include "panel/tables.h"
 #include "panel/text.h"
 #include "functions/levels.h"
@@ -293,7 +294,7 @@ long long NextTransmitOffDeadline(const Panel& p) { return p.transmitOffRetry ? 
 bool FinishTransmitOff(Panel& p) {
     // The way out, after the loop: nothing else is left to serve while the tries wait.
     while (p.transmitOffRetry) {
-        p.io.clock->SleepMs(static_cast<int>(std::max(0LL, p.transmitOffRetry->dueMs - Now(p))));
+        WaitOnTheWayOut(p, static_cast<int>(std::max(0LL, p.transmitOffRetry->dueMs - Now(p))));
         RetryTransmitOffWhenDue(p);
     }
     return !p.transmitOffOwed;

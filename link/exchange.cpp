@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "panel/panel.h"
+#include "panel/way_out.h"
 #include "panel/text.h"
 #include "link/answer_learning.h"
 #include "link/cat.h"
@@ -231,7 +232,7 @@ void WaitForRadio(Panel& p) {
     const long long wait = p.exchangeInFlight ? p.exchangeInFlight->endsAtMs - before : 0;
     if (wait <= 0) return;
     // A closed slot answers at once: the clock must still move on.
-    if (!p.io.ports->PortWaitForInput(p.comPort, static_cast<int>(wait)) && Now(p) == before) p.io.clock->SleepMs(1);
+    if (!p.io.ports->PortWaitForInput(p.comPort, static_cast<int>(wait)) && Now(p) == before) WaitOnTheWayOut(p, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "panel/panel.h"
+#include "panel/way_out.h"
 #include "panel/problems.h"
 
 namespace {
@@ -111,7 +112,7 @@ void FinishSpeech(Panel& p) {
         FeedSpeech(p);
         const int left = SpeechLeftMs(p);
         if (left <= 0 && p.speechWaiting.empty()) return;
-        p.io.clock->SleepMs(std::max(left, 1));
+        WaitOnTheWayOut(p, std::max(left, 1));
     }
 }
 
