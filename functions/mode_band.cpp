@@ -34,7 +34,8 @@ void ReadBackSquelch(Panel& p) {
     Pause(p);
     AskRadioForKey(p, "SQ0", [](Panel& panel, const std::string& answer) {
         const int at = Find(answer, "SQ");
-        if (at > 0 && static_cast<int>(answer.size()) >= at + 5) panel.squelchLevel = WholeNumberOf(Mid(answer, at + 3, 3));
+        if (at > 0 && static_cast<int>(answer.size()) >= at + 5)
+            panel.squelchLevel = WholeNumberOf(Mid(answer, at + 3, 3));
     });
 }
 

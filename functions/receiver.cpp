@@ -48,6 +48,10 @@ void ReadLevelBack(Panel& p, const std::string& query, int offset, LevelSetter s
     });
 }
 
+void SetNoiseBlankerLevel(Panel& p, int level) { p.noiseBlankerLevel = level; }
+void SetNoiseReductionLevel(Panel& p, int level) { p.noiseReductionLevel = level; }
+void SetProcessorLevel(Panel& p, int level) { p.processorLevel = level; }
+
 // One of the plain switches: says its name and the new state, sends it and shows it.
 void ToggleSwitch(Panel& p, const char* name, int& flag, const char* onCommand, const char* offCommand) {
     Say(p, name);
@@ -84,7 +88,7 @@ void ToggleNoiseBlanker(Panel& p) {
     }
     SendRadio(p, command);
     // The status list follows with the next frequency answer.
-    if (p.noiseBlankerOn == 1 && ModelOf(p).hasNoiseBlankerLevel) ReadLevelBack(p, "NL0", 3, [](Panel& q, int level) { q.noiseBlankerLevel = level; });
+    if (p.noiseBlankerOn == 1 && ModelOf(p).hasNoiseBlankerLevel) ReadLevelBack(p, "NL0", 3, SetNoiseBlankerLevel);
 }
 
 void ToggleNoiseReduction(Panel& p) {
@@ -105,7 +109,7 @@ void ToggleNoiseReduction(Panel& p) {
         p.noiseReductionState = 0;
     }
     SendRadio(p, command);
-    if (p.noiseReductionState == 1) ReadLevelBack(p, "RL0", 3, [](Panel& q, int level) { q.noiseReductionLevel = level; });
+    if (p.noiseReductionState == 1) ReadLevelBack(p, "RL0", 3, SetNoiseReductionLevel);
     PrintStatusList(p);
 }
 
@@ -126,7 +130,7 @@ void ToggleProcessor(Panel& p) {
     SendRadio(p, command);
     p.processorOn = p.processorOn == 0 ? 1 : 0;
     if (p.processorOn == 1) {
-        ReadLevelBack(p, "PL", 2, [](Panel& q, int level) { q.processorLevel = level; });
+        ReadLevelBack(p, "PL", 2, SetProcessorLevel);
         PrintStatusList(p);
     }
 }

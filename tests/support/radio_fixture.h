@@ -79,7 +79,8 @@ protected:
         for (int i = 0; i < 100 && p.keyReadAsked; ++i) {
             const long long deadline = NextExchangeDeadline(p);
             if (deadline < 0) break;
-            if (deadline > clock.steadyMs) ports.PortWaitForInput(p.comPort, static_cast<int>(deadline - clock.steadyMs));
+            const long long wait = deadline - clock.steadyMs;
+            if (wait > 0) ports.PortWaitForInput(p.comPort, static_cast<int>(wait));
             Handle({EventKind::Other, 0});
         }
     }
