@@ -88,7 +88,7 @@ void ResetReceiverFunctions(Panel& p) {
     for (const std::string& command : ContourResetCommands(ModelOf(p))) SendRadio(p, command);
     LimitPowerToModel(p);
     SendTxPower(p);
-    p.tunerEnabled = 0;
+    p.tunerEnabled = false;
     p.agcMode = 2;
 }
 
@@ -103,7 +103,7 @@ void ReadAgcGainAndMonitor(Panel& p) {
         p.afGain = WholeNumberOf(Mid(p.replyText, Find(p.replyText, "AG") + 3, 3));
     }
     IdentifyQuery(p, "ML0");
-    if (AnswerAfter(p, "ML0", 3) == "001") p.monitorOn = 1;
+    if (AnswerAfter(p, "ML0", 3) == "001") p.monitorOn = true;
     IdentifyQuery(p, "ML1");
     if (Answered(p, "ML1")) p.monitorLevel = AnswerAfter(p, "ML1", 3);
 }
@@ -142,8 +142,8 @@ void ReadSplit(Panel& p, const std::string& record) {
     IdentifyQuery(p, query);
     const std::string digit = AnswerAfter(p, query, 1);
     if (digit.empty()) return;
-    p.vfoBActive = digit == "0" ? 0 : 1;
-    if (p.vfoBActive == 0) return;
+    p.vfoBActive = digit != "0";
+    if (!p.vfoBActive) return;
     p.vfoAText = Mid(record, 3, 10);
     // As the split key does: VFO B starts where VFO A is, so the frequency said is both.
     SendRadio(p, "F" + p.vfoAText);  // goes out as "FB"
@@ -199,7 +199,7 @@ void KeepToTheRadiosBands(Panel& p) {
     const std::string& record = p.bandStack[p.bandIndex];
     p.displayFrequency = MhzText(Mid(TuningCommandOf(record), 3, 9));
     p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
-    p.wideFmPreferred = p.modeNumber == 7 ? 1 : 0;
+    p.wideFmPreferred = p.modeNumber == 7;
     p.savedModeNumber = p.modeNumber;
     ApplyMode(p);
 }
@@ -220,7 +220,7 @@ void TakeStartBandFromRadio(Panel& p, const std::string& nineDigits) {
     record = simplex.append(Mid(record, 23));
     p.bandIndex = band;
     p.modeNumber = mode;
-    p.wideFmPreferred = mode == 7 ? 1 : 0;
+    p.wideFmPreferred = mode == 7;
     p.savedModeNumber = mode;
     p.displayFrequency = MhzText(nineDigits);
     ApplyMode(p);
@@ -236,7 +236,7 @@ void IdentifyRadio(Panel& p) {
     TellModelSurprises(p);
     FitLevelsToModel(p);
     UnkeyRadioFoundTransmitting(p);
-    if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = 1;
+    if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = true;
     SendModelForms(p);
     ProgramShiftMenus(p);
     if (p.bandFromRadio) TakeStartBandFromRadio(p, heard);
@@ -250,7 +250,7 @@ void IdentifyRadio(Panel& p) {
     ReadNoiseReductionVoxAndBreakIn(p);
     ReadSplit(p, record);
     PrintStatusList(p);
-    p.preampOn = Mid(record, 26, 1) == "0" ? 1 : 0;
+    p.preampOn = Mid(record, 26, 1) == "0";
     OpenRelayPort(p);
 }
 
@@ -264,7 +264,7 @@ void ConnectRadio(Panel& p) {
     SayMode(p);
     TogglePreamp(p);
     if (!reconnection) Say(p, "connected");
-    if (p.vfoBActive == 1) Say(p, "split");
+    if (p.vfoBActive) Say(p, "split");
     p.connected = 1;
     p.connectedBefore = 1;
 }

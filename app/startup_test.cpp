@@ -239,7 +239,7 @@ TEST_F(PollingTest, HeldTimerDoesNothing) {
     WithRadio(670);
     Start();
     ClearRecords();
-    p.timerHeld = 1;
+    p.timerHeld = true;
     Tick(4);
     EXPECT_TRUE(Sent().empty());
 }
@@ -265,7 +265,7 @@ TEST_F(PollingTest, UnsupportedRadioSaysFtxAndEnds) {
     sound.Clear();
     Tick(2);
     EXPECT_EQ(sound.Heard(), Lines{"ftx"});
-    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_FALSE(p.runFlag);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ void SendRfGainValue(Panel& p) {
 
 void SendWidth(Panel& p) {
     HoldAndSendWidth(p);
-    if (p.widthWordsMuted != 1) SayWidthLimit(p);
-    p.widthWordsMuted = 0;
+    if (!p.widthWordsMuted) SayWidthLimit(p);
+    p.widthWordsMuted = false;
 }
 
 void SendRfGain(Panel& p) {
@@ -190,7 +190,7 @@ void SendWidthStep(Panel& p) {
 }
 
 void WidthUp(Panel& p) {
-    p.widthWordsMuted = 0;
+    p.widthWordsMuted = false;
     if (IsSideband(p) && p.widthSetting == 21) p.widthSetting = 20;
     if (IsCw(p) && p.widthSetting > 12) p.widthSetting = 12;
     p.widthSetting += 1;
@@ -200,7 +200,7 @@ void WidthUp(Panel& p) {
 }
 
 void WidthDown(Panel& p) {
-    p.widthWordsMuted = 0;
+    p.widthWordsMuted = false;
     if (IsSideband(p) && p.widthSetting == 9) p.widthSetting = 10;
     if (IsCw(p) && p.widthSetting < 1) p.widthSetting = 0;
     p.widthSetting -= 1;
@@ -240,7 +240,7 @@ void AfGainDown(Panel& p) {
 void PreampStage(Panel& p, const char* word, int stage) {
     Say(p, word);
     p.preampLevel = std::min(stage, ModelOf(p).preampStages);
-    p.preampOn = 0;  // so that the toggle switches it on at that stage
+    p.preampOn = false;  // so that the toggle switches it on at that stage
     TogglePreamp(p);
     SayLevelValue(p, p.preampLevel);
 }

@@ -158,11 +158,11 @@ TEST_F(LevelsTest, PreampStagesFromTheLevelKey) {
         StartConnected(c.model);
         p.inputState = 10;
         p.lastFunction = 1;
-        p.preampOn = 1;
+        p.preampOn = true;
         c.up ? LevelUp(p) : LevelDown(p);
         EXPECT_EQ(Sent(), c.sent) << c.model;
         EXPECT_EQ(Words(), c.heard) << c.model;
-        EXPECT_EQ(p.preampOn, 1);
+        EXPECT_TRUE(p.preampOn);
         EXPECT_EQ(p.preampLevel, c.level);
         EXPECT_EQ(radio->Setting("PA0"), c.level) << c.model;
     }
@@ -208,7 +208,7 @@ TEST_F(LevelsTest, WidthSteps) {
         p.inputState = 2;
         p.modeNumber = c.mode;
         p.widthSetting = c.from;
-        p.widthWordsMuted = 1;  // the arrow always speaks its limits
+        p.widthWordsMuted = true;  // the arrow always speaks its limits
         c.up ? LevelUp(p) : LevelDown(p);
         EXPECT_EQ(p.widthSetting, c.to) << c.mode << "/" << c.from;
         EXPECT_EQ(Sent(), c.sent) << c.mode << "/" << c.from;

@@ -66,7 +66,7 @@ void SwitchOnRecordTone(Panel& p) {
 }
 
 void SetPreampFromRecord(Panel& p, const std::string& record) {
-    p.preampOn = Mid(record, 26, 1) == "0" ? 1 : 0;
+    p.preampOn = Mid(record, 26, 1) == "0";
     p.preampLevel = 1;
     TogglePreamp(p);  // flips preampOn: off for "0", stage 1 for "1"
 }
@@ -76,8 +76,8 @@ void MarkSplitInRecord(Panel& p) {
     if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
     std::string& record = p.bandStack[p.bandIndex];
     if (record.size() != 26 || record[0] == '5') return;
-    record[0] = p.vfoBActive == 1 ? '1' : '0';
-    if (p.vfoBActive == 1) record.replace(13, 9, Mid(p.vfoAText, 2, 9));
+    record[0] = p.vfoBActive ? '1' : '0';
+    if (p.vfoBActive) record.replace(13, 9, Mid(p.vfoAText, 2, 9));
 }
 
 bool IsFrequencyAnswer(const std::string& answer) {
@@ -117,7 +117,7 @@ std::string MhzText(const std::string& nineDigits) {
 }
 
 void ApplyMode(Panel& p) {
-    p.io.screen->SelectFont("Ariel", 50, 700);
+    p.io.screen->SelectFont("Arial", 50, 700);
     p.io.screen->MoveTo(50, 45);
     if (p.shiftSelection == 1) ToggleRepeaterShift(p);
     if (p.toneActive == 1) {
@@ -131,7 +131,7 @@ void ApplyMode(Panel& p) {
     p.io.screen->Print(PaddedModeWord(p.modeNumber));
     if (p.modeNumber == 1 || p.modeNumber == 2) p.widthSetting = p.ssbWidth;
     if (p.modeNumber == 3) p.widthSetting = p.cwWidth;
-    if (p.relayActive != 1) SendRadio(p, modeCommand);
+    if (!p.relayActive) SendRadio(p, modeCommand);
     // "NA0;" alone would be a query whose answer spoils the next replies; C4FM has no narrow filter.
     if (p.modeNumber != 6) SendRadio(p, p.modeNumber == 3 && p.widthSetting < 11 ? "NA01" : "NA00");
     PrintStatusList(p);
@@ -172,23 +172,23 @@ void StoreVfo(Panel& p) {
     if (p.recordWritable != 1 || !IsFrequencyAnswer(p.lastFrequencyAnswer)) return;
     const std::string& record = p.bandStack[band];
     const std::string heard = Mid(p.lastFrequencyAnswer, 3, 9);
-    std::string vfoA = p.vfoBActive == 0 ? heard : Mid(record, 4, 9);
-    std::string vfoB = p.vfoBActive == 1 ? heard : Mid(record, 14, 9);
+    std::string vfoA = !p.vfoBActive ? heard : Mid(record, 4, 9);
+    std::string vfoB = p.vfoBActive ? heard : Mid(record, 14, 9);
     std::string frequencies = head + "A" + vfoA + "B" + vfoB;
     if (p.shiftSelection == 1) frequencies = RepeaterRecordPart(p, frequencies, band);
     const bool entering = p.toneEntryPending == 1 && p.toneActive == 1;
     const std::string tone = p.toneText.size() == 3 && !entering ? p.toneText : "999";
-    if (p.relayActive != 1) p.bandStack[band] = frequencies + tone + std::to_string(p.preampOn);
+    if (!p.relayActive) p.bandStack[band] = frequencies + tone + std::to_string(p.preampOn);
 }
 
 void SaveModeDigit(Panel& p) {
-    if (p.relayActive == 1 || p.bandIndex < 1 || p.bandIndex > kBandCount) return;
+    if (p.relayActive || p.bandIndex < 1 || p.bandIndex > kBandCount) return;
     std::string& record = p.bandStack[p.bandIndex];
     record = Mid(record, 1, 1) + std::to_string(p.modeNumber) + Right(record, 24);
 }
 
 void LeaveSplit(Panel& p) {
-    p.vfoBActive = 0;
+    p.vfoBActive = false;
     SendRadio(p, ModelOf(p).splitOffCommand);
 }
 
@@ -198,7 +198,7 @@ void ChangeBand(Panel& p) {
     p.io.screen->MoveTo(50, 45);
     RestartTickCounter(p);
     // Left split, the radio would transmit on the old band's VFO A while VFO B moved.
-    if (p.vfoBActive == 1) LeaveSplit(p);
+    if (p.vfoBActive) LeaveSplit(p);
     EndToneForBandChange(p);
     const std::string record = p.bandStack[p.bandIndex];
     p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
@@ -214,7 +214,7 @@ void ChangeBand(Panel& p) {
     p.vfoAText = Mid(record, 3, 10);
     SwitchOnRecordTone(p);
     SetPreampFromRecord(p, record);
-    p.widthWordsMuted = 1;
+    p.widthWordsMuted = true;
 }
 
 void SplitOff(Panel& p) {
@@ -234,13 +234,13 @@ void SplitToggle(Panel& p) {
         ToggleRepeaterShift(p);
         return;
     }
-    if (p.vfoBActive == 1) {
+    if (p.vfoBActive) {
         SplitOff(p);
         Say(p, "split");
         Say(p, "off");
         return;
     }
-    p.vfoBActive = 1;
+    p.vfoBActive = true;
     Say(p, "split");
     p.vfoAText = ZeroPadded(p.frequencyHz, 9).insert(0, 1, 'A');  // not "A" + ...: GCC 12 -Wrestrict
     SendRadio(p, ModelOf(p).splitOnCommand);
@@ -256,5 +256,5 @@ void BandFromEnteredMhz(Panel& p, int mhz) {
         p.toneText = "999";
     }
     p.bandIndex = BandOfMhz(mhz, 439);
-    if (p.bandIndex == 14 && p.vfoBActive == 1) LeaveSplit(p);
+    if (p.bandIndex == 14 && p.vfoBActive) LeaveSplit(p);
 }

@@ -13,17 +13,17 @@
 void TogglePreamp(Panel& p) {
     Say(p, "preamp");
     std::string command;
-    if (p.preampOn == 0) {
+    if (!p.preampOn) {
         p.lastFunction = 1;
         Say(p, "on");
         // A radio with one amplifier stage has no "PA02".
         const int stage = std::min(p.preampLevel >= 2 ? 2 : 1, ModelOf(p).preampStages);
         command = "PA0" + std::to_string(stage);
-        p.preampOn = 1;
+        p.preampOn = true;
     } else {
         Say(p, "off");
         command = "PA00";
-        p.preampOn = 0;
+        p.preampOn = false;
         p.preampLevel = 0;
         if (p.lastFunction == 1) p.lastFunction = 0;
     }
@@ -42,11 +42,11 @@ void ReadLevelBack(Panel& p, const std::string& query, int offset, int& level) {
 }
 
 // One of the plain switches: says its name and the new state, sends it and shows it.
-void ToggleSwitch(Panel& p, const char* name, int& flag, const char* onCommand, const char* offCommand) {
+void ToggleSwitch(Panel& p, const char* name, bool& flag, const char* onCommand, const char* offCommand) {
     Say(p, name);
-    flag = flag == 0 ? 1 : 0;
-    Say(p, flag == 1 ? "on" : "off");
-    SendRadio(p, flag == 1 ? onCommand : offCommand);
+    flag = !flag;
+    Say(p, flag ? "on" : "off");
+    SendRadio(p, flag ? onCommand : offCommand);
     PrintStatusList(p);
 }
 
@@ -64,20 +64,20 @@ void ToggleAttenuator(Panel& p) {
 void ToggleNoiseBlanker(Panel& p) {
     Say(p, "nb");
     std::string command;
-    if (p.noiseBlankerOn == 0) {
+    if (!p.noiseBlankerOn) {
         command = "NB01";
         Say(p, "on");
-        p.noiseBlankerOn = 1;
+        p.noiseBlankerOn = true;
         p.lastFunction = 2;
     } else {
         command = "NB00";
         Say(p, "off");
-        p.noiseBlankerOn = 0;
+        p.noiseBlankerOn = false;
         if (p.lastFunction == 2) p.lastFunction = 0;
     }
     SendRadio(p, command);
     // The status list follows with the next frequency answer.
-    if (p.noiseBlankerOn == 1 && ModelOf(p).hasNoiseBlankerLevel) ReadLevelBack(p, "NL0", 3, p.noiseBlankerLevel);
+    if (p.noiseBlankerOn && ModelOf(p).hasNoiseBlankerLevel) ReadLevelBack(p, "NL0", 3, p.noiseBlankerLevel);
 }
 
 void ToggleNoiseReduction(Panel& p) {

@@ -51,7 +51,7 @@ TEST_F(ReceiverTest, AttenuatorOnTheHfBandsOnly) {
         ToggleAttenuator(p);
         EXPECT_EQ(Sent(), Lines{}) << band;
         EXPECT_EQ(Words(), (Lines{"at", "na"})) << band;
-        EXPECT_EQ(p.attenuatorOn, 0);
+        EXPECT_FALSE(p.attenuatorOn);
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(ReceiverTest, The241HasNoProcessor) {
 TEST_F(ReceiverTest, BreakInAndVox) {
     struct Case {
         void (*toggle)(Panel&);
-        int Panel::*flag;
+        bool Panel::*flag;
         const char* word;
         const char* on;
         const char* off;
@@ -192,14 +192,14 @@ TEST_F(ReceiverTest, BreakInAndVox) {
         c.toggle(p);
         EXPECT_EQ(Sent(), Lines{c.on});
         EXPECT_EQ(Words(), (Lines{c.word, "on"}));
-        EXPECT_EQ(p.*c.flag, 1);
+        EXPECT_TRUE(p.*c.flag);
         EXPECT_EQ(radio->Setting(c.setting), 1);
         EXPECT_EQ(StatusAt(c.column), c.shown);
         ClearRecords();
         c.toggle(p);
         EXPECT_EQ(Sent(), Lines{c.off});
         EXPECT_EQ(Words(), (Lines{c.word, "off"}));
-        EXPECT_EQ(p.*c.flag, 0);
+        EXPECT_FALSE(p.*c.flag);
         EXPECT_EQ(radio->Setting(c.setting), 0);
     }
 }
@@ -207,7 +207,7 @@ TEST_F(ReceiverTest, BreakInAndVox) {
 TEST_F(ReceiverTest, PreampStageTwoOnlyWhereTheRadioHasIt) {
     for (auto [model, command] : {std::pair{670, "PA02;"}, std::pair{650, "PA01;"}, std::pair{241, "PA01;"}}) {
         StartConnected(model);
-        p.preampOn = 0;
+        p.preampOn = false;
         p.preampLevel = 2;
         TogglePreamp(p);
         EXPECT_EQ(Sent(), Lines{command}) << model;

@@ -41,8 +41,8 @@ void ToggleRepeaterShift(Panel& p) {
     }
     if (p.shiftSelection == 1) Say(p, "off");
     p.shiftSelection = 0;
-    if (p.vfoBActive == 1) LeaveSplit(p);
-    p.vfoBActive = 0;
+    if (p.vfoBActive) LeaveSplit(p);
+    p.vfoBActive = false;
     SendRadio(p, "OS00");
 }
 

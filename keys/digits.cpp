@@ -69,13 +69,13 @@ void ApplyEntryBandRecord(Panel& p) {
     if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
     const std::string& record = p.bandStack[p.bandIndex];
     // A typed frequency never starts split; a record kept in simplex ends one.
-    if (p.vfoBActive == 1 && Mid(record, 1, 1) != "1") LeaveSplit(p);
+    if (p.vfoBActive && Mid(record, 1, 1) != "1") LeaveSplit(p);
     p.modeNumber = WholeNumberOf(Mid(record, 2, 1));
     ApplyMode(p);
 }
 
 void SetPreampFromEntryBand(Panel& p) {
-    p.preampOn = Right(p.bandStack[p.bandIndex], 1) == "1" ? 0 : 1;
+    p.preampOn = Right(p.bandStack[p.bandIndex], 1) != "1";
     p.preampLevel = 1;
     TogglePreamp(p);
 }
@@ -103,7 +103,7 @@ const char* WhyEntryIsRefused(const Panel& p, const std::string& command) {
 bool ToneCodeAccepted(const Panel& p, int code) {
     if (p.toneText.empty() || p.toneText.size() > 3) return false;
     if (code >= 604 || (code >= 50 && code <= 499)) return false;
-    if (code >= 500 && (p.dcsAllowed == 0 || !HasDcs(ModelOf(p)))) return false;
+    if (code >= 500 && (!p.dcsAllowed || !HasDcs(ModelOf(p)))) return false;
     return true;
 }
 

@@ -30,7 +30,7 @@ bool IsMainRowDigit(int key) { return key >= vk::Digit(0) && key <= vk::Digit(9)
 bool IsKeypadDigit(int key) { return key >= vk::Numpad0 && key <= vk::Numpad9; }
 
 void Quit(Panel& p) {
-    if (p.tuneMetering == 1) TuneKey(p);  // the carrier ends first, with power and mode put back
+    if (p.tuneMetering) TuneKey(p);  // the carrier ends first, with power and mode put back
     Say(p, "quit");
     if (p.connected == 1) {
         // The loop ends once the frequency display has counted on, or after about a second.
@@ -39,7 +39,7 @@ void Quit(Panel& p) {
         p.quitPending = 1;
         p.quitTicks = 0;
     } else {
-        p.runFlag = 0;
+        p.runFlag = false;
     }
 }
 
@@ -82,7 +82,7 @@ void OnKeyUp(Panel& p, int key) {
 // before the stop, and told so when the program continues.
 void BeforeStop(Panel& p) {
     p.unkeyedForStop = TransmitterKeyed(p) || KeyedElsewhere(p) ? 1 : 0;
-    const bool carrierOn = p.tuneMetering == 1;
+    const bool carrierOn = p.tuneMetering;
     EndTuneCarrier(p);  // the carrier ends with power and mode put back
     DeliverTransmitOff(p);
     // Power and mode wait their turn behind the "TX0": they reach the radio before
@@ -105,12 +105,12 @@ void AfterContinue(Panel& p) {
 // the other keys that do nothing leave the help waiting: "+" is Shift, then "=".
 void ExplainKey(Panel& p, int key) {
     if (!IsIgnoredModifier(key) || key == vk::Ctrl) p.helpKeyPending = 0;
-    SayAsync(p, key == kHelpKey ? "help.wav" : KeyHelpRecording(key));
+    Say(p, key == kHelpKey ? "help.wav" : KeyHelpRecording(key));
 }
 
 void HandleKey(Panel& p, int key) {
-    if (key == kQuitKey && p.tuneMetering == 1) return Quit(p);
-    if (p.tuneMetering == 1 && key != 'S' && key != 'T') {
+    if (key == kQuitKey && p.tuneMetering) return Quit(p);
+    if (p.tuneMetering && key != 'S' && key != 'T') {
         Say(p, "ton");
         return;
     }
@@ -187,15 +187,15 @@ void OnKeyDown(Panel& p, int key) {
     p.heldKey = key;
     p.keyIsDown = 1;
     if (key == vk::Ctrl && p.helpKeyPending == 0) return;
-    p.relayActive = 0;
-    if (p.traceEnabled == 1) WriteTraceLine(p, KeyTraceLine(key));
+    p.relayActive = false;
+    if (p.traceEnabled) WriteTraceLine(p, KeyTraceLine(key));
     if (key == kRepeatKey && p.helpKeyPending == 0) return SayAgain(p, p.lastAnswer);
     AnswerKey(p, key);
 }
 
 void OnWindowEvent(Panel& p, const WindowEvent& event) {
     switch (event.kind) {
-        case EventKind::Close: p.runFlag = 0; break;
+        case EventKind::Close: p.runFlag = false; break;
         case EventKind::Timer: OnTimer(p); break;
         case EventKind::KeyDown: OnKeyDown(p, event.key); break;
         case EventKind::KeyUp: OnKeyUp(p, event.key); break;

@@ -20,7 +20,7 @@ void AnnounceRecall(Panel& p) {
     SayMode(p);
     if (p.nextChannelStep == 1) return;
     Say(p, "preamp");
-    Say(p, p.preampOn == 1 ? "on" : "off");
+    Say(p, p.preampOn ? "on" : "off");
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ void EndPendingQuit(Panel& p) {
     SaveMemories(p);
     p.quitPending = 0;
     p.quitTicks = 0;
-    p.runFlag = 0;
+    p.runFlag = false;
 }
 
 void OnFrequencyAnswer(Panel& p) {

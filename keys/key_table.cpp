@@ -72,7 +72,7 @@ void SwapVfos(Panel& p) {
     if (p.shiftSelection != 1) {
         Say(p, "swop");
         SendRadio(p, "SV");
-        if (p.radioOwnSwap != 1) SwapRecordVfos(p);
+        if (!p.radioOwnSwap) SwapRecordVfos(p);
     }
     p.inputState = kIdle;
 }
@@ -130,7 +130,7 @@ void LeaveKeyer(Panel& p) {
 }
 
 void RestoreBreakIn(Panel& p) {
-    if (p.breakInOn == 1) SendRadio(p, "BI1");
+    if (p.breakInOn) SendRadio(p, "BI1");
 }
 
 bool ChannelInUse(const Panel& p, int index) {
@@ -167,7 +167,7 @@ void ToggleTransmit(Panel& p) {
         p.transmitMeter = p.meterSelection + 10;
         p.meterSelection = 0;
         p.swrHoldTicks = 2;
-        p.tunerEnabled = 0;
+        p.tunerEnabled = false;
         SendRadio(p, "TX1");
     } else {
         Unkey(p);
@@ -222,7 +222,7 @@ void DigitalModeKey(Panel& p) {
         p.modeNumber = kC4fmMode;
         ApplyMode(p);
     } else if (p.modeNumber == kC4fmMode) {
-        p.modeNumber = p.wideFmPreferred == 1 ? 7 : 5;
+        p.modeNumber = p.wideFmPreferred ? 7 : 5;
         ApplyMode(p);
         if (p.keptToneText != "999" && !p.keptToneText.empty()) {
             p.toneText = p.keptToneText;
@@ -248,7 +248,7 @@ void ToneKey(Panel& p) {
         Say(p, "off");
         p.toneText = "999";
     } else {
-        Say(p, p.dcsAllowed == 1 ? "ecd" : "ec");
+        Say(p, p.dcsAllowed ? "ecd" : "ec");
         p.toneActive = 1;
         p.toneText = "";
         p.toneEntryPending = 1;
@@ -285,7 +285,7 @@ void SayMenuValue(Panel& p, const std::string& value) {
 }
 
 void MenuValueComplete(Panel& p) {
-    p.timerHeld = 1;  // no poll may come between the query and its answer
+    p.timerHeld = true;  // no poll may come between the query and its answer
     if (p.menuValueText.empty()) {
         Pause(p);
         QueryRadio(p, "EX" + p.menuNumberText);
@@ -295,7 +295,7 @@ void MenuValueComplete(Panel& p) {
         Say(p, "ok");
     }
     p.inputState = kIdle;
-    p.timerHeld = 0;
+    p.timerHeld = false;
 }
 
 // --- read-outs -----------------------------------------------------------------------
@@ -307,17 +307,17 @@ void OptionsReadout(Panel& p) {
         Say(p, name);
         Say(p, "on");
     };
-    sayOn(p.preampOn == 1, "preamp");
-    sayOn(p.attenuatorOn == 1, "at");
-    sayOn(p.noiseBlankerOn == 1, "nb");
+    sayOn(p.preampOn, "preamp");
+    sayOn(p.attenuatorOn, "at");
+    sayOn(p.noiseBlankerOn, "nb");
     sayOn(p.noiseReductionState == 1, "nr");
-    sayOn(p.notchOn == 1, "notch");
+    sayOn(p.notchOn, "notch");
     if (p.contourState == 1) Say(p, "cod");
     if (p.contourState == 2) Say(p, "cop");
     sayOn(p.processorOn == 1 && (p.modeNumber == 1 || p.modeNumber == 2), "spc");
-    sayOn(p.breakInOn == 1 && p.modeNumber == kCwMode, "bkin");
-    sayOn(p.voxOn == 1, "vox");
-    sayOn(p.monitorOn == 1, "mon");
+    sayOn(p.breakInOn && p.modeNumber == kCwMode, "bkin");
+    sayOn(p.voxOn, "vox");
+    sayOn(p.monitorOn, "mon");
     if (p.toneText != "999") {
         Say(p, !p.toneText.empty() && p.toneText[0] > '3' ? "dcs" : "ctcss");
         SayCharacters(p, p.toneText);
@@ -404,9 +404,9 @@ void Notch(Panel& p) {
         Say(p, "na");
         return;
     }
-    SendRadio(p, p.notchOn == 0 ? "BC01" : "BC00");
-    SayOnOff(p, p.notchOn == 0);
-    p.notchOn = 1 - p.notchOn;
+    SendRadio(p, !p.notchOn ? "BC01" : "BC00");
+    SayOnOff(p, !p.notchOn);
+    p.notchOn = !p.notchOn;
 }
 
 void Contour(Panel& p) {
@@ -428,7 +428,7 @@ void Contour(Panel& p) {
 }
 
 void TunerKey(Panel& p) {
-    p.tunerEnabled = 0;
+    p.tunerEnabled = false;
     Say(p, "tuner");
     if (p.tunerState == 1) {
         SendRadio(p, "AC001");
@@ -460,7 +460,7 @@ void MicGainKey(Panel& p) {
 }
 
 void MeterReadout(Panel& p) {
-    if (p.tuneMetering == 1 || p.transmitMeter > 0)
+    if (p.tuneMetering || p.transmitMeter > 0)
         SaySwr(p);
     else
         SaySMeter(p);
@@ -495,10 +495,10 @@ void ExtendedModeKey(Panel& p) {
     }
     if (p.modeNumber == 5) {
         p.modeNumber = 7;
-        p.wideFmPreferred = 1;
+        p.wideFmPreferred = true;
     } else if (p.modeNumber == 7) {
         p.modeNumber = 5;
-        p.wideFmPreferred = 0;
+        p.wideFmPreferred = false;
     }
     ApplyMode(p);
     SayMode(p);
@@ -507,11 +507,11 @@ void ExtendedModeKey(Panel& p) {
 
 int NextMode(const Panel& p) {
     int mode = p.modeNumber + 1;
-    if (p.wideFmPreferred == 1 && mode == 8) mode = 1;
-    if (p.wideFmPreferred == 0 && mode > 5) mode = 1;
+    if (p.wideFmPreferred && mode == 8) mode = 1;
+    if (!p.wideFmPreferred && mode > 5) mode = 1;
     if (mode == 5 && (p.bandIndex < 10 || p.frequencyHz < 27000000)) mode = 1;
-    if (mode == 5 && p.wideFmPreferred == 1) mode = 7;
-    if (mode == 7 && p.wideFmPreferred == 0) mode = 5;
+    if (mode == 5 && p.wideFmPreferred) mode = 7;
+    if (mode == 7 && !p.wideFmPreferred) mode = 5;
     if (mode == kC4fmMode && !ModelOf(p).hasC4fm) mode = 7;
     return mode;
 }
@@ -672,15 +672,15 @@ bool ExtendedCommandRows(Panel& p) {
 void MonitorRow(Panel& p) {
     if (!Is(p, FunctionKey(9))) return;
     Say(p, "mon");
-    if (p.monitorOn == 0) SendRadio(p, "ML1" + p.monitorLevel);
-    if (p.monitorOn == 1) {
+    if (!p.monitorOn) SendRadio(p, "ML1" + p.monitorLevel);
+    if (p.monitorOn) {
         Say(p, "off");
         SendRadio(p, "ML0000");
-        p.monitorOn = 0;
+        p.monitorOn = false;
     } else {
         Say(p, "on");
         SendRadio(p, "ML0001");
-        p.monitorOn = 1;
+        p.monitorOn = true;
     }
 }
 

@@ -54,8 +54,8 @@ void SayOtherFrequency(Panel& p, const std::string& nineDigits) {
 }
 
 void StartAutomaticTuner(Panel& p) {
-    if (p.tunerEnabled == 0) SendRadio(p, "AC001");
-    p.tunerEnabled = 1;
+    if (!p.tunerEnabled) SendRadio(p, "AC001");
+    p.tunerEnabled = true;
     SendRadio(p, ModelOf(p).tunerStartCommand);
     RestartTickCounter(p);
     for (int i = 0; i < 10; ++i) Say(p, "beep");  // the words fill the tuning time
@@ -91,7 +91,7 @@ void KeyTuneCarrier(Panel& p) {
 
 void StartTuning(Panel& p) {
     Say(p, "on");
-    p.tuneMetering = 1;
+    p.tuneMetering = true;
     if (p.tunerState == 0 || p.tunerState == 2) {
         if (p.frequencyHz > kInternalTunerTopHz) {
             Say(p, "atu");
@@ -102,7 +102,7 @@ void StartTuning(Panel& p) {
             if (p.tunerState == 0) {
                 Say(p, "tune");
                 Say(p, "off");
-                p.tuneMetering = 0;
+                p.tuneMetering = false;
                 return;
             }
         }
@@ -120,7 +120,7 @@ void StopTuning(Panel& p) {
         ApplyMode(p);
         ForgetLastWordsWhenSent(p);
     }
-    p.tuneMetering = 0;
+    p.tuneMetering = false;
 }
 
 void SendSquelch(Panel& p) { SendRadio(p, "SQ0" + ZeroPadded(p.squelchLevel, 3)); }
@@ -192,25 +192,25 @@ void ReadOutFrequency(Panel& p) {
         SayOtherFrequency(p, ZeroPadded(RepeaterInputHz(p), 9));
         return;
     }
-    if (p.inputState == kExtendedState && p.vfoBActive == 1) {
+    if (p.inputState == kExtendedState && p.vfoBActive) {
         Say(p, "vfoa");
         SayOtherFrequency(p, Mid(p.bandStack[p.bandIndex], 4, 9));
         return;
     }
     p.inputState = 0;
-    p.tuneMetering = 0;
+    p.tuneMetering = false;
     SayFrequency(p);
     SayMode(p);
     SayTone(p);
 }
 
 void EndTuneCarrier(Panel& p) {
-    if (p.tuneMetering == 1) TuneKey(p);
+    if (p.tuneMetering) TuneKey(p);
 }
 
 void TuneKey(Panel& p) {
     Say(p, "tune");
-    if (p.tuneMetering == 0)
+    if (!p.tuneMetering)
         StartTuning(p);
     else
         StopTuning(p);
@@ -236,14 +236,14 @@ bool WriteTransmitOff(Panel& p) {
     }
     const std::string command = "TX0;";
     const bool whole = p.io.ports->PortWrite(p.comPort, command) == static_cast<int>(command.size());
-    if (p.traceEnabled == 1) WriteTraceLine(p, whole ? "TX=" + command : "TX failed: " + command);
+    if (p.traceEnabled) WriteTraceLine(p, whole ? "TX=" + command : "TX failed: " + command);
     return whole;
 }
 
 // One "TX0" unkeys the radio for everyone who keyed it.
 void ForgetKeyingElsewhere(Panel& p) {
-    p.relayKeyed = 0;
-    for (NetworkClient& client : p.networkClients) client.keyed = 0;
+    p.relayKeyed = false;
+    for (NetworkClient& client : p.networkClients) client.keyed = false;
 }
 
 void TellMayStillTransmit(Panel& p) {
@@ -258,7 +258,7 @@ bool DeliverTransmitOff(Panel& p) {
     if (!TransmitterKeyed(p) && !KeyedElsewhere(p) && p.transmitOffOwed != 1) return true;
     if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
     p.transmitMeter = 0;
-    p.tuneMetering = 0;
+    p.tuneMetering = false;
     ForgetKeyingElsewhere(p);
     DropWaitingKeyings(p);
     for (int attempt = 0; attempt < kTransmitOffTries; ++attempt) {
@@ -273,7 +273,7 @@ bool DeliverTransmitOff(Panel& p) {
     return false;
 }
 
-bool TransmitterKeyed(const Panel& p) { return p.transmitMeter != 0 || p.tuneMetering == 1; }
+bool TransmitterKeyed(const Panel& p) { return p.transmitMeter != 0 || p.tuneMetering; }
 
 void ForgetOwnKeying(Panel& p) {
     if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
@@ -281,8 +281,8 @@ void ForgetOwnKeying(Panel& p) {
 }
 
 bool KeyedElsewhere(const Panel& p) {
-    return p.relayKeyed == 1 || std::any_of(p.networkClients.begin(), p.networkClients.end(),
-                                            [](const NetworkClient& c) { return c.keyed == 1; });
+    return p.relayKeyed || std::any_of(p.networkClients.begin(), p.networkClients.end(),
+                                            [](const NetworkClient& c) { return c.keyed; });
 }
 
 void Unkey(Panel& p) {
@@ -291,6 +291,6 @@ void Unkey(Panel& p) {
     p.transmitOffOwed = p.linkDown == 1 ? 1 : 0;
     if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
     p.transmitMeter = 0;
-    p.tuneMetering = 0;
+    p.tuneMetering = false;
     ForgetKeyingElsewhere(p);
 }

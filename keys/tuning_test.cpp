@@ -214,7 +214,7 @@ TEST_F(TuningTest, TuneAboveTheInternalTunersRangeKeysTheCarrier) {
     EXPECT_EQ(Sent().front(), "TX0;");
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
     EXPECT_EQ(p.tunerState, 0);
-    EXPECT_EQ(p.tuneMetering, 0);
+    EXPECT_FALSE(p.tuneMetering);
 }
 
 TEST_F(TuningTest, QuitDuringTheTuneCarrierEndsItFirst) {
@@ -227,7 +227,7 @@ TEST_F(TuningTest, QuitDuringTheTuneCarrierEndsItFirst) {
     EXPECT_EQ(Words(), (Lines{"tune", "off", "quit"}));
     EXPECT_EQ(Sent().front(), "TX0;");
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
-    EXPECT_EQ(p.tuneMetering, 0);
+    EXPECT_FALSE(p.tuneMetering);
     EXPECT_EQ(p.quitPending, 1);
 }
 
@@ -290,7 +290,7 @@ TEST_F(TuningTest, TuneWithTheInternalTunerOnly) {
     expected.insert(expected.end(), {"ok", "tune", "off"});
     EXPECT_EQ(Words(), expected);
     EXPECT_EQ(Sent(), (Lines{"AC001;", "AC003;"}));
-    EXPECT_EQ(p.tuneMetering, 0);
+    EXPECT_FALSE(p.tuneMetering);
 }
 
 TEST_F(TuningTest, TheCarrierIsKeyedWhenTheBeepsHaveBeenSaidByTheClock) {
@@ -300,7 +300,7 @@ TEST_F(TuningTest, TheCarrierIsKeyedWhenTheBeepsHaveBeenSaidByTheClock) {
     const long long pressed = clock.steadyMs;
     Type("t");
     EXPECT_EQ(clock.steadyMs, pressed);  // nothing waited for the beeps
-    ASSERT_EQ(p.tuneMetering, 1);
+    ASSERT_TRUE(p.tuneMetering);
     EXPECT_FALSE(WasSent("TX1;"));
     clock.Advance(10 * 300 + 200 - 1);
     ServiceExchanges(p);
@@ -352,8 +352,8 @@ TEST_F(TuningTest, TransmitOffThatNeverReachesTheRadioIsToldAtTheWayOut) {
     ports.At(kRadioPort).acceptsWrites = false;
     ClearRecords();
     Type("q");
-    for (int i = 0; i < 40 && p.runFlag == 1; ++i) Tick();
-    ASSERT_EQ(p.runFlag, 0);
+    for (int i = 0; i < 40 && p.runFlag; ++i) Tick();
+    ASSERT_FALSE(p.runFlag);
     EXPECT_FALSE(StopPanel(p));
     EXPECT_TRUE(WasSaid("txmaybe"));
     EXPECT_NE(Told().find("the radio may still be transmitting"), std::string::npos) << Told();

@@ -37,8 +37,8 @@ void TakeUpLink(Panel& p) {
     p.firstAnswerAwaited = 1;
     p.linkDown = 0;
     p.receivedText.clear();
-    p.awaitingAnswer = 0;
-    p.pollToggle = 0;
+    p.awaitingAnswer = false;
+    p.pollToggle = false;
     p.silentTicks = 0;
 }
 
@@ -108,7 +108,7 @@ void LoseRadioLink(Panel& p, const std::string& why) {
     p.io.ports->PortClose(p.comPort);
     p.linkDown = 1;
     p.receivedText.clear();
-    p.awaitingAnswer = 0;
+    p.awaitingAnswer = false;
     LoseAllExchanges(p);
     ScheduleReopen(p);
     ReportNoContact(p, "lost the radio on " + PortName(p) + " (" + why + "); trying to reopen it every second");

@@ -38,7 +38,7 @@ bool IsModeSetting(const std::string& command) { return StartsWith(command, "MD0
 
 // The operator hears another program key and unkey the transmitter, as for Space.
 void NoteRelayedTransmit(Panel& p, const std::string& command) {
-    const int keyed = command == "TX1" || command == "TX2" ? 1 : command == "TX0" ? 0 : p.relayKeyed;
+    const bool keyed = command == "TX1" || command == "TX2" || (command != "TX0" && p.relayKeyed);
     // A "TX0" also ends what the operator keyed with Space.
     const bool endsOperatorsKeying = command == "TX0" && p.transmitMeter != 0;
     if (keyed == p.relayKeyed && !endsOperatorsKeying) return;
@@ -55,7 +55,7 @@ void ShowModeChosenElsewhere(Panel& p, char radioCode) {
     if (mode == 1 || mode == 2) p.widthSetting = p.ssbWidth;
     if (mode == 3) p.widthSetting = p.cwWidth;
     Screen& screen = *p.io.screen;
-    screen.SelectFont("Ariel", 50, 700);
+    screen.SelectFont("Arial", 50, 700);
     screen.MoveTo(50, 45);
     const std::string word = ModeOf(mode).shown;
     screen.Print(word + std::string(kModeWordWidth - word.size(), ' '));
@@ -78,7 +78,7 @@ std::string FrequencyAnswerIn(const std::string& reply, const std::string& lette
 }
 
 void ShowRelayedFrequency(Panel& p, const std::string& reply) {
-    const std::string answer = FrequencyAnswerIn(reply, p.vfoBActive == 1 ? "FB" : "FA");
+    const std::string answer = FrequencyAnswerIn(reply, p.vfoBActive ? "FB" : "FA");
     // Before the panel has connected, a frequency answer would start identification.
     if (answer.size() < 6 || p.connected != 1) return;
     p.replyText = answer;
@@ -90,12 +90,12 @@ void PassAnswerBack(Panel& p, const std::string& command, const ExchangeEnd& end
     // A query the radio left unanswered is told as a refusal: the program is never left waiting.
     const bool unansweredQuery = end.outcome == ExchangeOutcome::NoAnswer && IsQueryForm(command, ModelOf(p).menuNumberLength);
     if (unansweredQuery) {
-        if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=?;");
+        if (p.traceEnabled) WriteTraceLine(p, "***VTX1=?;");
         p.io.ports->PortWrite(p.relayPort, "?;");
         return;
     }
     if (end.outcome != ExchangeOutcome::Answered && end.outcome != ExchangeOutcome::Refused) return;
-    if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=" + end.answer);
+    if (p.traceEnabled) WriteTraceLine(p, "***VTX1=" + end.answer);
     p.io.ports->PortWrite(p.relayPort, end.answer);
     if (IsModeSetting(command)) return;
     ShowRelayedFrequency(p, end.answer);
@@ -124,7 +124,7 @@ Exchange RelayedExchange(Panel& p, const std::string& command) {
 }
 
 void ForwardFirstCommand(Panel& p) {
-    p.relayActive = 1;
+    p.relayActive = true;
     const std::size_t end = p.relayBuffer.find(';');
     const std::string command = p.relayBuffer.substr(0, end);
     p.relayBuffer.erase(0, end + 1);
@@ -163,15 +163,15 @@ int OpenRelayDevice(Panel& p) {
 void ServiceRelay(Panel& p) {
     if (!RelayConfigured(p)) return;
     // A program that keyed the transmitter and closed its port has left it to the panel.
-    if (p.relayKeyed == 1 && !p.io.ports->PortPeerPresent(p.relayPort)) UnkeyRelayedTransmit(p);
+    if (p.relayKeyed && !p.io.ports->PortPeerPresent(p.relayPort)) UnkeyRelayedTransmit(p);
     TakeRelayInput(p);
     // One line for what came, before the commands it holds go out one by one.
-    if (HasCompleteCommand(p) && p.traceEnabled == 1) WriteTraceLine(p, "***VRX1=" + p.relayBuffer);
+    if (HasCompleteCommand(p) && p.traceEnabled) WriteTraceLine(p, "***VRX1=" + p.relayBuffer);
     while (HasCompleteCommand(p)) ForwardFirstCommand(p);
 }
 
 void UnkeyRelayedTransmit(Panel& p) {
-    if (p.relayKeyed != 1) return;
+    if (!p.relayKeyed) return;
     SendRadio(p, "TX0");
     NoteRelayedTransmit(p, "TX0");
 }

@@ -43,7 +43,7 @@ std::string VfoADigits(const Panel& p) {
 
 // VFO B as the radio last reported it while in use; otherwise equal to VFO A.
 std::string VfoBDigits(const Panel& p, const std::string& vfoA) {
-    if (p.vfoBActive != 1) return vfoA;
+    if (!p.vfoBActive) return vfoA;
     std::string heard = FrequencyDigits(p.vfoBText);
     return heard.empty() ? vfoA : heard;
 }
@@ -71,9 +71,9 @@ std::string ToneField(const Panel& p) {
 }
 
 std::string ChannelRecord(const Panel& p) {
-    const std::string kind = p.shiftSelection == 1 ? "5" : std::to_string(p.vfoBActive == 1 ? 1 : 0);
+    const std::string kind = p.shiftSelection == 1 ? "5" : std::to_string(p.vfoBActive);
     return kind + std::to_string(p.modeNumber) + ZeroPadded(p.bandIndex, 2) + FrequencyFields(p) + ToneField(p) +
-           (p.preampOn == 1 ? "1" : "0");
+           (p.preampOn ? "1" : "0");
 }
 
 // A record the panel can put the radio into: its kind, mode, band and digits where they belong.
@@ -99,22 +99,22 @@ bool RadioCanTune(const Panel& p, const std::string& r) {
 void SelectTransmitVfo(Panel& p, char kind) {
     const RadioModel& model = ModelOf(p);
     if (kind == '1') {
-        p.vfoBActive = 1;
+        p.vfoBActive = true;
         if (p.nextChannelStep != 1) Say(p, "split");
         SendRadio(p, model.splitOnCommand);
         return;
     }
-    p.vfoBActive = 0;
+    p.vfoBActive = false;
     if (kind == '0') SendRadio(p, model.splitOffCommand);
 }
 
 void Tune(Panel& p, const std::string& record) {
-    const bool split = p.vfoBActive == 1;
-    p.vfoBActive = 0;  // so that "FA" reaches VFO A
+    const bool split = p.vfoBActive;
+    p.vfoBActive = false;  // so that "FA" reaches VFO A
     p.frequencyHz = WholeNumberOf(Mid(record, 6, 9));
     SendRadio(p, "FA" + Mid(record, 6, 9));
     if (!split) return;
-    p.vfoBActive = 1;
+    p.vfoBActive = true;
     SendRadio(p, "FB" + Mid(record, 16, 9));
 }
 
@@ -136,7 +136,7 @@ void RecallTone(Panel& p, const std::string& record) {
 // recall's announcement must not speak: that answer is let go when it comes.
 void DropAnswerInFlight(Panel& p) {
     ++p.settingsSent;
-    p.awaitingAnswer = 0;
+    p.awaitingAnswer = false;
 }
 
 // True when savmem.dat holds `record` as channel `index`.
@@ -179,11 +179,11 @@ void RecallChannel(Panel& p, int index) {
     // The band first, so that the mode lands in the record of the band being recalled.
     p.bandIndex = WholeNumberOf(Mid(record, 3, 2));
     p.modeNumber = record[1] - '0';
-    const bool split = p.vfoBActive == 1;
-    p.vfoBActive = 0;  // the mode change re-sends VFO A
+    const bool split = p.vfoBActive;
+    p.vfoBActive = false;  // the mode change re-sends VFO A
     p.frequencyHz = WholeNumberOf(Mid(record, 6, 9));
     ApplyMode(p);
-    p.vfoBActive = split ? 1 : 0;
+    p.vfoBActive = split;
     p.vfoAText = Mid(record, 5, 10);
     Tune(p, record);
     if (kind == '5') {
@@ -193,7 +193,7 @@ void RecallChannel(Panel& p, int index) {
     DropAnswerInFlight(p);
     p.recallAnnouncePending = 1;
     RecallTone(p, record);
-    p.preampOn = record[27] == '1' ? 1 : 0;
+    p.preampOn = record[27] == '1';
     SendRadio(p, "PA0" + std::to_string(p.preampOn));
     p.channelAction = 0;
 }

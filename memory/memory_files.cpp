@@ -261,7 +261,7 @@ bool KeepDamagedFile(Panel& p, const Damage& damage) {
 }
 
 void LeaveUnreadableFile(Panel& p, FileHead::Status status) {
-    p.memoryFileLeftAlone = 1;
+    p.memoryFileLeftAlone = true;
     const char* why = status == FileHead::Status::NotAFile ? "is not a regular file" : "cannot be read";
     ReportProblem(p, std::string(kMemoryFile) + " " + why +
                          "; it is left as it is, never saved over in this run, and the channels start empty");
@@ -293,7 +293,7 @@ std::string MemoryListing(const Panel& p) {
 }
 
 bool SaveMemories(Panel& p) {
-    if (p.memoryFileLeftAlone != 0) {
+    if (p.memoryFileLeftAlone) {
         ReportProblem(p, std::string("channels not saved: ") + kMemoryFile + " is left as it was found at start");
         return false;
     }
@@ -328,7 +328,7 @@ void LoadMemories(Panel& p) {
             damage.faults.push_back("it is empty");
             for (int c = 0; c < kChannelCount; ++c) damage.lostChannels.push_back(c);
             if (!KeepDamagedFile(p, damage)) {
-                p.memoryFileLeftAlone = 1;
+                p.memoryFileLeftAlone = true;
                 return;
             }
             damageKept = true;
@@ -339,7 +339,7 @@ void LoadMemories(Panel& p) {
             if (!damageKept) CheckCurrentLayout(lines, file.bytes, damage);
             if (damage.Any() && !KeepDamagedFile(p, damage)) {
                 ReadCurrentLayout(p, lines);
-                p.memoryFileLeftAlone = 1;
+                p.memoryFileLeftAlone = true;
                 return;
             }
             damageKept = damageKept || damage.Any();
@@ -349,7 +349,7 @@ void LoadMemories(Panel& p) {
             ConvertOldLayout(p, lines);
         } else if (!file.bytes.empty() && !foreignKept) {
             if (!KeepForeignFile(p)) {
-                p.memoryFileLeftAlone = 1;
+                p.memoryFileLeftAlone = true;
                 return;
             }
             foreignKept = true;

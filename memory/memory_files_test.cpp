@@ -181,7 +181,7 @@ protected:
 };
 
 TEST_F(DamagedMemoryFileTest, UnknownHeaderIsKeptBesideByteForByteBeforeTheFileIsReplaced) {
-    p.traceEnabled = 1;
+    p.traceEnabled = true;
     StartTrace(p);
     const std::string damaged = Damaged();
     files.files["savmem.dat"] = damaged;

@@ -40,8 +40,8 @@ struct Services {
 struct NetworkClient {
     int id = 0;
     std::string input;   // what it sent that is not yet a whole line
-    int busy = 0;        // 1 while its request is with the radio; later lines wait
-    int keyed = 0;       // 1 when it keyed the transmitter and has not unkeyed it
+    bool busy = false;   // while its request is with the radio; later lines wait
+    bool keyed = false;  // it keyed the transmitter and has not unkeyed it
     long long lastHeardMs = 0;  // when it connected or last sent anything (steady clock)
 };
 
@@ -88,9 +88,6 @@ struct Panel {
     std::string programVersion;
     std::string titleLine;
     std::string recordingsFolder;
-    // 1 while a value is shown without being spoken: Say and SayAsync then ask
-    // nothing of the sound or file services.
-    int speechMuted = 0;
     // What was said for the key being handled, and for the last key that said
     // anything: the repeat key says that again.
     bool keyBeingAnswered = false;
@@ -101,11 +98,11 @@ struct Panel {
     std::deque<WaitingSpeech> speechWaiting;
     std::string readingMeter;  // the reading being assembled, or ""
     std::vector<std::string> readingNames;
-    int voiceResting = 1;      // the device was told to rest, or never woken
-    int runFlag = 0;
+    bool voiceResting = true;      // the device was told to rest, or never woken
+    bool runFlag = false;
     long long nextTickMs = 0;  // when the loop's next 50 ms tick is due (0: not yet started)
     std::string displayFrequency;
-    int wideFmPreferred = 0;
+    bool wideFmPreferred = false;
     int savedModeNumber = 0;
     int connected = 0;
     int connectedBefore = 0;  // 1 once the first connection was made: later ones are reconnections
@@ -122,12 +119,12 @@ struct Panel {
     int meterSelection = 0;
     int tunerState = 0;
     std::string bandCoverage;
-    int powerControl = 0;
-    int dcsAllowed = 0;
-    int shift10mMinus = 0, shift6mMinus = 0, shift2mMinus = 0, shift70cmMinus = 0;
+    bool powerControl = false;
+    bool dcsAllowed = false;
+    bool shift10mMinus = false, shift6mMinus = false, shift2mMinus = false, shift70cmMinus = false;
     std::string shift10m, shift6m, shift2m, shift70cm;
     int relayPort = 0;
-    int traceEnabled = 0;
+    bool traceEnabled = false;
     RadioSetting radio;  // what carries the commands: the CAT link, or Hamlib's rigctld
     std::unique_ptr<SerialPorts> rigctldPorts;  // the radio's port through rigctld, when the radio line says so
     bool commandNotCarried = false;  // the key being answered asked what the radio cannot do
@@ -138,10 +135,10 @@ struct Panel {
     int radioId = 0;
     int frequencyDigits = 0;     // digits of the radio's own frequency answers; 0 until heard
     int unreadableAnswers = 0;   // answers from the radio that could not be read at all
-    int radioOwnSwap = 0;
-    int tunerEnabled = 0;
+    bool radioOwnSwap = false;
+    bool tunerEnabled = false;
     int agcMode = 0;
-    int monitorOn = 0;
+    bool monitorOn = false;
     std::string monitorLevel;
 
     // Band-stack and mode tables (index 0 unused)
@@ -151,7 +148,7 @@ struct Panel {
 
     // CAT exchange
     std::string replyText;
-    int vfoBActive = 0;
+    bool vfoBActive = false;
     int frequencyHz = 0;
 
     // Radio link
@@ -181,20 +178,20 @@ struct Panel {
     std::unique_ptr<LineFile> traceFile;
     long long traceBytes = 0;                       // written to the trace file since it began
     long long traceLimitBytes = 10LL * 1024 * 1024;  // then it moves to debug.dat.1 and a new one begins
-    int traceFailed = 0;                            // 1 once a line could not be written (told once)
+    bool traceFailed = false;                            // 1 once a line could not be written (told once)
     std::string traceLine;
 
     // Relay
     std::string relayChunk;
     std::string relayBuffer;
-    int relayActive = 0;
-    int relayKeyed = 0;  // the other program keyed the transmitter and has not unkeyed it
+    bool relayActive = false;
+    bool relayKeyed = false;  // the other program keyed the transmitter and has not unkeyed it
     int relayOpen = 0;   // 1 once the relay port is open: a reconnection of the radio keeps it
 
     // Network endpoint (Hamlib's network daemon protocol)
     std::string rigctldAddress;  // where it listens; the loopback address unless configured
     int rigctldPort = 0;         // 0: off
-    int networkListening = 0;
+    bool networkListening = false;
     std::vector<NetworkClient> networkClients;
     // The radio's mode and width as a program last set or read them, repeated to
     // programs while the panel has set neither since.
@@ -234,7 +231,7 @@ struct Panel {
     int lastFunction = 0;
     std::string menuNumberText;
     std::string menuValueText;
-    int notchOn = 0;
+    bool notchOn = false;
     int contourState = 0;
     int squelchLevel = 0;
     int keyerSpeed = 0;
@@ -251,14 +248,14 @@ struct Panel {
     bool frequencyToSay = false;
 
     // Polling timer and meters
-    int awaitingAnswer = 0;
-    int pollToggle = 0;
+    bool awaitingAnswer = false;
+    bool pollToggle = false;
     int tickCounter = 0;
-    int timerHeld = 0;
+    bool timerHeld = false;
     int transmitMeter = 0;
     int swrHoldTicks = 0;
     std::string swrPeakText;
-    int tuneMetering = 0;
+    bool tuneMetering = false;
     int transmitOffOwed = 0;  // 1: a "TX0" did not reach the radio; it is sent again until it does
     int unkeyedForStop = 0;   // 1: Ctrl-Z found the transmitter keyed and unkeyed it
     // The transmit time-out (see keys/transmit_timeout.h)
@@ -270,17 +267,17 @@ struct Panel {
     int sMeterValue = 0;
 
     // Receiver functions
-    int preampOn = 0;
+    bool preampOn = false;
     int preampLevel = 0;
-    int attenuatorOn = 0;
-    int noiseBlankerOn = 0;
+    bool attenuatorOn = false;
+    bool noiseBlankerOn = false;
     int noiseBlankerLevel = 0;
     int noiseReductionState = 0;
     int noiseReductionLevel = 0;
     int processorOn = 0;
     int processorLevel = 0;
-    int breakInOn = 0;
-    int voxOn = 0;
+    bool breakInOn = false;
+    bool voxOn = false;
 
     // Levels
     int widthSetting = 0;
@@ -291,7 +288,7 @@ struct Panel {
     int micGain = 0;
     int contourFrequency = 0;
     int peakOffset = 25;  // audio peak filter offset, 0-50 in 10 Hz steps; 25 is centre
-    int widthWordsMuted = 0;
+    bool widthWordsMuted = false;
 
     // Mode, band, VFO and split
     int recordWritable = 0;
@@ -313,7 +310,7 @@ struct Panel {
     std::vector<std::string> problemsTold;
     // savmem.dat is left as start-up found it (unreadable, or foreign without a copy):
     // it is never saved over in this run.
-    int memoryFileLeftAlone = 0;
+    bool memoryFileLeftAlone = false;
 };
 
 // Cuts a text to the length an assigned text may have.

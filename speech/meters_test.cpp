@@ -46,7 +46,7 @@ TEST_F(MetersTest, SMeterReadings) {
 }
 
 TEST_F(MetersTest, DecibelsOverS9InTheSmallFontAfterS9) {
-    screen.SelectFont("ARIEL", 50, 700);
+    screen.SelectFont("Arial", 50, 700);
     p.sMeterValue = 250;
     SaySMeter(p);
     ASSERT_EQ(screen.prints.size(), 2u);

@@ -15,9 +15,9 @@ namespace {
 constexpr int kLastFrequencyCharacter = 11;
 
 void SayFrequencyPrefix(Panel& p) {
-    if (p.vfoBActive == 0 && p.shiftSelection == 1) Say(p, "repeater");
+    if (!p.vfoBActive && p.shiftSelection == 1) Say(p, "repeater");
     if (p.inputReadout == 1 && p.shiftSelection == 1) Say(p, "tx");
-    if (p.vfoBActive == 1 && p.shiftSelection == 0 && p.inputReadout == 0) Say(p, "vfob");
+    if (p.vfoBActive && p.shiftSelection == 0 && p.inputReadout == 0) Say(p, "vfob");
 }
 
 void SayDecimals(Panel& p, const std::string& text, int point) {

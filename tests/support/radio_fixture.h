@@ -47,7 +47,7 @@ protected:
     void Start() {
         files.files["keldar.cfg"] = config.Text();
         ASSERT_TRUE(StartPanel(p));
-        p.runFlag = 1;
+        p.runFlag = true;
     }
     // Timer events, each 50 ms after the one before.
     void Tick(int count = 1) {
