@@ -161,10 +161,11 @@ void NextChannel(Panel& p) {
 // Space after another program keyed (the operator heard "tx on") unkeys, as
 // after the panel's own keying.
 void ToggleTransmit(Panel& p) {
-    if (p.transmitMeter == 0 && !KeyedElsewhere(p)) {
+    if (!p.transmitKeyed && !KeyedElsewhere(p)) {
         Say(p, "tx");
         Say(p, "on");
-        p.transmitMeter = p.meterSelection + 10;
+        p.transmitKeyed = true;
+        p.meterBeforeTransmit = p.meterSelection;
         p.meterSelection = 0;
         p.swrHoldTicks = 2;
         p.tunerEnabled = false;
@@ -460,7 +461,7 @@ void MicGainKey(Panel& p) {
 }
 
 void MeterReadout(Panel& p) {
-    if (p.tuneMetering || p.transmitMeter > 0)
+    if (p.tuneMetering || p.transmitKeyed)
         SaySwr(p);
     else
         SaySMeter(p);

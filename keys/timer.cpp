@@ -45,17 +45,16 @@ void ShowSMeterSilently(Panel& p) {
 
 void TakeSwrAnswer(Panel& p) {
     std::string v = AnswerAfterLetters(p.replyText, "RM6", 3);
-    if (p.transmitMeter >= 1 && p.swrHoldTicks == 0) {
+    if (p.transmitKeyed && p.swrHoldTicks == 0) {
         if (WholeNumberOf(v) > WholeNumberOf(p.swrPeakText)) p.swrPeakText = v;
     } else {
         p.swrPeakText = v;
     }
     // An answer that comes after "transmit off" is no reading of this transmission.
-    if (TransmitterKeyed(p) && !(p.meterSelection < 1 && p.transmitMeter != 0)) {
+    if (TransmitterKeyed(p) && !(p.meterSelection < 1 && p.transmitKeyed)) {
         TimerReading reading(p, "swr");
         SaySwr(p);
     }
-    if (p.transmitMeter == 20) p.transmitMeter = 0;
     if (p.swrHoldTicks >= 1) --p.swrHoldTicks;
 }
 
@@ -100,7 +99,7 @@ void TakePollAnswer(Panel& p, const std::string& query, int settingsAtQuery, con
 std::string NextQuery(const Panel& p) {
     if (p.alcMetering >= 1) return "RM4";
     if (!p.pollToggle) return "FA";
-    return p.transmitMeter < 1 && !p.tuneMetering ? "SM0" : "RM6";
+    return !p.transmitKeyed && !p.tuneMetering ? "SM0" : "RM6";
 }
 
 // A meter the radio never answers gives its turn to the frequency.

@@ -27,9 +27,9 @@ protected:
 };
 
 TEST_F(TimerTest, MeterQueryFollowsTransmitTuneAndAlcMetering) {
-    struct Case { int transmit, tune, alc; const char* meter; };
-    for (Case c : {Case{0, 0, 0, "SM0;"}, Case{11, 0, 0, "RM6;"}, Case{0, 1, 0, "RM6;"}, Case{11, 0, 1, "RM4;"}}) {
-        p.transmitMeter = c.transmit;
+    struct Case { bool transmit, tune; int alc; const char* meter; };
+    for (Case c : {Case{false, false, 0, "SM0;"}, Case{true, false, 0, "RM6;"}, Case{false, true, 0, "RM6;"}, Case{true, false, 1, "RM4;"}}) {
+        p.transmitKeyed = c.transmit;
         p.tuneMetering = c.tune;
         p.alcMetering = c.alc;
         p.pollToggle = false;
@@ -46,7 +46,8 @@ TEST_F(TimerTest, MeterQueryFollowsTransmitTuneAndAlcMetering) {
 }
 
 TEST_F(TimerTest, SwrPeakIgnoresTheFirstReadingsOfATransmission) {
-    p.transmitMeter = 12;
+    p.transmitKeyed = true;
+    p.meterBeforeTransmit = 2;
     p.meterSelection = 0;
     p.swrHoldTicks = 2;
     p.pollToggle = true;
@@ -68,24 +69,24 @@ TEST_F(TimerTest, SwrPeakIgnoresTheFirstReadingsOfATransmission) {
 // An SWR answer still on its way when the operator unkeyed is no reading to speak.
 TEST_F(TimerTest, NoSwrReadingAfterTransmitOff) {
     p.tunerState = 1;
-    p.transmitMeter = 0;
+    p.transmitKeyed = false;
     p.meterSelection = 2;
     p.pollToggle = true;
     Cycle("RM6057;");
     EXPECT_TRUE(sound.plays.empty());
 }
 
-TEST_F(TimerTest, SwrIsAnnouncedWithMeterSettingAndOneReadingOfTransmitMeter20) {
-    p.transmitMeter = 20;
+TEST_F(TimerTest, SwrIsAnnouncedWithMeterSettingWhileKeyed) {
+    p.transmitKeyed = true;
     p.meterSelection = 2;
     p.pollToggle = true;
     Cycle("RM6057;");
     EXPECT_EQ(sound.Heard(), (Lines{"SWR", "1", "point", "1", "21"}));
-    EXPECT_EQ(p.transmitMeter, 0);
 }
 
 TEST_F(TimerTest, OnlyTheMeterAskedForIsTaken) {
-    p.transmitMeter = 11;
+    p.transmitKeyed = true;
+    p.meterBeforeTransmit = 1;
     p.meterSelection = 1;
     p.alcMetering = 2;
     p.tickCounter = 3;

@@ -18,7 +18,7 @@ std::string KeyedBy(const Panel& p) {
     std::string who;
     auto add = [&who](const char* name) { who += (who.empty() ? "" : " and ") + std::string(name); };
     if (p.tuneMetering) add("the tune carrier");
-    if (p.transmitMeter != 0) add("Space");
+    if (p.transmitKeyed) add("Space");
     if (p.relayKeyed) add("the relayed program");
     if (std::any_of(p.networkClients.begin(), p.networkClients.end(), [](const NetworkClient& c) { return c.keyed; }))
         add("a network client");

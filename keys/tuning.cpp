@@ -256,8 +256,8 @@ void TellMayStillTransmit(Panel& p) {
 
 bool DeliverTransmitOff(Panel& p) {
     if (!TransmitterKeyed(p) && !KeyedElsewhere(p) && p.transmitOffOwed != 1) return true;
-    if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
-    p.transmitMeter = 0;
+    if (p.transmitKeyed) p.meterSelection = p.meterBeforeTransmit;
+    p.transmitKeyed = false;
     p.tuneMetering = false;
     ForgetKeyingElsewhere(p);
     DropWaitingKeyings(p);
@@ -273,11 +273,11 @@ bool DeliverTransmitOff(Panel& p) {
     return false;
 }
 
-bool TransmitterKeyed(const Panel& p) { return p.transmitMeter != 0 || p.tuneMetering; }
+bool TransmitterKeyed(const Panel& p) { return p.transmitKeyed || p.tuneMetering; }
 
 void ForgetOwnKeying(Panel& p) {
-    if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
-    p.transmitMeter = 0;
+    if (p.transmitKeyed) p.meterSelection = p.meterBeforeTransmit;
+    p.transmitKeyed = false;
 }
 
 bool KeyedElsewhere(const Panel& p) {
@@ -289,8 +289,8 @@ void Unkey(Panel& p) {
     SendRadio(p, "TX0");
     // A line lost before or by this write: the command never reached the radio.
     p.transmitOffOwed = p.linkDown == 1 ? 1 : 0;
-    if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
-    p.transmitMeter = 0;
+    if (p.transmitKeyed) p.meterSelection = p.meterBeforeTransmit;
+    p.transmitKeyed = false;
     p.tuneMetering = false;
     ForgetKeyingElsewhere(p);
 }

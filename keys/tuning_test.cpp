@@ -336,7 +336,8 @@ TEST_F(TuningTest, SpaceKeysAndUnkeys) {
     Type(" ");
     EXPECT_EQ(Sent(), Lines{"TX1;"});
     EXPECT_EQ(Words(), (Lines{"tx", "on"}));
-    EXPECT_EQ(p.transmitMeter, 11);
+    EXPECT_TRUE(p.transmitKeyed);
+    EXPECT_EQ(p.meterBeforeTransmit, 1);
     ClearRecords();
     Type(" ");
     EXPECT_EQ(Sent(), Lines{"TX0;"});
@@ -399,7 +400,7 @@ TEST_F(TuningTest, AStopUnkeysFirstAndTheContinueSaysSo) {
     OnWindowEvent(p, {EventKind::Suspend, 0});
     EXPECT_EQ(Sent(), Lines{"TX0;"});
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
-    EXPECT_EQ(p.transmitMeter, 0);
+    EXPECT_FALSE(p.transmitKeyed);
     EXPECT_NE(Told().find("the transmitter was unkeyed first"), std::string::npos) << Told();
     OnWindowEvent(p, {EventKind::Resume, 0});
     EXPECT_EQ(Words(), (Lines{"tx", "off"}));

@@ -146,7 +146,7 @@ TEST_F(RadioLinkTest, RadioKeyedWhenItsLineWasLostIsUnkeyedFirstWhenItIsBack) {
     ASSERT_FALSE(Sent().empty());
     EXPECT_EQ(Sent().front(), "TX0;");
     EXPECT_FALSE(radio->transmitting());
-    EXPECT_EQ(p.transmitMeter, 0);
+    EXPECT_FALSE(p.transmitKeyed);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ bool IsModeSetting(const std::string& command) { return StartsWith(command, "MD0
 void NoteRelayedTransmit(Panel& p, const std::string& command) {
     const bool keyed = command == "TX1" || command == "TX2" || (command != "TX0" && p.relayKeyed);
     // A "TX0" also ends what the operator keyed with Space.
-    const bool endsOperatorsKeying = command == "TX0" && p.transmitMeter != 0;
+    const bool endsOperatorsKeying = command == "TX0" && p.transmitKeyed;
     if (keyed == p.relayKeyed && !endsOperatorsKeying) return;
     p.relayKeyed = keyed;
     if (p.reports.transmitElsewhere) p.reports.transmitElsewhere(p, keyed == 1);

@@ -422,7 +422,7 @@ TEST_F(RelayPortTest, TheProgramUnkeyingWhatTheOperatorKeyedIsHeardAndSpaceKeysA
     Tick(2);
     EXPECT_FALSE(radio->transmitting());
     EXPECT_EQ(Words(), (std::vector<std::string>{"tx", "on", "tx", "off"}));
-    EXPECT_EQ(p.transmitMeter, 0);
+    EXPECT_FALSE(p.transmitKeyed);
     Press(vk::Space);
     Tick(3);
     EXPECT_TRUE(radio->transmitting());

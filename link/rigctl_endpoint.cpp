@@ -62,7 +62,7 @@ void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
     const bool told = p.reports.transmitElsewhere != nullptr;
     if (told && on && !wasKeyed) p.reports.transmitElsewhere(p, true);
     // A "TX0" also ends what the operator keyed with Space.
-    const bool endsOperatorsKeying = !on && p.transmitMeter != 0;
+    const bool endsOperatorsKeying = !on && p.transmitKeyed;
     if (told && !on && ((wasKeyed && !AnyClientKeyed(p)) || endsOperatorsKeying)) p.reports.transmitElsewhere(p, false);
 }
 
@@ -165,7 +165,7 @@ RigctlContext ContextOf(const Panel& p) {
     context.model = &ModelOf(p);
     context.split = p.vfoBActive;
     context.frequencyDigits = FrequencyDigitsOf(p);
-    context.transmitting = p.transmitMeter != 0 || p.relayKeyed || AnyClientKeyed(p);
+    context.transmitting = p.transmitKeyed || p.relayKeyed || AnyClientKeyed(p);
     context.receiveHz = FreshReceiveHz(p);
     if (ModeStillHeld(p)) {
         context.modeAnswer = p.heardMode.mode;

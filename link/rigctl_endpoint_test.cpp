@@ -378,7 +378,7 @@ TEST_F(EndpointTest, AClientUnkeyingWhatTheOperatorKeyedIsHeardAndSpaceKeysAgain
     EXPECT_EQ(Ask(client, "T 0\n"), "RPRT 0\n");
     EXPECT_FALSE(radio->transmitting());
     EXPECT_EQ(Words(), (Lines{"tx", "on", "tx", "off"}));
-    EXPECT_EQ(p.transmitMeter, 0);
+    EXPECT_FALSE(p.transmitKeyed);
     Press(vk::Space);
     EXPECT_TRUE(radio->transmitting());
 }

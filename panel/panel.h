@@ -252,7 +252,8 @@ struct Panel {
     bool pollToggle = false;
     int tickCounter = 0;
     bool timerHeld = false;
-    int transmitMeter = 0;
+    bool transmitKeyed = false;   // the operator keyed the transmitter (Space)
+    int meterBeforeTransmit = 0;  // meterSelection as Space found it; put back when it unkeys
     int swrHoldTicks = 0;
     std::string swrPeakText;
     bool tuneMetering = false;

@@ -95,11 +95,12 @@ TEST_F(MetersTest, SwrFramingWordsWithEveryReading) {
 
 TEST_F(MetersTest, SwrIsSilentWhileReceivingWithTheTunerOn) {
     p.tunerState = 0;
-    p.transmitMeter = 0;
+    p.transmitKeyed = false;
     p.swrPeakText = "100";
     SaySwr(p);
     EXPECT_TRUE(sound.plays.empty());
-    p.transmitMeter = 11;
+    p.transmitKeyed = true;
+    p.meterBeforeTransmit = 1;
     SaySwr(p);
     EXPECT_FALSE(sound.plays.empty());
 }
