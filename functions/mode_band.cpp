@@ -18,15 +18,6 @@
 
 namespace {
 
-constexpr int kModeWordWidth = 8;  // blanks after the word clear a longer one
-
-bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
-
-std::string PaddedModeWord(int mode) {
-    std::string word = ModeOf(mode).shown;
-    return word + std::string(kModeWordWidth - word.size(), ' ');
-}
-
 void ReadBackSquelch(Panel& p) {
     Pause(p);
     QueryRadio(p, "SQ0");

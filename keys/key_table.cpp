@@ -7,6 +7,7 @@
 
 #include "panel/models.h"
 #include "panel/panel.h"
+#include "panel/tables.h"
 #include "panel/text.h"
 #include "functions/levels.h"
 #include "functions/mode_band.h"
@@ -36,7 +37,6 @@ bool Is(const Panel& p, int key) { return p.currentKey == key; }
 bool IsLetter(const Panel& p, char letter) { return p.currentKey == vk::Letter(letter); }
 bool IsDigitKey(const Panel& p) { return p.currentKey >= vk::Digit(0) && p.currentKey <= vk::Digit(9); }
 bool IsArrowUpDown(const Panel& p) { return Is(p, vk::Up) || Is(p, vk::Down); }
-bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
 bool ChannelActionActive(const Panel& p) { return p.channelAction == 1 || p.channelAction == 2; }
 // Between I and its Enter; a tone in use afterwards takes no more digits.
 bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }

@@ -26,8 +26,6 @@ constexpr int kExtendedState = 14;
 constexpr int kInternalTunerTopHz = 73000000;
 constexpr int kAmMode = 4;
 
-bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
-
 void SayTone(Panel& p) {
     if (p.toneActive != 1) return;
     Say(p, !p.toneText.empty() && p.toneText[0] > '4' ? "dcs" : "ctcss");

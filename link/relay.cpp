@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kModeWordWidth = 8;  // blanks after the word clear a longer one
 // A setting is answered only when the radio refuses it ("?;"), at once; the other
 // program hears of that within the pause the radio is given after a command.
 constexpr int kSettingAnswerMs = 60;
@@ -57,8 +56,7 @@ void ShowModeChosenElsewhere(Panel& p, char radioCode) {
     Screen& screen = *p.io.screen;
     screen.SelectFont("Arial", 50, 700);
     screen.MoveTo(50, 45);
-    const std::string word = ModeOf(mode).shown;
-    screen.Print(word + std::string(kModeWordWidth - word.size(), ' '));
+    screen.Print(PaddedModeWord(mode));
     if (p.reports.relayedMode) p.reports.relayedMode(p);
 }
 
