@@ -64,7 +64,7 @@ TEST_F(FunctionsTest, StoreVfoLeavesRecordsThatMayNotHoldTheMode) {
     p.lastFrequencyAnswer = "";  // nothing heard yet
     StoreVfo(p);
     for (int b = 1; b <= 14; ++b) EXPECT_EQ(p.bandStack[b], InitialBandRecord(b));
-    p.relayActive = true;  // another program tunes the radio: the records stay
+    p.tunedElsewhere = true;  // another program tunes the radio: the records stay
     p.lastFrequencyAnswer = "FA007050000";
     StoreVfo(p);
     EXPECT_EQ(p.bandStack[4], InitialBandRecord(4));
@@ -123,7 +123,7 @@ TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
     ports.At(3).answerDelayMs = 0;
 
     Clear();
-    p.relayActive = true;
+    p.tunedElsewhere = true;
     ApplyMode(p);
     EXPECT_EQ(Sent(), (Lines{"NA00;", "SQ0;"}));
 }

@@ -240,8 +240,7 @@ void AfGainDown(Panel& p) {
 void PreampStage(Panel& p, const char* word, int stage) {
     Say(p, word);
     p.preampLevel = std::min(stage, ModelOf(p).preampStages);
-    p.preampOn = false;  // so that the toggle switches it on at that stage
-    TogglePreamp(p);
+    SetPreamp(p, true);
     SayLevelValue(p, p.preampLevel);
 }
 

@@ -57,9 +57,8 @@ void SwitchOnRecordTone(Panel& p) {
 }
 
 void SetPreampFromRecord(Panel& p, const std::string& record) {
-    p.preampOn = Mid(record, 26, 1) == "0";
     p.preampLevel = 1;
-    TogglePreamp(p);  // flips preampOn: off for "0", stage 1 for "1"
+    SetPreamp(p, Mid(record, 26, 1) != "0");  // off for "0", stage 1 for "1"
 }
 
 // The band record follows split: its head digit, and VFO B starting where VFO A is.
@@ -122,7 +121,7 @@ void ApplyMode(Panel& p) {
     p.io.screen->Print(PaddedModeWord(p.modeNumber));
     if (p.modeNumber == 1 || p.modeNumber == 2) p.widthSetting = p.ssbWidth;
     if (p.modeNumber == 3) p.widthSetting = p.cwWidth;
-    if (!p.relayActive) SendRadio(p, modeCommand);
+    if (!p.tunedElsewhere) SendRadio(p, modeCommand);
     // "NA0;" alone would be a query whose answer spoils the next replies; C4FM has no narrow filter.
     if (p.modeNumber != 6) SendRadio(p, p.modeNumber == 3 && p.widthSetting < 11 ? "NA01" : "NA00");
     PrintStatusList(p);
@@ -169,11 +168,11 @@ void StoreVfo(Panel& p) {
     if (p.shiftSelection == 1) frequencies = RepeaterRecordPart(p, frequencies, band);
     const bool entering = p.toneEntryPending == 1 && p.toneActive == 1;
     const std::string tone = p.toneText.size() == 3 && !entering ? p.toneText : "999";
-    if (!p.relayActive) p.bandStack[band] = frequencies + tone + std::to_string(p.preampOn);
+    if (!p.tunedElsewhere) p.bandStack[band] = frequencies + tone + std::to_string(p.preampOn);
 }
 
 void SaveModeDigit(Panel& p) {
-    if (p.relayActive || p.bandIndex < 1 || p.bandIndex > kBandCount) return;
+    if (p.tunedElsewhere || p.bandIndex < 1 || p.bandIndex > kBandCount) return;
     std::string& record = p.bandStack[p.bandIndex];
     record = Mid(record, 1, 1) + std::to_string(p.modeNumber) + Right(record, 24);
 }

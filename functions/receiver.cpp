@@ -10,10 +10,10 @@
 #include "speech/display.h"
 #include "speech/say.h"
 
-void TogglePreamp(Panel& p) {
+void SetPreamp(Panel& p, bool on) {
     Say(p, "preamp");
     std::string command;
-    if (!p.preampOn) {
+    if (on) {
         p.lastFunction = 1;
         Say(p, "on");
         // A radio with one amplifier stage has no "PA02".
@@ -30,6 +30,8 @@ void TogglePreamp(Panel& p) {
     SendRadio(p, command);
     PrintStatusList(p);
 }
+
+void TogglePreamp(Panel& p) { SetPreamp(p, !p.preampOn); }
 
 namespace {
 

@@ -246,7 +246,6 @@ TEST_F(DigitsTest, AMenuValueIsReadBackWhole) {
     Type("\n");
     EXPECT_EQ(Words(), (Lines{"0", "6", "0", "0"}));
     EXPECT_EQ(p.inputState, 0);
-    EXPECT_FALSE(p.timerHeld);
 }
 
 TEST_F(DigitsTest, AMenuValueReadBackSkipsWhatWasStillOnTheLine) {

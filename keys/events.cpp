@@ -187,7 +187,7 @@ void OnKeyDown(Panel& p, int key) {
     p.heldKey = key;
     p.keyIsDown = 1;
     if (key == vk::Ctrl && p.helpKeyPending == 0) return;
-    p.relayActive = false;
+    p.tunedElsewhere = false;
     if (p.traceEnabled) WriteTraceLine(p, KeyTraceLine(key));
     if (key == kRepeatKey && p.helpKeyPending == 0) return SayAgain(p, p.lastAnswer);
     AnswerKey(p, key);

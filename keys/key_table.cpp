@@ -286,7 +286,6 @@ void SayMenuValue(Panel& p, const std::string& value) {
 }
 
 void MenuValueComplete(Panel& p) {
-    p.timerHeld = true;  // no poll may come between the query and its answer
     if (p.menuValueText.empty()) {
         Pause(p);
         QueryRadio(p, "EX" + p.menuNumberText);
@@ -296,7 +295,6 @@ void MenuValueComplete(Panel& p) {
         Say(p, "ok");
     }
     p.inputState = kIdle;
-    p.timerHeld = false;
 }
 
 // --- read-outs -----------------------------------------------------------------------

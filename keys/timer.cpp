@@ -132,10 +132,9 @@ constexpr int kTickMs = 50;
 
 }  // namespace
 
-bool AnswerTickPending(const Panel& p) { return p.awaitingAnswer && !p.timerHeld && p.linkDown == 0; }
+bool AnswerTickPending(const Panel& p) { return p.awaitingAnswer && p.linkDown == 0; }
 
 long long NextWorkingTick(const Panel& p, long long nextTick) {
-    if (p.timerHeld) return nextTick;
     if (AnswerTickPending(p)) return nextTick + kTickMs;
     // A closed port has nothing to do before its reopening: the ticks before it only look.
     if (p.linkDown == 1 && p.quitPending == 0 && p.nextReopenMs > nextTick) {
@@ -147,7 +146,6 @@ long long NextWorkingTick(const Panel& p, long long nextTick) {
 
 void OnTimer(Panel& p) {
     CheckTransmitTimeout(p, p.io.clock->SteadyMs());
-    if (p.timerHeld) return;
     // A radio that stops answering, or answers garbage, must not keep the program from ending.
     if (p.quitPending > 0 && ++p.quitTicks > kQuitWaitTicks) {
         EndPendingQuit(p);

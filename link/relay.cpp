@@ -122,7 +122,7 @@ Exchange RelayedExchange(Panel& p, const std::string& command) {
 }
 
 void ForwardFirstCommand(Panel& p) {
-    p.relayActive = true;
+    p.tunedElsewhere = true;
     const std::size_t end = p.relayBuffer.find(';');
     const std::string command = p.relayBuffer.substr(0, end);
     p.relayBuffer.erase(0, end + 1);

@@ -54,7 +54,7 @@ TEST_F(RelayTest, FrequencyQueryIsForwardedAndItsAnswerWrittenBackAndShown) {
     EXPECT_EQ(p.displayFrequency, " 14.074000");
     ASSERT_FALSE(screen.PrintedAt(285, 150).empty());
     EXPECT_EQ(screen.PrintedAt(285, 150).back().substr(0, 10), " 14.074000");
-    EXPECT_TRUE(p.relayActive);
+    EXPECT_TRUE(p.tunedElsewhere);
 }
 
 TEST_F(RelayTest, TraceShowsReceivedSentAnsweredAndWrittenBackInOrder) {

@@ -88,7 +88,7 @@ void ShowFrequencySet(Panel& p, const std::string& setting) {
         (vfoB ? p.vfoBText : p.vfoAText) = VfoText(vfoB ? 'B' : 'A', hz);
         return;
     }
-    p.relayActive = true;  // as for the relay: the band records keep the operator's frequencies
+    p.tunedElsewhere = true;
     p.replyText = setting.substr(0, 2) + ZeroPadded(hz, 9) + ";";
     if (p.reports.relayedFrequency) p.reports.relayedFrequency(p);
 }
@@ -107,7 +107,7 @@ void RememberMode(Panel& p, std::string mode, std::string width) {
 void ShowModeSet(Panel& p, const std::vector<std::string>& args, const std::vector<CatStep>& steps) {
     const char code = args.empty() ? 0 : RadioCodeOfHamlibMode(args[0]);
     if (code == 0) return;
-    p.relayActive = true;
+    p.tunedElsewhere = true;
     ShowModeChosenElsewhere(p, code);
     const int step = WidthStepOf(steps);
     p.heardMode.mode.clear();  // a new mode brings the radio's own width for it

@@ -184,7 +184,10 @@ struct Panel {
     // Relay
     std::string relayChunk;
     std::string relayBuffer;
-    bool relayActive = false;
+    // Another program (the relay or a network client) worked the radio since the operator's
+    // last key: what it set is shown, not sent again, and the band records keep the
+    // operator's own frequencies and modes.
+    bool tunedElsewhere = false;
     bool relayKeyed = false;  // the other program keyed the transmitter and has not unkeyed it
     int relayOpen = 0;   // 1 once the relay port is open: a reconnection of the radio keeps it
 
@@ -251,7 +254,6 @@ struct Panel {
     bool awaitingAnswer = false;
     bool pollToggle = false;
     int tickCounter = 0;
-    bool timerHeld = false;
     bool transmitKeyed = false;   // the operator keyed the transmitter (Space)
     int meterBeforeTransmit = 0;  // meterSelection as Space found it; put back when it unkeys
     int swrHoldTicks = 0;
