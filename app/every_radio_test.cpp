@@ -279,7 +279,7 @@ TEST_F(EveryRadioTest, F4SwitchesNoiseReductionOnWhenTheRadioDidNotSay) {
     Start();
     Connect();
     Tick(4);
-    EXPECT_EQ(p.noiseReductionState, 9);
+    EXPECT_EQ(p.noiseReductionState, std::nullopt);
     sound.Clear();
     Press(kF4);
     EXPECT_EQ(Words(), (Lines{"nr", "on"}));

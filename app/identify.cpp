@@ -124,11 +124,12 @@ int FlagAfter(const Panel& p, const std::string& letters, int previous) {
 
 void ReadNoiseReductionVoxAndBreakIn(Panel& p) {
     // "NR0" alone is a query: its answer would arrive unasked and spoil the next replies.
-    SendRadio(p, p.noiseReductionState == 1 ? "NR01" : "NR00");
+    SendRadio(p, p.noiseReductionState == true ? "NR01" : "NR00");
     SendRadio(p, p.tunerState == 0 || p.tunerState == 2 ? "AC001" : "AC000");
     IdentifyQuery(p, "NR0");
-    p.noiseReductionState = 9;
-    if (Answered(p, "NR0")) p.noiseReductionState = WholeNumberOf(AnswerAfter(p, "NR0", 3));
+    p.noiseReductionState.reset();
+    const int nr = Answered(p, "NR0") ? WholeNumberOf(AnswerAfter(p, "NR0", 3)) : -1;
+    if (nr == 0 || nr == 1) p.noiseReductionState = nr == 1;
     IdentifyQuery(p, "VX");
     p.voxOn = FlagAfter(p, "VX", p.voxOn);
     IdentifyQuery(p, "BI");

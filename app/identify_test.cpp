@@ -136,7 +136,7 @@ TEST_F(IdentifyTest, StatesReadBackFromTheRadio) {
     EXPECT_EQ(p.monitorLevel, "077");
     EXPECT_EQ(p.processorOn, 1);
     // The saved state (off) is set before the read-back, in the set form "NR00".
-    EXPECT_EQ(p.noiseReductionState, 0);
+    EXPECT_EQ(p.noiseReductionState, false);
     EXPECT_EQ(radio->Receive("NR0;"), "NR00;");
     EXPECT_TRUE(p.voxOn);
     EXPECT_TRUE(p.breakInOn);
@@ -150,7 +150,7 @@ TEST_F(IdentifyTest, SilentRadioLeavesTheDefaults) {
     EXPECT_EQ(p.radioId, 0);
     EXPECT_EQ(p.agcMode, 2);
     EXPECT_EQ(p.afGain, 80);
-    EXPECT_EQ(p.noiseReductionState, 9);
+    EXPECT_EQ(p.noiseReductionState, std::nullopt);
     EXPECT_EQ(p.monitorLevel, "050");
     EXPECT_TRUE(WasSent("AG0080;"));
     EXPECT_TRUE(WasSent("PR0;"));

@@ -83,24 +83,23 @@ void ToggleNoiseBlanker(Panel& p) {
 }
 
 void ToggleNoiseReduction(Panel& p) {
-    // A state the radio did not report (2 and more) is no reason to refuse the
-    // operator: the key switches noise reduction on, as asked.
-    if (p.noiseReductionState >= 2) p.noiseReductionState = 0;
+    // A state the radio did not report is no reason to refuse the operator: the
+    // key switches noise reduction on, as asked.
     Say(p, "nr");
     std::string command;
-    if (p.noiseReductionState == 0) {
+    if (p.noiseReductionState != true) {
         command = "NR01";
-        p.noiseReductionState = 1;
+        p.noiseReductionState = true;
         p.lastFunction = 3;
         Say(p, "on");
     } else {
         command = "NR00";
         if (p.lastFunction == 3) p.lastFunction = 0;
         Say(p, "off");
-        p.noiseReductionState = 0;
+        p.noiseReductionState = false;
     }
     SendRadio(p, command);
-    if (p.noiseReductionState == 1) ReadLevelBack(p, "RL0", 3, p.noiseReductionLevel);
+    if (p.noiseReductionState == true) ReadLevelBack(p, "RL0", 3, p.noiseReductionLevel);
     PrintStatusList(p);
 }
 

@@ -92,7 +92,7 @@ TEST_F(ReceiverTest, ALevelWithoutAnswerKeepsItsValue) {
 
 TEST_F(ReceiverTest, NoiseReductionTwice) {
     StartConnected();
-    p.noiseReductionState = 0;
+    p.noiseReductionState = false;
     radio->Receive("RL011;");
     ToggleNoiseReduction(p);
     EXPECT_EQ(Sent(), (Lines{"NR01;", "RL0;"}));
@@ -113,11 +113,11 @@ TEST_F(ReceiverTest, NoiseReductionTwice) {
 // The radio did not say whether noise reduction was on: the operator's F4 asks for it on.
 TEST_F(ReceiverTest, NoiseReductionOfUnknownStateIsSwitchedOnAsAsked) {
     StartConnected();
-    p.noiseReductionState = 9;
+    p.noiseReductionState.reset();
     ToggleNoiseReduction(p);
     EXPECT_EQ(Sent(), (Lines{"NR01;", "RL0;"}));
     EXPECT_EQ(Words(), (Lines{"nr", "on"}));
-    EXPECT_EQ(p.noiseReductionState, 1);
+    EXPECT_EQ(p.noiseReductionState, true);
     EXPECT_EQ(radio->Setting("NR0"), 1);
     ClearRecords();
     ToggleNoiseReduction(p);

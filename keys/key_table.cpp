@@ -309,7 +309,7 @@ void OptionsReadout(Panel& p) {
     sayOn(p.preampOn, "preamp");
     sayOn(p.attenuatorOn, "at");
     sayOn(p.noiseBlankerOn, "nb");
-    sayOn(p.noiseReductionState == 1, "nr");
+    sayOn(p.noiseReductionState == true, "nr");
     sayOn(p.notchOn, "notch");
     if (p.contourState == 1) Say(p, "cod");
     if (p.contourState == 2) Say(p, "cop");

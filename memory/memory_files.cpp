@@ -33,9 +33,8 @@ bool IsFilled(const std::string& record) { return !record.empty() && record[0] !
 std::string Header(const Panel& p) {
     std::string header = kCurrentMark + " " + p.programVersion;
     if (p.bandIndex >= 1 && p.bandIndex <= kBandCount) {
-        int nr = p.noiseReductionState;
-        header += std::string(" ") + static_cast<char>('0' + p.bandIndex) +
-                  static_cast<char>(nr >= 0 && nr <= 9 ? '0' + nr : '0');
+        const char nr = !p.noiseReductionState ? '9' : *p.noiseReductionState ? '1' : '0';
+        header += std::string(" ") + static_cast<char>('0' + p.bandIndex) + nr;
     }
     return header;
 }
@@ -149,7 +148,7 @@ void ReadCurrentLayout(Panel& p, const std::vector<std::string>& lines) {
     const std::string header = LineAt(lines, 0);
     int band = static_cast<unsigned char>(Mid(header, 19, 1).empty() ? '0' : header[18]) - 48;
     p.bandIndex = band >= 1 && band <= kBandCount ? band : 0;
-    p.noiseReductionState = Mid(header, 20, 1) == "1" ? 1 : 0;
+    p.noiseReductionState = Mid(header, 20, 1) == "1";
     for (int b = 1; b <= kBandCount; ++b) TakeBandRecord(p.bandStack[b], LineAt(lines, static_cast<std::size_t>(b)));
     for (int c = 0; c < kChannelCount; ++c)
         p.memoryChannels[c] =

@@ -275,7 +275,7 @@ struct Panel {
     bool attenuatorOn = false;
     bool noiseBlankerOn = false;
     int noiseBlankerLevel = 0;
-    int noiseReductionState = 0;
+    std::optional<bool> noiseReductionState = false;  // none: the radio did not say
     int noiseReductionLevel = 0;
     int processorOn = 0;
     int processorLevel = 0;

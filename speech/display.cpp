@@ -43,7 +43,7 @@ void PrintStatusList(Panel& p) {
     PrintField(p, 40, p.preampOn, "preamp ", 12);
     PrintField(p, 170, p.attenuatorOn, "att", 4);
     PrintField(p, 240, p.noiseBlankerOn, "nb", 4);
-    PrintField(p, 310, p.noiseReductionState == 1, "nr", 3);
+    PrintField(p, 310, p.noiseReductionState == true, "nr", 3);
     PrintField(p, 360, p.notchOn, "notch", 9);
     PrintField(p, 460, p.contourState > 0, "Cont.", 8);
     PrintField(p, 550, p.processorOn > 0 && ssb, "spc", 7);

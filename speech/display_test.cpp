@@ -97,12 +97,13 @@ TEST_F(DisplayTest, StatusListFieldsAndTheirBlanks) {
         return at.empty() ? std::string("<none>") : at.back();
     };
     p.preampOn = p.attenuatorOn = p.noiseBlankerOn = p.notchOn = p.voxOn = p.monitorOn = false;
-    p.noiseReductionState = p.contourState = p.processorOn = 0;
+    p.noiseReductionState = false;
+    p.contourState = p.processorOn = 0;
     PrintStatusList(p);
     for (const Field& f : fields) EXPECT_EQ(printedAt(f.x), f.off) << f.x;
     EXPECT_EQ(printedAt(780), std::string(30, ' '));
     p.preampOn = p.attenuatorOn = p.noiseBlankerOn = p.notchOn = true;
-    p.noiseReductionState = 1;
+    p.noiseReductionState = true;
     p.contourState = 2;
     p.processorOn = 1;
     p.voxOn = p.monitorOn = true;
@@ -115,7 +116,7 @@ TEST_F(DisplayTest, StatusListFieldsAndTheirBlanks) {
     PrintStatusList(p);
     EXPECT_EQ(printedAt(620), "bin ");
     EXPECT_EQ(printedAt(550), std::string(7, ' '));
-    p.noiseReductionState = 9;
+    p.noiseReductionState.reset();
     PrintStatusList(p);
     EXPECT_EQ(printedAt(310), "   ");
 }
