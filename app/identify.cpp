@@ -125,7 +125,7 @@ int FlagAfter(const Panel& p, const std::string& letters, int previous) {
 void ReadNoiseReductionVoxAndBreakIn(Panel& p) {
     // "NR0" alone is a query: its answer would arrive unasked and spoil the next replies.
     SendRadio(p, p.noiseReductionState == true ? "NR01" : "NR00");
-    SendRadio(p, p.tunerState == 0 || p.tunerState == 2 ? "AC001" : "AC000");
+    SendRadio(p, p.tunerState == TunerState::On || p.tunerState == TunerState::Both ? "AC001" : "AC000");
     IdentifyQuery(p, "NR0");
     p.noiseReductionState.reset();
     const int nr = Answered(p, "NR0") ? WholeNumberOf(AnswerAfter(p, "NR0", 3)) : -1;

@@ -416,7 +416,7 @@ TEST_F(FinderTest, EveryOptionLineStaysOnItsLineEmptyOnesIncluded) {
     FakeSerialPorts unusedPorts;
     Panel keldar(Services{&unusedPorts, &sound, nullptr, &files, nullptr});
     ASSERT_EQ(ReadConfiguration(keldar), 0);
-    EXPECT_EQ(keldar.tunerState, 1);  // the empty line takes the example's value
+    EXPECT_EQ(keldar.tunerState, TunerState::Off);  // the empty line takes the example's value
     EXPECT_EQ(keldar.configLinesNotRead, (std::vector<int>{5, 8}));
     EXPECT_EQ(keldar.relayPort, 0);
     EXPECT_TRUE(keldar.traceEnabled) << "line 14 is still line 14";

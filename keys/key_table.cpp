@@ -322,10 +322,10 @@ void OptionsReadout(Panel& p) {
         SayCharacters(p, p.toneText);
     }
     static const char* const kTunerWords[] = {"on", "off", "both"};
-    if (p.tunerState >= 0 && p.tunerState <= 2) {
+    if (p.tunerState != TunerState::None) {
         Say(p, "tuner");
         Say(p, "is");
-        Say(p, kTunerWords[p.tunerState]);
+        Say(p, kTunerWords[static_cast<int>(p.tunerState)]);
     }
 }
 
@@ -429,18 +429,18 @@ void Contour(Panel& p) {
 void TunerKey(Panel& p) {
     p.tunerEnabled = false;
     Say(p, "tuner");
-    if (p.tunerState == 1) {
+    if (p.tunerState == TunerState::Off) {
         SendRadio(p, "AC001");
         Say(p, "on");
-        p.tunerState = 0;
-    } else if (p.tunerState == 0) {
+        p.tunerState = TunerState::On;
+    } else if (p.tunerState == TunerState::On) {
         SendRadio(p, "AC001");
         Say(p, "both");
-        p.tunerState = 2;
+        p.tunerState = TunerState::Both;
     } else {
         SendRadio(p, "AC000");
         Say(p, "off");
-        p.tunerState = 1;
+        p.tunerState = TunerState::Off;
     }
 }
 

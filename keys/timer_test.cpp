@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         OpenRadioPort();
         p.swrPeakText = "000";
-        p.tunerState = 1;
+        p.tunerState = TunerState::Off;
     }
     // One query tick and the answer tick that reads `answer`.
     void Cycle(const std::string& answer) {
@@ -68,7 +68,7 @@ TEST_F(TimerTest, SwrPeakIgnoresTheFirstReadingsOfATransmission) {
 
 // An SWR answer still on its way when the operator unkeyed is no reading to speak.
 TEST_F(TimerTest, NoSwrReadingAfterTransmitOff) {
-    p.tunerState = 1;
+    p.tunerState = TunerState::Off;
     p.transmitKeyed = false;
     p.meterSelection = 2;
     p.pollToggle = true;

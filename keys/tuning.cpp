@@ -90,14 +90,14 @@ void KeyTuneCarrier(Panel& p) {
 void StartTuning(Panel& p) {
     Say(p, "on");
     p.tuneMetering = true;
-    if (p.tunerState == 0 || p.tunerState == 2) {
+    if (p.tunerState == TunerState::On || p.tunerState == TunerState::Both) {
         if (p.frequencyHz > kInternalTunerTopHz) {
             Say(p, "atu");
             Say(p, "na");
-            p.tunerState = 3;
+            p.tunerState = TunerState::None;
         } else {
             StartAutomaticTuner(p);
-            if (p.tunerState == 0) {
+            if (p.tunerState == TunerState::On) {
                 Say(p, "tune");
                 Say(p, "off");
                 p.tuneMetering = false;
@@ -110,9 +110,9 @@ void StartTuning(Panel& p) {
 
 void StopTuning(Panel& p) {
     Say(p, "off");
-    if (p.tunerState >= 1) {
+    if (p.tunerState != TunerState::On) {
         SendRadio(p, "TX0");
-        if (p.tunerState == 3) p.tunerState = 0;
+        if (p.tunerState == TunerState::None) p.tunerState = TunerState::On;
         for (int i = 0; i < 5; ++i) Pause(p);
         SendTxPower(p);
         ApplyMode(p);

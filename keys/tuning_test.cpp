@@ -213,7 +213,7 @@ TEST_F(TuningTest, TuneAboveTheInternalTunersRangeKeysTheCarrier) {
     EXPECT_EQ(Words(), (Lines{"tune", "off"}));
     EXPECT_EQ(Sent().front(), "TX0;");
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
-    EXPECT_EQ(p.tunerState, 0);
+    EXPECT_EQ(p.tunerState, TunerState::On);
     EXPECT_FALSE(p.tuneMetering);
 }
 
@@ -295,7 +295,7 @@ TEST_F(TuningTest, TuneWithTheInternalTunerOnly) {
 
 TEST_F(TuningTest, TheCarrierIsKeyedWhenTheBeepsHaveBeenSaidByTheClock) {
     StartConnected();
-    p.tunerState = 2;  // the automatic tuner, then the carrier
+    p.tunerState = TunerState::Both;  // the automatic tuner, then the carrier
     sound.lengthMs = {{"beep", 300}, {"ok", 200}};
     const long long pressed = clock.steadyMs;
     Type("t");
@@ -317,7 +317,7 @@ TEST_F(TuningTest, TheCarrierIsKeyedWhenTheBeepsHaveBeenSaidByTheClock) {
 TEST_F(TuningTest, ATuneStoppedDuringItsBeepsNeverKeysTheCarrier) {
     for (const char* key : {"t", "q"}) {
         StartConnected();
-        p.tunerState = 2;
+        p.tunerState = TunerState::Both;
         sound.lengthMs = {{"beep", 300}, {"ok", 200}};
         Type("t");
         clock.Advance(1000);

@@ -195,7 +195,12 @@ bool ReadPower(Panel& p, const LineInput& in, std::string& adjusted) {
 }
 
 bool ReadMeter(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 5, 2, p.meterSelection); }
-bool ReadTuner(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 5, 3, p.tunerState); }
+bool ReadTuner(Panel& p, const LineInput& in, std::string&) {
+    int digit = 0;
+    if (!DigitFrom(in, 5, 3, digit)) return false;
+    p.tunerState = static_cast<TunerState>(digit);
+    return true;
+}
 bool ReadPowerControl(Panel& p, const LineInput& in, std::string&) { return SwitchFrom(in, 8, p.powerControl); }
 bool ReadDcs(Panel& p, const LineInput& in, std::string&) { return SwitchFrom(in, 5, p.dcsAllowed); }
 bool ReadTrace(Panel& p, const LineInput& in, std::string&) { return SwitchFrom(in, 7, p.traceEnabled); }

@@ -40,7 +40,7 @@ TEST_F(ConfigTest, ReadsEveryLineOfAFullFile) {
     EXPECT_EQ(p.txPower, 100);
     EXPECT_EQ(p.txPowerConfigured, 100);
     EXPECT_EQ(p.meterSelection, 1);
-    EXPECT_EQ(p.tunerState, 1);
+    EXPECT_EQ(p.tunerState, TunerState::Off);
     EXPECT_EQ(p.bandCoverage, "7");
     EXPECT_TRUE(p.powerControl);
     EXPECT_TRUE(p.dcsAllowed);
@@ -131,8 +131,8 @@ TEST_F(ConfigTest, ValuesOfTheWrongFormOrRangeAreNamedWithWhatIsTaken) {
         {"bandcov=7", "bandcov=X", 6, "\"bandcov=7\"", [](const Panel& q) { return q.bandCoverage == "7"; }},
         {"bandcov=7", "bandcov=3", 6, "\"bandcov=7\"", [](const Panel& q) { return q.bandCoverage == "7"; }},
         {"metr1", "metr7", 4, "\"metr1\"", [](const Panel& q) { return q.meterSelection == 1; }},
-        {"tune1", "tuneX", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == 1; }},
-        {"tune1", "tune12", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == 1; }},
+        {"tune1", "tuneX", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == TunerState::Off; }},
+        {"tune1", "tune12", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == TunerState::Off; }},
         {"dcs=1", "dcs=10", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed; }},
         {"powerct1", "powerct2", 7, "\"powerct0\"", [](const Panel& q) { return !q.powerControl; }},
         {"dcs=1", "dcs=maybe", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed; }},
@@ -170,7 +170,7 @@ TEST_F(ConfigTest, ValuesAfterTheirWordAreReadWhereverTheyStand) {
     EXPECT_EQ(Told(), "");
     EXPECT_EQ(p.baudRate, 19200);
     EXPECT_EQ(p.meterSelection, 2);
-    EXPECT_EQ(p.tunerState, 3);
+    EXPECT_EQ(p.tunerState, TunerState::None);
     EXPECT_EQ(p.bandCoverage, "6");
     EXPECT_TRUE(p.powerControl);
     EXPECT_FALSE(p.dcsAllowed);
@@ -189,7 +189,7 @@ TEST_F(ConfigTest, ALineMissingInTheMiddleIsFoundByTheWordsAndNamed) {
     std::string lost = kFullFile;
     lost.erase(lost.find("metr1\r\n"), 7);
     ASSERT_EQ(Read(lost), 0);
-    EXPECT_EQ(p.tunerState, 1);
+    EXPECT_EQ(p.tunerState, TunerState::Off);
     EXPECT_EQ(p.bandCoverage, "7");
     EXPECT_TRUE(p.powerControl);
     EXPECT_EQ(p.relayPort, 15);
@@ -212,7 +212,7 @@ TEST_F(ConfigTest, ALineMissingInTheMiddleIsFoundByTheWordsAndNamed) {
     std::string added = kFullFile;
     added.replace(added.find("tune1"), 5, "my note\r\ntune3");
     ASSERT_EQ(Read(added), 0);
-    EXPECT_EQ(p.tunerState, 3) << "the line with the word wins over the one without";
+    EXPECT_EQ(p.tunerState, TunerState::None) << "the line with the word wins over the one without";
     EXPECT_TRUE(p.traceEnabled);
     EXPECT_EQ(p.relayPort, 15);
     EXPECT_NE(Told().find("keldar.cfg line 6 holds what belongs on line 5 (\"tune3\"): a line is added above it"),
@@ -293,7 +293,7 @@ TEST_F(ConfigTest, TwoLineFileTakesTheExampleValuesAndSaysSoOnce) {
     EXPECT_EQ(p.baudRate, 4800);
     EXPECT_EQ(p.txPower, 100);
     EXPECT_EQ(p.meterSelection, 1);
-    EXPECT_EQ(p.tunerState, 1);
+    EXPECT_EQ(p.tunerState, TunerState::Off);
     EXPECT_EQ(p.bandCoverage, "7");
     EXPECT_FALSE(p.powerControl);
     EXPECT_EQ(p.relayPort, 0);
@@ -332,7 +332,7 @@ TEST_F(ConfigTest, LineEndsOfEveryKindGiveTheSameValues) {
         EXPECT_EQ(p.baudRate, 19200);
         EXPECT_EQ(p.txPower, 50);
         EXPECT_EQ(p.meterSelection, 2);
-        EXPECT_EQ(p.tunerState, 3);
+        EXPECT_EQ(p.tunerState, TunerState::None);
         EXPECT_EQ(p.bandCoverage, "6");
     }
 }

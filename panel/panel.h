@@ -79,6 +79,11 @@ struct LinkReports {
     void (*problemHeard)(Panel&, const char* recording) = nullptr;
 };
 
+// What T (tune) does, as keldar.cfg line 5 gives it by its digit: the radio's
+// automatic tuner alone, the tune carrier alone, the tuner and then the carrier,
+// or no tuner at all (the carrier alone, told once above the tuner's range).
+enum class TunerState { On = 0, Off = 1, Both = 2, None = 3 };
+
 // All state of the panel. A fresh Panel is a fresh program.
 struct Panel {
     explicit Panel(Services s) : io(s) {}
@@ -117,7 +122,7 @@ struct Panel {
     int txPower = 0;
     int txPowerConfigured = 0;
     int meterSelection = 0;
-    int tunerState = 0;
+    TunerState tunerState = TunerState::On;
     std::string bandCoverage;
     bool powerControl = false;
     bool dcsAllowed = false;

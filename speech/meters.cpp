@@ -76,7 +76,7 @@ void SaySMeter(Panel& p, bool spoken) {
 }
 
 void SaySwr(Panel& p) {
-    if (p.tunerState == 0 && !p.transmitKeyed) return;
+    if (p.tunerState == TunerState::On && !p.transmitKeyed) return;
     // Every reading with its label: a bare number heard later means nothing.
     Say(p, "SWR");
     SwrReading reading = ReadSwr(WholeNumberOf(p.swrPeakText));

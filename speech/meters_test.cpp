@@ -65,7 +65,7 @@ TEST_F(MetersTest, SwrReadings) {
         {"165", {"SWR", "3", "point", "2", "21"}}, {"199", {"SWR", "4", "point", "8", "21"}},
         {"200", {"SWR", "gt5", "point", "0", "21"}},
     };
-    p.tunerState = 1;
+    p.tunerState = TunerState::Off;
     p.meterSelection = 2;
     for (const Case& c : cases) {
         sound.Clear();
@@ -77,7 +77,7 @@ TEST_F(MetersTest, SwrReadings) {
 
 // Every reading with its label, the later ones too.
 TEST_F(MetersTest, SwrFramingWordsWithEveryReading) {
-    p.tunerState = 1;
+    p.tunerState = TunerState::Off;
     p.meterSelection = 1;
     p.swrPeakText = "057";
     SaySwr(p);
@@ -94,7 +94,7 @@ TEST_F(MetersTest, SwrFramingWordsWithEveryReading) {
 }
 
 TEST_F(MetersTest, SwrIsSilentWhileReceivingWithTheTunerOn) {
-    p.tunerState = 0;
+    p.tunerState = TunerState::On;
     p.transmitKeyed = false;
     p.swrPeakText = "100";
     SaySwr(p);
