@@ -112,8 +112,8 @@ void ReadProcessor(Panel& p) {
     const RadioModel& model = ModelOf(p);
     if (!model.hasProcessor) return;
     IdentifyQuery(p, model.processorQuery);
-    p.processorOn = 0;
-    if (Answered(p, "PR") && AnswerAfter(p, model.processorQuery, 1) == "1") p.processorOn = 1;
+    p.processorOn = false;
+    if (Answered(p, "PR") && AnswerAfter(p, model.processorQuery, 1) == "1") p.processorOn = true;
 }
 
 // The on/off digit after `letters`; the old value when the radio did not answer.

@@ -134,7 +134,7 @@ TEST_F(IdentifyTest, StatesReadBackFromTheRadio) {
     EXPECT_EQ(p.afGain, 123);
     EXPECT_TRUE(p.monitorOn);
     EXPECT_EQ(p.monitorLevel, "077");
-    EXPECT_EQ(p.processorOn, 1);
+    EXPECT_TRUE(p.processorOn);
     // The saved state (off) is set before the read-back, in the set form "NR00".
     EXPECT_EQ(p.noiseReductionState, false);
     EXPECT_EQ(radio->Receive("NR0;"), "NR00;");
@@ -180,7 +180,7 @@ TEST_F(IdentifyTest, ProcessorQueryFormByModel) {
         Start();
         Connect();
         EXPECT_TRUE(WasSent(c.query)) << c.model;
-        EXPECT_EQ(p.processorOn, 1) << c.model;
+        EXPECT_TRUE(p.processorOn) << c.model;
     }
 }
 

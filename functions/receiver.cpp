@@ -106,20 +106,20 @@ void ToggleNoiseReduction(Panel& p) {
 void ToggleProcessor(Panel& p) {
     const RadioModel& model = ModelOf(p);
     if (!model.hasProcessor) return;
-    if (p.processorOn < 2) Say(p, "spc");
+    Say(p, "spc");
     std::string command;
-    if (p.processorOn == 0) {
+    if (!p.processorOn) {
         Say(p, "on");
         command = model.processorOnCommand;
         p.lastFunction = 5;
     } else {
-        if (p.processorOn == 1) Say(p, "off");
+        Say(p, "off");
         command = model.processorOffCommand;
         p.lastFunction = 0;
     }
     SendRadio(p, command);
-    p.processorOn = p.processorOn == 0 ? 1 : 0;
-    if (p.processorOn == 1) {
+    p.processorOn = !p.processorOn;
+    if (p.processorOn) {
         ReadLevelBack(p, "PL", 2, p.processorLevel);
         PrintStatusList(p);
     }

@@ -131,7 +131,7 @@ TEST_F(ReceiverTest, ProcessorInEachRadiosForm) {
                    Case{251, "PR1;", "PR0;", "PR;"}, Case{462, "PR01;", "PR00;", "PR0;"}}) {
         StartConnected(c.model);
         p.modeNumber = 2;
-        p.processorOn = 0;
+        p.processorOn = false;
         radio->Receive("PL070;");
         ToggleProcessor(p);
         EXPECT_EQ(Sent(), (Lines{c.on, "PL;"})) << c.model;
@@ -148,20 +148,10 @@ TEST_F(ReceiverTest, ProcessorInEachRadiosForm) {
         ToggleProcessor(p);
         EXPECT_EQ(Sent(), Lines{c.off}) << c.model;
         EXPECT_EQ(Words(), (Lines{"spc", "off"}));
-        EXPECT_EQ(p.processorOn, 0);
+        EXPECT_FALSE(p.processorOn);
         EXPECT_EQ(p.lastFunction, 0);
         EXPECT_TRUE(screen.prints.empty());  // switching off leaves the list alone
     }
-}
-
-TEST_F(ReceiverTest, ProcessorOnlyAssumedOnIsSwitchedOffSilently) {
-    StartConnected();
-    p.modeNumber = 1;
-    p.processorOn = 2;
-    ToggleProcessor(p);
-    EXPECT_EQ(Sent(), Lines{"PR00;"});
-    EXPECT_EQ(Words(), Lines{});
-    EXPECT_EQ(p.processorOn, 0);
 }
 
 TEST_F(ReceiverTest, The241HasNoProcessor) {
@@ -170,7 +160,7 @@ TEST_F(ReceiverTest, The241HasNoProcessor) {
     ToggleProcessor(p);
     EXPECT_EQ(Sent(), Lines{});
     EXPECT_EQ(Words(), Lines{});
-    EXPECT_EQ(p.processorOn, 0);
+    EXPECT_FALSE(p.processorOn);
 }
 
 TEST_F(ReceiverTest, BreakInAndVox) {

@@ -312,12 +312,12 @@ TEST_F(KeyChainTest, MicGainMeteringEndsWithTheNextKey) {
     StartConnected();
     Press(F(11));
     EXPECT_EQ(Words(), (Lines{"micgain", "lev", "5", "0"}));
-    EXPECT_EQ(p.alcMetering, 1);
+    EXPECT_TRUE(p.alcMetering);
     EXPECT_EQ(p.inputState, 12);
     ClearRecords();
     Press(F(11));
     EXPECT_EQ(Words(), (Lines{"micgain", "lev", "5", "0", "off"}));
-    EXPECT_EQ(p.alcMetering, 0);
+    EXPECT_FALSE(p.alcMetering);
     EXPECT_TRUE(Sent().empty());
 }
 

@@ -313,7 +313,7 @@ void OptionsReadout(Panel& p) {
     sayOn(p.notchOn, "notch");
     if (p.contourState == 1) Say(p, "cod");
     if (p.contourState == 2) Say(p, "cop");
-    sayOn(p.processorOn == 1 && (p.modeNumber == 1 || p.modeNumber == 2), "spc");
+    sayOn(p.processorOn && (p.modeNumber == 1 || p.modeNumber == 2), "spc");
     sayOn(p.breakInOn && p.modeNumber == kCwMode, "bkin");
     sayOn(p.voxOn, "vox");
     sayOn(p.monitorOn, "mon");
@@ -452,10 +452,9 @@ void MicGainKey(Panel& p) {
     QueryRadio(p, "MG");
     if (Find(p.replyText, "MG") > 0) p.micGain = WholeNumberOf(AnswerAfterLetters(p.replyText, "MG", 3));
     p.alcPeak = p.micGain;
-    p.alcMetering = -1;
-    SayAlc(p);
+    SayAlc(p, false);
     p.alcPeak = 0;
-    p.alcMetering = 1;  // the timer meters ALC from now on
+    p.alcMetering = true;  // the timer meters ALC from now on
 }
 
 void MeterReadout(Panel& p) {
@@ -684,13 +683,12 @@ void MonitorRow(Panel& p) {
 }
 
 bool EndMicGainMetering(Panel& p) {
-    if (p.alcMetering < 1 || IsArrowUpDown(p)) return false;
-    p.alcMetering = -1;
+    if (!p.alcMetering || IsArrowUpDown(p)) return false;
     Say(p, "micgain");
     Say(p, "lev");
     p.alcPeak = p.micGain;
-    SayAlc(p);
-    p.alcMetering = 0;
+    SayAlc(p, false);
+    p.alcMetering = false;
     p.alcPeak = 0;
     Say(p, "off");
     return Is(p, FunctionKey(11));

@@ -82,7 +82,7 @@ bool HandleAnswer(Panel& p, const std::string& answer) {
         ShowSMeterSilently(p);
     }
     if (Find(p.replyText, "RM6") > 0) TakeSwrAnswer(p);
-    if (Find(p.replyText, "RM4") > 0 && p.alcMetering >= 1) TakeAlcAnswer(p);
+    if (Find(p.replyText, "RM4") > 0 && p.alcMetering) TakeAlcAnswer(p);
     return true;
 }
 
@@ -97,7 +97,7 @@ void TakePollAnswer(Panel& p, const std::string& query, int settingsAtQuery, con
 }
 
 std::string NextQuery(const Panel& p) {
-    if (p.alcMetering >= 1) return "RM4";
+    if (p.alcMetering) return "RM4";
     if (!p.pollToggle) return "FA";
     return !p.transmitKeyed && !p.tuneMetering ? "SM0" : "RM6";
 }

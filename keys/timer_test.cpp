@@ -27,8 +27,8 @@ protected:
 };
 
 TEST_F(TimerTest, MeterQueryFollowsTransmitTuneAndAlcMetering) {
-    struct Case { bool transmit, tune; int alc; const char* meter; };
-    for (Case c : {Case{false, false, 0, "SM0;"}, Case{true, false, 0, "RM6;"}, Case{false, true, 0, "RM6;"}, Case{true, false, 1, "RM4;"}}) {
+    struct Case { bool transmit, tune, alc; const char* meter; };
+    for (Case c : {Case{false, false, false, "SM0;"}, Case{true, false, false, "RM6;"}, Case{false, true, false, "RM6;"}, Case{true, false, true, "RM4;"}}) {
         p.transmitKeyed = c.transmit;
         p.tuneMetering = c.tune;
         p.alcMetering = c.alc;
@@ -88,7 +88,7 @@ TEST_F(TimerTest, OnlyTheMeterAskedForIsTaken) {
     p.transmitKeyed = true;
     p.meterBeforeTransmit = 1;
     p.meterSelection = 1;
-    p.alcMetering = 2;
+    p.alcMetering = true;
     p.tickCounter = 3;
     p.pollToggle = true;
     Cycle("RM6080;RM4120;");  // the ALC was asked for; the SWR answer is nobody's

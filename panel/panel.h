@@ -270,7 +270,7 @@ struct Panel {
     int transmitLimitSeconds = 600;             // keldar.cfg "txlimit="; 0: none
     std::optional<long long> keyedSinceMs;      // when the transmitter was keyed, by anyone
     bool transmitTimeoutWarned = false;         // the warning before the time-out was said
-    int alcMetering = 0;
+    bool alcMetering = false;  // after F11: the timer meters ALC, not the S-meter
     int alcPeak = 0;
     int sMeterValue = 0;
 
@@ -282,7 +282,7 @@ struct Panel {
     int noiseBlankerLevel = 0;
     std::optional<bool> noiseReductionState = false;  // none: the radio did not say
     int noiseReductionLevel = 0;
-    int processorOn = 0;
+    bool processorOn = false;
     int processorLevel = 0;
     bool breakInOn = false;
     bool voxOn = false;

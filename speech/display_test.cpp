@@ -98,14 +98,15 @@ TEST_F(DisplayTest, StatusListFieldsAndTheirBlanks) {
     };
     p.preampOn = p.attenuatorOn = p.noiseBlankerOn = p.notchOn = p.voxOn = p.monitorOn = false;
     p.noiseReductionState = false;
-    p.contourState = p.processorOn = 0;
+    p.contourState = 0;
+    p.processorOn = false;
     PrintStatusList(p);
     for (const Field& f : fields) EXPECT_EQ(printedAt(f.x), f.off) << f.x;
     EXPECT_EQ(printedAt(780), std::string(30, ' '));
     p.preampOn = p.attenuatorOn = p.noiseBlankerOn = p.notchOn = true;
     p.noiseReductionState = true;
     p.contourState = 2;
-    p.processorOn = 1;
+    p.processorOn = true;
     p.voxOn = p.monitorOn = true;
     p.modeNumber = 2;
     PrintStatusList(p);

@@ -87,10 +87,9 @@ void SaySwr(Panel& p) {
     if (p.meterSelection == 1) p.meterSelection = 2;
 }
 
-void SayAlc(Panel& p) {
-    // -1: the mic gain's own value is said this way, after "mic gain level".
-    if (p.alcMetering != -1) Say(p, "alc");
-    if (p.alcMetering == 1) p.alcMetering = 2;
+void SayAlc(Panel& p, bool labelled) {
+    // Not labelled: the mic gain's own value is said this way, after "mic gain level".
+    if (labelled) Say(p, "alc");
     SayCharacters(p, std::to_string(p.alcPeak < 0 ? -p.alcPeak : p.alcPeak));
     p.tickCounter = 0;
 }

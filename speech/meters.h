@@ -10,4 +10,4 @@ void SaySMeter(Panel& p, bool spoken = true);
 // meterSelection is below 2). Silent while receiving with the tuner on.
 void SaySwr(Panel& p);
 // Speaks alcPeak digit by digit ("alc" first when metering has just begun).
-void SayAlc(Panel& p);
+void SayAlc(Panel& p, bool labelled = true);

@@ -106,12 +106,12 @@ TEST_F(MetersTest, SwrIsSilentWhileReceivingWithTheTunerOn) {
 }
 
 TEST_F(MetersTest, AlcDigits) {
-    p.alcMetering = 1;
+    p.alcMetering = true;
     p.alcPeak = 105;
     p.tickCounter = 15;
     SayAlc(p);
     EXPECT_EQ(sound.Heard(), (Lines{"alc", "1", "0", "5"}));
-    EXPECT_EQ(p.alcMetering, 2);
+    EXPECT_TRUE(p.alcMetering);
     EXPECT_EQ(p.tickCounter, 0);
     sound.Clear();
     p.alcPeak = 0;
