@@ -106,11 +106,11 @@ void SendProcessorLevel(Panel& p) { SendRadio(p, "PL" + ZeroPadded(p.processorLe
 // Radios with a separate audio peak filter set its offset, not the contour
 // frequency, while the peak is on.
 bool AdjustsPeakOffset(const Panel& p) {
-    return p.contourState == 2 && ModelOf(p).contourForm == ContourForm::FourDigit;
+    return p.contourState == ContourState::AudioPeak && ModelOf(p).contourForm == ContourForm::FourDigit;
 }
 void SendContour(Panel& p) {
     const int value = AdjustsPeakOffset(p) ? p.peakOffset : p.contourFrequency;
-    SendRadio(p, ContourLevelCommand(ModelOf(p), p.contourState, value));
+    SendRadio(p, ContourLevelCommand(ModelOf(p), static_cast<int>(p.contourState), value));
 }
 void ContourUp(Panel& p) {
     if (AdjustsPeakOffset(p)) {

@@ -77,7 +77,7 @@ TEST_F(LevelsTest, EachLevelWithItsLimits) {
         StartConnected(c.model);
         p.inputState = c.state;
         p.lastFunction = c.function;
-        p.contourState = 1;
+        p.contourState = ContourState::Contour;
         p.*c.value = c.from;
         if (c.up)
             LevelUp(p);
@@ -104,7 +104,7 @@ TEST_F(LevelsTest, EveryStepSendsBeforeItSpeaks) {
         StartConnected();
         p.inputState = c.state;
         p.lastFunction = c.function;
-        p.contourState = 1;
+        p.contourState = ContourState::Contour;
         p.modeNumber = 2;
         p.keyerSpeed = 20;
         std::size_t sentBeforeSpeech = 0;
@@ -172,7 +172,7 @@ TEST_F(LevelsTest, PeakFilterOffsetWhileThePeakIsOn) {
     StartConnected(670);
     p.inputState = 10;
     p.lastFunction = 4;
-    p.contourState = 2;
+    p.contourState = ContourState::AudioPeak;
     p.contourFrequency = 1200;
     LevelUp(p);
     EXPECT_EQ(Sent(), Lines{"CO030030;"});

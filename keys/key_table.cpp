@@ -311,8 +311,8 @@ void OptionsReadout(Panel& p) {
     sayOn(p.noiseBlankerOn, "nb");
     sayOn(p.noiseReductionState == true, "nr");
     sayOn(p.notchOn, "notch");
-    if (p.contourState == 1) Say(p, "cod");
-    if (p.contourState == 2) Say(p, "cop");
+    if (p.contourState == ContourState::Contour) Say(p, "cod");
+    if (p.contourState == ContourState::AudioPeak) Say(p, "cop");
     sayOn(p.processorOn && (p.modeNumber == 1 || p.modeNumber == 2), "spc");
     sayOn(p.breakInOn && p.modeNumber == kCwMode, "bkin");
     sayOn(p.voxOn, "vox");
@@ -410,20 +410,20 @@ void Notch(Panel& p) {
 
 void Contour(Panel& p) {
     p.lastFunction = 4;
-    if (p.contourState == 0) {
-        p.contourState = 1;
+    if (p.contourState == ContourState::Off) {
+        p.contourState = ContourState::Contour;
         Say(p, "cod");
-    } else if (p.contourState == 1) {
-        p.contourState = 2;
+    } else if (p.contourState == ContourState::Contour) {
+        p.contourState = ContourState::AudioPeak;
         Say(p, "cop");
     } else {
-        p.contourState = 0;
+        p.contourState = ContourState::Off;
         if (p.lastFunction == 4) p.lastFunction = 0;
         p.inputState = kIdle;
         Say(p, "co");
         Say(p, "off");
     }
-    for (const std::string& command : ContourSwitchCommands(ModelOf(p), p.contourState)) SendRadio(p, command);
+    for (const std::string& command : ContourSwitchCommands(ModelOf(p), static_cast<int>(p.contourState))) SendRadio(p, command);
 }
 
 void TunerKey(Panel& p) {

@@ -84,6 +84,10 @@ struct LinkReports {
 // or no tuner at all (the carrier alone, told once above the tuner's range).
 enum class TunerState { On = 0, Off = 1, Both = 2, None = 3 };
 
+// The contour filter: off, the contour, or the audio peak filter (the digit the
+// radio's contour commands carry).
+enum class ContourState { Off = 0, Contour = 1, AudioPeak = 2 };
+
 // All state of the panel. A fresh Panel is a fresh program.
 struct Panel {
     explicit Panel(Services s) : io(s) {}
@@ -240,7 +244,7 @@ struct Panel {
     std::string menuNumberText;
     std::string menuValueText;
     bool notchOn = false;
-    int contourState = 0;
+    ContourState contourState = ContourState::Off;
     int squelchLevel = 0;
     int keyerSpeed = 0;
     int inputReadout = 0;

@@ -45,7 +45,7 @@ void PrintStatusList(Panel& p) {
     PrintField(p, 240, p.noiseBlankerOn, "nb", 4);
     PrintField(p, 310, p.noiseReductionState == true, "nr", 3);
     PrintField(p, 360, p.notchOn, "notch", 9);
-    PrintField(p, 460, p.contourState > 0, "Cont.", 8);
+    PrintField(p, 460, p.contourState != ContourState::Off, "Cont.", 8);
     PrintField(p, 550, p.processorOn && ssb, "spc", 7);
     PrintField(p, 620, cw ? p.breakInOn : p.voxOn, cw ? "bin " : "vox", 5);
     PrintField(p, 690, p.monitorOn, "mon", 11);

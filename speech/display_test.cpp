@@ -98,14 +98,14 @@ TEST_F(DisplayTest, StatusListFieldsAndTheirBlanks) {
     };
     p.preampOn = p.attenuatorOn = p.noiseBlankerOn = p.notchOn = p.voxOn = p.monitorOn = false;
     p.noiseReductionState = false;
-    p.contourState = 0;
+    p.contourState = ContourState::Off;
     p.processorOn = false;
     PrintStatusList(p);
     for (const Field& f : fields) EXPECT_EQ(printedAt(f.x), f.off) << f.x;
     EXPECT_EQ(printedAt(780), std::string(30, ' '));
     p.preampOn = p.attenuatorOn = p.noiseBlankerOn = p.notchOn = true;
     p.noiseReductionState = true;
-    p.contourState = 2;
+    p.contourState = ContourState::AudioPeak;
     p.processorOn = true;
     p.voxOn = p.monitorOn = true;
     p.modeNumber = 2;
