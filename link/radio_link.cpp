@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kReopenEveryMs = 1000;
-constexpr int kSilentTicksAllowed = 100;  // 5 s of 50 ms ticks; a tick held up by speech counts once
+constexpr int kSilentTicksAllowed = 100;  // 5 s of 50 ms ticks; ticks a long handler delayed come as one
 constexpr long long kFirstAnswerMs = 5000;  // a radio at the right speed answers well within this
 
 std::string PortName(const Panel& p) { return "port " + std::to_string(p.comPort); }

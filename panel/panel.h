@@ -107,12 +107,12 @@ struct Panel {
     std::deque<WaitingSpeech> speechWaiting;
     std::string readingMeter;  // the reading being assembled, or ""
     std::vector<std::string> readingNames;
-    bool voiceResting = true;      // the device was told to rest, or never woken
+    bool voiceResting = true;  // the device was told to rest, or never woken
     bool runFlag = false;
     long long nextTickMs = 0;  // when the loop's next 50 ms tick is due (0: not yet started)
     std::string displayFrequency;
     bool wideFmPreferred = false;
-    int savedModeNumber = 0;
+    int savedModeNumber = 0;  // modeNumber before K went to CW for the keyer; put back when it is left
     int connected = 0;
     int connectedBefore = 0;  // 1 once the first connection was made: later ones are reconnections
     // What the first frequency answer runs to connect (start-up sets it): the
@@ -146,14 +146,14 @@ struct Panel {
     int unreadableAnswers = 0;   // answers from the radio that could not be read at all
     bool radioOwnSwap = false;
     bool tunerEnabled = false;
-    int agcMode = 0;
+    int agcMode = 0;  // the radio's own AGC code (GT0), stepped through the model's cycle
     bool monitorOn = false;
     std::string monitorLevel;
 
     // Band-stack and mode tables (index 0 unused)
     std::array<std::string, kBandCount + 1> bandStack;
     int bandIndex = 0;
-    int modeNumber = 0;
+    int modeNumber = 0;  // 1 LSB, 2 USB, 3 CW, 4 AM, 5 narrow FM, 6 C4FM, 7 FM (panel/tables.cpp); 0 unknown
 
     // CAT exchange
     std::string replyText;
@@ -187,7 +187,7 @@ struct Panel {
     std::unique_ptr<LineFile> traceFile;
     long long traceBytes = 0;                       // written to the trace file since it began
     long long traceLimitBytes = 10LL * 1024 * 1024;  // then it moves to debug.dat.1 and a new one begins
-    bool traceFailed = false;                            // 1 once a line could not be written (told once)
+    bool traceFailed = false;                       // once a line could not be written (told once)
     std::string traceLine;
 
     // Relay
