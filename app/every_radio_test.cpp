@@ -253,7 +253,7 @@ TEST_F(EveryRadioTest, ARadioLeftInSplitIsReadAsSplitAtConnection) {
         Connect();
         Lines sent = Sent();
         EXPECT_NE(std::find(sent.begin(), sent.end(), c.query), sent.end()) << c.model;
-        EXPECT_EQ(p.vfoBActive, 1) << c.model;
+        EXPECT_TRUE(p.vfoBActive) << c.model;
         Lines words = Words();
         ASSERT_GE(words.size(), 2u);
         EXPECT_EQ(Lines(words.end() - 2, words.end()), (Lines{"connected", "split"})) << c.model;
@@ -269,7 +269,7 @@ TEST_F(EveryRadioTest, ARadioNotInSplitSaysNothingOfIt) {
     WithRadio(670);
     Start();
     Connect();
-    EXPECT_EQ(p.vfoBActive, 0);
+    EXPECT_FALSE(p.vfoBActive);
     EXPECT_EQ(Words().back(), "connected");
 }
 
@@ -279,7 +279,7 @@ TEST_F(EveryRadioTest, F4SwitchesNoiseReductionOnWhenTheRadioDidNotSay) {
     Start();
     Connect();
     Tick(4);
-    EXPECT_EQ(p.noiseReductionState, 9);
+    EXPECT_EQ(p.noiseReductionState, std::nullopt);
     sound.Clear();
     Press(kF4);
     EXPECT_EQ(Words(), (Lines{"nr", "on"}));

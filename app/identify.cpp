@@ -113,7 +113,7 @@ void ResetReceiverFunctions(Panel& p) {
     for (const std::string& command : ContourResetCommands(ModelOf(p))) SendRadio(p, command);
     LimitPowerToModel(p);
     SendTxPower(p);
-    p.tunerEnabled = 0;
+    p.tunerEnabled = false;
     p.agcMode = 2;
 }
 
@@ -147,7 +147,7 @@ void TakeGainAskMonitor(Panel& p, const Identification& id, const std::string& a
 }
 
 void TakeMonitorAskLevel(Panel& p, const Identification& id, const std::string& answer) {
-    if (AnswerAfter(answer, "ML0", 3) == "001") p.monitorOn = 1;
+    if (AnswerAfter(answer, "ML0", 3) == "001") p.monitorOn = true;
     AskThen(p, id, "ML1", TakeMonitorLevel);
 }
 
@@ -165,8 +165,7 @@ void TakeMonitorLevel(Panel& p, const Identification& id, const std::string& ans
 }
 
 void TakeProcessor(Panel& p, const Identification& id, const std::string& answer) {
-    p.processorOn = 0;
-    if (Answered(answer, "PR") && AnswerAfter(answer, ModelOf(p).processorQuery, 1) == "1") p.processorOn = 1;
+    p.processorOn = Answered(answer, "PR") && AnswerAfter(answer, ModelOf(p).processorQuery, 1) == "1";
     ReadNoiseReductionVoxAndBreakIn(p, id);
 }
 
@@ -178,14 +177,15 @@ int FlagAfter(const std::string& answer, const std::string& letters, int previou
 
 void ReadNoiseReductionVoxAndBreakIn(Panel& p, const Identification& id) {
     // "NR0" alone is a query: its answer would arrive unasked and spoil the next replies.
-    SendRadio(p, p.noiseReductionState == 1 ? "NR01" : "NR00");
-    SendRadio(p, p.tunerState == 0 || p.tunerState == 2 ? "AC001" : "AC000");
+    SendRadio(p, p.noiseReductionState == true ? "NR01" : "NR00");
+    SendRadio(p, p.tunerState == TunerState::On || p.tunerState == TunerState::Both ? "AC001" : "AC000");
     AskThen(p, id, "NR0", TakeNoiseReductionAskVox);
 }
 
 void TakeNoiseReductionAskVox(Panel& p, const Identification& id, const std::string& answer) {
-    p.noiseReductionState = 9;
-    if (Answered(answer, "NR0")) p.noiseReductionState = WholeNumberOf(AnswerAfter(answer, "NR0", 3));
+    p.noiseReductionState.reset();
+    const int nr = Answered(answer, "NR0") ? WholeNumberOf(AnswerAfter(answer, "NR0", 3)) : -1;
+    if (nr == 0 || nr == 1) p.noiseReductionState = nr == 1;
     AskThen(p, id, "VX", TakeVoxAskBreakIn);
 }
 
@@ -205,8 +205,8 @@ void TakeSplit(Panel& p, const BandRecord& record, const std::string& answer) {
     const std::string& query = ModelOf(p).splitQuery;
     const std::string digit = AnswerAfter(answer, query, 1);
     if (digit.empty()) return;
-    p.vfoBActive = digit == "0" ? 0 : 1;
-    if (p.vfoBActive == 0) return;
+    p.vfoBActive = digit != "0";
+    if (!p.vfoBActive) return;
     p.vfoAText = VfoAText(record);
     // As the split key does: VFO B starts where VFO A is, so the frequency said is both.
     SendRadio(p, "F" + p.vfoAText);  // goes out as "FB"
@@ -260,7 +260,7 @@ void KeepToTheRadiosBands(Panel& p) {
     const BandRecord& record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
     p.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
     p.modeNumber = record.mode;
-    p.wideFmPreferred = p.modeNumber == 7 ? 1 : 0;
+    p.wideFmPreferred = p.modeNumber == 7;
     p.savedModeNumber = p.modeNumber;
     ApplyMode(p);
 }
@@ -297,7 +297,7 @@ void TakeStartBandFromRadio(Panel& p, const Identification& id) {
 
 void TakeTransmitState(Panel& p, const Identification& id, const std::string& answer) {
     UnkeyRadioFoundTransmitting(p, answer);
-    if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = 1;
+    if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = true;
     SendModelForms(p);
     ProgramShiftMenus(p);
     if (p.bandFromRadio) return TakeStartBandFromRadio(p, id);
@@ -315,7 +315,7 @@ void TakeRadioMode(Panel& p, const Identification& id, const std::string& answer
     record.vfoAHz = record.vfoBHz = WholeNumberOf(nineDigits);
     p.bandIndex = band;
     p.modeNumber = mode;
-    p.wideFmPreferred = mode == 7 ? 1 : 0;
+    p.wideFmPreferred = mode == 7;
     p.savedModeNumber = mode;
     p.displayFrequency = MhzText(nineDigits);
     ApplyMode(p);
@@ -337,7 +337,7 @@ void TuneAndResetTheRadio(Panel& p, Identification id) {
 void TakeSplitAndConnect(Panel& p, const Identification& id, const std::string& answer) {
     TakeSplit(p, id.record, answer);
     PrintStatusList(p);
-    p.preampOn = id.record.preamp ? 0 : 1;
+    p.preampOn = !id.record.preamp;
     OpenRelayPort(p);
     const bool reconnection = p.connectedBefore;
     if (reconnection) Say(p, "connected");
@@ -345,7 +345,7 @@ void TakeSplitAndConnect(Panel& p, const Identification& id, const std::string& 
     SayMode(p);
     TogglePreamp(p);
     if (!reconnection) Say(p, "connected");
-    if (p.vfoBActive == 1) Say(p, "split");
+    if (p.vfoBActive) Say(p, "split");
     p.linkPhase = LinkPhase::Connected;
     p.connectedBefore = true;
 }

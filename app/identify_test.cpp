@@ -91,8 +91,8 @@ TEST_F(IdentifyTest, The670IsBroughtIntoAKnownState) {
                       "PR0;", "NR00;", "AC000;", "NR0;", "VX;", "BI;", "FT;", "PA00;"};
     EXPECT_EQ(traffic, expected);
     EXPECT_EQ(p.radioId, 670);
-    EXPECT_EQ(p.radioOwnSwap, 0);
-    EXPECT_EQ(p.preampOn, 0);
+    EXPECT_FALSE(p.radioOwnSwap);
+    EXPECT_FALSE(p.preampOn);
     EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5", "7", "point", "1", "mhz", "lsb",
                                     "preamp", "off", "connected"}));
 }
@@ -132,14 +132,14 @@ TEST_F(IdentifyTest, StatesReadBackFromTheRadio) {
     Connect();
     EXPECT_EQ(p.agcMode, 3);
     EXPECT_EQ(p.afGain, 123);
-    EXPECT_EQ(p.monitorOn, 1);
+    EXPECT_TRUE(p.monitorOn);
     EXPECT_EQ(p.monitorLevel, "077");
-    EXPECT_EQ(p.processorOn, 1);
+    EXPECT_TRUE(p.processorOn);
     // The saved state (off) is set before the read-back, in the set form "NR00".
-    EXPECT_EQ(p.noiseReductionState, 0);
+    EXPECT_EQ(p.noiseReductionState, false);
     EXPECT_EQ(radio->Receive("NR0;"), "NR00;");
-    EXPECT_EQ(p.voxOn, 1);
-    EXPECT_EQ(p.breakInOn, 1);
+    EXPECT_TRUE(p.voxOn);
+    EXPECT_TRUE(p.breakInOn);
 }
 
 TEST_F(IdentifyTest, SilentRadioLeavesTheDefaults) {
@@ -150,7 +150,7 @@ TEST_F(IdentifyTest, SilentRadioLeavesTheDefaults) {
     EXPECT_EQ(p.radioId, 0);
     EXPECT_EQ(p.agcMode, 2);
     EXPECT_EQ(p.afGain, 80);
-    EXPECT_EQ(p.noiseReductionState, 9);
+    EXPECT_EQ(p.noiseReductionState, std::nullopt);
     EXPECT_EQ(p.monitorLevel, "050");
     EXPECT_TRUE(WasSent("AG0080;"));
     EXPECT_TRUE(WasSent("PR0;"));
@@ -180,7 +180,7 @@ TEST_F(IdentifyTest, ProcessorQueryFormByModel) {
         Start();
         Connect();
         EXPECT_TRUE(WasSent(c.query)) << c.model;
-        EXPECT_EQ(p.processorOn, 1) << c.model;
+        EXPECT_TRUE(p.processorOn) << c.model;
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(IdentifyTest, OwnVfoSwapRadios) {
         WithRadio(model);
         Start();
         Connect();
-        EXPECT_EQ(p.radioOwnSwap, 1) << model;
+        EXPECT_TRUE(p.radioOwnSwap) << model;
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(IdentifyTest, TunerCommandFollowsTheConfiguredState) {
         Start();
         Connect();
         EXPECT_TRUE(WasSent(command)) << state;
-        EXPECT_EQ(p.tunerEnabled, 0);
+        EXPECT_FALSE(p.tunerEnabled);
     }
 }
 

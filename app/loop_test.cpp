@@ -38,7 +38,7 @@ protected:
         screen.events.assign(static_cast<std::size_t>(ms) + 10, WindowEvent{EventKind::Timer, 0});
         RunEventLoopWhile(p, [&] { return clock.steadyMs < end; });
         screen.events.clear();
-        EXPECT_EQ(p.runFlag, 1) << "the loop ran out of waits: it woke without sleeping";
+        EXPECT_TRUE(p.runFlag) << "the loop ran out of waits: it woke without sleeping";
         return static_cast<int>(screen.waits.size() - before);
     }
     std::vector<Write> Polls() const {
@@ -117,7 +117,7 @@ TEST_F(LoopTest, AQuitWaitingForASilentRadioEndsAfterAboutASecond) {
     const long long quitAt = clock.steadyMs;
     screen.events.assign(2000, WindowEvent{EventKind::Timer, 0});
     RunEventLoopWhile(p, [&] { return clock.steadyMs < quitAt + 3000; });
-    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_FALSE(p.runFlag);
     EXPECT_GE(clock.steadyMs - quitAt, 1000);
     EXPECT_LE(clock.steadyMs - quitAt, 1150);
     EXPECT_TRUE(files.ReadAll("savmem.dat").has_value());

@@ -65,7 +65,7 @@ TEST_F(ProblemsTest, AMissingRecordingIsNamedOncePerName) {
     Start();
     Connect();
     Say(p, "point");
-    SayAsync(p, "mhz");
+    Say(p, "mhz");
     EXPECT_EQ(messages.lines, (Lines{"recording missing or unreadable: wave/point.wav",
                                      "recording missing or unreadable: wave/mhz.wav"}));
     // The first was told before the configuration turned tracing on.

@@ -43,9 +43,9 @@ void SetStartingValues(Panel& p) {
     p.afGain = 50;
     p.contourFrequency = 1200;
     p.noiseReductionLevel = 1;
-    p.widthWordsMuted = 1;
+    p.widthWordsMuted = true;
     p.lastChannelBank.reset();
-    p.vfoBActive = p.wideFmPreferred = p.preampOn = 0;
+    p.vfoBActive = p.wideFmPreferred = p.preampOn = false;
     p.toneActive = false;
     p.inputState = InputState::Idle;
 }
@@ -75,21 +75,21 @@ void TuneStartBand(Panel& p) {
     // frequencies have is known only once it has answered.
     p.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
     p.modeNumber = record.mode;
-    if (p.modeNumber == 7) p.wideFmPreferred = 1;
+    if (p.modeNumber == 7) p.wideFmPreferred = true;
     p.savedModeNumber = p.modeNumber;
     ApplyMode(p);
 }
 
 void InitPanel(Panel& p) {
     PrintTitleAndHelp(p);
-    if (p.traceEnabled == 1) StartTrace(p);
+    if (p.traceEnabled) StartTrace(p);
     SetStartingValues(p);
     InitBandAndModeTables(p);
     p.memoryChannels.fill(std::nullopt);
     LoadMemories(p);
     StartRadioLink(p);
     StartNetworkEndpoint(p);
-    if (p.powerControl == 1) SwitchRadioOn(p);
+    if (p.powerControl) SwitchRadioOn(p);
     TuneStartBand(p);
 }
 
@@ -181,7 +181,7 @@ long long EarliestOf(long long a, long long b) { return b < 0 ? a : std::min(a, 
 }  // namespace
 
 void RunEventLoop(Panel& p) {
-    p.runFlag = 1;
+    p.runFlag = true;
     RunEventLoopWhile(p, [] { return true; });
 }
 
@@ -191,7 +191,7 @@ void RunEventLoopWhile(Panel& p, const std::function<bool()>& more) {
     // The first poll goes out as soon as start-up's commands have: the radio is
     // asked at its own pace, not at the next tick.
     if (nextTick == 0) nextTick = clock.SteadyMs();
-    while (p.runFlag != 0 && more()) {
+    while (p.runFlag && more()) {
         const long long now = clock.SteadyMs();
         const long long due = NextWorkingTick(p, nextTick);
         if (now >= due) {
@@ -224,7 +224,7 @@ bool StopPanel(Panel& p) {
     const bool saved = SaveMemories(p);
     if (!saved) Say(p, "notsaved");  // the messages say why
     p.io.screen->CloseWindow();
-    if (p.powerControl == 1) {
+    if (p.powerControl) {
         SendRadio(p, "PS0");
         Pause(p);
     }

@@ -235,15 +235,6 @@ TEST_F(PollingTest, EachQueryIsReadOnTheNextTick) {
     EXPECT_TRUE(sound.plays.empty());  // the polled S-meter is shown, not spoken
 }
 
-TEST_F(PollingTest, HeldTimerDoesNothing) {
-    WithRadio(670);
-    Start();
-    ClearRecords();
-    p.timerHeld = 1;
-    Tick(4);
-    EXPECT_TRUE(Sent().empty());
-}
-
 TEST_F(PollingTest, EightDigitAnswersAreWidened) {
     for (int model : {462, 362, 241}) {
         Restart();
@@ -265,7 +256,7 @@ TEST_F(PollingTest, UnsupportedRadioSaysFtxAndEnds) {
     sound.Clear();
     Tick(2);
     EXPECT_EQ(sound.Heard(), Lines{"ftx"});
-    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_FALSE(p.runFlag);
 }
 
 }  // namespace

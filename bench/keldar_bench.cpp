@@ -160,7 +160,7 @@ void RunLoopFor(Panel& p, Screen&, Steady::duration length) {
 
 bool Connect(Panel& p, Screen& screen) {
     if (!StartPanel(p)) return false;
-    p.runFlag = 1;
+    p.runFlag = true;
     const auto end = Steady::now() + std::chrono::seconds(10);
     RunEventLoopWhile(p, [&] { return p.linkPhase != LinkPhase::Connected && Steady::now() < end; });
     RunLoopFor(p, screen, std::chrono::seconds(1));  // the first displays after connecting
@@ -235,7 +235,7 @@ void MeasureKeyToSound(Panel& p, TimedSound& sound, SimulatedRadioPorts& ports) 
         for (int i = 0; i < 50; ++i) {
             if (key.resting) {
                 p.io.sound->Rest();
-                p.voiceResting = 1;
+                p.voiceResting = true;
             }
             sound.Mark();
             ports.StartNoting();
@@ -296,7 +296,7 @@ void MeasureSentenceGap(Panel& p, std::unique_ptr<SdlSound>& sound, const fs::pa
     sound = std::make_unique<SdlSound>();
     p.io.sound = sound.get();
     p.displayFrequency = " 14.074000";
-    p.vfoBActive = 0;
+    p.vfoBActive = false;
     p.shiftSelection = false;
     for (int i = 0; i < kSentenceRepeats; ++i) SayFrequency(p);
     // Nothing waited: the words are queued, and play out while the benchmark waits.

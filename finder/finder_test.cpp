@@ -239,7 +239,7 @@ TEST_F(FinderTest, AThreeDigitPortIsWrittenWholeAndReadBackByKeldar) {
     EXPECT_EQ(keldar.comPort, 100);
     EXPECT_EQ(keldar.baudRate, 9600);
     EXPECT_EQ(keldar.txPower, 100);
-    EXPECT_EQ(keldar.traceEnabled, 1);
+    EXPECT_TRUE(keldar.traceEnabled);
 }
 
 // What a port sends back to ";;;" and to "FA;", and whether that counts as a radio.
@@ -416,10 +416,10 @@ TEST_F(FinderTest, EveryOptionLineStaysOnItsLineEmptyOnesIncluded) {
     FakeSerialPorts unusedPorts;
     Panel keldar(Services{&unusedPorts, &sound, nullptr, &files, nullptr});
     ASSERT_EQ(ReadConfiguration(keldar), 0);
-    EXPECT_EQ(keldar.tunerState, 1);  // the empty line takes the example's value
+    EXPECT_EQ(keldar.tunerState, TunerState::Off);  // the empty line takes the example's value
     EXPECT_EQ(keldar.configLinesNotRead, (std::vector<int>{5, 8}));
     EXPECT_EQ(keldar.relayPort, 0);
-    EXPECT_EQ(keldar.traceEnabled, 1) << "line 14 is still line 14";
+    EXPECT_TRUE(keldar.traceEnabled) << "line 14 is still line 14";
     EXPECT_EQ(keldar.shift70cm, "5000");
 }
 

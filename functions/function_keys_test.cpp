@@ -178,12 +178,12 @@ TEST_F(FunctionKeysTest, MicGainMeteringFromF11UntilAnotherKey) {
     Press(F(11));
     EXPECT_TRUE(WasSent("MG;"));
     EXPECT_EQ(Words().front(), "micgain");
-    EXPECT_EQ(p.alcMetering, 1);
+    EXPECT_TRUE(p.alcMetering);
     EXPECT_EQ(p.inputState, InputState::MicGain);
     ClearRecords();
     Press(vk::Up);
     EXPECT_EQ(SentStarting("MG"), Lines{"MG051;"});
-    EXPECT_EQ(p.alcMetering, 1);  // the arrows keep the metering on
+    EXPECT_TRUE(p.alcMetering);  // the arrows keep the metering on
     ClearRecords();
     Tick(2);
     EXPECT_TRUE(WasSent("RM4;"));  // the timer meters ALC meanwhile
@@ -191,7 +191,7 @@ TEST_F(FunctionKeysTest, MicGainMeteringFromF11UntilAnotherKey) {
     Press('Y');
     EXPECT_EQ(Words().front(), "micgain");
     EXPECT_EQ(Words().back(), "off");
-    EXPECT_EQ(p.alcMetering, 0);
+    EXPECT_FALSE(p.alcMetering);
     EXPECT_EQ(RadioAnswer("MG;"), "MG051;");
     ClearRecords();
     Tick(4);
@@ -203,7 +203,7 @@ TEST_F(FunctionKeysTest, F11AgainEndsTheMetering) {
     Press(F(11));
     ClearRecords();
     Press(F(11));
-    EXPECT_EQ(p.alcMetering, 0);
+    EXPECT_FALSE(p.alcMetering);
     EXPECT_EQ(Words().back(), "off");
     EXPECT_FALSE(WasSent("MG;"));
 }

@@ -42,13 +42,13 @@ TEST_F(FunctionsTest, BandsOfFrequencies) {
 
 TEST_F(FunctionsTest, StoreVfoWritesTheHeardFrequencyIntoItsBand) {
     p.modeNumber = 2;
-    p.preampOn = 1;
+    p.preampOn = true;
     p.lastFrequencyAnswer = "FA014074000";
     StoreVfo(p);
     EXPECT_EQ(BandRecordText(p.bandStack[6]), "02A014074000B0142000009991");
-    p.vfoBActive = 1;
+    p.vfoBActive = true;
     p.lastFrequencyAnswer = "FA014250000";
-    p.preampOn = 0;
+    p.preampOn = false;
     StoreVfo(p);
     EXPECT_EQ(BandRecordText(p.bandStack[6]), "12A014074000B0142500009990");
 }
@@ -65,7 +65,7 @@ TEST_F(FunctionsTest, StoreVfoLeavesRecordsThatMayNotHoldTheMode) {
     p.lastFrequencyAnswer = "";  // nothing heard yet
     StoreVfo(p);
     for (int b = 1; b <= 14; ++b) EXPECT_EQ(BandRecordText(p.bandStack[b]), BandRecordText(InitialBandRecord(b)));
-    p.relayActive = 1;  // another program tunes the radio: the records stay
+    p.tunedElsewhere = true;  // another program tunes the radio: the records stay
     p.lastFrequencyAnswer = "FA007050000";
     StoreVfo(p);
     EXPECT_EQ(BandRecordText(p.bandStack[4]), BandRecordText(InitialBandRecord(4)));
@@ -81,7 +81,7 @@ TEST_F(FunctionsTest, StoreVfoKeepsTheRecordLayoutWhileATonesIsTyped) {
 
 TEST_F(FunctionsTest, RepeaterRecordsCarryTheShiftAsEightDigits) {
     p.shift2m = "600";
-    p.shift2mMinus = 1;
+    p.shift2mMinus = true;
     p.shift70cm = "5000";
     p.shift10m = "";
     EXPECT_EQ(RecordShiftOfBand(p, 12), (RecordShift{true, 600}));
@@ -99,7 +99,7 @@ TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
     p.frequencyHz = 7074000;
     p.modeNumber = 3;
     p.cwWidth = 10;
-    p.widthWordsMuted = 1;
+    p.widthWordsMuted = true;
     p.radioId = 670;
     ApplyMode(p);
     EXPECT_EQ(Sent(), (Lines{"MD03;", "NA01;", "FA007074000;", "SH010;"}));
@@ -126,7 +126,7 @@ TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
     ports.At(3).answerDelayMs = 0;
 
     Clear();
-    p.relayActive = 1;
+    p.tunedElsewhere = true;
     ApplyMode(p);
     FinishExchanges(p);
     EXPECT_EQ(Sent(), (Lines{"NA00;", "SQ0;"}));
@@ -169,12 +169,12 @@ TEST_F(FunctionsTest, RepeaterShiftByBand) {
     EXPECT_EQ(Sent().back(), "CT04;");
     Clear();
     p.shiftSelection = true;
-    p.vfoBActive = 1;
+    p.vfoBActive = true;
     EndRepeaterShift(p);
     // Clearing VFO B also puts the radio back to transmitting on VFO A.
     EXPECT_EQ(Sent(), (Lines{"FT2;", "OS00;"}));
     EXPECT_TRUE(sound.plays.empty());
-    EXPECT_EQ(p.vfoBActive, 0);
+    EXPECT_FALSE(p.vfoBActive);
 }
 
 TEST_F(FunctionsTest, Tones) {
@@ -245,7 +245,7 @@ TEST_F(FunctionsTest, WidthLimitsAndTheirWords) {
         EXPECT_EQ(Sent(), Lines{c.sent});
         EXPECT_EQ(sound.Heard(), c.heard) << c.mode << "/" << c.width;
         EXPECT_EQ(c.mode == 3 ? p.cwWidth : p.ssbWidth, c.kept);
-        EXPECT_EQ(p.widthWordsMuted, 0);
+        EXPECT_FALSE(p.widthWordsMuted);
     }
     Clear();
     p.txPower = 5;

@@ -47,8 +47,8 @@ void SendRfGainValue(Panel& p) {
 
 void SendWidth(Panel& p) {
     HoldAndSendWidth(p);
-    if (p.widthWordsMuted != 1) SayWidthLimit(p);
-    p.widthWordsMuted = 0;
+    if (!p.widthWordsMuted) SayWidthLimit(p);
+    p.widthWordsMuted = false;
 }
 
 void SendRfGain(Panel& p) {
@@ -106,11 +106,11 @@ void SendProcessorLevel(Panel& p) { SendRadio(p, "PL" + ZeroPadded(p.processorLe
 // Radios with a separate audio peak filter set its offset, not the contour
 // frequency, while the peak is on.
 bool AdjustsPeakOffset(const Panel& p) {
-    return p.contourState == 2 && ModelOf(p).contourForm == ContourForm::FourDigit;
+    return p.contourState == ContourState::AudioPeak && ModelOf(p).contourForm == ContourForm::FourDigit;
 }
 void SendContour(Panel& p) {
     const int value = AdjustsPeakOffset(p) ? p.peakOffset : p.contourFrequency;
-    SendRadio(p, ContourLevelCommand(ModelOf(p), p.contourState, value));
+    SendRadio(p, ContourLevelCommand(ModelOf(p), static_cast<int>(p.contourState), value));
 }
 void ContourUp(Panel& p) {
     if (AdjustsPeakOffset(p)) {
@@ -190,7 +190,7 @@ void SendWidthStep(Panel& p) {
 }
 
 void WidthUp(Panel& p) {
-    p.widthWordsMuted = 0;
+    p.widthWordsMuted = false;
     if (IsSideband(p) && p.widthSetting == 21) p.widthSetting = 20;
     if (IsCw(p) && p.widthSetting > 12) p.widthSetting = 12;
     p.widthSetting += 1;
@@ -200,7 +200,7 @@ void WidthUp(Panel& p) {
 }
 
 void WidthDown(Panel& p) {
-    p.widthWordsMuted = 0;
+    p.widthWordsMuted = false;
     if (IsSideband(p) && p.widthSetting == 9) p.widthSetting = 10;
     if (IsCw(p) && p.widthSetting < 1) p.widthSetting = 0;
     p.widthSetting -= 1;
@@ -240,8 +240,7 @@ void AfGainDown(Panel& p) {
 void PreampStage(Panel& p, const char* word, int stage) {
     Say(p, word);
     p.preampLevel = std::min(stage, ModelOf(p).preampStages);
-    p.preampOn = 0;  // so that the toggle switches it on at that stage
-    TogglePreamp(p);
+    SetPreamp(p, true);
     SayLevelValue(p, p.preampLevel);
 }
 

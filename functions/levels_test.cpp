@@ -81,7 +81,7 @@ TEST_F(LevelsTest, EachLevelWithItsLimits) {
         StartConnected(c.model);
         p.inputState = static_cast<InputState>(c.state);
         p.lastFunction = c.function;
-        p.contourState = 1;
+        p.contourState = ContourState::Contour;
         p.*c.value = c.from;
         if (c.up)
             LevelUp(p);
@@ -108,7 +108,7 @@ TEST_F(LevelsTest, EveryStepSendsBeforeItSpeaks) {
         StartConnected();
         p.inputState = static_cast<InputState>(c.state);
         p.lastFunction = c.function;
-        p.contourState = 1;
+        p.contourState = ContourState::Contour;
         p.modeNumber = 2;
         p.keyerSpeed = 20;
         std::size_t sentBeforeSpeech = 0;
@@ -162,11 +162,11 @@ TEST_F(LevelsTest, PreampStagesFromTheLevelKey) {
         StartConnected(c.model);
         p.inputState = InputState::FunctionLevel;
         p.lastFunction = LevelFunction::Preamp;
-        p.preampOn = 1;
+        p.preampOn = true;
         c.up ? LevelUp(p) : LevelDown(p);
         EXPECT_EQ(Sent(), c.sent) << c.model;
         EXPECT_EQ(Words(), c.heard) << c.model;
-        EXPECT_EQ(p.preampOn, 1);
+        EXPECT_TRUE(p.preampOn);
         EXPECT_EQ(p.preampLevel, c.level);
         EXPECT_EQ(radio->Setting("PA0"), c.level) << c.model;
     }
@@ -176,7 +176,7 @@ TEST_F(LevelsTest, PeakFilterOffsetWhileThePeakIsOn) {
     StartConnected(670);
     p.inputState = InputState::FunctionLevel;
     p.lastFunction = LevelFunction::Contour;
-    p.contourState = 2;
+    p.contourState = ContourState::AudioPeak;
     p.contourFrequency = 1200;
     LevelUp(p);
     EXPECT_EQ(Sent(), Lines{"CO030030;"});
@@ -212,7 +212,7 @@ TEST_F(LevelsTest, WidthSteps) {
         p.inputState = InputState::Width;
         p.modeNumber = c.mode;
         p.widthSetting = c.from;
-        p.widthWordsMuted = 1;  // the arrow always speaks its limits
+        p.widthWordsMuted = true;  // the arrow always speaks its limits
         c.up ? LevelUp(p) : LevelDown(p);
         EXPECT_EQ(p.widthSetting, c.to) << c.mode << "/" << c.from;
         EXPECT_EQ(Sent(), c.sent) << c.mode << "/" << c.from;

@@ -19,15 +19,6 @@
 
 namespace {
 
-constexpr int kModeWordWidth = 8;  // blanks after the word clear a longer one
-
-bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
-
-std::string PaddedModeWord(int mode) {
-    std::string word = ModeOf(mode).shown;
-    return word + std::string(kModeWordWidth - word.size(), ' ');
-}
-
 // The squelch level is taken from the radio's answer when it comes; the commands
 // sent after it wait behind the read.
 void ReadBackSquelch(Panel& p) {
@@ -66,9 +57,8 @@ void SwitchOnRecordTone(Panel& p) {
 }
 
 void SetPreampFromRecord(Panel& p, const BandRecord& record) {
-    p.preampOn = record.preamp ? 0 : 1;
     p.preampLevel = 1;
-    TogglePreamp(p);  // flips preampOn: off for "0", stage 1 for "1"
+    SetPreamp(p, record.preamp);  // off, or stage 1
 }
 
 // The band record follows split: its head digit, and VFO B starting where VFO A is.
@@ -76,9 +66,9 @@ void MarkSplitInRecord(Panel& p) {
     if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
     BandRecord& record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
     if (record.kind == RecordKind::Repeater) return;
-    record.kind = p.vfoBActive == 1 ? RecordKind::Split : RecordKind::Simplex;
+    record.kind = p.vfoBActive ? RecordKind::Split : RecordKind::Simplex;
     const std::string vfoA = Mid(p.vfoAText, 2, 9);
-    if (p.vfoBActive == 1 && p.vfoAText.size() == 10 && IsAllDigits(vfoA)) record.vfoBHz = WholeNumberOf(vfoA);
+    if (p.vfoBActive && p.vfoAText.size() == 10 && IsAllDigits(vfoA)) record.vfoBHz = WholeNumberOf(vfoA);
 }
 
 bool IsFrequencyAnswer(const std::string& answer) {
@@ -118,7 +108,7 @@ std::string MhzText(const std::string& nineDigits) {
 }
 
 void ApplyMode(Panel& p) {
-    p.io.screen->SelectFont("Ariel", 50, 700);
+    p.io.screen->SelectFont("Arial", 50, 700);
     p.io.screen->MoveTo(50, 45);
     if (p.shiftSelection == 1) ToggleRepeaterShift(p);
     if (p.toneActive) EndTone(p);
@@ -128,7 +118,7 @@ void ApplyMode(Panel& p) {
     p.io.screen->Print(PaddedModeWord(p.modeNumber));
     if (p.modeNumber == 1 || p.modeNumber == 2) p.widthSetting = p.ssbWidth;
     if (p.modeNumber == 3) p.widthSetting = p.cwWidth;
-    if (p.relayActive != 1) SendRadio(p, modeCommand);
+    if (!p.tunedElsewhere) SendRadio(p, modeCommand);
     // "NA0;" alone would be a query whose answer spoils the next replies; C4FM has no narrow filter.
     if (p.modeNumber != 6) SendRadio(p, p.modeNumber == 3 && p.widthSetting < 11 ? "NA01" : "NA00");
     PrintStatusList(p);
@@ -170,25 +160,25 @@ void StoreVfo(Panel& p) {
     const bool repeater = record.kind == RecordKind::Repeater;
     // A record that kept a shift has no VFO B of its own: it starts where VFO A is.
     if (repeater) record.vfoBHz = record.vfoAHz;
-    if (p.vfoBActive == 0) record.vfoAHz = heard;
-    if (p.vfoBActive == 1) record.vfoBHz = heard;
-    record.kind = p.shiftSelection == 1 ? RecordKind::Repeater : p.vfoBActive == 1 ? RecordKind::Split : RecordKind::Simplex;
+    if (!p.vfoBActive) record.vfoAHz = heard;
+    if (p.vfoBActive) record.vfoBHz = heard;
+    record.kind = p.shiftSelection ? RecordKind::Repeater : p.vfoBActive ? RecordKind::Split : RecordKind::Simplex;
     record.mode = p.modeNumber;
-    if (p.shiftSelection == 1) record.shift = RecordShiftOfBand(p, band);
+    if (p.shiftSelection) record.shift = RecordShiftOfBand(p, band);
     const bool entering = p.toneEntryPending && p.toneActive;
     const bool toneHeld = p.toneText.size() == 3 && IsAllDigits(p.toneText) && !entering;
     record.tone = toneHeld ? std::optional<int>(WholeNumberOf(p.toneText)) : std::nullopt;
-    record.preamp = p.preampOn == 1;
-    if (p.relayActive != 1) p.bandStack[static_cast<std::size_t>(band)] = record;
+    record.preamp = p.preampOn;
+    if (!p.tunedElsewhere) p.bandStack[static_cast<std::size_t>(band)] = record;
 }
 
 void SaveModeDigit(Panel& p) {
-    if (p.relayActive == 1 || p.bandIndex < 1 || p.bandIndex > kBandCount) return;
+    if (p.tunedElsewhere || p.bandIndex < 1 || p.bandIndex > kBandCount) return;
     p.bandStack[static_cast<std::size_t>(p.bandIndex)].mode = p.modeNumber;
 }
 
 void LeaveSplit(Panel& p) {
-    p.vfoBActive = 0;
+    p.vfoBActive = false;
     SendRadio(p, ModelOf(p).splitOffCommand);
 }
 
@@ -202,7 +192,7 @@ void TuneBand(Panel& p) {
     p.io.screen->MoveTo(50, 45);
     RestartTickCounter(p);
     // Left split, the radio would transmit on the old band's VFO A while VFO B moved.
-    if (p.vfoBActive == 1) LeaveSplit(p);
+    if (p.vfoBActive) LeaveSplit(p);
     EndToneForBandChange(p);
     const BandRecord record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
     p.modeNumber = record.mode;
@@ -219,7 +209,7 @@ void TuneBand(Panel& p) {
     p.vfoAText = VfoAText(record);
     SwitchOnRecordTone(p);
     SetPreampFromRecord(p, record);
-    p.widthWordsMuted = 1;
+    p.widthWordsMuted = true;
 }
 
 void SplitOff(Panel& p) {
@@ -239,13 +229,13 @@ void SplitToggle(Panel& p) {
         ToggleRepeaterShift(p);
         return;
     }
-    if (p.vfoBActive == 1) {
+    if (p.vfoBActive) {
         SplitOff(p);
         Say(p, "split");
         Say(p, "off");
         return;
     }
-    p.vfoBActive = 1;
+    p.vfoBActive = true;
     Say(p, "split");
     p.vfoAText = ZeroPadded(p.frequencyHz, 9).insert(0, 1, 'A');  // not "A" + ...: GCC 12 -Wrestrict
     SendRadio(p, ModelOf(p).splitOnCommand);
@@ -257,5 +247,5 @@ void BandFromEnteredMhz(Panel& p, int mhz) {
     p.bandIndex = 14;
     if (p.toneActive) EndTone(p);
     p.bandIndex = BandOfMhz(mhz, 439);
-    if (p.bandIndex == 14 && p.vfoBActive == 1) LeaveSplit(p);
+    if (p.bandIndex == 14 && p.vfoBActive) LeaveSplit(p);
 }

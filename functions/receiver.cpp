@@ -12,26 +12,28 @@
 #include "speech/display.h"
 #include "speech/say.h"
 
-void TogglePreamp(Panel& p) {
+void SetPreamp(Panel& p, bool on) {
     Say(p, "preamp");
     std::string command;
-    if (p.preampOn == 0) {
+    if (on) {
         p.lastFunction = LevelFunction::Preamp;
         Say(p, "on");
         // A radio with one amplifier stage has no "PA02".
         const int stage = std::min(p.preampLevel >= 2 ? 2 : 1, ModelOf(p).preampStages);
         command = "PA0" + std::to_string(stage);
-        p.preampOn = 1;
+        p.preampOn = true;
     } else {
         Say(p, "off");
         command = "PA00";
-        p.preampOn = 0;
+        p.preampOn = false;
         p.preampLevel = 0;
         if (p.lastFunction == LevelFunction::Preamp) p.lastFunction = LevelFunction::None;
     }
     SendRadio(p, command);
     PrintStatusList(p);
 }
+
+void TogglePreamp(Panel& p) { SetPreamp(p, !p.preampOn); }
 
 namespace {
 
@@ -53,11 +55,11 @@ void SetNoiseReductionLevel(Panel& p, int level) { p.noiseReductionLevel = level
 void SetProcessorLevel(Panel& p, int level) { p.processorLevel = level; }
 
 // One of the plain switches: says its name and the new state, sends it and shows it.
-void ToggleSwitch(Panel& p, const char* name, int& flag, const char* onCommand, const char* offCommand) {
+void ToggleSwitch(Panel& p, const char* name, bool& flag, const char* onCommand, const char* offCommand) {
     Say(p, name);
-    flag = flag == 0 ? 1 : 0;
-    Say(p, flag == 1 ? "on" : "off");
-    SendRadio(p, flag == 1 ? onCommand : offCommand);
+    flag = !flag;
+    Say(p, flag ? "on" : "off");
+    SendRadio(p, flag ? onCommand : offCommand);
     PrintStatusList(p);
 }
 
@@ -75,61 +77,60 @@ void ToggleAttenuator(Panel& p) {
 void ToggleNoiseBlanker(Panel& p) {
     Say(p, "nb");
     std::string command;
-    if (p.noiseBlankerOn == 0) {
+    if (!p.noiseBlankerOn) {
         command = "NB01";
         Say(p, "on");
-        p.noiseBlankerOn = 1;
+        p.noiseBlankerOn = true;
         p.lastFunction = LevelFunction::NoiseBlanker;
     } else {
         command = "NB00";
         Say(p, "off");
-        p.noiseBlankerOn = 0;
+        p.noiseBlankerOn = false;
         if (p.lastFunction == LevelFunction::NoiseBlanker) p.lastFunction = LevelFunction::None;
     }
     SendRadio(p, command);
     // The status list follows with the next frequency answer.
-    if (p.noiseBlankerOn == 1 && ModelOf(p).hasNoiseBlankerLevel) ReadLevelBack(p, "NL0", 3, SetNoiseBlankerLevel);
+    if (p.noiseBlankerOn && ModelOf(p).hasNoiseBlankerLevel) ReadLevelBack(p, "NL0", 3, SetNoiseBlankerLevel);
 }
 
 void ToggleNoiseReduction(Panel& p) {
-    // A state the radio did not report (2 and more) is no reason to refuse the
-    // operator: the key switches noise reduction on, as asked.
-    if (p.noiseReductionState >= 2) p.noiseReductionState = 0;
+    // A state the radio did not report is no reason to refuse the operator: the
+    // key switches noise reduction on, as asked.
     Say(p, "nr");
     std::string command;
-    if (p.noiseReductionState == 0) {
+    if (p.noiseReductionState != true) {
         command = "NR01";
-        p.noiseReductionState = 1;
+        p.noiseReductionState = true;
         p.lastFunction = LevelFunction::NoiseReduction;
         Say(p, "on");
     } else {
         command = "NR00";
         if (p.lastFunction == LevelFunction::NoiseReduction) p.lastFunction = LevelFunction::None;
         Say(p, "off");
-        p.noiseReductionState = 0;
+        p.noiseReductionState = false;
     }
     SendRadio(p, command);
-    if (p.noiseReductionState == 1) ReadLevelBack(p, "RL0", 3, SetNoiseReductionLevel);
+    if (p.noiseReductionState == true) ReadLevelBack(p, "RL0", 3, SetNoiseReductionLevel);
     PrintStatusList(p);
 }
 
 void ToggleProcessor(Panel& p) {
     const RadioModel& model = ModelOf(p);
     if (!model.hasProcessor) return;
-    if (p.processorOn < 2) Say(p, "spc");
+    Say(p, "spc");
     std::string command;
-    if (p.processorOn == 0) {
+    if (!p.processorOn) {
         Say(p, "on");
         command = model.processorOnCommand;
         p.lastFunction = LevelFunction::Processor;
     } else {
-        if (p.processorOn == 1) Say(p, "off");
+        Say(p, "off");
         command = model.processorOffCommand;
         p.lastFunction = LevelFunction::None;
     }
     SendRadio(p, command);
-    p.processorOn = p.processorOn == 0 ? 1 : 0;
-    if (p.processorOn == 1) {
+    p.processorOn = !p.processorOn;
+    if (p.processorOn) {
         ReadLevelBack(p, "PL", 2, SetProcessorLevel);
         PrintStatusList(p);
     }

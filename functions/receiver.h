@@ -3,8 +3,10 @@
 
 struct Panel;
 
-// Switches the preamp over (stage 2 when preampLevel is 2 or more), says so,
+// Switches the preamp on (stage 2 when preampLevel is 2 or more) or off, says so,
 // sends it and shows the status list.
+void SetPreamp(Panel& p, bool on);
+// Switches the preamp over, as SetPreamp does.
 void TogglePreamp(Panel& p);
 // F2: switches the attenuator over; "na" above 6 m.
 void ToggleAttenuator(Panel& p);

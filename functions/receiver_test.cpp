@@ -52,7 +52,7 @@ TEST_F(ReceiverTest, AttenuatorOnTheHfBandsOnly) {
         ToggleAttenuator(p);
         EXPECT_EQ(Sent(), Lines{}) << band;
         EXPECT_EQ(Words(), (Lines{"at", "na"})) << band;
-        EXPECT_EQ(p.attenuatorOn, 0);
+        EXPECT_FALSE(p.attenuatorOn);
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(ReceiverTest, ALevelWithoutAnswerKeepsItsValue) {
 
 TEST_F(ReceiverTest, NoiseReductionTwice) {
     StartConnected();
-    p.noiseReductionState = 0;
+    p.noiseReductionState = false;
     radio->Receive("RL011;");
     ToggleNoiseReduction(p);
     FinishExchanges(p);
@@ -117,11 +117,11 @@ TEST_F(ReceiverTest, NoiseReductionTwice) {
 // The radio did not say whether noise reduction was on: the operator's F4 asks for it on.
 TEST_F(ReceiverTest, NoiseReductionOfUnknownStateIsSwitchedOnAsAsked) {
     StartConnected();
-    p.noiseReductionState = 9;
+    p.noiseReductionState.reset();
     ToggleNoiseReduction(p);
     EXPECT_EQ(Sent(), (Lines{"NR01;", "RL0;"}));
     EXPECT_EQ(Words(), (Lines{"nr", "on"}));
-    EXPECT_EQ(p.noiseReductionState, 1);
+    EXPECT_EQ(p.noiseReductionState, true);
     EXPECT_EQ(radio->Setting("NR0"), 1);
     ClearRecords();
     ToggleNoiseReduction(p);
@@ -135,7 +135,7 @@ TEST_F(ReceiverTest, ProcessorInEachRadiosForm) {
                    Case{251, "PR1;", "PR0;", "PR;"}, Case{462, "PR01;", "PR00;", "PR0;"}}) {
         StartConnected(c.model);
         p.modeNumber = 2;
-        p.processorOn = 0;
+        p.processorOn = false;
         radio->Receive("PL070;");
         ToggleProcessor(p);
         FinishExchanges(p);
@@ -155,20 +155,10 @@ TEST_F(ReceiverTest, ProcessorInEachRadiosForm) {
         ToggleProcessor(p);
         EXPECT_EQ(Sent(), Lines{c.off}) << c.model;
         EXPECT_EQ(Words(), (Lines{"spc", "off"}));
-        EXPECT_EQ(p.processorOn, 0);
+        EXPECT_FALSE(p.processorOn);
         EXPECT_EQ(p.lastFunction, LevelFunction::None);
         EXPECT_TRUE(screen.prints.empty());  // switching off leaves the list alone
     }
-}
-
-TEST_F(ReceiverTest, ProcessorOnlyAssumedOnIsSwitchedOffSilently) {
-    StartConnected();
-    p.modeNumber = 1;
-    p.processorOn = 2;
-    ToggleProcessor(p);
-    EXPECT_EQ(Sent(), Lines{"PR00;"});
-    EXPECT_EQ(Words(), Lines{});
-    EXPECT_EQ(p.processorOn, 0);
 }
 
 TEST_F(ReceiverTest, The241HasNoProcessor) {
@@ -177,13 +167,13 @@ TEST_F(ReceiverTest, The241HasNoProcessor) {
     ToggleProcessor(p);
     EXPECT_EQ(Sent(), Lines{});
     EXPECT_EQ(Words(), Lines{});
-    EXPECT_EQ(p.processorOn, 0);
+    EXPECT_FALSE(p.processorOn);
 }
 
 TEST_F(ReceiverTest, BreakInAndVox) {
     struct Case {
         void (*toggle)(Panel&);
-        int Panel::*flag;
+        bool Panel::*flag;
         const char* word;
         const char* on;
         const char* off;
@@ -199,14 +189,14 @@ TEST_F(ReceiverTest, BreakInAndVox) {
         c.toggle(p);
         EXPECT_EQ(Sent(), Lines{c.on});
         EXPECT_EQ(Words(), (Lines{c.word, "on"}));
-        EXPECT_EQ(p.*c.flag, 1);
+        EXPECT_TRUE(p.*c.flag);
         EXPECT_EQ(radio->Setting(c.setting), 1);
         EXPECT_EQ(StatusAt(c.column), c.shown);
         ClearRecords();
         c.toggle(p);
         EXPECT_EQ(Sent(), Lines{c.off});
         EXPECT_EQ(Words(), (Lines{c.word, "off"}));
-        EXPECT_EQ(p.*c.flag, 0);
+        EXPECT_FALSE(p.*c.flag);
         EXPECT_EQ(radio->Setting(c.setting), 0);
     }
 }
@@ -214,7 +204,7 @@ TEST_F(ReceiverTest, BreakInAndVox) {
 TEST_F(ReceiverTest, PreampStageTwoOnlyWhereTheRadioHasIt) {
     for (auto [model, command] : {std::pair{670, "PA02;"}, std::pair{650, "PA01;"}, std::pair{241, "PA01;"}}) {
         StartConnected(model);
-        p.preampOn = 0;
+        p.preampOn = false;
         p.preampLevel = 2;
         TogglePreamp(p);
         EXPECT_EQ(Sent(), Lines{command}) << model;

@@ -45,8 +45,8 @@ void ToggleRepeaterShift(Panel& p) {
 
 void EndRepeaterShift(Panel& p) {
     p.shiftSelection = false;
-    if (p.vfoBActive == 1) LeaveSplit(p);
-    p.vfoBActive = 0;
+    if (p.vfoBActive) LeaveSplit(p);
+    p.vfoBActive = false;
     SendRadio(p, "OS00");
 }
 

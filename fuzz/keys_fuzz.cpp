@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.ports.Attach(kRadioPort, [&radio](const std::string& bytes) { return radio->Receive(bytes); });
     f.files.files["keldar.cfg"] = StandardConfig();
     if (!StartPanel(f.p)) BrokenInvariant("start-up refused the standard configuration", "");
-    f.p.runFlag = 1;
+    f.p.runFlag = true;
     for (int i = 0; i < 200 && f.p.linkPhase != LinkPhase::Connected; ++i) OnWindowEvent(f.p, {EventKind::Timer, 0});
     CheckRunningPanel(f.p);
-    for (int n = 0; n < kMaxEvents && f.p.runFlag != 0 && input.remaining_bytes() > 0; ++n) {
+    for (int n = 0; n < kMaxEvents && f.p.runFlag && input.remaining_bytes() > 0; ++n) {
         const WindowEvent event = NextEvent(input);
         if (event.kind == EventKind::KeyDown && f.p.heldKey) {
             // An operator releases a key before the next: the auto-repeat guard is not what is tested here.

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every command written is answered by the next piece of the input, whatever it asked.
     f.ports.Attach(kRadioPort, [&input](const std::string&) { return input.ConsumeRandomLengthString(kLongestAnswer); });
     if (!StartPanel(f.p)) BrokenInvariant("start-up refused the standard configuration", "");
-    f.p.runFlag = 1;
-    for (int tick = 0; tick < kTicks && f.p.runFlag != 0 && input.remaining_bytes() > 0; ++tick) {
+    f.p.runFlag = true;
+    for (int tick = 0; tick < kTicks && f.p.runFlag && input.remaining_bytes() > 0; ++tick) {
         // Unasked bytes too: a radio may send at any time.
         if (input.ConsumeBool()) f.ports.Deliver(kRadioPort, input.ConsumeRandomLengthString(kLongestAnswer));
         OnWindowEvent(f.p, {EventKind::Timer, 0});

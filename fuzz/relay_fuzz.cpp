@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.ports.Attach(kRadioPort, [&radio](const std::string& bytes) { return radio->Receive(bytes); });
     f.files.files["keldar.cfg"] = RelayConfig();
     if (!StartPanel(f.p)) BrokenInvariant("start-up refused the relay configuration", "");
-    f.p.runFlag = 1;
-    for (int tick = 0; tick < kMaxTicks && f.p.runFlag != 0 && input.remaining_bytes() > 0; ++tick) {
+    f.p.runFlag = true;
+    for (int tick = 0; tick < kMaxTicks && f.p.runFlag && input.remaining_bytes() > 0; ++tick) {
         if (input.ConsumeBool()) f.ports.Deliver(kRelayPort, input.ConsumeRandomLengthString(kLongestChunk));
         OnWindowEvent(f.p, {EventKind::Timer, 0});
         CheckRunningPanel(f.p);

@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.ports.Attach(kRadioPort, [&radio](const std::string& bytes) { return radio->Receive(bytes); });
     f.files.files["keldar.cfg"] = StandardConfig() + "rigctld=4532\r\n";
     if (!StartPanel(f.p)) BrokenInvariant("start-up refused the endpoint configuration", "");
-    f.p.runFlag = 1;
+    f.p.runFlag = true;
     const int clients[] = {network.Connect(), network.Connect()};
-    for (int tick = 0; tick < kMaxTicks && f.p.runFlag != 0 && input.remaining_bytes() > 0; ++tick) {
+    for (int tick = 0; tick < kMaxTicks && f.p.runFlag && input.remaining_bytes() > 0; ++tick) {
         const int client = clients[input.ConsumeBool() ? 1 : 0];
         if (input.ConsumeBool()) network.Write(client, input.ConsumeRandomLengthString(kLongestChunk));
         if (input.ConsumeBool()) network.clients[client].gone = true;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadMemories(f.p);
     CheckRecords(f.p);
     if (f.p.bandIndex < 0 || f.p.bandIndex > kBandCount) BrokenInvariant("bandIndex", std::to_string(f.p.bandIndex));
-    if (f.p.noiseReductionState != 0 && f.p.noiseReductionState != 1) BrokenInvariant("noiseReductionState", "");
+    if (!f.p.noiseReductionState) BrokenInvariant("noiseReductionState", "");
     // A whole file in the current layout is read and left as it is; any other is rewritten whole.
     const std::vector<std::string> saved = f.files.Lines("savmem.dat");
     if (f.files.files["savmem.dat"] != content && saved.size() != 115)

@@ -12,7 +12,7 @@ TEST_F(BandSplitTest, ABandChangeEndsSplitBeforeTuning) {
     for (const char* keys : {"b6", "bt", "bu"}) {
         StartConnected();
         Type("v");
-        ASSERT_EQ(p.vfoBActive, 1);
+        ASSERT_TRUE(p.vfoBActive);
         EXPECT_EQ(RadioAnswer("FT;"), "FT1;");
         ClearRecords();
         Type(keys);
@@ -20,7 +20,7 @@ TEST_F(BandSplitTest, ABandChangeEndsSplitBeforeTuning) {
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.front(), "FT2;") << keys;
         EXPECT_TRUE(SentStarting("FB").empty()) << keys;  // the new band goes to VFO A
-        EXPECT_EQ(p.vfoBActive, 0) << keys;
+        EXPECT_FALSE(p.vfoBActive) << keys;
         EXPECT_EQ(RadioAnswer("FT;"), "FT0;") << keys;
         Restart();
     }
@@ -37,7 +37,7 @@ TEST_F(BandSplitTest, ATypedFrequencyOutsideTheBandsEndsSplit) {
     ASSERT_NE(splitOff, sent.end());
     ASSERT_NE(tuned, sent.end());
     EXPECT_LT(splitOff, tuned);
-    EXPECT_EQ(p.vfoBActive, 0);
+    EXPECT_FALSE(p.vfoBActive);
 }
 
 TEST_F(BandSplitTest, SplitUsesTheRadiosOwnCommands) {
@@ -78,7 +78,7 @@ TEST_F(BandSplitTest, InFmFromTenMetresUpTheSplitKeyTogglesTheRepeaterShift) {
     Type("v");
     EXPECT_EQ(Words(), (Lines{"repeater", "on"}));
     EXPECT_EQ(Sent(), Lines{"OS02;"});
-    EXPECT_EQ(p.vfoBActive, 0);
+    EXPECT_FALSE(p.vfoBActive);
     ClearRecords();
     Type("v");
     EXPECT_EQ(Words(), (Lines{"repeater", "off"}));

@@ -65,13 +65,13 @@ void ApplyEntryBandRecord(Panel& p, int band) {
     if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
     const BandRecord& record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
     // A typed frequency never starts split; a record kept in simplex ends one.
-    if (p.vfoBActive == 1 && record.kind != RecordKind::Split) LeaveSplit(p);
+    if (p.vfoBActive && record.kind != RecordKind::Split) LeaveSplit(p);
     p.modeNumber = record.mode;
     ApplyMode(p);
 }
 
 void SetPreampFromEntryBand(Panel& p) {
-    p.preampOn = p.bandStack[static_cast<std::size_t>(p.bandIndex)].preamp ? 0 : 1;
+    p.preampOn = !p.bandStack[static_cast<std::size_t>(p.bandIndex)].preamp;
     p.preampLevel = 1;
     TogglePreamp(p);
 }
@@ -99,7 +99,7 @@ const char* WhyEntryIsRefused(const Panel& p, const std::string& command) {
 bool ToneCodeAccepted(const Panel& p, int code) {
     if (p.toneText.empty() || p.toneText.size() > 3) return false;
     if (code >= 604 || (code >= 50 && code <= 499)) return false;
-    if (code >= 500 && (p.dcsAllowed == 0 || !HasDcs(ModelOf(p)))) return false;
+    if (code >= 500 && (!p.dcsAllowed || !HasDcs(ModelOf(p)))) return false;
     return true;
 }
 

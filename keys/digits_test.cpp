@@ -247,7 +247,6 @@ TEST_F(DigitsTest, AMenuValueIsReadBackWhole) {
     Type("\n");
     EXPECT_EQ(Words(), (Lines{"0", "6", "0", "0"}));
     EXPECT_EQ(p.inputState, InputState::Idle);
-    EXPECT_EQ(p.timerHeld, 0);
 }
 
 TEST_F(DigitsTest, AMenuValueReadBackSkipsWhatWasStillOnTheLine) {

@@ -33,7 +33,7 @@ bool IsKeypadDigit(int key) { return key >= vk::Numpad0 && key <= vk::Numpad9; }
 }  // namespace
 
 void Quit(Panel& p) {
-    if (p.tuneMetering == 1) TuneKey(p);  // the carrier ends first, with power and mode put back
+    if (p.tuneMetering) TuneKey(p);  // the carrier ends first, with power and mode put back
     Say(p, "quit");
     if (p.linkPhase == LinkPhase::Connected) {
         // The loop ends once the frequency display has counted on, or after about a second.
@@ -42,7 +42,7 @@ void Quit(Panel& p) {
         p.quitPending = 1;
         p.quitTicks = 0;
     } else {
-        p.runFlag = 0;
+        p.runFlag = false;
     }
 }
 
@@ -92,7 +92,7 @@ void OnKeyUp(Panel& p, int key) {
 void BeforeStop(Panel& p) {
     // A second Ctrl-Z before the stop keeps what the first found.
     p.unkeyedForStop = (p.stopPending && p.unkeyedForStop) || TransmitterKeyed(p) || KeyedElsewhere(p);
-    const bool carrierOn = p.tuneMetering == 1;
+    const bool carrierOn = p.tuneMetering;
     EndTuneCarrier(p);  // the carrier ends with power and mode put back
     DeliverTransmitOff(p);
     p.stopPending = true;
@@ -129,12 +129,12 @@ void AfterContinue(Panel& p) {
 // the other keys that do nothing leave the help waiting: "+" is Shift, then "=".
 void ExplainKey(Panel& p, int key) {
     if (!IsIgnoredModifier(key) || key == vk::Ctrl) p.helpKeyPending = false;
-    SayAsync(p, key == kHelpKey ? "help.wav" : KeyHelpRecording(key));
+    Say(p, key == kHelpKey ? "help.wav" : KeyHelpRecording(key));
 }
 
 void HandleKey(Panel& p, int key) {
-    if (key == kQuitKey && p.tuneMetering == 1) return Quit(p);
-    if (p.tuneMetering == 1 && !ActsWhileTuneCarrier(key)) {
+    if (key == kQuitKey && p.tuneMetering) return Quit(p);
+    if (p.tuneMetering && !ActsWhileTuneCarrier(key)) {
         Say(p, "ton");
         return;
     }
@@ -206,15 +206,15 @@ void OnKeyDown(Panel& p, int key) {
     p.currentKey = key;
     p.heldKey = key;
     if (key == vk::Ctrl && !p.helpKeyPending) return;
-    p.relayActive = 0;
-    if (p.traceEnabled == 1) WriteTraceLine(p, KeyTraceLine(key));
+    p.tunedElsewhere = false;
+    if (p.traceEnabled) WriteTraceLine(p, KeyTraceLine(key));
     if (key == kRepeatKey && !p.helpKeyPending) return SayAgain(p, p.lastAnswer);
     AnswerKey(p, key);
 }
 
 void OnWindowEvent(Panel& p, const WindowEvent& event) {
     switch (event.kind) {
-        case EventKind::Close: p.runFlag = 0; break;
+        case EventKind::Close: p.runFlag = false; break;
         case EventKind::Timer: OnTimer(p); break;
         case EventKind::KeyDown: OnKeyDown(p, event.key); break;
         case EventKind::KeyUp: OnKeyUp(p, event.key); break;

@@ -15,10 +15,10 @@ TEST_F(KeysTest, EveryKeyButQuitSaysNotConnectedBeforeTheFirstFrequency) {
     for (int key : {int{'F'}, int{'B'}, vk::F1, vk::Enter, vk::Digit(5), vk::Numpad0 + 5}) Press(key);
     EXPECT_EQ(sound.Heard(), Lines(6, "nc"));
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(p.runFlag, 1);
+    EXPECT_TRUE(p.runFlag);
     Press('Q');
     EXPECT_EQ(sound.Heard().back(), "quit");
-    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_FALSE(p.runFlag);
     EXPECT_TRUE(Sent().empty());  // not connected: no "TX0"
 }
 

@@ -19,7 +19,7 @@ void AnnounceRecall(Panel& p) {
     SayFrequency(p);
     SayMode(p);
     Say(p, "preamp");
-    Say(p, p.preampOn == 1 ? "on" : "off");
+    Say(p, p.preampOn ? "on" : "off");
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ void EndPendingQuit(Panel& p) {
     SaveMemories(p);
     p.quitPending = 0;
     p.quitTicks = 0;
-    p.runFlag = 0;
+    p.runFlag = false;
 }
 
 void OnFrequencyAnswer(Panel& p, const std::string& answer) {

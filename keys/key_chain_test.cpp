@@ -113,7 +113,7 @@ TEST_F(KeyChainTest, HelpThenAKeySaysWhatItDoes) {
         EXPECT_EQ(Words(), (Lines{"helpkey", c.heard})) << c.key;
         EXPECT_EQ(Sent(), Lines{}) << c.key;
         EXPECT_EQ(p.inputState, InputState::Idle) << c.key;
-        EXPECT_EQ(p.runFlag, 1) << c.key;
+        EXPECT_TRUE(p.runFlag) << c.key;
         Restart();
     }
 }
@@ -280,7 +280,7 @@ TEST_F(KeyChainTest, TheTuneCarrierRefusesEveryKeyButSTAndQ) {
     PressAll({'F', vk::Space, 'B', '5'});
     EXPECT_EQ(Words(), Lines(4, "ton"));
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(p.runFlag, 1);
+    EXPECT_TRUE(p.runFlag);
 }
 
 TEST_F(KeyChainTest, ModifierKeysAreIgnored) {
@@ -292,7 +292,7 @@ TEST_F(KeyChainTest, ModifierKeysAreIgnored) {
 
 TEST_F(KeyChainTest, KeyerStateHoldsCwAndLeavesWithAnyOtherKey) {
     StartConnected();
-    p.breakInOn = 1;
+    p.breakInOn = true;
     Press('K');
     EXPECT_EQ(p.modeNumber, 3);
     EXPECT_EQ(p.inputState, InputState::Keyer);
@@ -312,12 +312,12 @@ TEST_F(KeyChainTest, MicGainMeteringEndsWithTheNextKey) {
     StartConnected();
     Press(F(11));
     EXPECT_EQ(Words(), (Lines{"micgain", "lev", "5", "0"}));
-    EXPECT_EQ(p.alcMetering, 1);
+    EXPECT_TRUE(p.alcMetering);
     EXPECT_EQ(p.inputState, InputState::MicGain);
     ClearRecords();
     Press(F(11));
     EXPECT_EQ(Words(), (Lines{"micgain", "lev", "5", "0", "off"}));
-    EXPECT_EQ(p.alcMetering, 0);
+    EXPECT_FALSE(p.alcMetering);
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -333,19 +333,19 @@ TEST_F(KeyChainTest, ModeKeyCyclesAndSkipsFmBelow27Mhz) {
     StartConnected();
     Type("b0");  // 10 m, USB
     Tick(4);     // the radio tells 28.5 MHz
-    p.wideFmPreferred = 1;
+    p.wideFmPreferred = true;
     Type("mmm");
     EXPECT_EQ(p.modeNumber, 7);
     Type("xm");  // narrow FM from FM
     EXPECT_EQ(p.modeNumber, 5);
-    EXPECT_EQ(p.wideFmPreferred, 0);
+    EXPECT_FALSE(p.wideFmPreferred);
 }
 
 TEST_F(KeyChainTest, ModeKeyPassesC4fmOnlyOnTheRadiosThatHaveIt) {
     for (auto [model, expected] : {std::pair{670, 6}, std::pair{761, 7}}) {
         StartConnected(model);
         Type("bt");
-        p.wideFmPreferred = 1;
+        p.wideFmPreferred = true;
         p.modeNumber = 5;
         Type("m");
         EXPECT_EQ(p.modeNumber, expected) << model;
@@ -435,9 +435,9 @@ TEST_F(KeyChainTest, QuitWaitsForTheRadioAtMostAboutASecond) {
     // The radio stops answering.
     ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });
     Tick(20);
-    EXPECT_EQ(p.runFlag, 1);
+    EXPECT_TRUE(p.runFlag);
     Tick(1);
-    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_FALSE(p.runFlag);
     EXPECT_TRUE(files.ReadAll("savmem.dat").has_value());
 }
 
@@ -446,18 +446,18 @@ TEST_F(KeyChainTest, QuitWithGarbledAnswersEndsToo) {
     Type("q");
     ports.Attach(kRadioPort, [](const std::string& bytes) { return bytes == "FA;" ? "FA0071;" : ""; });
     Tick(21);
-    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_FALSE(p.runFlag);
 }
 
 TEST_F(KeyChainTest, QuitWithAnAnsweringRadioEndsOnTheThirdFrequency) {
     StartConnected();
     Type("q");
     int ticks = 0;
-    while (p.runFlag == 1 && ticks < 30) {
+    while (p.runFlag && ticks < 30) {
         Tick();
         ++ticks;
     }
-    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_FALSE(p.runFlag);
     EXPECT_LE(ticks, 12);
 }
 

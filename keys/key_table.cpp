@@ -7,6 +7,7 @@
 
 #include "panel/models.h"
 #include "panel/panel.h"
+#include "panel/tables.h"
 #include "panel/text.h"
 #include "functions/key_reads.h"
 #include "functions/levels.h"
@@ -42,7 +43,6 @@ bool Is(const Panel& p, int key) { return p.currentKey == key; }
 bool IsLetter(const Panel& p, char letter) { return p.currentKey == vk::Letter(letter); }
 bool IsDigitKey(const Panel& p) { return p.currentKey >= vk::Digit(0) && p.currentKey <= vk::Digit(9); }
 bool IsArrowUpDown(const Panel& p) { return Is(p, vk::Up) || Is(p, vk::Down); }
-bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
 bool ChannelActionActive(const Panel& p) { return p.channelAction != ChannelAction::None; }
 // Between I and its Enter; a tone in use afterwards takes no more digits.
 bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }
@@ -78,7 +78,7 @@ void SwapVfos(Panel& p) {
     if (p.shiftSelection != 1) {
         Say(p, "swop");
         SendRadio(p, "SV");
-        if (p.radioOwnSwap != 1) SwapRecordVfos(p);
+        if (!p.radioOwnSwap) SwapRecordVfos(p);
     }
     p.inputState = kIdle;
 }
@@ -113,7 +113,7 @@ void LeaveKeyer(Panel& p) {
 }
 
 void RestoreBreakIn(Panel& p) {
-    if (p.breakInOn == 1) SendRadio(p, "BI1");
+    if (p.breakInOn) SendRadio(p, "BI1");
 }
 
 bool ChannelInUse(const Panel& p, int index) {
@@ -144,13 +144,14 @@ void NextChannel(Panel& p) {
 // Space after another program keyed (the operator heard "tx on") unkeys, as
 // after the panel's own keying.
 void ToggleTransmit(Panel& p) {
-    if (p.transmitMeter == 0 && !KeyedElsewhere(p)) {
+    if (!p.transmitKeyed && !KeyedElsewhere(p)) {
         Say(p, "tx");
         Say(p, "on");
-        p.transmitMeter = p.meterSelection + 10;
+        p.transmitKeyed = true;
+        p.meterBeforeTransmit = p.meterSelection;
         p.meterSelection = 0;
         p.swrHoldTicks = 2;
-        p.tunerEnabled = 0;
+        p.tunerEnabled = false;
         SendRadio(p, "TX1");
     } else {
         Unkey(p);
@@ -220,7 +221,7 @@ void DigitalModeKey(Panel& p) {
         p.modeNumber = kC4fmMode;
         ApplyMode(p);
     } else if (p.modeNumber == kC4fmMode) {
-        p.modeNumber = p.wideFmPreferred == 1 ? 7 : 5;
+        p.modeNumber = p.wideFmPreferred ? 7 : 5;
         ApplyMode(p);
         if (!p.keptToneText.empty()) {
             p.toneText = p.keptToneText;
@@ -244,7 +245,7 @@ void ToneKey(Panel& p) {
         Say(p, dcs ? "dcs" : "ctcss");
         Say(p, "off");
     } else {
-        Say(p, p.dcsAllowed == 1 ? "ecd" : "ec");
+        Say(p, p.dcsAllowed ? "ecd" : "ec");
         p.toneActive = true;
         p.toneText = "";
         p.toneEntryPending = true;
@@ -281,7 +282,6 @@ void SayMenuValue(Panel& p, const std::string& value) {
 }
 
 void MenuValueComplete(Panel& p) {
-    p.timerHeld = 1;  // no poll may come between the query and its answer
     if (p.menuValueText.empty()) {
         Pause(p);
         AskRadioForKey(p, "EX" + p.menuNumberText, [](Panel& panel, const std::string& answer) {
@@ -292,7 +292,6 @@ void MenuValueComplete(Panel& p) {
         Say(p, "ok");
     }
     p.inputState = kIdle;
-    p.timerHeld = 0;
 }
 
 // --- read-outs -----------------------------------------------------------------------
@@ -304,26 +303,26 @@ void OptionsReadout(Panel& p) {
         Say(p, name);
         Say(p, "on");
     };
-    sayOn(p.preampOn == 1, "preamp");
-    sayOn(p.attenuatorOn == 1, "at");
-    sayOn(p.noiseBlankerOn == 1, "nb");
-    sayOn(p.noiseReductionState == 1, "nr");
-    sayOn(p.notchOn == 1, "notch");
-    if (p.contourState == 1) Say(p, "cod");
-    if (p.contourState == 2) Say(p, "cop");
-    sayOn(p.processorOn == 1 && (p.modeNumber == 1 || p.modeNumber == 2), "spc");
-    sayOn(p.breakInOn == 1 && p.modeNumber == kCwMode, "bkin");
-    sayOn(p.voxOn == 1, "vox");
-    sayOn(p.monitorOn == 1, "mon");
+    sayOn(p.preampOn, "preamp");
+    sayOn(p.attenuatorOn, "at");
+    sayOn(p.noiseBlankerOn, "nb");
+    sayOn(p.noiseReductionState == true, "nr");
+    sayOn(p.notchOn, "notch");
+    if (p.contourState == ContourState::Contour) Say(p, "cod");
+    if (p.contourState == ContourState::AudioPeak) Say(p, "cop");
+    sayOn(p.processorOn && (p.modeNumber == 1 || p.modeNumber == 2), "spc");
+    sayOn(p.breakInOn && p.modeNumber == kCwMode, "bkin");
+    sayOn(p.voxOn, "vox");
+    sayOn(p.monitorOn, "mon");
     if (!p.toneText.empty() || ToneEntryActive(p)) {
         Say(p, !p.toneText.empty() && p.toneText[0] > '3' ? "dcs" : "ctcss");
         SayCharacters(p, p.toneText);
     }
     static const char* const kTunerWords[] = {"on", "off", "both"};
-    if (p.tunerState >= 0 && p.tunerState <= 2) {
+    if (p.tunerState != TunerState::None) {
         Say(p, "tuner");
         Say(p, "is");
-        Say(p, kTunerWords[p.tunerState]);
+        Say(p, kTunerWords[static_cast<int>(p.tunerState)]);
     }
 }
 
@@ -403,44 +402,44 @@ void Notch(Panel& p) {
         Say(p, "na");
         return;
     }
-    SendRadio(p, p.notchOn == 0 ? "BC01" : "BC00");
-    SayOnOff(p, p.notchOn == 0);
-    p.notchOn = 1 - p.notchOn;
+    SendRadio(p, !p.notchOn ? "BC01" : "BC00");
+    SayOnOff(p, !p.notchOn);
+    p.notchOn = !p.notchOn;
 }
 
 void Contour(Panel& p) {
     p.lastFunction = LevelFunction::Contour;
-    if (p.contourState == 0) {
-        p.contourState = 1;
+    if (p.contourState == ContourState::Off) {
+        p.contourState = ContourState::Contour;
         Say(p, "cod");
-    } else if (p.contourState == 1) {
-        p.contourState = 2;
+    } else if (p.contourState == ContourState::Contour) {
+        p.contourState = ContourState::AudioPeak;
         Say(p, "cop");
     } else {
-        p.contourState = 0;
+        p.contourState = ContourState::Off;
         if (p.lastFunction == LevelFunction::Contour) p.lastFunction = LevelFunction::None;
         p.inputState = kIdle;
         Say(p, "co");
         Say(p, "off");
     }
-    for (const std::string& command : ContourSwitchCommands(ModelOf(p), p.contourState)) SendRadio(p, command);
+    for (const std::string& command : ContourSwitchCommands(ModelOf(p), static_cast<int>(p.contourState))) SendRadio(p, command);
 }
 
 void TunerKey(Panel& p) {
-    p.tunerEnabled = 0;
+    p.tunerEnabled = false;
     Say(p, "tuner");
-    if (p.tunerState == 1) {
+    if (p.tunerState == TunerState::Off) {
         SendRadio(p, "AC001");
         Say(p, "on");
-        p.tunerState = 0;
-    } else if (p.tunerState == 0) {
+        p.tunerState = TunerState::On;
+    } else if (p.tunerState == TunerState::On) {
         SendRadio(p, "AC001");
         Say(p, "both");
-        p.tunerState = 2;
+        p.tunerState = TunerState::Both;
     } else {
         SendRadio(p, "AC000");
         Say(p, "off");
-        p.tunerState = 1;
+        p.tunerState = TunerState::Off;
     }
 }
 
@@ -448,10 +447,9 @@ void TunerKey(Panel& p) {
 void SayMicGainAndMeter(Panel& p, const std::string& answer) {
     if (Find(answer, "MG") > 0) p.micGain = WholeNumberOf(AnswerAfterLetters(answer, "MG", 3));
     p.alcPeak = p.micGain;
-    p.alcMetering = -1;
-    SayAlc(p);
+    SayAlc(p, false);
     p.alcPeak = 0;
-    p.alcMetering = 1;  // the timer meters ALC from now on
+    p.alcMetering = true;  // the timer meters ALC from now on
 }
 
 void MicGainKey(Panel& p) {
@@ -463,7 +461,7 @@ void MicGainKey(Panel& p) {
 }
 
 void MeterReadout(Panel& p) {
-    if (p.tuneMetering == 1 || p.transmitMeter > 0)
+    if (p.tuneMetering || p.transmitKeyed)
         SaySwr(p);
     else
         SaySMeter(p);
@@ -498,10 +496,10 @@ void ExtendedModeKey(Panel& p) {
     }
     if (p.modeNumber == 5) {
         p.modeNumber = 7;
-        p.wideFmPreferred = 1;
+        p.wideFmPreferred = true;
     } else if (p.modeNumber == 7) {
         p.modeNumber = 5;
-        p.wideFmPreferred = 0;
+        p.wideFmPreferred = false;
     }
     ApplyMode(p);
     SayMode(p);
@@ -510,11 +508,11 @@ void ExtendedModeKey(Panel& p) {
 
 int NextMode(const Panel& p) {
     int mode = p.modeNumber + 1;
-    if (p.wideFmPreferred == 1 && mode == 8) mode = 1;
-    if (p.wideFmPreferred == 0 && mode > 5) mode = 1;
+    if (p.wideFmPreferred && mode == 8) mode = 1;
+    if (!p.wideFmPreferred && mode > 5) mode = 1;
     if (mode == 5 && (p.bandIndex < 10 || p.frequencyHz < 27000000)) mode = 1;
-    if (mode == 5 && p.wideFmPreferred == 1) mode = 7;
-    if (mode == 7 && p.wideFmPreferred == 0) mode = 5;
+    if (mode == 5 && p.wideFmPreferred) mode = 7;
+    if (mode == 7 && !p.wideFmPreferred) mode = 5;
     if (mode == kC4fmMode && !ModelOf(p).hasC4fm) mode = 7;
     return mode;
 }
@@ -535,28 +533,27 @@ void LeaveExtended(Panel& p) { p.inputState = kIdle; }
 
 void Monitor(Panel& p) {
     Say(p, "mon");
-    if (p.monitorOn == 0) SendRadio(p, "ML1" + p.monitorLevel);
-    if (p.monitorOn == 1) {
+    if (!p.monitorOn) SendRadio(p, "ML1" + p.monitorLevel);
+    if (p.monitorOn) {
         Say(p, "off");
         SendRadio(p, "ML0000");
-        p.monitorOn = 0;
+        p.monitorOn = false;
     } else {
         Say(p, "on");
         SendRadio(p, "ML0001");
-        p.monitorOn = 1;
+        p.monitorOn = true;
     }
 }
 
-bool MicGainMetering(const Panel& p) { return p.alcMetering >= 1; }
+bool MicGainMetering(const Panel& p) { return p.alcMetering; }
 bool MicGainMeteringEndedBy(const Panel& p) { return MicGainMetering(p) && !IsArrowUpDown(p); }
 
 void EndMicGainMetering(Panel& p) {
-    p.alcMetering = -1;
     Say(p, "micgain");
     Say(p, "lev");
     p.alcPeak = p.micGain;
-    SayAlc(p);
-    p.alcMetering = 0;
+    SayAlc(p, false);
+    p.alcMetering = false;
     p.alcPeak = 0;
     Say(p, "off");
 }

@@ -81,7 +81,7 @@ void DeleteToneDigit(Panel& p) {
     std::string typed = ownZero ? p.toneText.substr(1) : p.toneText;
     if (!typed.empty()) typed.pop_back();
     p.toneText = !typed.empty() && typed[0] < '5' ? "0" + typed : typed;
-    SayEntryLeft(p, p.dcsAllowed == 1 ? "ecd" : "ec", typed);
+    SayEntryLeft(p, p.dcsAllowed ? "ecd" : "ec", typed);
 }
 
 void DeleteFromText(Panel& p, std::string& text, const char* name) {
@@ -129,9 +129,9 @@ void SayWholeState(Panel& p) {
     SayMode(p);
     if (p.bandIndex == kBandCount) Say(p, "band");
     SayBand(p);
-    if (p.vfoBActive != 1) Say(p, "vfoa");
+    if (!p.vfoBActive) Say(p, "vfoa");
     Say(p, "split");
-    Say(p, p.vfoBActive == 1 ? "on" : "off");
+    Say(p, p.vfoBActive ? "on" : "off");
     Say(p, "Power");
     SayPower(p);
     Say(p, "bw");

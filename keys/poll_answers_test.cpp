@@ -22,8 +22,8 @@ protected:
     }
     // A frequency poll goes out; the radio's bytes come in these reads, within its deadline.
     void AnswerPoll(const Lines& reads) {
-        for (int i = 0; i < 4 && !(p.awaitingAnswer == 1 && p.exchangeInFlight && p.pollToggle == 1); ++i) {
-            if (p.awaitingAnswer == 0) p.pollToggle = 0;
+        for (int i = 0; i < 4 && !(p.awaitingAnswer && p.exchangeInFlight && p.pollToggle); ++i) {
+            if (!p.awaitingAnswer) p.pollToggle = false;
             Tick();
         }
         for (const std::string& read : reads) {

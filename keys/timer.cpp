@@ -42,25 +42,21 @@ std::optional<std::string> TakeFrequencyAnswer(Panel& p, const std::string& answ
 // The S-meter's screen text, without a word spoken. Ten times a second, so the
 // words are not even looked up: muted speech asks nothing of sound or files.
 void ShowSMeterSilently(Panel& p) {
-    const int wasMuted = p.speechMuted;
-    p.speechMuted = 1;
-    SaySMeter(p);
-    p.speechMuted = wasMuted;
+    SaySMeter(p, false);
 }
 
 void TakeSwrAnswer(Panel& p, const std::string& answer) {
     std::string v = AnswerAfterLetters(answer, "RM6", 3);
-    if (p.transmitMeter >= 1 && p.swrHoldTicks == 0) {
+    if (p.transmitKeyed && p.swrHoldTicks == 0) {
         if (WholeNumberOf(v) > WholeNumberOf(p.swrPeakText)) p.swrPeakText = v;
     } else {
         p.swrPeakText = v;
     }
     // An answer that comes after "transmit off" is no reading of this transmission.
-    if (TransmitterKeyed(p) && !(p.meterSelection < 1 && p.transmitMeter != 0)) {
+    if (TransmitterKeyed(p) && !(p.meterSelection < 1 && p.transmitKeyed)) {
         TimerReading reading(p, "swr");
         SaySwr(p);
     }
-    if (p.transmitMeter == 20) p.transmitMeter = 0;
     if (p.swrHoldTicks >= 1) --p.swrHoldTicks;
 }
 
@@ -78,7 +74,7 @@ bool HandleAnswer(Panel& p, const std::string& answer) {
     if (p.radioId == 0 && Find(answer, "ID") > 0) p.radioId = RadioIdFromAnswer(answer);
     if (ModelOf(p).unsupported) {
         Say(p, "ftx");
-        p.runFlag = 0;
+        p.runFlag = false;
         return false;
     }
     if (frequency) {
@@ -90,7 +86,7 @@ bool HandleAnswer(Panel& p, const std::string& answer) {
         ShowSMeterSilently(p);
     }
     if (Find(answer, "RM6") > 0) TakeSwrAnswer(p, answer);
-    if (Find(answer, "RM4") > 0 && p.alcMetering >= 1) TakeAlcAnswer(p, answer);
+    if (Find(answer, "RM4") > 0 && p.alcMetering) TakeAlcAnswer(p, answer);
     return true;
 }
 
@@ -105,9 +101,9 @@ void TakePollAnswer(Panel& p, const std::string& query, int settingsAtQuery, con
 }
 
 std::string NextQuery(const Panel& p) {
-    if (p.alcMetering >= 1) return "RM4";
-    if (p.pollToggle == 0) return "FA";
-    return p.transmitMeter < 1 && p.tuneMetering != 1 ? "SM0" : "RM6";
+    if (p.alcMetering) return "RM4";
+    if (!p.pollToggle) return "FA";
+    return !p.transmitKeyed && !p.tuneMetering ? "SM0" : "RM6";
 }
 
 // A meter the radio never answers gives its turn to the frequency.
@@ -123,7 +119,7 @@ constexpr int kPollDeadlineMs = 100;
 void SendQuery(Panel& p) {
     const std::string query = NextPollQuery(p);
     Exchange poll = QueryExchange(p, query);
-    p.pollToggle = 1 - p.pollToggle;
+    p.pollToggle = !p.pollToggle;
     poll.deadlineMs = std::max(kPollDeadlineMs, p.io.ports->PortAnswerMs(p.comPort));
     // Once connected the answer is taken in the wake of the next query, one wake a
     // poll; until then it is read as it comes, so that identification starts at once.
@@ -131,7 +127,7 @@ void SendQuery(Panel& p) {
     const int settings = p.settingsSent;
     poll.done = [query, settings](Panel& panel, const ExchangeEnd& end) { TakePollAnswer(panel, query, settings, end); };
     SubmitExchange(p, std::move(poll));
-    p.awaitingAnswer = 1;
+    p.awaitingAnswer = true;
 }
 
 // About one second of ticks: a quit waits no longer for the radio's frequency answers.
@@ -140,10 +136,9 @@ constexpr int kTickMs = 50;
 
 }  // namespace
 
-bool AnswerTickPending(const Panel& p) { return p.awaitingAnswer == 1 && p.timerHeld == 0 && p.linkPhase != LinkPhase::Closed; }
+bool AnswerTickPending(const Panel& p) { return p.awaitingAnswer && p.linkPhase != LinkPhase::Closed; }
 
 long long NextWorkingTick(const Panel& p, long long nextTick) {
-    if (p.timerHeld == 1) return nextTick;
     if (AnswerTickPending(p)) return nextTick + kTickMs;
     // A closed port has nothing to do before its reopening: the ticks before it only look.
     if (p.linkPhase == LinkPhase::Closed && p.quitPending == 0 && p.nextReopenMs > nextTick) {
@@ -155,7 +150,6 @@ long long NextWorkingTick(const Panel& p, long long nextTick) {
 
 void OnTimer(Panel& p) {
     CheckTransmitTimeout(p, p.io.clock->SteadyMs());
-    if (p.timerHeld == 1) return;
     // A radio that stops answering, or answers garbage, must not keep the program from ending.
     if (p.quitPending > 0 && ++p.quitTicks > kQuitWaitTicks) {
         EndPendingQuit(p);
@@ -170,8 +164,8 @@ void OnTimer(Panel& p) {
         p.tickCounterRestartedMs.reset();
     }
     // Every other tick is the answer's; the answer itself is taken when it comes.
-    if (p.awaitingAnswer == 1) {
-        p.awaitingAnswer = 0;
+    if (p.awaitingAnswer) {
+        p.awaitingAnswer = false;
         return;
     }
     ServiceRelay(p);

@@ -17,10 +17,10 @@ constexpr long long kWarningAheadMs = 10000;
 std::string KeyedBy(const Panel& p) {
     std::string who;
     auto add = [&who](const char* name) { who += (who.empty() ? "" : " and ") + std::string(name); };
-    if (p.tuneMetering == 1) add("the tune carrier");
-    if (p.transmitMeter != 0) add("Space");
-    if (p.relayKeyed == 1) add("the relayed program");
-    if (std::any_of(p.networkClients.begin(), p.networkClients.end(), [](const NetworkClient& c) { return c.keyed == 1; }))
+    if (p.tuneMetering) add("the tune carrier");
+    if (p.transmitKeyed) add("Space");
+    if (p.relayKeyed) add("the relayed program");
+    if (std::any_of(p.networkClients.begin(), p.networkClients.end(), [](const NetworkClient& c) { return c.keyed; }))
         add("a network client");
     return who;
 }

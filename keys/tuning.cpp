@@ -26,8 +26,6 @@ namespace {
 constexpr int kInternalTunerTopHz = 73000000;
 constexpr int kAmMode = 4;
 
-bool IsFmMode(int mode) { return mode == 5 || mode == 7; }
-
 void SayTone(Panel& p) {
     if (!p.toneActive) return;
     Say(p, !p.toneText.empty() && p.toneText[0] > '4' ? "dcs" : "ctcss");
@@ -49,8 +47,8 @@ void SayOtherFrequency(Panel& p, const std::string& nineDigits) {
 }
 
 void StartAutomaticTuner(Panel& p) {
-    if (p.tunerEnabled == 0) SendRadio(p, "AC001");
-    p.tunerEnabled = 1;
+    if (!p.tunerEnabled) SendRadio(p, "AC001");
+    p.tunerEnabled = true;
     SendRadio(p, ModelOf(p).tunerStartCommand);
     RestartTickCounter(p);
     for (int i = 0; i < 10; ++i) Say(p, "beep");  // the words fill the tuning time
@@ -86,18 +84,18 @@ void KeyTuneCarrier(Panel& p) {
 
 void StartTuning(Panel& p) {
     Say(p, "on");
-    p.tuneMetering = 1;
-    if (p.tunerState == 0 || p.tunerState == 2) {
+    p.tuneMetering = true;
+    if (p.tunerState == TunerState::On || p.tunerState == TunerState::Both) {
         if (p.frequencyHz > kInternalTunerTopHz) {
             Say(p, "atu");
             Say(p, "na");
-            p.tunerState = 3;
+            p.tunerState = TunerState::None;
         } else {
             StartAutomaticTuner(p);
-            if (p.tunerState == 0) {
+            if (p.tunerState == TunerState::On) {
                 Say(p, "tune");
                 Say(p, "off");
-                p.tuneMetering = 0;
+                p.tuneMetering = false;
                 return;
             }
         }
@@ -107,15 +105,15 @@ void StartTuning(Panel& p) {
 
 void StopTuning(Panel& p) {
     Say(p, "off");
-    if (p.tunerState >= 1) {
+    if (p.tunerState != TunerState::On) {
         SendRadio(p, "TX0");
-        if (p.tunerState == 3) p.tunerState = 0;
+        if (p.tunerState == TunerState::None) p.tunerState = TunerState::On;
         for (int i = 0; i < 5; ++i) Pause(p);
         SendTxPower(p);
         ApplyMode(p);
         ForgetLastWordsWhenSent(p);
     }
-    p.tuneMetering = 0;
+    p.tuneMetering = false;
 }
 
 void SendSquelch(Panel& p) { SendRadio(p, "SQ0" + ZeroPadded(p.squelchLevel, 3)); }
@@ -187,25 +185,25 @@ void ReadOutFrequency(Panel& p) {
         SayOtherFrequency(p, ZeroPadded(RepeaterInputHz(p), 9));
         return;
     }
-    if (p.inputState == InputState::Extended && p.vfoBActive == 1) {
+    if (p.inputState == InputState::Extended && p.vfoBActive) {
         Say(p, "vfoa");
         SayOtherFrequency(p, ZeroPadded(p.bandStack[static_cast<std::size_t>(p.bandIndex)].vfoAHz, 9));
         return;
     }
     p.inputState = InputState::Idle;
-    p.tuneMetering = 0;
+    p.tuneMetering = false;
     SayFrequency(p);
     SayMode(p);
     SayTone(p);
 }
 
 void EndTuneCarrier(Panel& p) {
-    if (p.tuneMetering == 1) TuneKey(p);
+    if (p.tuneMetering) TuneKey(p);
 }
 
 void TuneKey(Panel& p) {
     Say(p, "tune");
-    if (p.tuneMetering == 0)
+    if (!p.tuneMetering)
         StartTuning(p);
     else
         StopTuning(p);
@@ -231,14 +229,14 @@ bool WriteTransmitOff(Panel& p, bool reopen) {
     }
     const std::string command = "TX0;";
     const bool whole = p.io.ports->PortWrite(p.comPort, command) == static_cast<int>(command.size());
-    if (p.traceEnabled == 1) WriteTraceLine(p, whole ? "TX=" + command : "TX failed: " + command);
+    if (p.traceEnabled) WriteTraceLine(p, whole ? "TX=" + command : "TX failed: " + command);
     return whole;
 }
 
 // One "TX0" unkeys the radio for everyone who keyed it.
 void ForgetKeyingElsewhere(Panel& p) {
-    p.relayKeyed = 0;
-    for (NetworkClient& client : p.networkClients) client.keyed = 0;
+    p.relayKeyed = false;
+    for (NetworkClient& client : p.networkClients) client.keyed = false;
 }
 
 void TellMayStillTransmit(Panel& p) {
@@ -269,9 +267,9 @@ void TryTransmitOffAgain(Panel& p) {
 
 bool DeliverTransmitOff(Panel& p) {
     if (!TransmitterKeyed(p) && !KeyedElsewhere(p) && p.transmitOffOwed != 1) return true;
-    if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
-    p.transmitMeter = 0;
-    p.tuneMetering = 0;
+    if (p.transmitKeyed) p.meterSelection = p.meterBeforeTransmit;
+    p.transmitKeyed = false;
+    p.tuneMetering = false;
     ForgetKeyingElsewhere(p);
     DropWaitingKeyings(p);
     if (WriteTransmitOff(p, false)) {
@@ -300,24 +298,24 @@ bool FinishTransmitOff(Panel& p) {
     return !p.transmitOffOwed;
 }
 
-bool TransmitterKeyed(const Panel& p) { return p.transmitMeter != 0 || p.tuneMetering == 1; }
+bool TransmitterKeyed(const Panel& p) { return p.transmitKeyed || p.tuneMetering; }
 
 void ForgetOwnKeying(Panel& p) {
-    if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
-    p.transmitMeter = 0;
+    if (p.transmitKeyed) p.meterSelection = p.meterBeforeTransmit;
+    p.transmitKeyed = false;
 }
 
 bool KeyedElsewhere(const Panel& p) {
-    return p.relayKeyed == 1 || std::any_of(p.networkClients.begin(), p.networkClients.end(),
-                                            [](const NetworkClient& c) { return c.keyed == 1; });
+    return p.relayKeyed || std::any_of(p.networkClients.begin(), p.networkClients.end(),
+                                            [](const NetworkClient& c) { return c.keyed; });
 }
 
 void Unkey(Panel& p) {
     SendRadio(p, "TX0");
     // A line lost before or by this write: the command never reached the radio.
     p.transmitOffOwed = p.linkPhase == LinkPhase::Closed;
-    if (p.transmitMeter != 0) p.meterSelection = p.transmitMeter - 10;
-    p.transmitMeter = 0;
-    p.tuneMetering = 0;
+    if (p.transmitKeyed) p.meterSelection = p.meterBeforeTransmit;
+    p.transmitKeyed = false;
+    p.tuneMetering = false;
     ForgetKeyingElsewhere(p);
 }

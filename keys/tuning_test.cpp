@@ -213,8 +213,8 @@ TEST_F(TuningTest, TuneAboveTheInternalTunersRangeKeysTheCarrier) {
     EXPECT_EQ(Words(), (Lines{"tune", "off"}));
     EXPECT_EQ(Sent().front(), "TX0;");
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
-    EXPECT_EQ(p.tunerState, 0);
-    EXPECT_EQ(p.tuneMetering, 0);
+    EXPECT_EQ(p.tunerState, TunerState::On);
+    EXPECT_FALSE(p.tuneMetering);
 }
 
 TEST_F(TuningTest, QuitDuringTheTuneCarrierEndsItFirst) {
@@ -227,7 +227,7 @@ TEST_F(TuningTest, QuitDuringTheTuneCarrierEndsItFirst) {
     EXPECT_EQ(Words(), (Lines{"tune", "off", "quit"}));
     EXPECT_EQ(Sent().front(), "TX0;");
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
-    EXPECT_EQ(p.tuneMetering, 0);
+    EXPECT_FALSE(p.tuneMetering);
     EXPECT_EQ(p.quitPending, 1);
 }
 
@@ -290,17 +290,17 @@ TEST_F(TuningTest, TuneWithTheInternalTunerOnly) {
     expected.insert(expected.end(), {"ok", "tune", "off"});
     EXPECT_EQ(Words(), expected);
     EXPECT_EQ(Sent(), (Lines{"AC001;", "AC003;"}));
-    EXPECT_EQ(p.tuneMetering, 0);
+    EXPECT_FALSE(p.tuneMetering);
 }
 
 TEST_F(TuningTest, TheCarrierIsKeyedWhenTheBeepsHaveBeenSaidByTheClock) {
     StartConnected();
-    p.tunerState = 2;  // the automatic tuner, then the carrier
+    p.tunerState = TunerState::Both;  // the automatic tuner, then the carrier
     sound.lengthMs = {{"beep", 300}, {"ok", 200}};
     const long long pressed = clock.steadyMs;
     Type("t");
     EXPECT_EQ(clock.steadyMs, pressed);  // nothing waited for the beeps
-    ASSERT_EQ(p.tuneMetering, 1);
+    ASSERT_TRUE(p.tuneMetering);
     EXPECT_FALSE(WasSent("TX1;"));
     clock.Advance(10 * 300 + 200 - 1);
     ServiceExchanges(p);
@@ -317,7 +317,7 @@ TEST_F(TuningTest, TheCarrierIsKeyedWhenTheBeepsHaveBeenSaidByTheClock) {
 TEST_F(TuningTest, ATuneStoppedDuringItsBeepsNeverKeysTheCarrier) {
     for (const char* key : {"t", "q"}) {
         StartConnected();
-        p.tunerState = 2;
+        p.tunerState = TunerState::Both;
         sound.lengthMs = {{"beep", 300}, {"ok", 200}};
         Type("t");
         clock.Advance(1000);
@@ -336,7 +336,8 @@ TEST_F(TuningTest, SpaceKeysAndUnkeys) {
     Type(" ");
     EXPECT_EQ(Sent(), Lines{"TX1;"});
     EXPECT_EQ(Words(), (Lines{"tx", "on"}));
-    EXPECT_EQ(p.transmitMeter, 11);
+    EXPECT_TRUE(p.transmitKeyed);
+    EXPECT_EQ(p.meterBeforeTransmit, 1);
     ClearRecords();
     Type(" ");
     EXPECT_EQ(Sent(), Lines{"TX0;"});
@@ -352,8 +353,8 @@ TEST_F(TuningTest, TransmitOffThatNeverReachesTheRadioIsToldAtTheWayOut) {
     ports.At(kRadioPort).acceptsWrites = false;
     ClearRecords();
     Type("q");
-    for (int i = 0; i < 40 && p.runFlag == 1; ++i) Tick();
-    ASSERT_EQ(p.runFlag, 0);
+    for (int i = 0; i < 40 && p.runFlag; ++i) Tick();
+    ASSERT_FALSE(p.runFlag);
     EXPECT_FALSE(StopPanel(p));
     EXPECT_TRUE(WasSaid("txmaybe"));
     EXPECT_NE(Told().find("the radio may still be transmitting"), std::string::npos) << Told();
@@ -399,7 +400,7 @@ TEST_F(TuningTest, AStopUnkeysFirstAndTheContinueSaysSo) {
     OnWindowEvent(p, {EventKind::Suspend, 0});
     EXPECT_EQ(Sent(), Lines{"TX0;"});
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
-    EXPECT_EQ(p.transmitMeter, 0);
+    EXPECT_FALSE(p.transmitKeyed);
     EXPECT_NE(Told().find("the transmitter was unkeyed first"), std::string::npos) << Told();
     OnWindowEvent(p, {EventKind::Resume, 0});
     EXPECT_EQ(Words(), (Lines{"tx", "off"}));

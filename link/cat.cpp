@@ -59,7 +59,7 @@ int OpenCatPort(Panel& p, int port) {
 
 std::string CommandBytes(const Panel& p, const std::string& command) {
     std::string bytes = command;
-    if (p.vfoBActive == 1 && StartsWith(bytes, "FA")) bytes[1] = 'B';
+    if (p.vfoBActive && StartsWith(bytes, "FA")) bytes[1] = 'B';
     bytes = CutText(bytes + ";");
     if (IsFrequencySetting(bytes)) bytes = WithFrequencyDigits(bytes, FrequencyDigitsOf(p));
     return bytes;
@@ -80,7 +80,7 @@ void ReceiveFromRadio(Panel& p) {
     // The port reads without waiting: what is there, or nothing, in one call.
     const std::string bytes = p.io.ports->PortRead(p.comPort, kReplyLimit);
     if (bytes.empty()) return;
-    if (p.traceEnabled == 1) WriteTraceLine(p, "RX=" + bytes);
+    if (p.traceEnabled) WriteTraceLine(p, "RX=" + bytes);
     p.receivedText += bytes;
     p.bytesSinceOpen += bytes.size();
     if (bytes.find_first_not_of("?;") != std::string::npos) p.onlyRefusalsSinceOpen = false;
@@ -114,7 +114,7 @@ void NoteUnreadableAnswer(Panel& p) {
 
 Exchange QueryExchange(Panel& p, const std::string& command) {
     std::string letters = command;
-    if (p.vfoBActive == 1 && StartsWith(letters, "FA")) letters[1] = 'B';
+    if (p.vfoBActive && StartsWith(letters, "FA")) letters[1] = 'B';
     Exchange query;
     query.bytes = CutText(letters + ";");
     query.answerLetters = std::move(letters);

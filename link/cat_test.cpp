@@ -12,7 +12,7 @@ class CatTest : public PanelFixture {
 protected:
     void SetUp() override { OpenRadioPort(); }
     void EnableTrace() {
-        p.traceEnabled = 1;
+        p.traceEnabled = true;
         p.traceFile = files.CreateLineFile("debug.dat");
     }
     std::vector<std::string> Trace() { return files.Lines("debug.dat"); }
@@ -63,7 +63,7 @@ TEST_F(CatTest, FrequencySettingsInTheDigitsTheRadioAnswersWith) {
 TEST_F(CatTest, OtherCommandsAreNeverRewritten) {
     for (int radio : {0, 241, 362, 462, 570}) {
         p.radioId = radio;
-        p.vfoBActive = 1;
+        p.vfoBActive = true;
         ports.At(3).written.clear();
         for (const char* command : {"ID", "FA", "FAB", "VS0", "MD01"}) SendRadio(p, command);
         EXPECT_EQ(ports.At(3).written, "ID;FB;FBB;VS0;MD01;");

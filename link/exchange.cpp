@@ -38,7 +38,7 @@ void EndInFlight(Panel& p, ExchangeOutcome outcome, std::string answer = "") {
 bool WriteToRadio(Panel& p, const std::string& bytes) {
     if (bytes.empty()) return true;  // a quiet wait: the port is only held
     const int written = p.io.ports->PortWrite(p.comPort, bytes);
-    if (p.traceEnabled == 1) WriteTraceLine(p, "TX=" + bytes);
+    if (p.traceEnabled) WriteTraceLine(p, "TX=" + bytes);
     if (written >= static_cast<int>(bytes.size())) return true;
     if (p.linkPhase != LinkPhase::Closed) LoseRadioLink(p, "a command to the radio could not be written");
     return false;

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kReopenEveryMs = 1000;
-constexpr int kSilentTicksAllowed = 100;  // 5 s of 50 ms ticks; a tick held up by speech counts once
+constexpr int kSilentTicksAllowed = 100;  // 5 s of 50 ms ticks; ticks a long handler delayed come as one
 constexpr long long kFirstAnswerMs = 5000;  // a radio at the right speed answers well within this
 
 std::string PortName(const Panel& p) { return "port " + std::to_string(p.comPort); }
@@ -38,8 +38,8 @@ void TakeUpLink(Panel& p) {
     p.noAnswerToTell = true;
     p.linkPhase = LinkPhase::Opening;
     p.receivedText.clear();
-    p.awaitingAnswer = 0;
-    p.pollToggle = 0;
+    p.awaitingAnswer = false;
+    p.pollToggle = false;
     p.silentTicks = 0;
 }
 
@@ -109,7 +109,7 @@ void LoseRadioLink(Panel& p, const std::string& why) {
     p.io.ports->PortClose(p.comPort);
     p.linkPhase = LinkPhase::Closed;
     p.receivedText.clear();
-    p.awaitingAnswer = 0;
+    p.awaitingAnswer = false;
     LoseAllExchanges(p);
     ScheduleReopen(p);
     ReportNoContact(p, "lost the radio on " + PortName(p) + " (" + why + "); trying to reopen it every second");

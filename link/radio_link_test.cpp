@@ -85,7 +85,7 @@ TEST_F(RadioLinkTest, WhileTheRadioIsGoneKeysSayNcAndQQuitsAtOnce) {
     Press('B');
     EXPECT_EQ(sound.Heard(), (Lines{"nc", "nc"}));
     Press('Q');
-    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_FALSE(p.runFlag);
 }
 
 TEST_F(RadioLinkTest, RadioSilentForFiveSecondsIsSaidOnceAndConnectsWhenItAnswersAgain) {
@@ -114,7 +114,7 @@ TEST_F(RadioLinkTest, LinkThatStopsTakingBytesEndsAQuitByTheWriteDeadline) {
     const long long before = clock.steadyMs;
     Press('Q');
     Tick();
-    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_FALSE(p.runFlag);
     EXPECT_LE(clock.steadyMs - before, 1100);
     EXPECT_EQ(Heard("nc"), 1);
     EXPECT_FALSE(ports.At(kRadioPort).open);
@@ -146,7 +146,7 @@ TEST_F(RadioLinkTest, RadioKeyedWhenItsLineWasLostIsUnkeyedFirstWhenItIsBack) {
     ASSERT_FALSE(Sent().empty());
     EXPECT_EQ(Sent().front(), "TX0;");
     EXPECT_FALSE(radio->transmitting());
-    EXPECT_EQ(p.transmitMeter, 0);
+    EXPECT_FALSE(p.transmitKeyed);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kModeWordWidth = 8;  // blanks after the word clear a longer one
 // A setting is answered only when the radio refuses it ("?;"), at once; the other
 // program hears of that within the pause the radio is given after a command.
 constexpr int kSettingAnswerMs = 60;
@@ -38,9 +37,9 @@ bool IsModeSetting(const std::string& command) { return StartsWith(command, "MD0
 
 // The operator hears another program key and unkey the transmitter, as for Space.
 void NoteRelayedTransmit(Panel& p, const std::string& command) {
-    const int keyed = command == "TX1" || command == "TX2" ? 1 : command == "TX0" ? 0 : p.relayKeyed;
+    const bool keyed = command == "TX1" || command == "TX2" || (command != "TX0" && p.relayKeyed);
     // A "TX0" also ends what the operator keyed with Space.
-    const bool endsOperatorsKeying = command == "TX0" && p.transmitMeter != 0;
+    const bool endsOperatorsKeying = command == "TX0" && p.transmitKeyed;
     if (keyed == p.relayKeyed && !endsOperatorsKeying) return;
     p.relayKeyed = keyed;
     if (p.reports.transmitElsewhere) p.reports.transmitElsewhere(p, keyed == 1);
@@ -55,10 +54,9 @@ void ShowModeChosenElsewhere(Panel& p, char radioCode) {
     if (mode == 1 || mode == 2) p.widthSetting = p.ssbWidth;
     if (mode == 3) p.widthSetting = p.cwWidth;
     Screen& screen = *p.io.screen;
-    screen.SelectFont("Ariel", 50, 700);
+    screen.SelectFont("Arial", 50, 700);
     screen.MoveTo(50, 45);
-    const std::string word = ModeOf(mode).shown;
-    screen.Print(word + std::string(kModeWordWidth - word.size(), ' '));
+    screen.Print(PaddedModeWord(mode));
     if (p.reports.relayedMode) p.reports.relayedMode(p);
 }
 
@@ -78,7 +76,7 @@ std::string FrequencyAnswerIn(const std::string& reply, const std::string& lette
 }
 
 void ShowRelayedFrequency(Panel& p, const std::string& reply) {
-    const std::string answer = FrequencyAnswerIn(reply, p.vfoBActive == 1 ? "FB" : "FA");
+    const std::string answer = FrequencyAnswerIn(reply, p.vfoBActive ? "FB" : "FA");
     // Before the panel has connected, a frequency answer would start identification.
     if (answer.size() < 6 || p.linkPhase != LinkPhase::Connected) return;
     if (p.reports.relayedFrequency) p.reports.relayedFrequency(p, answer);
@@ -89,12 +87,12 @@ void PassAnswerBack(Panel& p, const std::string& command, const ExchangeEnd& end
     // A query the radio left unanswered is told as a refusal: the program is never left waiting.
     const bool unansweredQuery = end.outcome == ExchangeOutcome::NoAnswer && IsQueryForm(command, ModelOf(p).menuNumberLength);
     if (unansweredQuery) {
-        if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=?;");
+        if (p.traceEnabled) WriteTraceLine(p, "***VTX1=?;");
         p.io.ports->PortWrite(p.relayPort, "?;");
         return;
     }
     if (end.outcome != ExchangeOutcome::Answered && end.outcome != ExchangeOutcome::Refused) return;
-    if (p.traceEnabled == 1) WriteTraceLine(p, "***VTX1=" + end.answer);
+    if (p.traceEnabled) WriteTraceLine(p, "***VTX1=" + end.answer);
     p.io.ports->PortWrite(p.relayPort, end.answer);
     if (IsModeSetting(command)) return;
     ShowRelayedFrequency(p, end.answer);
@@ -123,7 +121,7 @@ Exchange RelayedExchange(Panel& p, const std::string& command) {
 }
 
 void ForwardFirstCommand(Panel& p) {
-    p.relayActive = 1;
+    p.tunedElsewhere = true;
     const std::size_t end = p.relayBuffer.find(';');
     const std::string command = p.relayBuffer.substr(0, end);
     p.relayBuffer.erase(0, end + 1);
@@ -162,15 +160,15 @@ int OpenRelayDevice(Panel& p) {
 void ServiceRelay(Panel& p) {
     if (!RelayConfigured(p)) return;
     // A program that keyed the transmitter and closed its port has left it to the panel.
-    if (p.relayKeyed == 1 && !p.io.ports->PortPeerPresent(p.relayPort)) UnkeyRelayedTransmit(p);
+    if (p.relayKeyed && !p.io.ports->PortPeerPresent(p.relayPort)) UnkeyRelayedTransmit(p);
     TakeRelayInput(p);
     // One line for what came, before the commands it holds go out one by one.
-    if (HasCompleteCommand(p) && p.traceEnabled == 1) WriteTraceLine(p, "***VRX1=" + p.relayBuffer);
+    if (HasCompleteCommand(p) && p.traceEnabled) WriteTraceLine(p, "***VRX1=" + p.relayBuffer);
     while (HasCompleteCommand(p)) ForwardFirstCommand(p);
 }
 
 void UnkeyRelayedTransmit(Panel& p) {
-    if (p.relayKeyed != 1) return;
+    if (!p.relayKeyed) return;
     SendRadio(p, "TX0");
     NoteRelayedTransmit(p, "TX0");
 }

@@ -14,8 +14,9 @@ int OpenRelayDevice(Panel& p);
 // Forwards the commands another program wrote to the relay port to the radio, in
 // order and unchanged, and writes the radio's answers back. A frequency answer
 // also updates the display, a mode setting the panel's mode (the radio already
-// has it, so the panel sends nothing of its own). Runs only while no poll answer
-// is awaited; does nothing without a relay port.
+// has it, so the panel sends nothing of its own). Runs when the relay port has
+// input and on the timer's ticks that await no poll answer; does nothing without
+// a relay port.
 void ServiceRelay(Panel& p);
 // Shows a mode another program set on the radio (its mode code, the character
 // after "MD0"); the radio has it already, so nothing is sent.

@@ -54,7 +54,7 @@ TEST_F(RelayTest, FrequencyQueryIsForwardedAndItsAnswerWrittenBackAndShown) {
     EXPECT_EQ(p.displayFrequency, " 14.074000");
     ASSERT_FALSE(screen.PrintedAt(285, 150).empty());
     EXPECT_EQ(screen.PrintedAt(285, 150).back().substr(0, 10), " 14.074000");
-    EXPECT_EQ(p.relayActive, 1);
+    EXPECT_TRUE(p.tunedElsewhere);
 }
 
 TEST_F(RelayTest, TraceShowsReceivedSentAnsweredAndWrittenBackInOrder) {
@@ -135,7 +135,7 @@ TEST_F(RelayTest, BufferFullWithoutSemicolonIsDroppedAndTheRelayGoesOn) {
 }
 
 TEST_F(RelayTest, CommandsGoOutVerbatimWhileSplitIsOn) {
-    p.vfoBActive = 1;
+    p.vfoBActive = true;
     Write("FA;FA014074000;");
     RelayTick();
     EXPECT_EQ(RelayedToRadio(), (Lines{"FA;", "FA014074000;"}));
@@ -422,7 +422,7 @@ TEST_F(RelayPortTest, TheProgramUnkeyingWhatTheOperatorKeyedIsHeardAndSpaceKeysA
     Tick(2);
     EXPECT_FALSE(radio->transmitting());
     EXPECT_EQ(Words(), (std::vector<std::string>{"tx", "on", "tx", "off"}));
-    EXPECT_EQ(p.transmitMeter, 0);
+    EXPECT_FALSE(p.transmitKeyed);
     Press(vk::Space);
     Tick(3);
     EXPECT_TRUE(radio->transmitting());

@@ -33,14 +33,14 @@ NetworkClient* ClientOf(Panel& p, int id) {
 }
 
 void Trace(Panel& p, const std::string& line) {
-    if (p.traceEnabled == 1) WriteTraceLine(p, line);
+    if (p.traceEnabled) WriteTraceLine(p, line);
 }
 
 // --- what clients do to the transmitter ---------------------------------------
 
 bool AnyClientKeyed(const Panel& p) {
     return std::any_of(p.networkClients.begin(), p.networkClients.end(), [](const NetworkClient& c) {
-        return c.keyed == 1;
+        return c.keyed;
     });
 }
 
@@ -58,11 +58,11 @@ void SendUnkey(Panel& p) {
 
 void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
     const bool wasKeyed = AnyClientKeyed(p);
-    client.keyed = on ? 1 : 0;
+    client.keyed = on;
     const bool told = p.reports.transmitElsewhere != nullptr;
     if (told && on && !wasKeyed) p.reports.transmitElsewhere(p, true);
     // A "TX0" also ends what the operator keyed with Space.
-    const bool endsOperatorsKeying = !on && p.transmitMeter != 0;
+    const bool endsOperatorsKeying = !on && p.transmitKeyed;
     if (told && !on && ((wasKeyed && !AnyClientKeyed(p)) || endsOperatorsKeying)) p.reports.transmitElsewhere(p, false);
 }
 
@@ -70,7 +70,7 @@ void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
 
 // The panel's display follows VFO A, or VFO B in split: the other VFO's frequency
 // is only remembered.
-bool DisplayedVfo(const Panel& p, bool vfoB) { return (p.vfoBActive == 1) == vfoB; }
+bool DisplayedVfo(const Panel& p, bool vfoB) { return p.vfoBActive == vfoB; }
 
 // "A" or "B" and 9 digits, as the panel keeps a VFO's frequency.
 std::string VfoText(char letter, int hz) {
@@ -88,7 +88,7 @@ void ShowFrequencySet(Panel& p, const std::string& setting) {
         (vfoB ? p.vfoBText : p.vfoAText) = VfoText(vfoB ? 'B' : 'A', hz);
         return;
     }
-    p.relayActive = 1;  // as for the relay: the band records keep the operator's frequencies
+    p.tunedElsewhere = true;  // as for the relay: the band records keep the operator's frequencies
     if (p.reports.relayedFrequency) p.reports.relayedFrequency(p, setting.substr(0, 2) + ZeroPadded(hz, 9) + ";");
 }
 
@@ -106,7 +106,7 @@ void RememberMode(Panel& p, std::string mode, std::string width) {
 void ShowModeSet(Panel& p, const std::vector<std::string>& args, const std::vector<CatStep>& steps) {
     const char code = args.empty() ? 0 : RadioCodeOfHamlibMode(args[0]);
     if (code == 0) return;
-    p.relayActive = 1;
+    p.tunedElsewhere = true;
     ShowModeChosenElsewhere(p, code);
     const int step = WidthStepOf(steps);
     p.heardMode.mode.clear();  // a new mode brings the radio's own width for it
@@ -117,9 +117,9 @@ void ShowModeSet(Panel& p, const std::vector<std::string>& args, const std::vect
 
 // The panel follows a program's split: the display goes to the transmit VFO.
 void ShowSplitSet(Panel& p, bool on) {
-    if ((p.vfoBActive == 1) == on) return;
+    if (p.vfoBActive == on) return;
     if (on) p.vfoAText = VfoText('A', p.frequencyHz);
-    p.vfoBActive = on ? 1 : 0;
+    p.vfoBActive = on;
     if (p.reports.splitElsewhere) p.reports.splitElsewhere(p, on);
 }
 
@@ -147,7 +147,7 @@ void ApplyToPanel(Panel& p, NetworkClient& client, const RigctlRequest& request,
 constexpr long long kFreshFrequencyMs = 500;
 
 long long FreshReceiveHz(const Panel& p) {
-    if (p.vfoBActive == 1 || p.frequencyHeardMs < 0 || !StartsWith(p.lastFrequencyAnswer, "FA")) return 0;
+    if (p.vfoBActive || p.frequencyHeardMs < 0 || !StartsWith(p.lastFrequencyAnswer, "FA")) return 0;
     if (p.frequencyHeardSettings != p.settingsSent) return 0;
     if (p.io.clock->SteadyMs() - p.frequencyHeardMs > kFreshFrequencyMs) return 0;
     return p.frequencyHz;
@@ -162,9 +162,9 @@ bool ModeStillHeld(const Panel& p) {
 RigctlContext ContextOf(const Panel& p) {
     RigctlContext context;
     context.model = &ModelOf(p);
-    context.split = p.vfoBActive == 1;
+    context.split = p.vfoBActive;
     context.frequencyDigits = FrequencyDigitsOf(p);
-    context.transmitting = p.transmitMeter != 0 || p.relayKeyed == 1 || AnyClientKeyed(p);
+    context.transmitting = p.transmitKeyed || p.relayKeyed || AnyClientKeyed(p);
     context.receiveHz = FreshReceiveHz(p);
     if (ModeStillHeld(p)) {
         context.modeAnswer = p.heardMode.mode;
@@ -180,7 +180,7 @@ void HandleLines(Panel& p, int id);
 void Drop(Panel& p, int id) {
     NetworkClient* client = ClientOf(p, id);
     if (!client) return;
-    const bool keyed = client->keyed == 1;
+    const bool keyed = client->keyed;
     if (keyed) {
         SendUnkey(p);
         NoteTransmit(p, *client, false);
@@ -215,7 +215,7 @@ void Finish(Panel& p, int id, const Pending& pending, RigctlResult result) {
     NetworkClient* client = ClientOf(p, id);
     if (!client) return;
     if (result.code == kRigctlOk) ApplyToPanel(p, *client, pending.request, pending.steps, pending.answers);
-    client->busy = 0;
+    client->busy = false;
     Reply(p, id, FormatRigctlReply(pending.request, result));
     HandleLines(p, id);
 }
@@ -252,7 +252,7 @@ void Handle(Panel& p, NetworkClient& client, const std::string& line) {
     RigctlPlan plan = PlanRigctlRequest(request, context);
     if (plan.answered) return Reply(p, id, FormatRigctlReply(request, {plan.values, plan.code}));
     if (!RadioReady(p)) return Reply(p, id, FormatRigctlReply(request, {{}, kRigctlIo}));
-    client.busy = 1;
+    client.busy = true;
     auto pending = std::make_shared<Pending>(Pending{request, context, std::move(plan.steps), {}});
     SubmitStep(p, id, pending);
 }
@@ -262,7 +262,7 @@ void Handle(Panel& p, NetworkClient& client, const std::string& line) {
 void HandleLines(Panel& p, int id) {
     for (int handled = 0; handled < kLinesPerVisit; ++handled) {
         NetworkClient* client = ClientOf(p, id);
-        if (!client || client->busy == 1) return;
+        if (!client || client->busy) return;
         const std::size_t end = client->input.find('\n');
         if (end == std::string::npos) return;
         const std::string line = client->input.substr(0, end);
@@ -303,7 +303,7 @@ void MakeRoom(Panel& p) {
         [](const NetworkClient& a, const NetworkClient& b) { return a.lastHeardMs < b.lastHeardMs; });
     const int id = silentLongest->id;
     const long long silentSeconds = (p.io.clock->SteadyMs() - silentLongest->lastHeardMs) / 1000;
-    const bool keyed = silentLongest->keyed == 1;
+    const bool keyed = silentLongest->keyed;
     Trace(p, "***NET" + std::to_string(id) + " let go: the endpoint is full and it was silent longest");
     Drop(p, id);
     const std::string what = "network endpoint: " + std::to_string(kClientLimit) + " programs at once; the one silent longest";
@@ -332,7 +332,7 @@ void ServeClient(Panel& p, int id) {
     }
     HandleLines(p, id);
     client = ClientOf(p, id);
-    if (client && client->busy == 0 && client->input.find('\n') == std::string::npos && Network(p).Gone(id))
+    if (client && !client->busy && client->input.find('\n') == std::string::npos && Network(p).Gone(id))
         Drop(p, id);
 }
 
@@ -346,11 +346,11 @@ void StartNetworkEndpoint(Panel& p) {
         ReportProblem(p, "network endpoint " + where + ": " + why + "; the panel runs without it");
         return;
     }
-    p.networkListening = 1;
+    p.networkListening = true;
 }
 
 void ServiceNetworkEndpoint(Panel& p) {
-    if (p.networkListening != 1) return;
+    if (!p.networkListening) return;
     AcceptClients(p);
     std::vector<int> ids;
     for (const NetworkClient& c : p.networkClients) ids.push_back(c.id);
@@ -358,9 +358,9 @@ void ServiceNetworkEndpoint(Panel& p) {
 }
 
 void StopNetworkEndpoint(Panel& p) {
-    if (p.networkListening != 1) return;
+    if (!p.networkListening) return;
     std::vector<int> ids;
     for (const NetworkClient& c : p.networkClients) ids.push_back(c.id);
     for (int id : ids) Drop(p, id);  // the unkeying is written at once, transmit off being urgent
-    p.networkListening = 0;
+    p.networkListening = false;
 }

@@ -45,7 +45,7 @@ protected:
 TEST_F(EndpointTest, ListensOnTheLoopbackAddressAtTheConfiguredPort) {
     EXPECT_EQ(network.address, "127.0.0.1");
     EXPECT_EQ(network.port, 4532);
-    EXPECT_EQ(p.networkListening, 1);
+    EXPECT_TRUE(p.networkListening);
 }
 
 TEST_F(EndpointTest, HamlibsClientSessionForBothFrequencyWidths) {
@@ -125,7 +125,7 @@ TEST_F(EndpointTest, RadioFoundInSplitIsReportedAsHamlibReportsSplit) {
         Start();
         Connect();
         ClearRecords();
-        ASSERT_EQ(p.vfoBActive, 1) << model;
+        ASSERT_TRUE(p.vfoBActive) << model;
         EXPECT_EQ(radio->frequencyB(), radio->frequencyA()) << model;  // what was said is true of both
         const int client = network.Connect();
         EXPECT_EQ(Ask(client, "v\n"), "VFOA\n") << model;
@@ -144,11 +144,11 @@ TEST_F(EndpointTest, RadioFoundInSplitIsReportedAsHamlibReportsSplit) {
         EXPECT_EQ(Ask(client, "v\n"), "VFOA\n") << model;
         EXPECT_EQ(Ask(client, "S 0 VFOA\n"), "RPRT 0\n") << model;
         EXPECT_FALSE(radio->transmitOnB()) << model;
-        EXPECT_EQ(p.vfoBActive, 0) << model;
+        EXPECT_FALSE(p.vfoBActive) << model;
         EXPECT_EQ(Ask(client, "s\n"), "0\nVFOA\n") << model;
         EXPECT_EQ(Ask(client, "S 1 VFOB\n"), "RPRT 0\n") << model;
         EXPECT_TRUE(radio->transmitOnB()) << model;
-        EXPECT_EQ(p.vfoBActive, 1) << model;
+        EXPECT_TRUE(p.vfoBActive) << model;
         EXPECT_EQ(Said("split"), 2) << model;  // split off, split
         EXPECT_EQ(Said("off"), 1) << model;
         const Lines sent = NotPolls();
@@ -378,7 +378,7 @@ TEST_F(EndpointTest, AClientUnkeyingWhatTheOperatorKeyedIsHeardAndSpaceKeysAgain
     EXPECT_EQ(Ask(client, "T 0\n"), "RPRT 0\n");
     EXPECT_FALSE(radio->transmitting());
     EXPECT_EQ(Words(), (Lines{"tx", "on", "tx", "off"}));
-    EXPECT_EQ(p.transmitMeter, 0);
+    EXPECT_FALSE(p.transmitKeyed);
     Press(vk::Space);
     EXPECT_TRUE(radio->transmitting());
 }
@@ -407,7 +407,7 @@ TEST_F(EndpointPortTest, PortThatCannotBeHadIsToldAndThePanelRunsWithoutIt) {
     config.lines.push_back("rigctld=0.0.0.0:4532");
     Start();
     Connect();
-    EXPECT_EQ(p.networkListening, 0);
+    EXPECT_FALSE(p.networkListening);
     EXPECT_NE(Told().find("network endpoint 0.0.0.0:4532: the port is already in use"), std::string::npos) << Told();
 }
 
@@ -416,7 +416,7 @@ TEST_F(EndpointPortTest, NoLineFifteenNoEndpoint) {
     p.io.network = &network;
     WithRadio(670);
     Start();
-    EXPECT_EQ(p.networkListening, 0);
+    EXPECT_FALSE(p.networkListening);
     EXPECT_EQ(network.port, 0);
 }
 

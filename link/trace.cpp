@@ -60,8 +60,8 @@ void RotateTrace(Panel& p) {
 }
 
 void TellTraceFailure(Panel& p) {
-    if (p.traceFailed == 1) return;
-    p.traceFailed = 1;
+    if (p.traceFailed) return;
+    p.traceFailed = true;
     p.traceFile.reset();  // what follows a lost line would mislead
     ReportProblem(p, "debug.dat could not be written (the disk may be full); the trace stops here");
 }
@@ -76,7 +76,7 @@ std::string NumberWithSign(int value) {
 }
 
 void StartTrace(Panel& p) {
-    p.traceFailed = 0;
+    p.traceFailed = false;
     // The last run's trace is kept: after a crash or a kill it is all that tells what went out.
     if (!MoveTraceAside(p) || !OpenTraceFile(p)) return;
     LocalTime t = p.io.clock->Now();

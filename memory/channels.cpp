@@ -43,7 +43,7 @@ int VfoAHz(const Panel& p) {
 // VFO B as the radio last reported it while in use (as tuned, while that tuning is
 // not yet reported); otherwise equal to VFO A.
 int VfoBHz(const Panel& p, int vfoA) {
-    if (p.vfoBActive != 1) return vfoA;
+    if (!p.vfoBActive) return vfoA;
     if (TuningNotYetReported(p)) return p.frequencyHz;
     return HeardHz(p.vfoBText).value_or(vfoA);
 }
@@ -68,12 +68,12 @@ std::optional<int> ToneToStore(const Panel& p) {
 
 ChannelRecord CurrentChannel(const Panel& p) {
     ChannelRecord record;
-    record.kind = p.shiftSelection == 1 ? RecordKind::Repeater : p.vfoBActive == 1 ? RecordKind::Split : RecordKind::Simplex;
+    record.kind = p.shiftSelection ? RecordKind::Repeater : p.vfoBActive ? RecordKind::Split : RecordKind::Simplex;
     record.mode = p.modeNumber;
     record.band = p.bandIndex;
     TakeFrequencies(p, record);
     record.tone = ToneToStore(p);
-    record.preamp = p.preampOn == 1;
+    record.preamp = p.preampOn;
     return record;
 }
 
@@ -90,22 +90,22 @@ bool RadioCanTune(const Panel& p, const ChannelRecord& r) {
 void SelectTransmitVfo(Panel& p, RecordKind kind, RecallWords words) {
     const RadioModel& model = ModelOf(p);
     if (kind == RecordKind::Split) {
-        p.vfoBActive = 1;
+        p.vfoBActive = true;
         if (words == RecallWords::Full) Say(p, "split");
         SendRadio(p, model.splitOnCommand);
         return;
     }
-    p.vfoBActive = 0;
+    p.vfoBActive = false;
     if (kind == RecordKind::Simplex) SendRadio(p, model.splitOffCommand);
 }
 
 void Tune(Panel& p, const ChannelRecord& record) {
-    const bool split = p.vfoBActive == 1;
-    p.vfoBActive = 0;  // so that "FA" reaches VFO A
+    const bool split = p.vfoBActive;
+    p.vfoBActive = false;  // so that "FA" reaches VFO A
     p.frequencyHz = record.vfoAHz;
     SendRadio(p, "FA" + ZeroPadded(record.vfoAHz, 9));
     if (!split) return;
-    p.vfoBActive = 1;
+    p.vfoBActive = true;
     SendRadio(p, "FB" + ZeroPadded(record.vfoBHz, 9));
 }
 
@@ -125,7 +125,7 @@ void RecallTone(Panel& p, const ChannelRecord& record) {
 // recall's announcement must not speak: that answer is let go when it comes.
 void DropAnswerInFlight(Panel& p) {
     ++p.settingsSent;
-    p.awaitingAnswer = 0;
+    p.awaitingAnswer = false;
 }
 
 // True when savmem.dat holds `record` as channel `index`.
@@ -169,11 +169,11 @@ void RecallChannel(Panel& p, int index, RecallWords words) {
     // The band first, so that the mode lands in the record of the band being recalled.
     p.bandIndex = record.band;
     p.modeNumber = record.mode;
-    const bool split = p.vfoBActive == 1;
-    p.vfoBActive = 0;  // the mode change re-sends VFO A
+    const bool split = p.vfoBActive;
+    p.vfoBActive = false;  // the mode change re-sends VFO A
     p.frequencyHz = record.vfoAHz;
     ApplyMode(p);
-    p.vfoBActive = split ? 1 : 0;
+    p.vfoBActive = split;
     p.vfoAText = VfoAText(record);
     Tune(p, record);
     if (record.kind == RecordKind::Repeater) {
@@ -183,7 +183,7 @@ void RecallChannel(Panel& p, int index, RecallWords words) {
     DropAnswerInFlight(p);
     p.recallAnnouncePending = words == RecallWords::Full;
     RecallTone(p, record);
-    p.preampOn = record.preamp ? 1 : 0;
+    p.preampOn = record.preamp;
     SendRadio(p, "PA0" + std::to_string(p.preampOn));
     p.channelAction = ChannelAction::None;
 }

@@ -98,7 +98,7 @@ TEST_F(ChannelsTest, RecordsOfEveryKind) {
     };
     for (const Case& c : cases) {
         StartConnected();
-        p.vfoBActive = 0;
+        p.vfoBActive = false;
         OnTheRadio(c.onTheRadio);
         p.vfoBActive = c.vfoB;
         if (c.vfoB == 1) OnTheRadio("");  // the timer now asks VFO B
@@ -156,7 +156,7 @@ TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
     EXPECT_EQ(p.bandIndex, 6);
     EXPECT_EQ(p.modeNumber, 2);
     EXPECT_EQ(p.vfoAText, "A014074000");
-    EXPECT_EQ(p.preampOn, 1);
+    EXPECT_TRUE(p.preampOn);
     EXPECT_EQ(p.lastChannelBank, 1);
     EXPECT_EQ(p.lastChannel, 2);
     EXPECT_EQ(p.channelAction, ChannelAction::None);
@@ -173,10 +173,10 @@ TEST_F(ChannelsTest, TheRecallAnnouncesTheRecalledFrequencyOnly) {
     StartConnected();
     p.memoryChannels[37] = ChannelOf("0104A007100000B0071000009990");
     OnTheRadio("FA007101000;");
-    for (int i = 0; i < 8 && (p.pollToggle != 0 || p.awaitingAnswer != 0); ++i) Tick();  // the next query is the frequency's
+    for (int i = 0; i < 8 && (p.pollToggle || p.awaitingAnswer); ++i) Tick();  // the next query is the frequency's
     Tick();
     ASSERT_EQ(Sent().back(), "FA;");
-    ASSERT_EQ(p.awaitingAnswer, 1);
+    ASSERT_TRUE(p.awaitingAnswer);
     RecallChannel(p, 37);
     ClearRecords();
     Tick(4);
@@ -199,7 +199,7 @@ TEST_F(ChannelsTest, SplitRecallSendsBothFrequencies) {
         EXPECT_EQ(radio->frequencyA(), 14074000);
         EXPECT_EQ(radio->frequencyB(), 14080000);
         EXPECT_TRUE(radio->transmitOnB());
-        EXPECT_EQ(p.vfoBActive, 1);
+        EXPECT_TRUE(p.vfoBActive);
     }
     // Stepping through the bank with the next-channel key leaves the word out.
     ClearRecords();
@@ -222,7 +222,7 @@ TEST_F(ChannelsTest, RepeaterRecallSelectsTheShiftAndTheTone) {
     EXPECT_TRUE(WasSent("CN00012;"));
     EXPECT_EQ(radio->Setting("OS0"), 2);
     EXPECT_FALSE(WasSent("FT2;"));
-    EXPECT_EQ(p.vfoBActive, 0);
+    EXPECT_FALSE(p.vfoBActive);
 }
 
 TEST_F(ChannelsTest, ToneOutsideFmIsSwitchedOff) {

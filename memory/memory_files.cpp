@@ -31,9 +31,8 @@ bool IsFilled(const std::string& line) { return !IsEmptyChannelLine(line); }
 std::string Header(const Panel& p) {
     std::string header = kCurrentMark + " " + p.programVersion;
     if (p.bandIndex >= 1 && p.bandIndex <= kBandCount) {
-        int nr = p.noiseReductionState;
-        header += std::string(" ") + static_cast<char>('0' + p.bandIndex) +
-                  static_cast<char>(nr >= 0 && nr <= 9 ? '0' + nr : '0');
+        const char nr = !p.noiseReductionState ? '9' : *p.noiseReductionState ? '1' : '0';
+        header += std::string(" ") + static_cast<char>('0' + p.bandIndex) + nr;
     }
     return header;
 }
@@ -125,7 +124,7 @@ void ReadCurrentLayout(Panel& p, const std::vector<std::string>& lines) {
     const std::string header = LineAt(lines, 0);
     int band = static_cast<unsigned char>(Mid(header, 19, 1).empty() ? '0' : header[18]) - 48;
     p.bandIndex = band >= 1 && band <= kBandCount ? band : 0;
-    p.noiseReductionState = Mid(header, 20, 1) == "1" ? 1 : 0;
+    p.noiseReductionState = Mid(header, 20, 1) == "1";
     for (int b = 1; b <= kBandCount; ++b)
         TakeBandRecord(p.bandStack[static_cast<std::size_t>(b)], LineAt(lines, static_cast<std::size_t>(b)));
     for (int c = 0; c < kChannelCount; ++c)
@@ -237,7 +236,7 @@ bool KeepDamagedFile(Panel& p, const Damage& damage) {
 }
 
 void LeaveUnreadableFile(Panel& p, FileHead::Status status) {
-    p.memoryFileLeftAlone = 1;
+    p.memoryFileLeftAlone = true;
     const char* why = status == FileHead::Status::NotAFile ? "is not a regular file" : "cannot be read";
     ReportProblem(p, std::string(kMemoryFile) + " " + why +
                          "; it is left as it is, never saved over in this run, and the channels start empty");
@@ -269,7 +268,7 @@ std::string MemoryListing(const Panel& p) {
 }
 
 bool SaveMemories(Panel& p) {
-    if (p.memoryFileLeftAlone != 0) {
+    if (p.memoryFileLeftAlone) {
         ReportProblem(p, std::string("channels not saved: ") + kMemoryFile + " is left as it was found at start");
         return false;
     }
@@ -304,7 +303,7 @@ void LoadMemories(Panel& p) {
             damage.faults.push_back("it is empty");
             for (int c = 0; c < kChannelCount; ++c) damage.lostChannels.push_back(c);
             if (!KeepDamagedFile(p, damage)) {
-                p.memoryFileLeftAlone = 1;
+                p.memoryFileLeftAlone = true;
                 return;
             }
             damageKept = true;
@@ -315,7 +314,7 @@ void LoadMemories(Panel& p) {
             if (!damageKept) CheckCurrentLayout(lines, file.bytes, damage);
             if (damage.Any() && !KeepDamagedFile(p, damage)) {
                 ReadCurrentLayout(p, lines);
-                p.memoryFileLeftAlone = 1;
+                p.memoryFileLeftAlone = true;
                 return;
             }
             damageKept = damageKept || damage.Any();
@@ -325,7 +324,7 @@ void LoadMemories(Panel& p) {
             ConvertOldLayout(p, lines);
         } else if (!file.bytes.empty() && !foreignKept) {
             if (!KeepForeignFile(p)) {
-                p.memoryFileLeftAlone = 1;
+                p.memoryFileLeftAlone = true;
                 return;
             }
             foreignKept = true;

@@ -20,7 +20,7 @@ protected:
         p.programVersion = "3.5d";
         InitBandAndModeTables(p);
         p.memoryChannels.fill(std::nullopt);
-        p.noiseReductionState = 0;
+        p.noiseReductionState = false;
     }
     static std::string Join(const Lines& lines) {
         std::string text;
@@ -54,7 +54,7 @@ TEST_F(MemoryFilesTest, HeaderCarriesBandAndNoiseReduction) {
                           Case{14, 9, "KELDAR v3.2a 3.5d >9"}, Case{10, 0, "KELDAR v3.2a 3.5d :0"},
                           Case{0, 1, "KELDAR v3.2a 3.5d"}}) {
         p.bandIndex = c.band;
-        p.noiseReductionState = c.nr;
+        p.noiseReductionState = c.nr == 9 ? std::nullopt : std::optional<bool>(c.nr == 1);
         SaveMemories(p);
         EXPECT_EQ(files.Lines("savmem.dat")[0], c.header);
     }
@@ -62,7 +62,7 @@ TEST_F(MemoryFilesTest, HeaderCarriesBandAndNoiseReduction) {
 
 TEST_F(MemoryFilesTest, SavedStateComesBack) {
     p.bandIndex = 12;
-    p.noiseReductionState = 1;
+    p.noiseReductionState = true;
     p.bandStack[6] = BandRecordOf("02A014074000B0142000009991").value();
     p.memoryChannels[37] = ChannelOf("0212A014074000B0140740009991");
     SaveMemories(p);
@@ -70,7 +70,7 @@ TEST_F(MemoryFilesTest, SavedStateComesBack) {
     p.bandIndex = 0;
     LoadMemories(p);
     EXPECT_EQ(p.bandIndex, 12);
-    EXPECT_EQ(p.noiseReductionState, 1);
+    EXPECT_EQ(p.noiseReductionState, true);
     EXPECT_EQ(BandRecordText(p.bandStack[6]), "02A014074000B0142000009991");
     EXPECT_EQ(ChannelText(p.memoryChannels[37]), "0212A014074000B0140740009991");
     EXPECT_EQ(ChannelText(p.memoryChannels[36]), "9");
@@ -79,7 +79,7 @@ TEST_F(MemoryFilesTest, SavedStateComesBack) {
 TEST_F(MemoryFilesTest, NoiseReductionOtherThanOneReadsAsOff) {
     files.files["savmem.dat"] = Join(CurrentFile("KELDAR v3.2a 3.5d 49", {}));
     LoadMemories(p);
-    EXPECT_EQ(p.noiseReductionState, 0);
+    EXPECT_EQ(p.noiseReductionState, false);
 }
 
 TEST_F(MemoryFilesTest, OldLayoutIsConvertedAndRewritten) {
@@ -181,7 +181,7 @@ protected:
 };
 
 TEST_F(DamagedMemoryFileTest, UnknownHeaderIsKeptBesideByteForByteBeforeTheFileIsReplaced) {
-    p.traceEnabled = 1;
+    p.traceEnabled = true;
     StartTrace(p);
     const std::string damaged = Damaged();
     files.files["savmem.dat"] = damaged;

@@ -123,6 +123,14 @@ bool DigitFrom(const LineInput& in, int at, int highest, int& out) {
     return take(value[0]);
 }
 
+// A switch (0 or 1, or a word) read as DigitFrom reads it.
+bool SwitchFrom(const LineInput& in, int at, bool& on) {
+    int digit = 0;
+    if (!DigitFrom(in, at, 1, digit)) return false;
+    on = digit == 1;
+    return true;
+}
+
 bool ReadPort(const LineInput& in, int lowest, int& out) {
     std::string digits = TrailingDigits(in.line);
     if (digits.empty()) return false;
@@ -187,10 +195,15 @@ bool ReadPower(Panel& p, const LineInput& in, std::string& adjusted) {
 }
 
 bool ReadMeter(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 5, 2, p.meterSelection); }
-bool ReadTuner(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 5, 3, p.tunerState); }
-bool ReadPowerControl(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 8, 1, p.powerControl); }
-bool ReadDcs(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 5, 1, p.dcsAllowed); }
-bool ReadTrace(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 7, 1, p.traceEnabled); }
+bool ReadTuner(Panel& p, const LineInput& in, std::string&) {
+    int digit = 0;
+    if (!DigitFrom(in, 5, 3, digit)) return false;
+    p.tunerState = static_cast<TunerState>(digit);
+    return true;
+}
+bool ReadPowerControl(Panel& p, const LineInput& in, std::string&) { return SwitchFrom(in, 8, p.powerControl); }
+bool ReadDcs(Panel& p, const LineInput& in, std::string&) { return SwitchFrom(in, 5, p.dcsAllowed); }
+bool ReadTrace(Panel& p, const LineInput& in, std::string&) { return SwitchFrom(in, 7, p.traceEnabled); }
 
 bool ReadBandCoverage(Panel& p, const LineInput& in, std::string&) {
     auto known = [](std::string_view c) { return c.size() == 1 && std::string_view("1627").find(c) != std::string_view::npos; };
@@ -203,14 +216,14 @@ bool ReadBandCoverage(Panel& p, const LineInput& in, std::string&) {
 
 // A shift in kHz: its direction at a fixed character, then its digits; or, as
 // the value, an optional sign and the digits.
-bool ReadShift(const LineInput& in, int signAt, int length, int& minus, std::string& shift) {
+bool ReadShift(const LineInput& in, int signAt, int length, bool& minus, std::string& shift) {
     const std::string sign = Mid(in.line, signAt, 1);
     const std::string fixed = Mid(in.line, signAt + 1, length);
     // A digit right after the field shows a longer number, which the field would cut.
     const std::string after = Mid(in.line, signAt + 1 + length, 1);
     if (sign.size() == 1 && std::string_view("-+= ").find(sign[0]) != std::string_view::npos &&
         IsAllDigits(Trimmed(fixed)) && !(after.size() == 1 && IsDigit(after[0]))) {
-        minus = sign == "-" ? 1 : 0;
+        minus = sign == "-";
         shift = fixed;  // used as it stands, blanks included
         return true;
     }
@@ -218,7 +231,7 @@ bool ReadShift(const LineInput& in, int signAt, int length, int& minus, std::str
     const bool down = !value.empty() && value[0] == '-';
     if (!value.empty() && (value[0] == '-' || value[0] == '+')) value.remove_prefix(1);
     if (!IsAllDigits(value) || value.size() > static_cast<std::size_t>(length)) return false;
-    minus = down ? 1 : 0;
+    minus = down;
     shift = std::string(value);
     return true;
 }

@@ -40,20 +40,20 @@ TEST_F(ConfigTest, ReadsEveryLineOfAFullFile) {
     EXPECT_EQ(p.txPower, 100);
     EXPECT_EQ(p.txPowerConfigured, 100);
     EXPECT_EQ(p.meterSelection, 1);
-    EXPECT_EQ(p.tunerState, 1);
+    EXPECT_EQ(p.tunerState, TunerState::Off);
     EXPECT_EQ(p.bandCoverage, "7");
-    EXPECT_EQ(p.powerControl, 1);
-    EXPECT_EQ(p.dcsAllowed, 1);
-    EXPECT_EQ(p.shift10mMinus, 1);
+    EXPECT_TRUE(p.powerControl);
+    EXPECT_TRUE(p.dcsAllowed);
+    EXPECT_TRUE(p.shift10mMinus);
     EXPECT_EQ(p.shift10m, "100");
-    EXPECT_EQ(p.shift6mMinus, 0);
+    EXPECT_FALSE(p.shift6mMinus);
     EXPECT_EQ(p.shift6m, "500");
-    EXPECT_EQ(p.shift2mMinus, 1);
+    EXPECT_TRUE(p.shift2mMinus);
     EXPECT_EQ(p.shift2m, "600");
-    EXPECT_EQ(p.shift70cmMinus, 0);
+    EXPECT_FALSE(p.shift70cmMinus);
     EXPECT_EQ(p.shift70cm, "5000");
     EXPECT_EQ(p.relayPort, 15);
-    EXPECT_EQ(p.traceEnabled, 1);
+    EXPECT_TRUE(p.traceEnabled);
 }
 
 TEST_F(ConfigTest, PortAndRelayLinesTakeAllTheDigitsAtTheirEnd) {
@@ -131,17 +131,17 @@ TEST_F(ConfigTest, ValuesOfTheWrongFormOrRangeAreNamedWithWhatIsTaken) {
         {"bandcov=7", "bandcov=X", 6, "\"bandcov=7\"", [](const Panel& q) { return q.bandCoverage == "7"; }},
         {"bandcov=7", "bandcov=3", 6, "\"bandcov=7\"", [](const Panel& q) { return q.bandCoverage == "7"; }},
         {"metr1", "metr7", 4, "\"metr1\"", [](const Panel& q) { return q.meterSelection == 1; }},
-        {"tune1", "tuneX", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == 1; }},
-        {"tune1", "tune12", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == 1; }},
-        {"dcs=1", "dcs=10", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed == 1; }},
-        {"powerct1", "powerct2", 7, "\"powerct0\"", [](const Panel& q) { return q.powerControl == 0; }},
-        {"dcs=1", "dcs=maybe", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed == 1; }},
+        {"tune1", "tuneX", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == TunerState::Off; }},
+        {"tune1", "tune12", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == TunerState::Off; }},
+        {"dcs=1", "dcs=10", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed; }},
+        {"powerct1", "powerct2", 7, "\"powerct0\"", [](const Panel& q) { return !q.powerControl; }},
+        {"dcs=1", "dcs=maybe", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed; }},
         {"10m=  -100", "10m=  -1x0", 9, "\"10m=  -100\"", [](const Panel& q) { return q.shift10m == "100"; }},
         {"70cm= +5000", "70cm= ?5000", 12, "\"70cm= +5000\"",
-         [](const Panel& q) { return q.shift70cm == "5000" && q.shift70cmMinus == 0; }},
+         [](const Panel& q) { return q.shift70cm == "5000" && !q.shift70cmMinus; }},
         {"6m=  +500", "6m=  +1000", 10, "\"6m=  -500\"", [](const Panel& q) { return q.shift6m == "500"; }},
         {"70cm= +5000", "70cm= +50000", 12, "\"70cm= +5000\"", [](const Panel& q) { return q.shift70cm == "5000"; }},
-        {"trace=1", "trace=2", 14, "\"trace=0\"", [](const Panel& q) { return q.traceEnabled == 0; }},
+        {"trace=1", "trace=2", 14, "\"trace=0\"", [](const Panel& q) { return !q.traceEnabled; }},
         {"speed=38400", "speed=fast", 2, "\"speed=38400\"", [](const Panel& q) { return q.baudRate == 38400; }},
         {"com=12", "com=", 1, "no radio port is opened", [](const Panel& q) { return q.comPort == 0; }},
     };
@@ -170,17 +170,17 @@ TEST_F(ConfigTest, ValuesAfterTheirWordAreReadWhereverTheyStand) {
     EXPECT_EQ(Told(), "");
     EXPECT_EQ(p.baudRate, 19200);
     EXPECT_EQ(p.meterSelection, 2);
-    EXPECT_EQ(p.tunerState, 3);
+    EXPECT_EQ(p.tunerState, TunerState::None);
     EXPECT_EQ(p.bandCoverage, "6");
-    EXPECT_EQ(p.powerControl, 1);
-    EXPECT_EQ(p.dcsAllowed, 0);
-    EXPECT_EQ(p.shift10mMinus, 1);
+    EXPECT_TRUE(p.powerControl);
+    EXPECT_FALSE(p.dcsAllowed);
+    EXPECT_TRUE(p.shift10mMinus);
     EXPECT_EQ(p.shift10m, "100");
-    EXPECT_EQ(p.shift6mMinus, 0);
+    EXPECT_FALSE(p.shift6mMinus);
     EXPECT_EQ(p.shift6m, "500");
-    EXPECT_EQ(p.shift70cmMinus, 1);
+    EXPECT_TRUE(p.shift70cmMinus);
     EXPECT_EQ(p.shift70cm, "7600");
-    EXPECT_EQ(p.traceEnabled, 1);
+    EXPECT_TRUE(p.traceEnabled);
 }
 
 // A line lost or added in the middle does not move the values after it: their
@@ -189,11 +189,11 @@ TEST_F(ConfigTest, ALineMissingInTheMiddleIsFoundByTheWordsAndNamed) {
     std::string lost = kFullFile;
     lost.erase(lost.find("metr1\r\n"), 7);
     ASSERT_EQ(Read(lost), 0);
-    EXPECT_EQ(p.tunerState, 1);
+    EXPECT_EQ(p.tunerState, TunerState::Off);
     EXPECT_EQ(p.bandCoverage, "7");
-    EXPECT_EQ(p.powerControl, 1);
+    EXPECT_TRUE(p.powerControl);
     EXPECT_EQ(p.relayPort, 15);
-    EXPECT_EQ(p.traceEnabled, 1);
+    EXPECT_TRUE(p.traceEnabled);
     EXPECT_EQ(p.meterSelection, 1);  // the example's
     EXPECT_EQ(Told(),
               "keldar.cfg line 4 holds what belongs on line 5 (\"tune1\"): a line is missing above it, so it and the "
@@ -212,8 +212,8 @@ TEST_F(ConfigTest, ALineMissingInTheMiddleIsFoundByTheWordsAndNamed) {
     std::string added = kFullFile;
     added.replace(added.find("tune1"), 5, "my note\r\ntune3");
     ASSERT_EQ(Read(added), 0);
-    EXPECT_EQ(p.tunerState, 3) << "the line with the word wins over the one without";
-    EXPECT_EQ(p.traceEnabled, 1);
+    EXPECT_EQ(p.tunerState, TunerState::None) << "the line with the word wins over the one without";
+    EXPECT_TRUE(p.traceEnabled);
     EXPECT_EQ(p.relayPort, 15);
     EXPECT_NE(Told().find("keldar.cfg line 6 holds what belongs on line 5 (\"tune3\"): a line is added above it"),
               std::string::npos)
@@ -234,11 +234,11 @@ TEST_F(ConfigTest, ALineMissingAmongLinesWithoutWordsNamesTheLineThatLooksWrong)
 TEST_F(ConfigTest, AFifteenthLineIsLeftForWhatReadsIt) {
     ASSERT_EQ(Read(std::string(kFullFile) + "rigctld=4532\r\n"), 0);
     EXPECT_EQ(Told(), "");
-    EXPECT_EQ(p.traceEnabled, 1);
+    EXPECT_TRUE(p.traceEnabled);
     std::string lost = kFullFile;
     lost.erase(lost.find("trace=1\r\n"), 9);
     ASSERT_EQ(Read(lost + "rigctld=4532\r\n"), 0);
-    EXPECT_EQ(p.traceEnabled, 0);
+    EXPECT_FALSE(p.traceEnabled);
     EXPECT_NE(Told().find("keldar.cfg line 14: no line holds the trace switch"), std::string::npos) << Told();
 }
 
@@ -246,7 +246,7 @@ TEST_F(ConfigTest, AFifteenthLineIsLeftForWhatReadsIt) {
 TEST_F(ConfigTest, TheVoiceLineIsFoundByItsWordAndMovesNoOtherLine) {
     ASSERT_EQ(Read(std::string(kFullFile) + "voice=speech-dispatcher\r\nrigctld=4532\r\n"), 0);
     EXPECT_EQ(Told(), "");
-    EXPECT_EQ(p.traceEnabled, 1);
+    EXPECT_TRUE(p.traceEnabled);
     ASSERT_EQ(Read(std::string(kFullFile) + "rigctld=4532\r\nvoice=recordings\r\n"), 0);
     EXPECT_EQ(Told(), "");
     struct Case {
@@ -273,31 +273,31 @@ TEST_F(ConfigTest, TheVoiceLineIsFoundByItsWordAndMovesNoOtherLine) {
 TEST_F(ConfigTest, ShiftDirectionsComeOnlyFromAMinusAtTheirPosition) {
     std::string head = "com=3\r\nspeed=9600\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
     Read(head + "10m=  -600\r\n6m=  =100\r\n2m=   600\r\n70cm= +5000\r\n");
-    EXPECT_EQ(p.shift10mMinus, 1);
+    EXPECT_TRUE(p.shift10mMinus);
     EXPECT_EQ(p.shift10m, "600");
-    EXPECT_EQ(p.shift6mMinus, 0);
-    EXPECT_EQ(p.shift2mMinus, 0);
-    EXPECT_EQ(p.shift70cmMinus, 0);
+    EXPECT_FALSE(p.shift6mMinus);
+    EXPECT_FALSE(p.shift2mMinus);
+    EXPECT_FALSE(p.shift70cmMinus);
     EXPECT_EQ(p.shift70cm, "5000");
     // A second file without those lines takes the example's shifts, not the first file's.
     Read("com=3\r\nspeed=9600\r\n");
-    EXPECT_EQ(p.shift6mMinus, 1);
+    EXPECT_TRUE(p.shift6mMinus);
     EXPECT_EQ(p.shift6m, "500");
 }
 
 TEST_F(ConfigTest, TwoLineFileTakesTheExampleValuesAndSaysSoOnce) {
     p.relayPort = 4;
-    p.traceEnabled = 1;
+    p.traceEnabled = true;
     ASSERT_EQ(Read("com=3\nspeed=4800"), 0);
     EXPECT_EQ(p.comPort, 3);
     EXPECT_EQ(p.baudRate, 4800);
     EXPECT_EQ(p.txPower, 100);
     EXPECT_EQ(p.meterSelection, 1);
-    EXPECT_EQ(p.tunerState, 1);
+    EXPECT_EQ(p.tunerState, TunerState::Off);
     EXPECT_EQ(p.bandCoverage, "7");
-    EXPECT_EQ(p.powerControl, 0);
+    EXPECT_FALSE(p.powerControl);
     EXPECT_EQ(p.relayPort, 0);
-    EXPECT_EQ(p.traceEnabled, 0);
+    EXPECT_FALSE(p.traceEnabled);
     EXPECT_EQ(Told(), "keldar.cfg ends after line 2; lines 3 to 14 are taken as: power=100 metr1 tune1 bandcov=7 "
                       "powerct0 dcs=1 10m=  -100 6m=  -500 2m=  -600 70cm= +5000 relay=0 trace=0\n");
     EXPECT_EQ(p.configLinesNotRead, std::vector<int>{3});
@@ -332,7 +332,7 @@ TEST_F(ConfigTest, LineEndsOfEveryKindGiveTheSameValues) {
         EXPECT_EQ(p.baudRate, 19200);
         EXPECT_EQ(p.txPower, 50);
         EXPECT_EQ(p.meterSelection, 2);
-        EXPECT_EQ(p.tunerState, 3);
+        EXPECT_EQ(p.tunerState, TunerState::None);
         EXPECT_EQ(p.bandCoverage, "6");
     }
 }
@@ -453,7 +453,7 @@ TEST_F(ConfigTest, OnlyTheHeadOfTheFileIsReadAndOnlyFifteenLinesCount) {
     ASSERT_EQ(files.headReads.size(), 1u);
     EXPECT_LE(files.headReads[0].second, 64u * 1024);
     EXPECT_EQ(p.comPort, 12);
-    EXPECT_EQ(p.traceEnabled, 1);
+    EXPECT_TRUE(p.traceEnabled);
 }
 
 TEST_F(ConfigTest, ANonFileUnderTheNameIsRefusedWithAMessage) {

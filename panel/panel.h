@@ -52,8 +52,8 @@ struct Services {
 struct NetworkClient {
     int id = 0;
     std::string input;   // what it sent that is not yet a whole line
-    int busy = 0;        // 1 while its request is with the radio; later lines wait
-    int keyed = 0;       // 1 when it keyed the transmitter and has not unkeyed it
+    bool busy = false;   // while its request is with the radio; later lines wait
+    bool keyed = false;  // it keyed the transmitter and has not unkeyed it
     long long lastHeardMs = 0;  // when it connected or last sent anything (steady clock)
 };
 
@@ -107,6 +107,15 @@ enum class LinkPhase {
     Connected,    // identified, and the operator told so
 };
 
+// What T (tune) does, as keldar.cfg line 5 gives it by its digit: the radio's
+// automatic tuner alone, the tune carrier alone, the tuner and then the carrier,
+// or no tuner at all (the carrier alone, told once above the tuner's range).
+enum class TunerState { On = 0, Off = 1, Both = 2, None = 3 };
+
+// The contour filter: off, the contour, or the audio peak filter (the digit the
+// radio's contour commands carry).
+enum class ContourState { Off = 0, Contour = 1, AudioPeak = 2 };
+
 // All state of the panel. A fresh Panel is a fresh program.
 // What the keys act on besides tuning: the arrows step the chosen value, digits and
 // Enter fill the chosen entry. The numbers are the ones the model sweep reports.
@@ -133,9 +142,6 @@ struct Panel {
     std::string programVersion;
     std::string titleLine;
     std::string recordingsFolder;
-    // 1 while a value is shown without being spoken: Say and SayAsync then ask
-    // nothing of the sound or file services.
-    int speechMuted = 0;
     // What was said for the key being handled, and for the last key that said
     // anything: the repeat key says that again.
     bool keyBeingAnswered = false;
@@ -150,12 +156,12 @@ struct Panel {
     std::deque<WaitingSpeech> speechWaiting;
     std::string readingMeter;  // the reading being assembled, or ""
     std::vector<std::string> readingNames;
-    int voiceResting = 1;      // the device was told to rest, or never woken
-    int runFlag = 0;
+    bool voiceResting = true;  // the device was told to rest, or never woken
+    bool runFlag = false;
     long long nextTickMs = 0;  // when the loop's next 50 ms tick is due (0: not yet started)
     std::string displayFrequency;
-    int wideFmPreferred = 0;
-    int savedModeNumber = 0;
+    bool wideFmPreferred = false;
+    int savedModeNumber = 0;  // modeNumber before K went to CW for the keyer; put back when it is left
     bool connectedBefore = false;  // once the first connection was made: later ones are reconnections
     // What the first frequency answer (nine digits) runs to connect (start-up sets
     // it): the display that receives the answer lies below identification.
@@ -168,14 +174,14 @@ struct Panel {
     int txPower = 0;
     int txPowerConfigured = 0;
     int meterSelection = 0;
-    int tunerState = 0;
+    TunerState tunerState = TunerState::On;
     std::string bandCoverage;
-    int powerControl = 0;
-    int dcsAllowed = 0;
-    int shift10mMinus = 0, shift6mMinus = 0, shift2mMinus = 0, shift70cmMinus = 0;
+    bool powerControl = false;
+    bool dcsAllowed = false;
+    bool shift10mMinus = false, shift6mMinus = false, shift2mMinus = false, shift70cmMinus = false;
     std::string shift10m, shift6m, shift2m, shift70cm;
     int relayPort = 0;
-    int traceEnabled = 0;
+    bool traceEnabled = false;
     RadioSetting radio;  // what carries the commands: the CAT link, or Hamlib's rigctld
     std::unique_ptr<SerialPorts> rigctldPorts;  // the radio's port through rigctld, when the radio line says so
     bool commandNotCarried = false;  // the key being answered asked what the radio cannot do
@@ -186,19 +192,19 @@ struct Panel {
     int radioId = 0;
     int frequencyDigits = 0;     // digits of the radio's own frequency answers; 0 until heard
     int unreadableAnswers = 0;   // answers from the radio that could not be read at all
-    int radioOwnSwap = 0;
-    int tunerEnabled = 0;
-    int agcMode = 0;
-    int monitorOn = 0;
+    bool radioOwnSwap = false;
+    bool tunerEnabled = false;
+    int agcMode = 0;  // the radio's own AGC code (GT0), stepped through the model's cycle
+    bool monitorOn = false;
     std::string monitorLevel;
 
     // Band-stack and mode tables (index 0 unused)
     std::array<BandRecord, kBandCount + 1> bandStack;
     int bandIndex = 0;
-    int modeNumber = 0;
+    int modeNumber = 0;  // 1 LSB, 2 USB, 3 CW, 4 AM, 5 narrow FM, 6 C4FM, 7 FM (panel/tables.cpp); 0 unknown
 
     // CAT exchange
-    int vfoBActive = 0;
+    bool vfoBActive = false;
     int frequencyHz = 0;
 
     // Radio link
@@ -235,20 +241,23 @@ struct Panel {
     std::unique_ptr<LineFile> traceFile;
     long long traceBytes = 0;                       // written to the trace file since it began
     long long traceLimitBytes = 10LL * 1024 * 1024;  // then it moves to debug.dat.1 and a new one begins
-    int traceFailed = 0;                            // 1 once a line could not be written (told once)
+    bool traceFailed = false;                       // once a line could not be written (told once)
     std::string traceLine;
 
     // Relay
     std::string relayChunk;
     std::string relayBuffer;
-    int relayActive = 0;
-    int relayKeyed = 0;  // the other program keyed the transmitter and has not unkeyed it
+    // Another program (the relay or a network client) worked the radio since the operator's
+    // last key: what it set is shown, not sent again, and the band records keep the
+    // operator's own frequencies and modes.
+    bool tunedElsewhere = false;
+    bool relayKeyed = false;  // the other program keyed the transmitter and has not unkeyed it
     bool relayOpen = false;  // once the relay port is open: a reconnection of the radio keeps it
 
     // Network endpoint (Hamlib's network daemon protocol)
     std::string rigctldAddress;  // where it listens; the loopback address unless configured
     int rigctldPort = 0;         // 0: off
-    int networkListening = 0;
+    bool networkListening = false;
     std::vector<NetworkClient> networkClients;
     // The radio's mode and width as a program last set or read them, repeated to
     // programs while the panel has set neither since.
@@ -288,8 +297,8 @@ struct Panel {
     LevelFunction lastFunction = LevelFunction::None;
     std::string menuNumberText;
     std::string menuValueText;
-    int notchOn = 0;
-    int contourState = 0;
+    bool notchOn = false;
+    ContourState contourState = ContourState::Off;
     int squelchLevel = 0;
     int keyerSpeed = 0;
     std::string enteredDigits;     // the digits of a frequency entry as typed, leading zeros kept
@@ -304,14 +313,14 @@ struct Panel {
     bool frequencyToSay = false;
 
     // Polling timer and meters
-    int awaitingAnswer = 0;
-    int pollToggle = 0;
+    bool awaitingAnswer = false;
+    bool pollToggle = false;
     int tickCounter = 0;
-    int timerHeld = 0;
-    int transmitMeter = 0;
+    bool transmitKeyed = false;   // the operator keyed the transmitter (Space)
+    int meterBeforeTransmit = 0;  // meterSelection as Space found it; put back when it unkeys
     int swrHoldTicks = 0;
     std::string swrPeakText;
-    int tuneMetering = 0;
+    bool tuneMetering = false;
     bool transmitOffOwed = false;  // a "TX0" did not reach the radio; it is sent again until it does
     bool unkeyedForStop = false;   // Ctrl-Z found the transmitter keyed and unkeyed it
     std::optional<TransmitOffRetry> transmitOffRetry;  // while a failed "TX0" is tried again
@@ -321,22 +330,22 @@ struct Panel {
     int transmitLimitSeconds = 600;             // keldar.cfg "txlimit="; 0: none
     std::optional<long long> keyedSinceMs;      // when the transmitter was keyed, by anyone
     bool transmitTimeoutWarned = false;         // the warning before the time-out was said
-    int alcMetering = 0;
+    bool alcMetering = false;  // after F11: the timer meters ALC, not the S-meter
     int alcPeak = 0;
     int sMeterValue = 0;
 
     // Receiver functions
-    int preampOn = 0;
+    bool preampOn = false;
     int preampLevel = 0;
-    int attenuatorOn = 0;
-    int noiseBlankerOn = 0;
+    bool attenuatorOn = false;
+    bool noiseBlankerOn = false;
     int noiseBlankerLevel = 0;
-    int noiseReductionState = 0;
+    std::optional<bool> noiseReductionState = false;  // none: the radio did not say
     int noiseReductionLevel = 0;
-    int processorOn = 0;
+    bool processorOn = false;
     int processorLevel = 0;
-    int breakInOn = 0;
-    int voxOn = 0;
+    bool breakInOn = false;
+    bool voxOn = false;
 
     // Levels
     int widthSetting = 0;
@@ -347,7 +356,7 @@ struct Panel {
     int micGain = 0;
     int contourFrequency = 0;
     int peakOffset = 25;  // audio peak filter offset, 0-50 in 10 Hz steps; 25 is centre
-    int widthWordsMuted = 0;
+    bool widthWordsMuted = false;
 
     // Mode, band, VFO and split
     // No savmem.dat at start: the start band is taken from the radio as it is,
@@ -368,7 +377,7 @@ struct Panel {
     std::vector<std::string> problemsTold;
     // savmem.dat is left as start-up found it (unreadable, or foreign without a copy):
     // it is never saved over in this run.
-    int memoryFileLeftAlone = 0;
+    bool memoryFileLeftAlone = false;
 };
 
 // Cuts a text to the length an assigned text may have.

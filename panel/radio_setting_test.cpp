@@ -75,7 +75,7 @@ TEST_F(RadioLineTest, IsFoundByItsWordWhereverItStandsAndMovesNoOtherLine) {
         EXPECT_EQ(p.radio.hamlibModel, 1035);
         EXPECT_TRUE(p.configLinesNotRead.empty()) << text;
         EXPECT_EQ(Told(), "") << text;
-        EXPECT_EQ(p.traceEnabled, 0);
+        EXPECT_FALSE(p.traceEnabled);
     }
 }
 

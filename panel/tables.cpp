@@ -76,6 +76,14 @@ const BandRecord& InitialBandRecord(int bandIndex) {
 
 const ModeEntry& ModeOf(int modeNumber) { return kModes[modeNumber >= 1 && modeNumber <= 7 ? modeNumber : 0]; }
 
+bool IsFmMode(int modeNumber) { return modeNumber == 5 || modeNumber == 7; }
+
+std::string PaddedModeWord(int modeNumber) {
+    constexpr std::size_t kModeWordWidth = 8;
+    const std::string& word = ModeOf(modeNumber).shown;
+    return word + std::string(kModeWordWidth - word.size(), ' ');
+}
+
 int ModeNumberOfRadioCode(char code) {
     for (auto [derived, base] : kDerivedModeCodes)
         if (code == derived) code = base;

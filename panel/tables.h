@@ -22,3 +22,7 @@ const ModeEntry& ModeOf(int modeNumber);
 // the radio's data and RTTY modes give the mode they are built on. 0 for a code
 // the table does not know.
 int ModeNumberOfRadioCode(char code);
+// Narrow or wide FM (panel mode 5 or 7): the modes with a squelch and tones.
+bool IsFmMode(int modeNumber);
+// The screen's word for a panel mode, with the blanks that clear a longer word.
+std::string PaddedModeWord(int modeNumber);

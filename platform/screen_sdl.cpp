@@ -106,14 +106,9 @@ int VirtualKeyOf(int sdlKeycode, int sdlScancode) {
     return LetterOrDigitAt(sdlScancode);
 }
 
-std::string CorrectedFace(const std::string& face) {
-    return Lowered(face) == "ariel" ? "Arial" : face;
-}
-
 std::string FindFontFile(const std::string& face, bool bold) {
     FcPattern* wanted = FcPatternCreate();
-    const std::string family = CorrectedFace(face);
-    FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     FcPatternAddInteger(wanted, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(wanted, FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(wanted, FC_SCALABLE, FcTrue);
@@ -253,7 +248,7 @@ void SdlScreen::MoveTo(int x, int y) {
 }
 
 void SdlScreen::SelectFont(const std::string& face, int points, int weight) {
-    if (TTF_Font* font = OpenFont({Lowered(CorrectedFace(face)), points, weight >= kBoldWeight}))
+    if (TTF_Font* font = OpenFont({Lowered(face), points, weight >= kBoldWeight}))
         font_ = font;
 }
 

@@ -25,9 +25,6 @@ typedef struct _TTF_Font TTF_Font;
 // position when the keyboard layout gives them no Latin character.
 int VirtualKeyOf(int sdlKeycode, int sdlScancode);
 
-// The face that a face name stands for: the misspelt "Ariel" (any letter case) is Arial.
-std::string CorrectedFace(const std::string& face);
-
 // The font file fontconfig offers for a face, upright, bold or regular; "" when none.
 std::string FindFontFile(const std::string& face, bool bold);
 

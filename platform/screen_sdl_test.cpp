@@ -253,7 +253,7 @@ TEST_F(SdlScreenTest, BytesOnAWatchedDescriptorEndTheWaitAsInput) {
 }
 
 TEST_F(SdlScreenTest, ARepeatedPrintIsSkippedAndMovesThePositionAsBefore) {
-    screen.SelectFont("Ariel", 50, 700);
+    screen.SelectFont("Arial", 50, 700);
     screen.MoveTo(285, 150);
     screen.Print(" 14.074000");
     const int end = screen.TextX();
@@ -266,7 +266,7 @@ TEST_F(SdlScreenTest, ARepeatedPrintIsSkippedAndMovesThePositionAsBefore) {
     struct Case { const char* change; int x; const char* text; int points; };
     for (Case c : {Case{"other text", 285, " 14.074010", 50}, Case{"other place", 286, " 14.074010", 50},
                    Case{"other font", 286, " 14.074010", 20}}) {
-        screen.SelectFont("Ariel", c.points, 700);
+        screen.SelectFont("Arial", c.points, 700);
         screen.MoveTo(c.x, 150);
         screen.Print(c.text);
         EXPECT_EQ(screen.PrintsDrawn(), drawn + 1) << c.change;
@@ -277,15 +277,15 @@ TEST_F(SdlScreenTest, ARepeatedPrintIsSkippedAndMovesThePositionAsBefore) {
 
 TEST_F(SdlScreenTest, AnOverdrawnTextIsDrawnAgain) {
     auto sMeter = [this] {
-        screen.SelectFont("Ariel", 50, 700);
+        screen.SelectFont("Arial", 50, 700);
         screen.MoveTo(150, 45);
         screen.Print("S9");
-        screen.SelectFont("Ariel", 20, 20);
+        screen.SelectFont("Arial", 20, 20);
         screen.Print("+60db");
         return screen.TextX();
     };
     const int decibelsEnd = sMeter();
-    screen.SelectFont("Ariel", 50, 700);
+    screen.SelectFont("Arial", 50, 700);
     screen.MoveTo(150, 45);
     screen.Print("S5" + std::string(11, ' '));  // covers the old "+60db"
     const int start = screen.TextX();
@@ -297,7 +297,7 @@ TEST_F(SdlScreenTest, AnOverdrawnTextIsDrawnAgain) {
 }
 
 TEST_F(SdlScreenTest, APrintAfterAnExposeIsDrawn) {
-    screen.SelectFont("Ariel", 20, 20);
+    screen.SelectFont("Arial", 20, 20);
     screen.MoveTo(40, 250);
     screen.Print("preamp ");
     const int drawn = screen.PrintsDrawn();
@@ -319,7 +319,7 @@ TEST_F(SdlScreenTest, APrintAfterAnExposeIsDrawn) {
 }
 
 TEST_F(SdlScreenTest, PrintingBlanksOverTextErasesIt) {
-    screen.SelectFont("Ariel", 50, 700);
+    screen.SelectFont("Arial", 50, 700);
     screen.MoveTo(285, 150);
     screen.Print(" 7.100000");
     screen.MoveTo(40, 250);
@@ -334,7 +334,7 @@ TEST_F(SdlScreenTest, PrintingBlanksOverTextErasesIt) {
 }
 
 TEST_F(SdlScreenTest, APrintStartsWhereThePreviousOneEnded) {
-    screen.SelectFont("Ariel", 20, 20);
+    screen.SelectFont("Arial", 20, 20);
     screen.MoveTo(100, 100);
     screen.Print("preamp");
     const int afterFirst = screen.TextX();
@@ -351,13 +351,13 @@ TEST_F(SdlScreenTest, APrintStartsWhereThePreviousOneEnded) {
 }
 
 TEST_F(SdlScreenTest, TwoPrintsSideBySideDrawLikeOne) {
-    screen.SelectFont("Ariel", 50, 700);
+    screen.SelectFont("Arial", 50, 700);
     screen.MoveTo(80, 150);
     screen.Print("B   ");
     screen.Print("14.074");
     SdlScreen whole;
     whole.OpenWindow("whole", 0, 0, kWidth, kHeight);
-    whole.SelectFont("Ariel", 50, 700);
+    whole.SelectFont("Arial", 50, 700);
     whole.MoveTo(80, 150);
     whole.Print("B   14.074");
     EXPECT_NEAR(whole.TextX(), screen.TextX(), 2);
@@ -380,7 +380,7 @@ TEST_F(SdlScreenTest, PointsAreScaledAsOnA96DpiScreen) {
     for (Case font : {Case{50, 700}, Case{20, 20}}) {
         SdlScreen one;
         one.OpenWindow("size", 0, 0, kWidth, kHeight);
-        one.SelectFont("Ariel", font.points, font.weight);
+        one.SelectFont("Arial", font.points, font.weight);
         one.MoveTo(10, 10);
         one.Print("8");
         // A digit stands about 0.72 em tall; an em is points * 96 / 72 pixels.
@@ -390,28 +390,24 @@ TEST_F(SdlScreenTest, PointsAreScaledAsOnA96DpiScreen) {
 }
 
 TEST_F(SdlScreenTest, Weight700IsBoldAndWeight20Regular) {
-    screen.SelectFont("Ariel", 50, 700);
+    screen.SelectFont("Arial", 50, 700);
     screen.MoveTo(10, 10);
     screen.Print("8");
     SdlScreen light;
     light.OpenWindow("light", 0, 0, kWidth, kHeight);
-    light.SelectFont("Ariel", 50, 20);
+    light.SelectFont("Arial", 50, 20);
     light.MoveTo(10, 10);
     light.Print("8");
     EXPECT_GT(InkAll(), InkOf(light.Canvas()) * 5 / 4);
 }
 
-TEST(FindFontFile, TheMisspeltArialResolvesToARealFile) {
-    for (const char* face : {"Ariel", "ARIEL"}) {
-        for (bool bold : {false, true}) {
-            const std::string file = FindFontFile(face, bold);
-            ASSERT_FALSE(file.empty()) << face;
-            EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
-            EXPECT_EQ(file, FindFontFile("Arial", bold));
-        }
+TEST(FindFontFile, ThePanelsFaceResolvesToARealFile) {
+    for (bool bold : {false, true}) {
+        const std::string file = FindFontFile("Arial", bold);
+        ASSERT_FALSE(file.empty());
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
     }
-    EXPECT_NE(FindFontFile("Ariel", true), FindFontFile("Ariel", false));
-    EXPECT_EQ(CorrectedFace("Courier New"), "Courier New");
+    EXPECT_NE(FindFontFile("Arial", true), FindFontFile("Arial", false));
 }
 
 }  // namespace

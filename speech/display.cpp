@@ -24,9 +24,9 @@ std::string ToneField(const Panel& p) {
 
 void PrintVfoMarker(Panel& p) {
     p.io.screen->MoveTo(80, 150);
-    if (p.vfoBActive == 1 && p.shiftSelection == 0) p.io.screen->Print("B   ");
+    if (p.vfoBActive && p.shiftSelection == 0) p.io.screen->Print("B   ");
     p.io.screen->Print(p.shiftSelection == 1 ? "R   " : Blanks(4));
-    if (p.vfoBActive == 0) p.io.screen->Print(Blanks(4));
+    if (!p.vfoBActive) p.io.screen->Print(Blanks(4));
 }
 
 }  // namespace
@@ -39,20 +39,20 @@ std::string DisplayTextOf(const std::string& nineDigits) {
 }
 
 void PrintStatusList(Panel& p) {
-    p.io.screen->SelectFont("Ariel", 20, 20);
+    p.io.screen->SelectFont("Arial", 20, 20);
     const bool ssb = p.modeNumber == 1 || p.modeNumber == 2;
     const bool cw = p.modeNumber == 3;
-    PrintField(p, 40, p.preampOn == 1, "preamp ", 12);
-    PrintField(p, 170, p.attenuatorOn == 1, "att", 4);
-    PrintField(p, 240, p.noiseBlankerOn == 1, "nb", 4);
-    PrintField(p, 310, p.noiseReductionState == 1, "nr", 3);
-    PrintField(p, 360, p.notchOn == 1, "notch", 9);
-    PrintField(p, 460, p.contourState > 0, "Cont.", 8);
-    PrintField(p, 550, p.processorOn > 0 && ssb, "spc", 7);
-    PrintField(p, 620, cw ? p.breakInOn == 1 : p.voxOn == 1, cw ? "bin " : "vox", 5);
-    PrintField(p, 690, p.monitorOn == 1, "mon", 11);
+    PrintField(p, 40, p.preampOn, "preamp ", 12);
+    PrintField(p, 170, p.attenuatorOn, "att", 4);
+    PrintField(p, 240, p.noiseBlankerOn, "nb", 4);
+    PrintField(p, 310, p.noiseReductionState == true, "nr", 3);
+    PrintField(p, 360, p.notchOn, "notch", 9);
+    PrintField(p, 460, p.contourState != ContourState::Off, "Cont.", 8);
+    PrintField(p, 550, p.processorOn && ssb, "spc", 7);
+    PrintField(p, 620, cw ? p.breakInOn : p.voxOn, cw ? "bin " : "vox", 5);
+    PrintField(p, 690, p.monitorOn, "mon", 11);
     PrintField(p, 780, true, ToneField(p), 0);
-    p.io.screen->SelectFont("Ariel", 50, 700);
+    p.io.screen->SelectFont("Arial", 50, 700);
 }
 
 void ShowFrequency(Panel& p, const std::string& nineDigits) {

@@ -93,24 +93,28 @@ TEST_F(DisplayTest, StatusListFieldsAndTheirBlanks) {
         Lines at = screen.PrintedAt(x, 250);
         return at.empty() ? std::string("<none>") : at.back();
     };
-    p.preampOn = p.attenuatorOn = p.noiseBlankerOn = p.noiseReductionState = p.notchOn = 0;
-    p.contourState = p.processorOn = p.voxOn = p.monitorOn = 0;
+    p.preampOn = p.attenuatorOn = p.noiseBlankerOn = p.notchOn = p.voxOn = p.monitorOn = false;
+    p.noiseReductionState = false;
+    p.contourState = ContourState::Off;
+    p.processorOn = false;
     PrintStatusList(p);
     for (const Field& f : fields) EXPECT_EQ(printedAt(f.x), f.off) << f.x;
     EXPECT_EQ(printedAt(780), std::string(30, ' '));
-    p.preampOn = p.attenuatorOn = p.noiseBlankerOn = p.noiseReductionState = p.notchOn = 1;
-    p.contourState = 2;
-    p.processorOn = p.voxOn = p.monitorOn = 1;
+    p.preampOn = p.attenuatorOn = p.noiseBlankerOn = p.notchOn = true;
+    p.noiseReductionState = true;
+    p.contourState = ContourState::AudioPeak;
+    p.processorOn = true;
+    p.voxOn = p.monitorOn = true;
     p.modeNumber = 2;
     PrintStatusList(p);
     for (const Field& f : fields) EXPECT_EQ(printedAt(f.x), f.on) << f.x;
     for (const auto& print : screen.prints) EXPECT_EQ(print.points, 20);
     p.modeNumber = 3;  // CW shows break-in instead of VOX, and no processor
-    p.breakInOn = 1;
+    p.breakInOn = true;
     PrintStatusList(p);
     EXPECT_EQ(printedAt(620), "bin ");
     EXPECT_EQ(printedAt(550), std::string(7, ' '));
-    p.noiseReductionState = 9;
+    p.noiseReductionState.reset();
     PrintStatusList(p);
     EXPECT_EQ(printedAt(310), "   ");
 }
@@ -143,10 +147,10 @@ TEST_F(DisplayTest, QuitWhileConnectedEndsAfterTheFrequencyDisplayCountsOn) {
     EXPECT_EQ(Sent(), Lines{"TX0;"});
     EXPECT_EQ(p.quitPending, 1);
     Tick(4);  // meter, then the first frequency answer after Q
-    EXPECT_EQ(p.runFlag, 1);
+    EXPECT_TRUE(p.runFlag);
     EXPECT_EQ(p.quitPending, 2);
     Tick(4);
-    EXPECT_EQ(p.runFlag, 0);
+    EXPECT_FALSE(p.runFlag);
     EXPECT_EQ(p.quitPending, 0);
     EXPECT_TRUE(files.ReadAll("savmem.dat").has_value());
     EXPECT_TRUE(files.ReadAll("memory.txt").has_value());
@@ -155,7 +159,7 @@ TEST_F(DisplayTest, QuitWhileConnectedEndsAfterTheFrequencyDisplayCountsOn) {
 TEST_F(DisplayTest, ARecalledChannelIsAnnouncedAtTheNextAnswer) {
     StartConnected();
     p.recallAnnouncePending = true;
-    p.preampOn = 1;
+    p.preampOn = true;
     p.modeNumber = 2;
     Answer("FA014074000;");
     // "frequency" between the channel's digit and the frequency's own digits.

@@ -22,29 +22,29 @@ constexpr Band kOverS9[] = {
 };
 constexpr int kUnitFloor[] = {109, 97, 83, 69, 55, 41, 21, 11, 0};  // S8 down to S0
 
-void ShowOverS9(Panel& p, int v) {
-    Say(p, "9.wav");
+void ShowOverS9(Panel& p, int v, bool spoken) {
+    if (spoken) Say(p, "9.wav");
     p.io.screen->Print("S9");
     if (v >= 132) {
-        p.io.screen->SelectFont("ARIEL", 20, 20);
+        p.io.screen->SelectFont("Arial", 20, 20);
         for (const Band& row : kOverS9) {
             if (v < row.from) continue;
             p.io.screen->Print(row.printed);
-            Say(p, row.recording);
+            if (spoken) Say(p, row.recording);
             break;
         }
     } else {
         p.io.screen->Print(std::string(50, ' '));
     }
-    p.io.screen->SelectFont("ARIEL", 50, 700);
+    p.io.screen->SelectFont("Arial", 50, 700);
 }
 
-void ShowSUnit(Panel& p, int v) {
+void ShowSUnit(Panel& p, int v, bool spoken) {
     for (int i = 0; i < 9; ++i) {
         if (v < kUnitFloor[i]) continue;
         int unit = 8 - i;
         std::string digit = std::to_string(unit);
-        Say(p, digit + ".wav");
+        if (spoken) Say(p, digit + ".wav");
         p.io.screen->Print("S" + digit + std::string(unit == 0 ? 12 : 11, ' '));
         return;
     }
@@ -66,17 +66,17 @@ SwrReading ReadSwr(int v) {
 
 }  // namespace
 
-void SaySMeter(Panel& p) {
+void SaySMeter(Panel& p, bool spoken) {
     p.io.screen->MoveTo(750, 45);
-    Say(p, "s.wav");
+    if (spoken) Say(p, "s.wav");
     if (p.sMeterValue >= 121)
-        ShowOverS9(p, p.sMeterValue);
+        ShowOverS9(p, p.sMeterValue, spoken);
     else
-        ShowSUnit(p, p.sMeterValue);
+        ShowSUnit(p, p.sMeterValue, spoken);
 }
 
 void SaySwr(Panel& p) {
-    if (p.tunerState == 0 && p.transmitMeter == 0) return;
+    if (p.tunerState == TunerState::On && !p.transmitKeyed) return;
     // Every reading with its label: a bare number heard later means nothing.
     Say(p, "SWR");
     SwrReading reading = ReadSwr(WholeNumberOf(p.swrPeakText));
@@ -87,10 +87,9 @@ void SaySwr(Panel& p) {
     if (p.meterSelection == 1) p.meterSelection = 2;
 }
 
-void SayAlc(Panel& p) {
-    // -1: the mic gain's own value is said this way, after "mic gain level".
-    if (p.alcMetering != -1) Say(p, "alc");
-    if (p.alcMetering == 1) p.alcMetering = 2;
+void SayAlc(Panel& p, bool labelled) {
+    // Not labelled: the mic gain's own value is said this way, after "mic gain level".
+    if (labelled) Say(p, "alc");
     SayCharacters(p, std::to_string(p.alcPeak < 0 ? -p.alcPeak : p.alcPeak));
     p.tickCounter = 0;
 }

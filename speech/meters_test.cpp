@@ -46,7 +46,7 @@ TEST_F(MetersTest, SMeterReadings) {
 }
 
 TEST_F(MetersTest, DecibelsOverS9InTheSmallFontAfterS9) {
-    screen.SelectFont("ARIEL", 50, 700);
+    screen.SelectFont("Arial", 50, 700);
     p.sMeterValue = 250;
     SaySMeter(p);
     ASSERT_EQ(screen.prints.size(), 2u);
@@ -65,7 +65,7 @@ TEST_F(MetersTest, SwrReadings) {
         {"165", {"SWR", "3", "point", "2", "21"}}, {"199", {"SWR", "4", "point", "8", "21"}},
         {"200", {"SWR", "gt5", "point", "0", "21"}},
     };
-    p.tunerState = 1;
+    p.tunerState = TunerState::Off;
     p.meterSelection = 2;
     for (const Case& c : cases) {
         sound.Clear();
@@ -77,7 +77,7 @@ TEST_F(MetersTest, SwrReadings) {
 
 // Every reading with its label, the later ones too.
 TEST_F(MetersTest, SwrFramingWordsWithEveryReading) {
-    p.tunerState = 1;
+    p.tunerState = TunerState::Off;
     p.meterSelection = 1;
     p.swrPeakText = "057";
     SaySwr(p);
@@ -94,23 +94,24 @@ TEST_F(MetersTest, SwrFramingWordsWithEveryReading) {
 }
 
 TEST_F(MetersTest, SwrIsSilentWhileReceivingWithTheTunerOn) {
-    p.tunerState = 0;
-    p.transmitMeter = 0;
+    p.tunerState = TunerState::On;
+    p.transmitKeyed = false;
     p.swrPeakText = "100";
     SaySwr(p);
     EXPECT_TRUE(sound.plays.empty());
-    p.transmitMeter = 11;
+    p.transmitKeyed = true;
+    p.meterBeforeTransmit = 1;
     SaySwr(p);
     EXPECT_FALSE(sound.plays.empty());
 }
 
 TEST_F(MetersTest, AlcDigits) {
-    p.alcMetering = 1;
+    p.alcMetering = true;
     p.alcPeak = 105;
     p.tickCounter = 15;
     SayAlc(p);
     EXPECT_EQ(sound.Heard(), (Lines{"alc", "1", "0", "5"}));
-    EXPECT_EQ(p.alcMetering, 2);
+    EXPECT_TRUE(p.alcMetering);
     EXPECT_EQ(p.tickCounter, 0);
     sound.Clear();
     p.alcPeak = 0;

@@ -16,9 +16,9 @@ constexpr int kLastFrequencyCharacter = 11;
 
 void SayFrequencyPrefix(Panel& p, FrequencyRead which) {
     const bool other = which == FrequencyRead::Other;
-    if (p.vfoBActive == 0 && p.shiftSelection == 1) Say(p, "repeater");
-    if (other && p.shiftSelection == 1) Say(p, "tx");
-    if (p.vfoBActive == 1 && p.shiftSelection == 0 && !other) Say(p, "vfob");
+    if (!p.vfoBActive && p.shiftSelection) Say(p, "repeater");
+    if (other && p.shiftSelection) Say(p, "tx");
+    if (p.vfoBActive && !p.shiftSelection && !other) Say(p, "vfob");
 }
 
 void SayDecimals(Panel& p, const std::string& text, int point) {

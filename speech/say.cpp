@@ -30,7 +30,7 @@ long long Now(Panel& p) { return p.io.clock->SteadyMs(); }
 // that is missing and once that there is no sound device.
 void Play(Panel& p, const std::string& name) {
     const std::string path = RecordingPath(p.recordingsFolder, name);
-    p.voiceResting = 0;
+    p.voiceResting = false;
     const int lengthMs = p.io.sound->Queue(path);
     // A folder name without "/" ("xx") names no folder: it silences on purpose.
     if (lengthMs < 0) {
@@ -43,7 +43,6 @@ void Play(Panel& p, const std::string& name) {
 }
 
 void Enqueue(Panel& p, const std::string& name) {
-    if (p.speechMuted == 1) return;
     if (p.keyBeingAnswered) p.keyAnswer.push_back({name});
     if (!p.readingMeter.empty()) {
         p.readingNames.push_back(name);
@@ -70,8 +69,6 @@ std::string RecordingPath(const std::string& folder, const std::string& name) {
 
 void Say(Panel& p, const std::string& name) { Enqueue(p, name); }
 
-void SayAsync(Panel& p, const std::string& name) { Enqueue(p, name); }
-
 void SayAgain(Panel& p, const std::vector<SaidRecording>& said) {
     for (const SaidRecording& r : said) Enqueue(p, r.name);
 }
@@ -83,7 +80,7 @@ void SayCharacters(Panel& p, const std::string& text) {
 
 void CutSpeech(Panel& p) {
     p.speechWaiting.clear();
-    if (p.voiceResting == 0) p.io.sound->Cut();
+    if (!p.voiceResting) p.io.sound->Cut();
     p.speechEndsAtMs = std::min(p.speechEndsAtMs, Now(p));
 }
 
@@ -93,15 +90,15 @@ void FeedSpeech(Panel& p) {
         p.speechWaiting.pop_front();
         for (const std::string& name : next.names) Play(p, name);
     }
-    if (p.voiceResting == 0 && p.speechWaiting.empty() && Now(p) - p.speechEndsAtMs >= kRestAfterMs) {
+    if (!p.voiceResting && p.speechWaiting.empty() && Now(p) - p.speechEndsAtMs >= kRestAfterMs) {
         p.io.sound->Rest();
-        p.voiceResting = 1;
+        p.voiceResting = true;
     }
 }
 
 long long NextSpeechDeadline(const Panel& p) {
     if (!p.speechWaiting.empty()) return p.speechEndsAtMs - kFeedAheadMs;
-    if (p.voiceResting == 0) return p.speechEndsAtMs + kRestAfterMs;
+    if (!p.voiceResting) return p.speechEndsAtMs + kRestAfterMs;
     return -1;
 }
 

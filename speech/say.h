@@ -15,10 +15,8 @@ struct SaidRecording;
 // The file of a recording: the folder, the name, and ".wav" unless the name has it.
 std::string RecordingPath(const std::string& folder, const std::string& name);
 // Queues a recording (at once, unless timer readings wait before it) and returns;
-// while `speechMuted` is 1 it asks nothing of the sound service.
+// a later key cuts it (the help text too) like any other speech.
 void Say(Panel& p, const std::string& name);
-// The same queue (the help text): a key cuts it like any other speech.
-void SayAsync(Panel& p, const std::string& name);
 // Says each character of a text as a recording of its own ("1", "4", ...).
 void SayCharacters(Panel& p, const std::string& text);
 // Says recordings again as they were said the first time.

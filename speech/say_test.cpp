@@ -24,7 +24,7 @@ TEST_F(SayTest, NamesWithAndWithoutExtensionReachTheSameFile) {
 TEST_F(SayTest, SpeechIsQueuedAndNothingWaitsForIt) {
     sound.lengthMs = {{"help", 85000}, {"quit", 400}, {"5", 300}};
     const long long start = clock.steadyMs;
-    SayAsync(p, "help.wav");
+    Say(p, "help.wav");
     Say(p, "quit");
     Say(p, "5");
     EXPECT_EQ(clock.steadyMs, start);
@@ -82,17 +82,6 @@ TEST_F(SayTest, TheEmptyFolderIsSilent) {
     SayCharacters(p, "123");
     EXPECT_TRUE(sound.plays.empty());
     EXPECT_TRUE(messages.lines.empty());  // silent on purpose, not a missing file
-}
-
-TEST_F(SayTest, MutedSpeechAsksTheSoundServiceNothing) {
-    p.speechMuted = 1;
-    Say(p, "s.wav");
-    SayAsync(p, "help.wav");
-    SayCharacters(p, "123");
-    EXPECT_TRUE(sound.requested.empty());
-    p.speechMuted = 0;
-    Say(p, "5");
-    EXPECT_EQ(sound.requested, (std::vector<std::string>{"wave/5.wav"}));
 }
 
 TEST(RecordingPath, AppendsWavOnlyWhenMissing) {

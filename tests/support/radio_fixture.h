@@ -49,7 +49,7 @@ protected:
     void Start() {
         files.files["keldar.cfg"] = config.Text();
         ASSERT_TRUE(StartPanel(p));
-        p.runFlag = 1;
+        p.runFlag = true;
     }
     // The longest that one event handled through the fixture moved the clock on:
     // the handling itself, not the time between events.
