@@ -68,9 +68,9 @@ TEST_F(EveryRadioTest, TheDigitCountComesFromTheRadiosAnswersEitherWay) {
         Start();
         Connect();
         Tick(4);
-        EXPECT_EQ(p.frequencyDigits, c.digits) << c.model;
+        EXPECT_EQ(p.link.frequencyDigits, c.digits) << c.model;
         EXPECT_EQ(radio->frequencyA(), 7100000) << c.model;  // identification tuned the start band
-        EXPECT_EQ(p.frequencyHz, 7100000) << c.model;
+        EXPECT_EQ(p.tuning.frequencyHz, 7100000) << c.model;
         EXPECT_EQ(WasTold("answers frequencies in " + std::to_string(c.digits) + " digits"), c.told) << c.model << Told();
         ClearRecords();
         PressAll({Letter('B'), Digit(6)});
@@ -79,7 +79,7 @@ TEST_F(EveryRadioTest, TheDigitCountComesFromTheRadiosAnswersEitherWay) {
         EXPECT_NE(std::find(tuning.begin(), tuning.end(), c.tuned20m), tuning.end()) << c.model;
         for (const std::string& command : tuning) EXPECT_EQ(command.size(), c.digits + 3u) << command;
         EXPECT_EQ(radio->frequencyA(), 14200000) << c.model;
-        EXPECT_EQ(p.frequencyHz, 14200000) << c.model;
+        EXPECT_EQ(p.tuning.frequencyHz, 14200000) << c.model;
     }
 }
 
@@ -109,9 +109,9 @@ TEST_F(EveryRadioTest, EverySendingPathUsesTheLearnedDigitCount) {
         Start();
         Connect();
         Tick(4);
-        ASSERT_EQ(p.frequencyDigits, digits) << model;
-        p.memoryChannels[12] = ChannelOf("1104A007100000B0071500009990");
-        p.memoryChannels[13] = ChannelOf("5710A029620000B-001000009990");
+        ASSERT_EQ(p.link.frequencyDigits, digits) << model;
+        p.bands.memoryChannels[12] = ChannelOf("1104A007100000B0071500009990");
+        p.bands.memoryChannels[13] = ChannelOf("5710A029620000B-001000009990");
         for (const Step& step : steps) {
             ClearRecords();
             PressAll(step.keys);
@@ -134,10 +134,10 @@ TEST_F(EveryRadioTest, AnUnknownIdGetsTheCommonCommandsAndOneLineNamingIt) {
     Start();
     Connect();
     Tick(4);
-    EXPECT_EQ(p.radioId, 1234);
+    EXPECT_EQ(p.link.radioId, 1234);
     EXPECT_EQ(Told(), "the radio (ID 1234) is not in keldar's model table: it gets the common commands, "
                       "with frequencies of 8 digits as it answers\n");
-    EXPECT_EQ(p.frequencyHz, 7100000);
+    EXPECT_EQ(p.tuning.frequencyHz, 7100000);
     sound.Clear();
     Press(Letter('F'));
     EXPECT_EQ(Words(), (Lines{"7", "point", "1", "mhz", "lsb"}));
@@ -150,8 +150,8 @@ TEST_F(EveryRadioTest, KnownModelsOfTheFamilyAnswerTheirOwnIds) {
         WithRadio(model);
         Start();
         Connect();
-        EXPECT_EQ(p.radioId, model);
-        EXPECT_EQ(p.frequencyDigits, 8) << model;
+        EXPECT_EQ(p.link.radioId, model);
+        EXPECT_EQ(p.link.frequencyDigits, 8) << model;
         EXPECT_EQ(Told(), "") << model;
     }
 }
@@ -166,8 +166,8 @@ TEST_F(EveryRadioTest, QueriesAnsweredWithAQuestionMarkEndAtOnce) {
     const long long took = ConnectTimed();
     std::cout << "[ figure   ] identification with nine queries answered \"?;\": " << took << " ms\n";
     EXPECT_LT(took, 1500);
-    EXPECT_EQ(p.agcMode, 2);
-    EXPECT_EQ(p.afGain, 80);
+    EXPECT_EQ(p.settings.agcMode, 2);
+    EXPECT_EQ(p.settings.afGain, 80);
 }
 
 TEST_F(EveryRadioTest, ARadioAnsweringOnlyFrequencyAndIdIsIdentifiedInUnderSixSeconds) {
@@ -178,7 +178,7 @@ TEST_F(EveryRadioTest, ARadioAnsweringOnlyFrequencyAndIdIsIdentifiedInUnderSixSe
     const long long took = ConnectTimed();
     std::cout << "[ figure   ] identification of a radio answering only FA and ID: " << took << " ms\n";
     EXPECT_LT(took, 6000);
-    EXPECT_EQ(p.linkPhase, LinkPhase::Connected);
+    EXPECT_EQ(p.link.linkPhase, LinkPhase::Connected);
     EXPECT_EQ(Words().back(), "connected");
 }
 
@@ -195,14 +195,14 @@ TEST_F(EveryRadioTest, NulsAndLineNoiseAroundAnswersAreSkipped) {
     Start();
     Connect();
     Tick(4);
-    EXPECT_EQ(p.radioId, 462);
-    EXPECT_EQ(p.frequencyHz, 7100000);
+    EXPECT_EQ(p.link.radioId, 462);
+    EXPECT_EQ(p.tuning.frequencyHz, 7100000);
     PressAll({Letter('B'), Digit(6)});
     Tick(4);
-    EXPECT_EQ(p.frequencyHz, 14200000);
-    EXPECT_EQ(p.unreadableAnswers, 0);
+    EXPECT_EQ(p.tuning.frequencyHz, 14200000);
+    EXPECT_EQ(p.link.unreadableAnswers, 0);
     Tick(200);
-    EXPECT_EQ(p.linkPhase, LinkPhase::Connected);
+    EXPECT_EQ(p.link.linkPhase, LinkPhase::Connected);
 }
 
 // A frequency of 0 is no frequency: the panel keeps the one it had.
@@ -216,7 +216,7 @@ TEST_F(EveryRadioTest, AFrequencyOfZeroIsNotTaken) {
     Tick(4);
     zero = true;
     Tick(20);
-    EXPECT_EQ(p.frequencyHz, 7100000);
+    EXPECT_EQ(p.tuning.frequencyHz, 7100000);
     sound.Clear();
     Press(Letter('F'));
     EXPECT_EQ(Words(), (Lines{"7", "point", "1", "mhz", "lsb"}));
@@ -234,9 +234,9 @@ TEST_F(EveryRadioTest, ARadioSendingOnlyUnreadableAnswersIsNotConnected) {
     garbled = true;
     sound.Clear();
     Tick(110);
-    EXPECT_NE(p.linkPhase, LinkPhase::Connected);
+    EXPECT_NE(p.link.linkPhase, LinkPhase::Connected);
     EXPECT_EQ(Words(), Lines{"nc"});
-    EXPECT_GT(p.unreadableAnswers, 40);
+    EXPECT_GT(p.link.unreadableAnswers, 40);
     EXPECT_TRUE(WasTold("sends answers that cannot be read")) << Told();
 }
 
@@ -253,7 +253,7 @@ TEST_F(EveryRadioTest, ARadioLeftInSplitIsReadAsSplitAtConnection) {
         Connect();
         Lines sent = Sent();
         EXPECT_NE(std::find(sent.begin(), sent.end(), c.query), sent.end()) << c.model;
-        EXPECT_TRUE(p.vfoBActive) << c.model;
+        EXPECT_TRUE(p.tuning.vfoBActive) << c.model;
         Lines words = Words();
         ASSERT_GE(words.size(), 2u);
         EXPECT_EQ(Lines(words.end() - 2, words.end()), (Lines{"connected", "split"})) << c.model;
@@ -269,7 +269,7 @@ TEST_F(EveryRadioTest, ARadioNotInSplitSaysNothingOfIt) {
     WithRadio(670);
     Start();
     Connect();
-    EXPECT_FALSE(p.vfoBActive);
+    EXPECT_FALSE(p.tuning.vfoBActive);
     EXPECT_EQ(Words().back(), "connected");
 }
 
@@ -279,7 +279,7 @@ TEST_F(EveryRadioTest, F4SwitchesNoiseReductionOnWhenTheRadioDidNotSay) {
     Start();
     Connect();
     Tick(4);
-    EXPECT_EQ(p.noiseReductionState, std::nullopt);
+    EXPECT_EQ(p.settings.noiseReductionState, std::nullopt);
     sound.Clear();
     Press(kF4);
     EXPECT_EQ(Words(), (Lines{"nr", "on"}));
@@ -293,25 +293,25 @@ TEST_F(EveryRadioTest, Ft891RfGainAndSquelchStayWithinItsRanges) {
     Tick(4);
     Press(Letter('R'));
     PressAll({kUp, kUp});
-    EXPECT_EQ(p.rfGain, 30);
+    EXPECT_EQ(p.settings.rfGain, 30);
     EXPECT_EQ(radio->Setting("RG0"), 30);
     sound.Clear();
     Press(kDown);
-    EXPECT_EQ(p.rfGain, 28);
+    EXPECT_EQ(p.settings.rfGain, 28);
     EXPECT_EQ(radio->Setting("RG0"), 28);
     for (int i = 0; i < 20; ++i) Press(kDown);
-    EXPECT_EQ(p.rfGain, 0);
+    EXPECT_EQ(p.settings.rfGain, 0);
     EXPECT_EQ(radio->Setting("RG0"), 0);
     for (int i = 0; i < 20; ++i) Press(kUp);
-    EXPECT_EQ(p.rfGain, 30);
+    EXPECT_EQ(p.settings.rfGain, 30);
     Press(Letter('X'));
     Press(Letter('X'));
     PressAll({Letter('B'), Digit(0)});  // 10 m, then on to FM
     Tick(4);
-    for (int i = 0; i < 4 && p.modeNumber != 5; ++i) Press(Letter('M'));
-    ASSERT_EQ(p.modeNumber, 5);
+    for (int i = 0; i < 4 && p.tuning.modeNumber != 5; ++i) Press(Letter('M'));
+    ASSERT_EQ(p.tuning.modeNumber, 5);
     for (int i = 0; i < 30; ++i) Press(kRight);
-    EXPECT_EQ(p.squelchLevel, 100);
+    EXPECT_EQ(p.settings.squelchLevel, 100);
     EXPECT_EQ(radio->Setting("SQ0"), 100);
     sound.Clear();
     Press(kRight);
@@ -360,8 +360,8 @@ TEST_F(EveryRadioTest, Ft450LacksAutoNotchNoiseBlankerLevelNarrowFmAndTheVhfBand
     EXPECT_EQ(std::count_if(Sent().begin(), Sent().end(), [](const std::string& c) { return c.rfind("BC", 0) == 0; }), 0);
     PressAll({Letter('B'), Digit(0)});
     Tick(4);
-    for (int i = 0; i < 4 && p.modeNumber != 7; ++i) Press(Letter('M'));
-    EXPECT_EQ(p.modeNumber, 7);
+    for (int i = 0; i < 4 && p.tuning.modeNumber != 7; ++i) Press(Letter('M'));
+    EXPECT_EQ(p.tuning.modeNumber, 7);
     EXPECT_EQ(radio->mode(), '4');
     ClearRecords();
     PressAll({Letter('X'), Letter('M')});
@@ -378,13 +378,13 @@ TEST_F(EveryRadioTest, ARadioSwappedDuringAnOutageIsIdentifiedAfresh) {
     Tick(4);
     ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });
     Tick(110);
-    ASSERT_NE(p.linkPhase, LinkPhase::Connected);
+    ASSERT_NE(p.link.linkPhase, LinkPhase::Connected);
     WithRadio(670);
     radio->Receive("FA145000000;MD04;");
     Connect();
     Tick(4);
-    EXPECT_EQ(p.radioId, 670);
-    EXPECT_EQ(p.frequencyDigits, 9);
+    EXPECT_EQ(p.link.radioId, 670);
+    EXPECT_EQ(p.link.frequencyDigits, 9);
 }
 
 // A frequency the radio does not have is refused like a mistyped one; cut to the
@@ -416,13 +416,13 @@ TEST_F(EveryRadioTest, GeneralCoverageOutsideTheRadiosCoverageIsInvalid) {
         Start();
         Connect();
         Tick(4);
-        p.bandStack[14] = BandRecordOf(c.record).value();
+        p.bands.bandStack[14] = BandRecordOf(c.record).value();
         ClearRecords();
         PressAll({Letter('B'), Letter('U')});
         Tick(4);
         const std::string label = std::to_string(c.model) + " " + c.record;
-        EXPECT_EQ(p.bandIndex, c.tuned ? 14 : 4) << label;
-        EXPECT_EQ(p.inputState, InputState::Idle) << label;
+        EXPECT_EQ(p.tuning.bandIndex, c.tuned ? 14 : 4) << label;
+        EXPECT_EQ(p.keys.inputState, InputState::Idle) << label;
         const Lines words = Words();
         EXPECT_EQ(std::find(words.begin(), words.end(), "invalid") != words.end(), !c.tuned) << label;
         EXPECT_EQ(radio->frequencyA(), c.tuned ? std::stoll(std::string(c.record).substr(3, 9)) : 7100000) << label;

@@ -84,7 +84,7 @@ TEST_F(FailuresHeardTest, AnswersNeverReadableForFiveSecondsAreSaidOnce) {
         Tick(200);
         EXPECT_EQ(WordsAfterTheAnnouncement(), Lines{c.word}) << "said once: " << c.word;
         EXPECT_EQ(messages.lines, Lines{c.told});
-        EXPECT_NE(p.linkPhase, LinkPhase::Connected);
+        EXPECT_NE(p.link.linkPhase, LinkPhase::Connected);
     }
 }
 

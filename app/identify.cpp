@@ -63,7 +63,7 @@ using Step = void (*)(Panel& p, const Identification& id, const std::string& ans
 // A step whose identification has ended (a lost line, a silent radio, the way
 // out, or a newer identification) does nothing.
 bool StillRunning(const Panel& p, const Identification& id) {
-    return p.linkPhase == LinkPhase::Identifying && p.identificationRun == id.run;
+    return p.link.linkPhase == LinkPhase::Identifying && p.link.identificationRun == id.run;
 }
 
 // Asks the radio and returns; `next` runs with the answer when it comes or its
@@ -75,18 +75,18 @@ void AskThen(Panel& p, const Identification& id, const std::string& query, Step 
 }
 
 void SetUpFmShiftAndTone(Panel& p, const BandRecord& record) {
-    p.toneText.clear();
-    p.toneActive = false;
-    p.dcsSelected = false;
-    if (p.modeNumber < 5 || p.modeNumber > 7) return;
+    p.tuning.toneText.clear();
+    p.tuning.toneActive = false;
+    p.tuning.dcsSelected = false;
+    if (p.tuning.modeNumber < 5 || p.tuning.modeNumber > 7) return;
     if (record.kind == RecordKind::Repeater)
         ToggleRepeaterShift(p);
     else
         EndRepeaterShift(p);
     if (!record.tone) return;
-    p.toneText = ToneDigits(*record.tone);
-    p.toneActive = true;
-    p.dcsSelected = *record.tone > 499;
+    p.tuning.toneText = ToneDigits(*record.tone);
+    p.tuning.toneActive = true;
+    p.tuning.dcsSelected = *record.tone > 499;
     SetTone(p);
 }
 
@@ -94,18 +94,18 @@ void SetUpFmShiftAndTone(Panel& p, const BandRecord& record) {
 void SendModelForms(Panel& p) {
     const RadioModel& model = ModelOf(p);
     if (model.hasVfoSelect) SendRadio(p, "VS0");
-    if (p.modeNumber <= 3) SendRadio(p, WidthCommand(model, p.widthSetting));
+    if (p.tuning.modeNumber <= 3) SendRadio(p, WidthCommand(model, p.settings.widthSetting));
 }
 
 // A configured power above what this radio takes is the radio's maximum.
 void LimitPowerToModel(Panel& p) {
     const int most = ModelOf(p).maxPowerWatts;
-    if (p.txPowerConfigured <= most) return;
-    ReportProblemOnce(p, "keldar.cfg line 3: power " + std::to_string(p.txPowerConfigured) +
+    if (p.config.txPowerConfigured <= most) return;
+    ReportProblemOnce(p, "keldar.cfg line 3: power " + std::to_string(p.config.txPowerConfigured) +
                              " W is more than this radio takes; its maximum, " + std::to_string(most) +
                              " W, is used instead");
-    p.txPowerConfigured = most;
-    p.txPower = std::min(p.txPower, most);
+    p.config.txPowerConfigured = most;
+    p.settings.txPower = std::min(p.settings.txPower, most);
 }
 
 void ResetReceiverFunctions(Panel& p) {
@@ -113,8 +113,8 @@ void ResetReceiverFunctions(Panel& p) {
     for (const std::string& command : ContourResetCommands(ModelOf(p))) SendRadio(p, command);
     LimitPowerToModel(p);
     SendTxPower(p);
-    p.tunerEnabled = false;
-    p.agcMode = 2;
+    p.settings.tunerEnabled = false;
+    p.settings.agcMode = 2;
 }
 
 // The steps that read the radio's states, in the order they run; each takes the
@@ -132,22 +132,22 @@ void TakeSplitAndConnect(Panel& p, const Identification& id, const std::string& 
 void ReadAgcGainAndMonitor(Panel& p, const Identification& id) { AskThen(p, id, "GT0", TakeAgcAskGain); }
 
 void TakeAgcAskGain(Panel& p, const Identification& id, const std::string& answer) {
-    if (Answered(answer, "GT0")) p.agcMode = WholeNumberOf(AnswerAfter(answer, "GT0", 1));
+    if (Answered(answer, "GT0")) p.settings.agcMode = WholeNumberOf(AnswerAfter(answer, "GT0", 1));
     AskThen(p, id, "AG0", TakeGainAskMonitor);
 }
 
 void TakeGainAskMonitor(Panel& p, const Identification& id, const std::string& answer) {
     if (!Answered(answer, "AG")) {
-        p.afGain = 80;
+        p.settings.afGain = 80;
         SendRadio(p, "AG0080");
     } else {
-        p.afGain = WholeNumberOf(Mid(answer, Find(answer, "AG") + 3, 3));
+        p.settings.afGain = WholeNumberOf(Mid(answer, Find(answer, "AG") + 3, 3));
     }
     AskThen(p, id, "ML0", TakeMonitorAskLevel);
 }
 
 void TakeMonitorAskLevel(Panel& p, const Identification& id, const std::string& answer) {
-    if (AnswerAfter(answer, "ML0", 3) == "001") p.monitorOn = true;
+    if (AnswerAfter(answer, "ML0", 3) == "001") p.settings.monitorOn = true;
     AskThen(p, id, "ML1", TakeMonitorLevel);
 }
 
@@ -160,12 +160,12 @@ void ReadProcessor(Panel& p, const Identification& id) {
 }
 
 void TakeMonitorLevel(Panel& p, const Identification& id, const std::string& answer) {
-    if (Answered(answer, "ML1")) p.monitorLevel = AnswerAfter(answer, "ML1", 3);
+    if (Answered(answer, "ML1")) p.settings.monitorLevel = AnswerAfter(answer, "ML1", 3);
     ReadProcessor(p, id);
 }
 
 void TakeProcessor(Panel& p, const Identification& id, const std::string& answer) {
-    p.processorOn = Answered(answer, "PR") && AnswerAfter(answer, ModelOf(p).processorQuery, 1) == "1";
+    p.settings.processorOn = Answered(answer, "PR") && AnswerAfter(answer, ModelOf(p).processorQuery, 1) == "1";
     ReadNoiseReductionVoxAndBreakIn(p, id);
 }
 
@@ -177,25 +177,25 @@ int FlagAfter(const std::string& answer, const std::string& letters, int previou
 
 void ReadNoiseReductionVoxAndBreakIn(Panel& p, const Identification& id) {
     // "NR0" alone is a query: its answer would arrive unasked and spoil the next replies.
-    SendRadio(p, p.noiseReductionState == true ? "NR01" : "NR00");
-    SendRadio(p, p.tunerState == TunerState::On || p.tunerState == TunerState::Both ? "AC001" : "AC000");
+    SendRadio(p, p.settings.noiseReductionState == true ? "NR01" : "NR00");
+    SendRadio(p, p.config.tunerState == TunerState::On || p.config.tunerState == TunerState::Both ? "AC001" : "AC000");
     AskThen(p, id, "NR0", TakeNoiseReductionAskVox);
 }
 
 void TakeNoiseReductionAskVox(Panel& p, const Identification& id, const std::string& answer) {
-    p.noiseReductionState.reset();
+    p.settings.noiseReductionState.reset();
     const int nr = Answered(answer, "NR0") ? WholeNumberOf(AnswerAfter(answer, "NR0", 3)) : -1;
-    if (nr == 0 || nr == 1) p.noiseReductionState = nr == 1;
+    if (nr == 0 || nr == 1) p.settings.noiseReductionState = nr == 1;
     AskThen(p, id, "VX", TakeVoxAskBreakIn);
 }
 
 void TakeVoxAskBreakIn(Panel& p, const Identification& id, const std::string& answer) {
-    p.voxOn = FlagAfter(answer, "VX", p.voxOn);
+    p.settings.voxOn = FlagAfter(answer, "VX", p.settings.voxOn);
     AskThen(p, id, "BI", TakeBreakInAskSplit);
 }
 
 void TakeBreakInAskSplit(Panel& p, const Identification& id, const std::string& answer) {
-    p.breakInOn = FlagAfter(answer, "BI", p.breakInOn);
+    p.settings.breakInOn = FlagAfter(answer, "BI", p.settings.breakInOn);
     AskThen(p, id, ModelOf(p).splitQuery, TakeSplitAndConnect);
 }
 
@@ -205,20 +205,20 @@ void TakeSplit(Panel& p, const BandRecord& record, const std::string& answer) {
     const std::string& query = ModelOf(p).splitQuery;
     const std::string digit = AnswerAfter(answer, query, 1);
     if (digit.empty()) return;
-    p.vfoBActive = digit != "0";
-    if (!p.vfoBActive) return;
-    p.vfoAText = VfoAText(record);
+    p.tuning.vfoBActive = digit != "0";
+    if (!p.tuning.vfoBActive) return;
+    p.tuning.vfoAText = VfoAText(record);
     // As the split key does: VFO B starts where VFO A is, so the frequency said is both.
-    SendRadio(p, "F" + p.vfoAText);  // goes out as "FB"
+    SendRadio(p, "F" + p.tuning.vfoAText);  // goes out as "FB"
 }
 
 // What the operator cannot hear: a radio the table does not know, or one whose
 // frequency answers have another count of digits than its row says.
 void TellModelSurprises(Panel& p) {
     const RadioModel& model = ModelOf(p);
-    const std::string radio = "the radio (ID " + ZeroPadded(p.radioId, 4) + ")";
-    const std::string digits = std::to_string(p.frequencyDigits);
-    if (p.radioId == 0) {
+    const std::string radio = "the radio (ID " + ZeroPadded(p.link.radioId, 4) + ")";
+    const std::string digits = std::to_string(p.link.frequencyDigits);
+    if (p.link.radioId == 0) {
         if (ReportProblemOnce(p, "the radio did not say its ID: it gets the common commands, with frequencies of " +
                                      digits + " digits as it answers"))
             Say(p, "noid");  // the operator must know the panel guesses what radio it drives
@@ -226,7 +226,7 @@ void TellModelSurprises(Panel& p) {
     else if (!model.known)
         ReportProblemOnce(p, radio + " is not in keldar's model table: it gets the common commands, with frequencies of " +
                                  digits + " digits as it answers");
-    else if (p.frequencyDigits > 0 && p.frequencyDigits != model.frequencyDigits)
+    else if (p.link.frequencyDigits > 0 && p.link.frequencyDigits != model.frequencyDigits)
         ReportProblemOnce(p, radio + " answers frequencies in " + digits + " digits where its model has " +
                                  std::to_string(model.frequencyDigits) + "; keldar uses the radio's " + digits);
 }
@@ -234,8 +234,8 @@ void TellModelSurprises(Panel& p) {
 // Levels the panel holds from before it knew the radio, brought within the radio's range.
 void FitLevelsToModel(Panel& p) {
     const RadioModel& model = ModelOf(p);
-    p.rfGain = std::min(p.rfGain, model.rfGainMax);
-    p.squelchLevel = std::min(p.squelchLevel, model.squelchMax);
+    p.settings.rfGain = std::min(p.settings.rfGain, model.rfGainMax);
+    p.settings.squelchLevel = std::min(p.settings.squelchLevel, model.squelchMax);
 }
 
 // A radio left keyed (by a program that died, or by the operator before a crash)
@@ -254,14 +254,14 @@ void UnkeyRadioFoundTransmitting(Panel& p, const std::string& answer) {
 // gives way to 40 m in its own mode: the radio is sent only what it can tune.
 void KeepToTheRadiosBands(Panel& p) {
     const RadioModel& model = ModelOf(p);
-    const bool bandHeld = p.bandIndex == kBandCount || p.bandIndex <= model.topBand;
-    if (bandHeld && InCoverage(model, p.bandStack[static_cast<std::size_t>(p.bandIndex)].vfoAHz)) return;
-    p.bandIndex = 4;
-    const BandRecord& record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
-    p.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
-    p.modeNumber = record.mode;
-    p.wideFmPreferred = p.modeNumber == 7;
-    p.savedModeNumber = p.modeNumber;
+    const bool bandHeld = p.tuning.bandIndex == kBandCount || p.tuning.bandIndex <= model.topBand;
+    if (bandHeld && InCoverage(model, p.bands.bandStack[static_cast<std::size_t>(p.tuning.bandIndex)].vfoAHz)) return;
+    p.tuning.bandIndex = 4;
+    const BandRecord& record = p.bands.bandStack[static_cast<std::size_t>(p.tuning.bandIndex)];
+    p.tuning.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
+    p.tuning.modeNumber = record.mode;
+    p.tuning.wideFmPreferred = p.tuning.modeNumber == 7;
+    p.tuning.savedModeNumber = p.tuning.modeNumber;
     ApplyMode(p);
 }
 
@@ -274,7 +274,7 @@ void TakeRadioMode(Panel& p, const Identification& id, const std::string& answer
 void TuneAndResetTheRadio(Panel& p, Identification id);
 
 void TakeIdAskTransmit(Panel& p, const Identification& id, const std::string& answer) {
-    p.radioId = RadioIdFromAnswer(answer);
+    p.link.radioId = RadioIdFromAnswer(answer);
     TellModelSurprises(p);
     FitLevelsToModel(p);
     AskThen(p, id, ModelOf(p).transmitQuery, TakeTransmitState);
@@ -290,41 +290,41 @@ int BandOfHeard(const std::string& nineDigits) {
 // The first run (no saved bands): the radio's frequency and mode become the record
 // of the band it is on, which is the start band. So nothing is tuned at start.
 void TakeStartBandFromRadio(Panel& p, const Identification& id) {
-    p.bandFromRadio = false;
+    p.tuning.bandFromRadio = false;
     if (BandOfHeard(id.heard) == 0) return TuneAndResetTheRadio(p, id);
     AskThen(p, id, "MD0", TakeRadioMode);
 }
 
 void TakeTransmitState(Panel& p, const Identification& id, const std::string& answer) {
     UnkeyRadioFoundTransmitting(p, answer);
-    if (ModelOf(p).ownVfoSwap) p.radioOwnSwap = true;
+    if (ModelOf(p).ownVfoSwap) p.link.radioOwnSwap = true;
     SendModelForms(p);
     ProgramShiftMenus(p);
-    if (p.bandFromRadio) return TakeStartBandFromRadio(p, id);
+    if (p.tuning.bandFromRadio) return TakeStartBandFromRadio(p, id);
     TuneAndResetTheRadio(p, id);
 }
 
 void TakeRadioMode(Panel& p, const Identification& id, const std::string& answer) {
     const std::string& nineDigits = id.heard;
     const int band = BandOfHeard(nineDigits);
-    BandRecord& record = p.bandStack[static_cast<std::size_t>(band)];
+    BandRecord& record = p.bands.bandStack[static_cast<std::size_t>(band)];
     int mode = StartsWith(answer, "MD0") ? ModeNumberOfRadioCode(Mid(answer, 4, 1)[0]) : 0;
     if (mode == 0) mode = record.mode;  // a mode the panel does not know
     record.kind = RecordKind::Simplex;
     record.mode = mode;
     record.vfoAHz = record.vfoBHz = WholeNumberOf(nineDigits);
-    p.bandIndex = band;
-    p.modeNumber = mode;
-    p.wideFmPreferred = mode == 7;
-    p.savedModeNumber = mode;
-    p.displayFrequency = MhzText(nineDigits);
+    p.tuning.bandIndex = band;
+    p.tuning.modeNumber = mode;
+    p.tuning.wideFmPreferred = mode == 7;
+    p.tuning.savedModeNumber = mode;
+    p.tuning.displayFrequency = MhzText(nineDigits);
     ApplyMode(p);
     TuneAndResetTheRadio(p, id);
 }
 
 void TuneAndResetTheRadio(Panel& p, Identification id) {
     KeepToTheRadiosBands(p);
-    id.record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
+    id.record = p.bands.bandStack[static_cast<std::size_t>(p.tuning.bandIndex)];
     SendRadio(p, TuningCommandOf(id.record));
     SetUpFmShiftAndTone(p, id.record);
     ResetReceiverFunctions(p);
@@ -337,32 +337,32 @@ void TuneAndResetTheRadio(Panel& p, Identification id) {
 void TakeSplitAndConnect(Panel& p, const Identification& id, const std::string& answer) {
     TakeSplit(p, id.record, answer);
     PrintStatusList(p);
-    p.preampOn = !id.record.preamp;
+    p.settings.preampOn = !id.record.preamp;
     OpenRelayPort(p);
-    const bool reconnection = p.connectedBefore;
+    const bool reconnection = p.link.connectedBefore;
     if (reconnection) Say(p, "connected");
     SayFrequency(p);
     SayMode(p);
     TogglePreamp(p);
     if (!reconnection) Say(p, "connected");
-    if (p.vfoBActive) Say(p, "split");
-    p.linkPhase = LinkPhase::Connected;
-    p.connectedBefore = true;
+    if (p.tuning.vfoBActive) Say(p, "split");
+    p.link.linkPhase = LinkPhase::Connected;
+    p.link.connectedBefore = true;
 }
 
 }  // namespace
 
 void ConnectRadio(Panel& p, const std::string& answer) {
-    ForgetLearning(p.linkLearning);  // a radio connected again may answer what it did not
+    ForgetLearning(p.link.linkLearning);  // a radio connected again may answer what it did not
     Identification id;
-    id.run = ++p.identificationRun;
+    id.run = ++p.link.identificationRun;
     id.heard = Mid(answer, 3, 9);  // the first frequency answer, nine digits
-    p.linkPhase = LinkPhase::Identifying;
-    p.frequencyShown = false;
+    p.link.linkPhase = LinkPhase::Identifying;
+    p.link.frequencyShown = false;
     AskThen(p, id, "ID", TakeIdAskTransmit, kAnswerDeadlineMs);
 }
 
 void EndIdentification(Panel& p) {
-    ++p.identificationRun;
-    if (p.linkPhase == LinkPhase::Identifying) p.linkPhase = LinkPhase::Opening;
+    ++p.link.identificationRun;
+    if (p.link.linkPhase == LinkPhase::Identifying) p.link.linkPhase = LinkPhase::Opening;
 }

@@ -90,9 +90,9 @@ TEST_F(IdentifyTest, The670IsBroughtIntoAKnownState) {
                       "RA00;", "NB00;", "CO011200;", "CO000000;", "CO020000;", "PC100;", "GT0;", "AG0;", "ML0;", "ML1;",
                       "PR0;", "NR00;", "AC000;", "NR0;", "VX;", "BI;", "FT;", "PA00;"};
     EXPECT_EQ(traffic, expected);
-    EXPECT_EQ(p.radioId, 670);
-    EXPECT_FALSE(p.radioOwnSwap);
-    EXPECT_FALSE(p.preampOn);
+    EXPECT_EQ(p.link.radioId, 670);
+    EXPECT_FALSE(p.link.radioOwnSwap);
+    EXPECT_FALSE(p.settings.preampOn);
     EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5", "7", "point", "1", "mhz", "lsb",
                                     "preamp", "off", "connected"}));
 }
@@ -130,16 +130,16 @@ TEST_F(IdentifyTest, StatesReadBackFromTheRadio) {
     radio->Receive("GT03;AG0123;ML0001;ML1077;PR01;NR01;VX1;BI1;");
     Start();
     Connect();
-    EXPECT_EQ(p.agcMode, 3);
-    EXPECT_EQ(p.afGain, 123);
-    EXPECT_TRUE(p.monitorOn);
-    EXPECT_EQ(p.monitorLevel, "077");
-    EXPECT_TRUE(p.processorOn);
+    EXPECT_EQ(p.settings.agcMode, 3);
+    EXPECT_EQ(p.settings.afGain, 123);
+    EXPECT_TRUE(p.settings.monitorOn);
+    EXPECT_EQ(p.settings.monitorLevel, "077");
+    EXPECT_TRUE(p.settings.processorOn);
     // The saved state (off) is set before the read-back, in the set form "NR00".
-    EXPECT_EQ(p.noiseReductionState, false);
+    EXPECT_EQ(p.settings.noiseReductionState, false);
     EXPECT_EQ(radio->Receive("NR0;"), "NR00;");
-    EXPECT_TRUE(p.voxOn);
-    EXPECT_TRUE(p.breakInOn);
+    EXPECT_TRUE(p.settings.voxOn);
+    EXPECT_TRUE(p.settings.breakInOn);
 }
 
 TEST_F(IdentifyTest, SilentRadioLeavesTheDefaults) {
@@ -147,11 +147,11 @@ TEST_F(IdentifyTest, SilentRadioLeavesTheDefaults) {
     ports.Attach(kRadioPort, [](const std::string& bytes) { return bytes == "FA;" ? "FA007100000;" : ""; });
     Start();
     Connect();
-    EXPECT_EQ(p.radioId, 0);
-    EXPECT_EQ(p.agcMode, 2);
-    EXPECT_EQ(p.afGain, 80);
-    EXPECT_EQ(p.noiseReductionState, std::nullopt);
-    EXPECT_EQ(p.monitorLevel, "050");
+    EXPECT_EQ(p.link.radioId, 0);
+    EXPECT_EQ(p.settings.agcMode, 2);
+    EXPECT_EQ(p.settings.afGain, 80);
+    EXPECT_EQ(p.settings.noiseReductionState, std::nullopt);
+    EXPECT_EQ(p.settings.monitorLevel, "050");
     EXPECT_TRUE(WasSent("AG0080;"));
     EXPECT_TRUE(WasSent("PR0;"));
     EXPECT_EQ(MenuCommands(), Lines{});
@@ -165,7 +165,7 @@ TEST_F(IdentifyTest, The241AnswersAs310AndHasNoProcessor) {
     WithRadio(241);
     Start();
     Connect();
-    EXPECT_EQ(p.radioId, 241);
+    EXPECT_EQ(p.link.radioId, 241);
     EXPECT_FALSE(WasSent("PR0;"));
     EXPECT_FALSE(WasSent("PR;"));
     EXPECT_TRUE(WasSent("FA07100000;"));  // its frequency field has 8 digits
@@ -180,7 +180,7 @@ TEST_F(IdentifyTest, ProcessorQueryFormByModel) {
         Start();
         Connect();
         EXPECT_TRUE(WasSent(c.query)) << c.model;
-        EXPECT_TRUE(p.processorOn) << c.model;
+        EXPECT_TRUE(p.settings.processorOn) << c.model;
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(IdentifyTest, OwnVfoSwapRadios) {
         WithRadio(model);
         Start();
         Connect();
-        EXPECT_TRUE(p.radioOwnSwap) << model;
+        EXPECT_TRUE(p.link.radioOwnSwap) << model;
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(IdentifyTest, TunerCommandFollowsTheConfiguredState) {
         Start();
         Connect();
         EXPECT_TRUE(WasSent(command)) << state;
-        EXPECT_FALSE(p.tunerEnabled);
+        EXPECT_FALSE(p.settings.tunerEnabled);
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F(IdentifyTest, NarrowFmBandSwitchesTheShiftOffSilentlyAndSetsNoTone) {
     EXPECT_EQ(std::count_if(traffic.begin(), traffic.end(), [](const std::string& c) { return c.rfind("CN", 0) == 0 || c.rfind("CT", 0) == 0; }), 0);
     Lines heard = sound.Heard();
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "repeater"), 0);
-    EXPECT_EQ(p.shiftSelection, 0);
+    EXPECT_EQ(p.tuning.shiftSelection, 0);
 }
 
 // Left on 2 m with a radio that has it, the panel starts on 40 m with one that has
@@ -239,12 +239,12 @@ TEST_F(IdentifyTest, AStartBandTheRadioLacksGivesWayTo40Metres) {
     WithRadio(462);
     ClearRecords();
     Start();
-    ASSERT_EQ(p.bandIndex, 12);
+    ASSERT_EQ(p.tuning.bandIndex, 12);
     Connect();
     Tick(4);
-    EXPECT_EQ(p.bandIndex, 4);
+    EXPECT_EQ(p.tuning.bandIndex, 4);
     EXPECT_EQ(radio->frequencyA(), 7100000);
-    EXPECT_EQ(p.frequencyHz, 7100000);
+    EXPECT_EQ(p.tuning.frequencyHz, 7100000);
     for (const std::string& command : Sent()) EXPECT_EQ(command.rfind("FA145", 0), std::string::npos) << command;
 }
 
@@ -288,11 +288,11 @@ TEST_F(IdentifyTest, ARadioAnswering300msLateWithoutDelayRecordingGetsTheSameCom
     ports.At(kRadioPort).answerDelayMs = 300;
     sound.missing.insert("wave/delay.wav");
     Start();
-    for (int i = 0; i < 400 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
-    ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
+    for (int i = 0; i < 400 && p.link.linkPhase != LinkPhase::Connected; ++i) Tick();
+    ASSERT_EQ(p.link.linkPhase, LinkPhase::Connected);
     EXPECT_EQ(UpToThePreamp(IdentificationTraffic()), prompt);
     EXPECT_FALSE(WasSent("AG0080;"));
-    EXPECT_EQ(p.afGain, 120);
+    EXPECT_EQ(p.settings.afGain, 120);
     EXPECT_EQ(sound.Heard().back(), "connected");
 }
 
@@ -326,7 +326,7 @@ TEST_F(IdentifyTest, PowerAboveTheRadiosMaximumIsItsMaximumAndSaidOnce) {
         Start();
         Connect();
         EXPECT_TRUE(WasSent(c.sent)) << c.model << " " << c.line;
-        EXPECT_EQ(p.txPowerConfigured, c.ceiling) << c.line;
+        EXPECT_EQ(p.config.txPowerConfigured, c.ceiling) << c.line;
         EXPECT_EQ(Told().find("is more than this radio takes") != std::string::npos, c.told) << Told();
         for (const std::string& command : Sent()) {
             if (command.rfind("PC", 0) != 0) continue;
@@ -354,7 +354,7 @@ protected:
         for (const char* query : {"TX", "GT0", "ML0", "PR0", "VX", "FT"}) radio->IgnoreQuery(query);
         Start();
         for (int i = 0; i < 20 && !WasSent("GT0;"); ++i) Tick();
-        ASSERT_EQ(p.linkPhase, LinkPhase::Identifying);
+        ASSERT_EQ(p.link.linkPhase, LinkPhase::Identifying);
         ClearRecords();
     }
     bool WasSaid(const std::string& word) {
@@ -368,8 +368,8 @@ protected:
     }
     // Ticks until the port is open again after a loss.
     void TickUntilReopened() {
-        for (int i = 0; i < 40 && p.linkPhase == LinkPhase::Closed; ++i) Tick();
-        ASSERT_NE(p.linkPhase, LinkPhase::Closed);
+        for (int i = 0; i < 40 && p.link.linkPhase == LinkPhase::Closed; ++i) Tick();
+        ASSERT_NE(p.link.linkPhase, LinkPhase::Closed);
     }
 };
 
@@ -383,7 +383,7 @@ TEST_F(IdentifyingTest, KeysAreAnsweredAtOnceAndIdentificationGoesOn) {
         EXPECT_EQ(sound.Heard(), Lines{"nc"}) << key;
     }
     EXPECT_FALSE(WasSent("TX1;"));
-    EXPECT_EQ(p.linkPhase, LinkPhase::Identifying);
+    EXPECT_EQ(p.link.linkPhase, LinkPhase::Identifying);
     Connect();
     for (const char* query : {"ML0;", "ML1;", "PR0;", "NR0;", "VX;", "BI;", "FT;"}) EXPECT_TRUE(WasSent(query)) << query;
     EXPECT_EQ(Words().back(), "connected");
@@ -417,12 +417,12 @@ TEST_F(IdentifyingTest, TheRelayedProgramIsServedWhileTheRadioIsIdentifiedAgain)
     Tick();
     TickUntilReopened();
     for (int i = 0; i < 20 && !WasSent("GT0;"); ++i) Tick();
-    ASSERT_EQ(p.linkPhase, LinkPhase::Identifying);
+    ASSERT_EQ(p.link.linkPhase, LinkPhase::Identifying);
     ports.At(12).written.clear();
     ports.Deliver(12, "FA;");
     for (int i = 0; i < 20 && ports.At(12).written.empty(); ++i) Tick();
     EXPECT_EQ(ports.At(12).written, "FA007100000;");
-    EXPECT_EQ(p.linkPhase, LinkPhase::Identifying);
+    EXPECT_EQ(p.link.linkPhase, LinkPhase::Identifying);
     Connect();
     EXPECT_EQ(Words().back(), "off");  // a reconnection: "connected" came first
 }
@@ -457,12 +457,12 @@ TEST_F(IdentifyingTest, ALineLostMidwayEndsItAndTheReopeningStartsAgain) {
             Tick();
             TickUntilReopened();
             for (int i = 0; i < 20 && !WasSent("GT0;"); ++i) Tick();
-            ASSERT_EQ(p.linkPhase, LinkPhase::Identifying);
+            ASSERT_EQ(p.link.linkPhase, LinkPhase::Identifying);
             ClearRecords();
         }
         ports.HangUp(kRadioPort);
         Tick();
-        EXPECT_EQ(p.linkPhase, LinkPhase::Closed);
+        EXPECT_EQ(p.link.linkPhase, LinkPhase::Closed);
         EXPECT_EQ(Words(), Lines{"nc"});
         TickUntilReopened();
         for (const char* query : {"AG0;", "ML0;", "FT;"}) EXPECT_FALSE(WasSent(query)) << query;

@@ -26,7 +26,7 @@ protected:
         });
         Start();
         RunFor(1000);
-        ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
+        ASSERT_EQ(p.link.linkPhase, LinkPhase::Connected);
         writes.clear();
         ClearRecords();
     }
@@ -71,7 +71,7 @@ TEST_F(LoopTest, TheSMeterIsShownFromEachOfItsAnswers) {
     const std::vector<std::string> shown = screen.PrintedAt(750, 45);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "S7" + std::string(11, ' '));
-    EXPECT_EQ(p.sMeterValue, 100);
+    EXPECT_EQ(p.meters.sMeterValue, 100);
     EXPECT_TRUE(sound.plays.empty());
 }
 
@@ -103,7 +103,7 @@ TEST_F(LoopTest, ALostPortIsSaidAtTheNextPollAndTriedOnceASecondWithTheLoopAslee
     EXPECT_LE(wakes, 8);  // the closed port sleeps to its next reopening (and the speech's end)
     ports.Replug(kRadioPort);
     RunFor(1100);
-    EXPECT_EQ(p.linkPhase, LinkPhase::Connected);
+    EXPECT_EQ(p.link.linkPhase, LinkPhase::Connected);
     EXPECT_TRUE(WasSaid("connected"));
     writes.clear();
     RunFor(1000);
@@ -132,7 +132,7 @@ TEST_F(LoopTest, TheFirstPollGoesAsSoonAsStartUpHasSentItsCommands) {
     Start();
     const long long started = clock.steadyMs;
     RunFor(200);
-    ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
+    ASSERT_EQ(p.link.linkPhase, LinkPhase::Connected);
     const auto poll = std::find_if(writes.begin(), writes.end(), [](const Write& w) { return w.bytes == "FA;"; });
     ASSERT_NE(poll, writes.end());
     EXPECT_EQ(poll->atMs, started);

@@ -29,25 +29,25 @@ constexpr int kTickMs = 50;
 constexpr int kLastWordsMs = 2000;  // what may still be said after the radio has been let go
 
 void SetStartingValues(Panel& p) {
-    p.toneText.clear();
-    p.monitorLevel = "050";
-    p.bandIndex = 4;
-    p.modeNumber = 1;
-    p.widthSetting = 14;
-    p.ssbWidth = 14;
-    p.cwWidth = 11;
-    p.squelchLevel = 8;
-    p.enteredNumber.reset();
-    p.keyerSpeed = 15;
-    p.rfGain = 250;
-    p.afGain = 50;
-    p.contourFrequency = 1200;
-    p.noiseReductionLevel = 1;
-    p.widthWordsMuted = true;
-    p.lastChannelBank.reset();
-    p.vfoBActive = p.wideFmPreferred = p.preampOn = false;
-    p.toneActive = false;
-    p.inputState = InputState::Idle;
+    p.tuning.toneText.clear();
+    p.settings.monitorLevel = "050";
+    p.tuning.bandIndex = 4;
+    p.tuning.modeNumber = 1;
+    p.settings.widthSetting = 14;
+    p.settings.ssbWidth = 14;
+    p.settings.cwWidth = 11;
+    p.settings.squelchLevel = 8;
+    p.keys.enteredNumber.reset();
+    p.settings.keyerSpeed = 15;
+    p.settings.rfGain = 250;
+    p.settings.afGain = 50;
+    p.settings.contourFrequency = 1200;
+    p.settings.noiseReductionLevel = 1;
+    p.settings.widthWordsMuted = true;
+    p.keys.lastChannelBank.reset();
+    p.tuning.vfoBActive = p.tuning.wideFmPreferred = p.settings.preampOn = false;
+    p.tuning.toneActive = false;
+    p.keys.inputState = InputState::Idle;
 }
 
 void PrintTitleAndHelp(Panel& p) {
@@ -68,28 +68,28 @@ void SwitchRadioOn(Panel& p) {
 }
 
 void TuneStartBand(Panel& p) {
-    if (p.bandFromRadio) return;  // identification takes the band from the radio
-    if (p.bandIndex == 0) p.bandIndex = 4;
-    const BandRecord& record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
+    if (p.tuning.bandFromRadio) return;  // identification takes the band from the radio
+    if (p.tuning.bandIndex == 0) p.tuning.bandIndex = 4;
+    const BandRecord& record = p.bands.bandStack[static_cast<std::size_t>(p.tuning.bandIndex)];
     // The band is shown now but tuned by identification: how many digits the radio's
     // frequencies have is known only once it has answered.
-    p.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
-    p.modeNumber = record.mode;
-    if (p.modeNumber == 7) p.wideFmPreferred = true;
-    p.savedModeNumber = p.modeNumber;
+    p.tuning.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
+    p.tuning.modeNumber = record.mode;
+    if (p.tuning.modeNumber == 7) p.tuning.wideFmPreferred = true;
+    p.tuning.savedModeNumber = p.tuning.modeNumber;
     ApplyMode(p);
 }
 
 void InitPanel(Panel& p) {
     PrintTitleAndHelp(p);
-    if (p.traceEnabled) StartTrace(p);
+    if (p.config.traceEnabled) StartTrace(p);
     SetStartingValues(p);
     InitBandAndModeTables(p);
-    p.memoryChannels.fill(std::nullopt);
+    p.bands.memoryChannels.fill(std::nullopt);
     LoadMemories(p);
     StartRadioLink(p);
     StartNetworkEndpoint(p);
-    if (p.powerControl) SwitchRadioOn(p);
+    if (p.config.powerControl) SwitchRadioOn(p);
     TuneStartBand(p);
 }
 
@@ -101,7 +101,7 @@ void Announce(Panel& p) {
 // messages say what was taken instead.
 void SayConfigurationProblems(Panel& p) {
     constexpr std::size_t kLinesSaid = 3;  // more would hold up the start; the messages list them all
-    const std::vector<int>& lines = p.configLinesNotRead;
+    const std::vector<int>& lines = p.config.configLinesNotRead;
     for (std::size_t i = 0; i < lines.size() && i < kLinesSaid; ++i) {
         Say(p, "cfgline");
         SayCharacters(p, std::to_string(lines[i]));
@@ -114,10 +114,10 @@ void SayNotConnected(Panel& p) { Say(p, "nc"); }
 // told, and a "TX0" lost with the line is still owed.
 void UnkeyWhenKeyed(Panel& p) {
     EndTuneCarrier(p);
-    if (!TransmitterKeyed(p) && !p.transmitOffOwed) return;
+    if (!TransmitterKeyed(p) && !p.meters.transmitOffOwed) return;
     Unkey(p);
     // The operator last heard "tx on", then "not connected": the radio is off the air now.
-    if (!p.transmitOffOwed) {
+    if (!p.meters.transmitOffOwed) {
         Say(p, "tx");
         Say(p, "off");
     }
@@ -142,7 +142,7 @@ void SaySplitElsewhere(Panel& p, bool on) {
 }
 
 void WireReports(Panel& p) {
-    p.connectRadio = ConnectRadio;
+    p.link.connectRadio = ConnectRadio;
     p.reports.radioLost = SayNotConnected;
     p.reports.radioBack = UnkeyWhenKeyed;
     p.reports.quitWithoutRadio = EndPendingQuit;
@@ -154,11 +154,11 @@ void WireReports(Panel& p) {
 }
 
 bool StartPanel(Panel& p) {
-    p.startedMs = p.io.clock->SteadyMs();
+    p.link.startedMs = p.io.clock->SteadyMs();
     p.programVersion = "3.5d";
     p.titleLine = "*** Keldar V " + p.programVersion + " ***";
     // The front end may have chosen the folder already (wave/ here, else the installed one).
-    if (p.recordingsFolder.empty()) p.recordingsFolder = "wave/";
+    if (p.speech.recordingsFolder.empty()) p.speech.recordingsFolder = "wave/";
     WireReports(p);
     // The title is what a screen reader says for the window: words, no decoration.
     p.io.screen->OpenWindow("Keldar, Yaesu panel, version " + p.programVersion, 250, 100, 950, 500);
@@ -224,13 +224,13 @@ bool StopPanel(Panel& p) {
     const bool saved = SaveMemories(p);
     if (!saved) Say(p, "notsaved");  // the messages say why
     p.io.screen->CloseWindow();
-    if (p.powerControl) {
+    if (p.config.powerControl) {
         SendRadio(p, "PS0");
         Pause(p);
     }
     // Nothing the panel sent is lost to the closing port.
     FinishExchanges(p);
-    p.io.ports->PortClose(p.comPort);
+    p.io.ports->PortClose(p.config.comPort);
     return saved && unkeyed;
 }
 

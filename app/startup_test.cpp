@@ -27,8 +27,8 @@ TEST_F(StartupTest, FirstStartTakesTheRadioAsItIsAndAnnouncesOnlyTheProgram) {
     Connect();
     EXPECT_EQ(radio->frequencyA(), 14074000);
     EXPECT_EQ(radio->modeA(), '2');
-    EXPECT_EQ(p.bandIndex, 6);
-    EXPECT_EQ(p.modeNumber, 2);
+    EXPECT_EQ(p.tuning.bandIndex, 6);
+    EXPECT_EQ(p.tuning.modeNumber, 2);
     EXPECT_EQ(SentStarting("FA0"), Lines{"FA014074000;"});  // the radio's own frequency, nothing else
     EXPECT_TRUE(WasSaid("connected"));
     EXPECT_EQ(screen.title, "Keldar, Yaesu panel, version 3.5d");
@@ -57,7 +57,7 @@ TEST_F(StartupTest, ALaterStartTunesTheSavedStartBand) {
     Connect();
     Tick(4);
     EXPECT_EQ(radio->frequencyA(), 14074000);
-    EXPECT_EQ(p.bandIndex, 6);
+    EXPECT_EQ(p.tuning.bandIndex, 6);
 }
 
 // The hint lines name each key by what it does (the function keys as F1 to F7 do).
@@ -72,7 +72,7 @@ TEST_F(StartupTest, TheHintLinesNameWhatTheKeysDo) {
 
 TEST_F(StartupTest, ARecordingsFolderChosenBeforeStartIsKept) {
     WithRadio(670);
-    p.recordingsFolder = sound.folder = "/usr/share/keldar/wave/";
+    p.speech.recordingsFolder = sound.folder = "/usr/share/keldar/wave/";
     Start();
     EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5"}));
     EXPECT_EQ(sound.plays[0].path, "/usr/share/keldar/wave/keldar.wav");
@@ -159,8 +159,8 @@ TEST_F(StartupTest, StartBandComesFromTheSavedMemories) {
     Restart();
     ClearRecords();
     Start();
-    EXPECT_EQ(p.displayFrequency, "145.000000");
-    EXPECT_EQ(p.modeNumber, 5);
+    EXPECT_EQ(p.tuning.displayFrequency, "145.000000");
+    EXPECT_EQ(p.tuning.modeNumber, 5);
     EXPECT_EQ(Sent()[0], "MD0B;");
     Connect();
     EXPECT_EQ(radio->frequencyA(), 145000000);
@@ -205,7 +205,7 @@ TEST_F(PollingTest, TheLoopPollsFromItsOwnDeadlineAndSleepsUntilThen) {
         EXPECT_GE(wait, 0);
         EXPECT_LE(wait, 100);  // never past the next poll
     }
-    EXPECT_EQ(p.linkPhase, LinkPhase::Connected);  // the ticks polled the radio and it answered
+    EXPECT_EQ(p.link.linkPhase, LinkPhase::Connected);  // the ticks polled the radio and it answered
     EXPECT_GE(clock.steadyMs - start, 40 * 5);
 }
 
@@ -214,7 +214,7 @@ TEST_F(PollingTest, WithoutRadioFrequencyAndSMeterQueriesAlternate) {
     ClearRecords();
     Tick(8);
     EXPECT_EQ(Sent(), (Lines{"FA;", "SM0;", "FA;", "SM0;"}));
-    EXPECT_NE(p.linkPhase, LinkPhase::Connected);
+    EXPECT_NE(p.link.linkPhase, LinkPhase::Connected);
     EXPECT_TRUE(sound.plays.empty());
 }
 
@@ -230,7 +230,7 @@ TEST_F(PollingTest, EachQueryIsReadOnTheNextTick) {
     Lines trace = Trace();
     ASSERT_GE(trace.size(), 4u);
     EXPECT_EQ(Lines(trace.end() - 4, trace.end()), (Lines{"TX=SM0;", "RX=SM0100;", "TX=FA;", "RX=FA007100000;"}));
-    EXPECT_EQ(p.sMeterValue, 100);
+    EXPECT_EQ(p.meters.sMeterValue, 100);
     EXPECT_EQ(screen.PrintedAt(750, 45), Lines{"S7" + std::string(11, ' ')});
     EXPECT_TRUE(sound.plays.empty());  // the polled S-meter is shown, not spoken
 }
@@ -242,9 +242,9 @@ TEST_F(PollingTest, EightDigitAnswersAreWidened) {
         Start();
         Connect();
         Tick(4);
-        EXPECT_EQ(p.displayFrequency, "  7.100000") << model;
-        EXPECT_EQ(p.frequencyHz, 7100000) << model;
-        EXPECT_EQ(p.lastFrequencyAnswer, "FA007100000") << model;
+        EXPECT_EQ(p.tuning.displayFrequency, "  7.100000") << model;
+        EXPECT_EQ(p.tuning.frequencyHz, 7100000) << model;
+        EXPECT_EQ(p.tuning.lastFrequencyAnswer, "FA007100000") << model;
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(PollingTest, UnsupportedRadioSaysFtxAndEnds) {
     WithRadio(840);
     Start();
     Connect();
-    EXPECT_EQ(p.radioId, 840);
+    EXPECT_EQ(p.link.radioId, 840);
     sound.Clear();
     Tick(2);
     EXPECT_EQ(sound.Heard(), Lines{"ftx"});

@@ -162,9 +162,9 @@ bool Connect(Panel& p, Screen& screen) {
     if (!StartPanel(p)) return false;
     p.runFlag = true;
     const auto end = Steady::now() + std::chrono::seconds(10);
-    RunEventLoopWhile(p, [&] { return p.linkPhase != LinkPhase::Connected && Steady::now() < end; });
+    RunEventLoopWhile(p, [&] { return p.link.linkPhase != LinkPhase::Connected && Steady::now() < end; });
     RunLoopFor(p, screen, std::chrono::seconds(1));  // the first displays after connecting
-    return p.linkPhase == LinkPhase::Connected;
+    return p.link.linkPhase == LinkPhase::Connected;
 }
 
 bool IsPollQuery(const std::string& bytes) {
@@ -235,7 +235,7 @@ void MeasureKeyToSound(Panel& p, TimedSound& sound, SimulatedRadioPorts& ports) 
         for (int i = 0; i < 50; ++i) {
             if (key.resting) {
                 p.io.sound->Rest();
-                p.voiceResting = true;
+                p.speech.voiceResting = true;
             }
             sound.Mark();
             ports.StartNoting();
@@ -295,9 +295,9 @@ void MeasureSentenceGap(Panel& p, std::unique_ptr<SdlSound>& sound, const fs::pa
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     sound = std::make_unique<SdlSound>();
     p.io.sound = sound.get();
-    p.displayFrequency = " 14.074000";
-    p.vfoBActive = false;
-    p.shiftSelection = false;
+    p.tuning.displayFrequency = " 14.074000";
+    p.tuning.vfoBActive = false;
+    p.tuning.shiftSelection = false;
     for (int i = 0; i < kSentenceRepeats; ++i) SayFrequency(p);
     // Nothing waited: the words are queued, and play out while the benchmark waits.
     SDL_Delay(static_cast<Uint32>(SpeechLeftMs(p) + 300));

@@ -162,7 +162,7 @@ void SayTrialPort(Finder& f) {
 
 void StartFinder(Finder& f) {
     // The front end may have chosen the folder already (wave/ here, else the installed one).
-    if (f.voice.recordingsFolder.empty()) f.voice.recordingsFolder = "wave/";
+    if (f.voice.speech.recordingsFolder.empty()) f.voice.speech.recordingsFolder = "wave/";
     f.console.Print("*** Rigseek V" + std::string(kFinderVersion) + " ***\n");
     // "rig seek version 3 point 5": the version --version prints, without its letter.
     for (const char* name : {"fmrv", "3", "point", "5", "fmrs"}) Say(f.voice, name);

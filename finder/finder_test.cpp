@@ -236,10 +236,10 @@ TEST_F(FinderTest, AThreeDigitPortIsWrittenWholeAndReadBackByKeldar) {
     FakeSerialPorts unusedPorts;
     Panel keldar(Services{&unusedPorts, &sound, nullptr, &files, nullptr});
     ASSERT_EQ(ReadConfiguration(keldar), 0);
-    EXPECT_EQ(keldar.comPort, 100);
-    EXPECT_EQ(keldar.baudRate, 9600);
-    EXPECT_EQ(keldar.txPower, 100);
-    EXPECT_TRUE(keldar.traceEnabled);
+    EXPECT_EQ(keldar.config.comPort, 100);
+    EXPECT_EQ(keldar.config.baudRate, 9600);
+    EXPECT_EQ(keldar.settings.txPower, 100);
+    EXPECT_TRUE(keldar.config.traceEnabled);
 }
 
 // What a port sends back to ";;;" and to "FA;", and whether that counts as a radio.
@@ -338,8 +338,8 @@ TEST_F(FinderTest, WithoutAConfigurationFileKeldarCfgIsCreatedSaidAndPrinted) {
     FakeMessages messages;
     Panel keldar(Services{&unusedPorts, &sound, nullptr, &files, nullptr, &messages});
     ASSERT_EQ(ReadConfiguration(keldar), 0);
-    EXPECT_EQ(keldar.comPort, 3);
-    EXPECT_EQ(keldar.baudRate, 38400);
+    EXPECT_EQ(keldar.config.comPort, 3);
+    EXPECT_EQ(keldar.config.baudRate, 38400);
     EXPECT_TRUE(messages.lines.empty()) << "every line of the new file reads as written";
 }
 
@@ -416,11 +416,11 @@ TEST_F(FinderTest, EveryOptionLineStaysOnItsLineEmptyOnesIncluded) {
     FakeSerialPorts unusedPorts;
     Panel keldar(Services{&unusedPorts, &sound, nullptr, &files, nullptr});
     ASSERT_EQ(ReadConfiguration(keldar), 0);
-    EXPECT_EQ(keldar.tunerState, TunerState::Off);  // the empty line takes the example's value
-    EXPECT_EQ(keldar.configLinesNotRead, (std::vector<int>{5, 8}));
-    EXPECT_EQ(keldar.relayPort, 0);
-    EXPECT_TRUE(keldar.traceEnabled) << "line 14 is still line 14";
-    EXPECT_EQ(keldar.shift70cm, "5000");
+    EXPECT_EQ(keldar.config.tunerState, TunerState::Off);  // the empty line takes the example's value
+    EXPECT_EQ(keldar.config.configLinesNotRead, (std::vector<int>{5, 8}));
+    EXPECT_EQ(keldar.config.relayPort, 0);
+    EXPECT_TRUE(keldar.config.traceEnabled) << "line 14 is still line 14";
+    EXPECT_EQ(keldar.config.shift70cm, "5000");
 }
 
 // keldar reads only the head of a long line; rigseek must not cut the rest off.
@@ -451,8 +451,8 @@ TEST_F(FinderTest, TheNetworkEndpointLineIsKeptAndReadBack) {
     FakeSerialPorts unusedPorts;
     Panel keldar(Services{&unusedPorts, &sound, nullptr, &files, nullptr});
     ASSERT_EQ(ReadConfiguration(keldar), 0);
-    EXPECT_EQ(keldar.rigctldAddress, "0.0.0.0");
-    EXPECT_EQ(keldar.rigctldPort, 4532);
+    EXPECT_EQ(keldar.config.rigctldAddress, "0.0.0.0");
+    EXPECT_EQ(keldar.config.rigctldPort, 4532);
 }
 
 TEST_F(FinderTest, LoneCrAndLfLineEndsComeBackAsCrLf) {

@@ -67,7 +67,7 @@ TEST_F(FunctionKeysTest, FunctionKeysSwitchTheRadio) {
 TEST_F(FunctionKeysTest, AttenuatorOnTwoMetresIsNotAvailable) {
     StartConnected();
     Type("bt");  // band 2 m
-    ASSERT_EQ(p.bandIndex, 12);
+    ASSERT_EQ(p.tuning.bandIndex, 12);
     ClearRecords();
     Press(F(2));
     EXPECT_EQ(Words(), (Lines{"at", "na"}));
@@ -88,7 +88,7 @@ TEST_F(FunctionKeysTest, PowerUpStopsAtTheConfiguredPower) {
         Press('P');
         if (c.model == 682) {
             Press(vk::Down);  // 200 W down to 190, then from 100 below
-            p.txPower = 100;
+            p.settings.txPower = 100;
         }
         ClearRecords();
         for (int i = 0; i < c.ups; ++i) Press(vk::Up);
@@ -101,7 +101,7 @@ TEST_F(FunctionKeysTest, PowerUpStopsAtTheConfiguredPower) {
 TEST_F(FunctionKeysTest, PowerDownToTheMinimum) {
     StartConnected();
     Press('P');
-    p.txPower = 10;
+    p.settings.txPower = 10;
     ClearRecords();
     Keys({vk::Down, vk::Down});
     EXPECT_EQ(SentStarting("PC"), (Lines{"PC005;", "PC005;"}));
@@ -131,7 +131,7 @@ TEST_F(FunctionKeysTest, LevelKeyAdjustsTheLastFunction) {
     StartConnected();
     Press('L');
     EXPECT_EQ(Words(), Lines{"lev"});  // no function used yet
-    EXPECT_EQ(p.inputState, InputState::Idle);
+    EXPECT_EQ(p.keys.inputState, InputState::Idle);
     Press(F(3));
     ClearRecords();
     Press(vk::Up);  // still state 0: only the frequency moves
@@ -157,20 +157,20 @@ TEST_F(FunctionKeysTest, KeyerStateHoldsCwAndGivesTheModeBack) {
     ClearRecords();
     Press(vk::Up);
     EXPECT_EQ(SentStarting("KS"), Lines{"KS021;"});
-    EXPECT_EQ(p.inputState, InputState::Keyer);
+    EXPECT_EQ(p.keys.inputState, InputState::Keyer);
     ClearRecords();
     Press('K');
     EXPECT_EQ(SentStarting("MD"), Lines{"MD01;"});
     EXPECT_EQ(WordsFromLast("ks"), (Lines{"ks", "off", "2", "1", "wpm"}));
     EXPECT_EQ(RadioAnswer("KS;"), "KS021;");
-    EXPECT_EQ(p.inputState, InputState::Idle);
+    EXPECT_EQ(p.keys.inputState, InputState::Idle);
     // Any other key leaves the keyer state too, with the mode given back.
     Press('K');
     ClearRecords();
     Press('Y');
     EXPECT_EQ(SentStarting("MD"), Lines{"MD01;"});
-    EXPECT_EQ(p.modeNumber, 1);
-    EXPECT_EQ(p.inputState, InputState::Idle);
+    EXPECT_EQ(p.tuning.modeNumber, 1);
+    EXPECT_EQ(p.keys.inputState, InputState::Idle);
 }
 
 TEST_F(FunctionKeysTest, MicGainMeteringFromF11UntilAnotherKey) {
@@ -178,12 +178,12 @@ TEST_F(FunctionKeysTest, MicGainMeteringFromF11UntilAnotherKey) {
     Press(F(11));
     EXPECT_TRUE(WasSent("MG;"));
     EXPECT_EQ(Words().front(), "micgain");
-    EXPECT_TRUE(p.alcMetering);
-    EXPECT_EQ(p.inputState, InputState::MicGain);
+    EXPECT_TRUE(p.meters.alcMetering);
+    EXPECT_EQ(p.keys.inputState, InputState::MicGain);
     ClearRecords();
     Press(vk::Up);
     EXPECT_EQ(SentStarting("MG"), Lines{"MG051;"});
-    EXPECT_TRUE(p.alcMetering);  // the arrows keep the metering on
+    EXPECT_TRUE(p.meters.alcMetering);  // the arrows keep the metering on
     ClearRecords();
     Tick(2);
     EXPECT_TRUE(WasSent("RM4;"));  // the timer meters ALC meanwhile
@@ -191,7 +191,7 @@ TEST_F(FunctionKeysTest, MicGainMeteringFromF11UntilAnotherKey) {
     Press('Y');
     EXPECT_EQ(Words().front(), "micgain");
     EXPECT_EQ(Words().back(), "off");
-    EXPECT_FALSE(p.alcMetering);
+    EXPECT_FALSE(p.meters.alcMetering);
     EXPECT_EQ(RadioAnswer("MG;"), "MG051;");
     ClearRecords();
     Tick(4);
@@ -203,7 +203,7 @@ TEST_F(FunctionKeysTest, F11AgainEndsTheMetering) {
     Press(F(11));
     ClearRecords();
     Press(F(11));
-    EXPECT_FALSE(p.alcMetering);
+    EXPECT_FALSE(p.meters.alcMetering);
     EXPECT_EQ(Words().back(), "off");
     EXPECT_FALSE(WasSent("MG;"));
 }
@@ -212,7 +212,7 @@ TEST_F(FunctionKeysTest, StoreAndRecallAChannel) {
     StartConnected();
     Type("cb37");
     const std::string record = "0104A007100000B0071000009990";
-    EXPECT_EQ(ChannelText(p.memoryChannels[37]), record);
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[37]), record);
     EXPECT_EQ(SavedLine(53), record);
     const Lines listing = files.Lines("memory.txt");
     EXPECT_NE(std::find(listing.begin(), listing.end(), "Bank3"), listing.end());
@@ -222,7 +222,7 @@ TEST_F(FunctionKeysTest, StoreAndRecallAChannel) {
     ClearRecords();
     Type("gb37");
     EXPECT_EQ(RadioAnswer("FA;"), "FA007100000;");
-    EXPECT_EQ(p.lastChannelBank, 3);
+    EXPECT_EQ(p.keys.lastChannelBank, 3);
     ClearRecords();
     Tick(4);
     EXPECT_EQ(Words(), (Lines{"freq", "7", "point", "1", "mhz", "lsb", "preamp", "off"}));
@@ -239,34 +239,34 @@ TEST_F(FunctionKeysTest, EmptyChannelThenNextChannelKey) {
 
 TEST_F(FunctionKeysTest, NextChannelKeyStepsThroughTheBank) {
     StartConnected();
-    p.memoryChannels[31] = ChannelOf("0104A007050000B0070500009990");
-    p.memoryChannels[35] = ChannelOf("1206A014074000B0140800009990");
+    p.bands.memoryChannels[31] = ChannelOf("0104A007050000B0070500009990");
+    p.bands.memoryChannels[35] = ChannelOf("1206A014074000B0140800009990");
     Type("gb31");
     ClearRecords();
     Press('U');
     EXPECT_EQ(RadioAnswer("FA;"), "FA014074000;");
     EXPECT_EQ(RadioAnswer("FB;"), "FB014080000;");
     EXPECT_FALSE(WasSaid("split"));  // stepping leaves the word out
-    EXPECT_EQ(p.lastChannel, 5);
+    EXPECT_EQ(p.keys.lastChannel, 5);
     ClearRecords();
     Press('U');  // after 9 comes 0, on to 1
     EXPECT_EQ(RadioAnswer("FA;"), "FA007050000;");
-    EXPECT_EQ(p.lastChannel, 1);
+    EXPECT_EQ(p.keys.lastChannel, 1);
 }
 
 // A step of the next-channel key says the channel only, and nothing when the radio
 // answers; the whole-state key asked next still says the frequency and the mode.
 TEST_F(FunctionKeysTest, NextChannelKeySaysTheChannelOnly) {
     StartConnected();
-    p.memoryChannels[31] = ChannelOf("0104A007050000B0070500009990");
-    p.memoryChannels[35] = ChannelOf("0206A014074000B0140740009991");
+    p.bands.memoryChannels[31] = ChannelOf("0104A007050000B0070500009990");
+    p.bands.memoryChannels[35] = ChannelOf("0206A014074000B0140740009991");
     Type("gb31");
     Tick(4);
     ClearRecords();
     Press('U');
     Tick(4);
     EXPECT_EQ(Words(), (Lines{"channel", "5"}));
-    EXPECT_FALSE(p.recallAnnouncePending);
+    EXPECT_FALSE(p.keys.recallAnnouncePending);
     ClearRecords();
     Press('J');
     const Lines words = Words();
@@ -277,16 +277,16 @@ TEST_F(FunctionKeysTest, NextChannelKeySaysTheChannelOnly) {
 // Escape ends a channel entry, not the bank the next-channel key steps through.
 TEST_F(FunctionKeysTest, NextChannelKeyStaysInTheBankOfTheLastRecall) {
     StartConnected();
-    p.memoryChannels[5] = ChannelOf("0104A003550000B0035500009990");
-    p.memoryChannels[31] = ChannelOf("0104A007050000B0070500009990");
-    p.memoryChannels[35] = ChannelOf("0206A014074000B0140740009990");
+    p.bands.memoryChannels[5] = ChannelOf("0104A003550000B0035500009990");
+    p.bands.memoryChannels[31] = ChannelOf("0104A007050000B0070500009990");
+    p.bands.memoryChannels[35] = ChannelOf("0206A014074000B0140740009990");
     Type("gb31");
     Press(vk::Escape);
     ClearRecords();
     Press('U');
     EXPECT_EQ(RadioAnswer("FA;"), "FA014074000;");
-    EXPECT_EQ(p.lastChannelBank, 3);
-    EXPECT_EQ(p.lastChannel, 5);
+    EXPECT_EQ(p.keys.lastChannelBank, 3);
+    EXPECT_EQ(p.keys.lastChannel, 5);
 }
 
 // The bank is the digit after B; without B the channel is one of bank 0. Keys that
@@ -297,11 +297,11 @@ TEST_F(FunctionKeysTest, ChannelDigitsWithAndWithoutTheBank) {
         StartConnected();
         // Each channel on its own frequency: 7.100700 MHz for channel 7, 7.103700 for 37.
         for (int index : {7, 37, 47})
-            p.memoryChannels[static_cast<std::size_t>(index)] = ChannelOf("0104A00710" + ZeroPadded(index, 2) + "00B0071000009990");
+            p.bands.memoryChannels[static_cast<std::size_t>(index)] = ChannelOf("0104A00710" + ZeroPadded(index, 2) + "00B0071000009990");
         Type(c.keys);
         EXPECT_EQ(RadioAnswer("FA;"), "FA00710" + ZeroPadded(c.channel, 2) + "00;") << c.keys;
-        EXPECT_EQ(p.lastChannelBank, c.channel / 10) << c.keys;
-        EXPECT_EQ(p.channelAction, ChannelAction::None) << c.keys;
+        EXPECT_EQ(p.keys.lastChannelBank, c.channel / 10) << c.keys;
+        EXPECT_EQ(p.keys.channelAction, ChannelAction::None) << c.keys;
         Restart();
     }
 }
@@ -321,11 +321,11 @@ TEST_F(FunctionKeysTest, BandStepsOnTheArrows) {
         config.lines[5] = c.coverage;
         StartConnected();
         Type(c.keys);
-        if (p.inputState != InputState::BandSelection) Press('B');
+        if (p.keys.inputState != InputState::BandSelection) Press('B');
         ClearRecords();
         Press(c.arrow);
         const std::string label = std::string(c.coverage) + " " + c.keys;
-        EXPECT_EQ(p.bandIndex, c.band) << label;
+        EXPECT_EQ(p.tuning.bandIndex, c.band) << label;
         const Lines words = Words();
         const Lines general = {"band", "un"};
         EXPECT_EQ(std::search(words.begin(), words.end(), general.begin(), general.end()) != words.end(), c.general)
@@ -347,17 +347,17 @@ TEST_F(FunctionKeysTest, BandStepsSkipTheBandsTheRadioLacks) {
         config.lines[5] = "bandcov=7";
         StartConnected(c.model);
         Type("b");
-        if (p.inputState != InputState::BandSelection) Press('B');
+        if (p.keys.inputState != InputState::BandSelection) Press('B');
         for (int arrow : c.arrows) {
             ClearRecords();
             Press(arrow);
-            EXPECT_LE(p.bandIndex, ModelOf(p).topBand) << c.model;
+            EXPECT_LE(p.tuning.bandIndex, ModelOf(p).topBand) << c.model;
             for (const std::string& sent : Sent()) {
                 if (!StartsWith(sent, "FA")) continue;
                 EXPECT_TRUE(InCoverage(ModelOf(p), WholeNumberOf(Mid(sent, 3)))) << sent;
             }
         }
-        EXPECT_EQ(p.bandIndex, c.band) << c.model;
+        EXPECT_EQ(p.tuning.bandIndex, c.band) << c.model;
     }
 }
 

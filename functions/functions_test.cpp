@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         OpenRadioPort();
         InitBandAndModeTables(p);
-        p.toneText = "";
+        p.tuning.toneText = "";
     }
     Lines Sent() { return ports.Commands(3); }
     void Clear() {
@@ -33,7 +33,7 @@ TEST_F(FunctionsTest, BandsOfFrequencies) {
     struct Case { const char* answer; int band; };
     for (Case c : {Case{"FA007600000", 4}, Case{"FA445000000", 13}, Case{"FA029690000", 10},
                    Case{"FA054000000", 11}, Case{"FA009670000", 14}, Case{"FA001900000", 1}}) {
-        p.lastFrequencyAnswer = c.answer;
+        p.tuning.lastFrequencyAnswer = c.answer;
         EXPECT_EQ(BandOfFrequency(p), c.band) << c.answer;
     }
     EXPECT_EQ(BandOfMhz(445, 439), 14);  // typed frequencies stop at 439 MHz
@@ -41,109 +41,109 @@ TEST_F(FunctionsTest, BandsOfFrequencies) {
 }
 
 TEST_F(FunctionsTest, StoreVfoWritesTheHeardFrequencyIntoItsBand) {
-    p.modeNumber = 2;
-    p.preampOn = true;
-    p.lastFrequencyAnswer = "FA014074000";
+    p.tuning.modeNumber = 2;
+    p.settings.preampOn = true;
+    p.tuning.lastFrequencyAnswer = "FA014074000";
     StoreVfo(p);
-    EXPECT_EQ(BandRecordText(p.bandStack[6]), "02A014074000B0142000009991");
-    p.vfoBActive = true;
-    p.lastFrequencyAnswer = "FA014250000";
-    p.preampOn = false;
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[6]), "02A014074000B0142000009991");
+    p.tuning.vfoBActive = true;
+    p.tuning.lastFrequencyAnswer = "FA014250000";
+    p.settings.preampOn = false;
     StoreVfo(p);
-    EXPECT_EQ(BandRecordText(p.bandStack[6]), "12A014074000B0142500009990");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[6]), "12A014074000B0142500009990");
 }
 
 TEST_F(FunctionsTest, StoreVfoLeavesRecordsThatMayNotHoldTheMode) {
     for (auto [mode, answer, band] : {std::tuple{7, "FA014200000", 6}, std::tuple{6, "FA050150000", 11}}) {
-        p.modeNumber = mode;
-        p.lastFrequencyAnswer = answer;
+        p.tuning.modeNumber = mode;
+        p.tuning.lastFrequencyAnswer = answer;
         StoreVfo(p);
-        EXPECT_EQ(BandRecordText(p.bandStack[band]), BandRecordText(InitialBandRecord(band))) << mode;
+        EXPECT_EQ(BandRecordText(p.bands.bandStack[band]), BandRecordText(InitialBandRecord(band))) << mode;
         EXPECT_FALSE(BandKeepsMode(band, mode));
     }
-    p.modeNumber = 1;
-    p.lastFrequencyAnswer = "";  // nothing heard yet
+    p.tuning.modeNumber = 1;
+    p.tuning.lastFrequencyAnswer = "";  // nothing heard yet
     StoreVfo(p);
-    for (int b = 1; b <= 14; ++b) EXPECT_EQ(BandRecordText(p.bandStack[b]), BandRecordText(InitialBandRecord(b)));
-    p.tunedElsewhere = true;  // another program tunes the radio: the records stay
-    p.lastFrequencyAnswer = "FA007050000";
+    for (int b = 1; b <= 14; ++b) EXPECT_EQ(BandRecordText(p.bands.bandStack[b]), BandRecordText(InitialBandRecord(b)));
+    p.relay.tunedElsewhere = true;  // another program tunes the radio: the records stay
+    p.tuning.lastFrequencyAnswer = "FA007050000";
     StoreVfo(p);
-    EXPECT_EQ(BandRecordText(p.bandStack[4]), BandRecordText(InitialBandRecord(4)));
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[4]), BandRecordText(InitialBandRecord(4)));
 }
 
 TEST_F(FunctionsTest, StoreVfoKeepsTheRecordLayoutWhileATonesIsTyped) {
-    p.modeNumber = 5;
-    p.toneText = "0";  // digits of a tone entry still coming
-    p.lastFrequencyAnswer = "FA145500000";
+    p.tuning.modeNumber = 5;
+    p.tuning.toneText = "0";  // digits of a tone entry still coming
+    p.tuning.lastFrequencyAnswer = "FA145500000";
     StoreVfo(p);
-    EXPECT_EQ(BandRecordText(p.bandStack[12]), "05A145500000B1450000009990");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[12]), "05A145500000B1450000009990");
 }
 
 TEST_F(FunctionsTest, RepeaterRecordsCarryTheShiftAsEightDigits) {
-    p.shift2m = "600";
-    p.shift2mMinus = true;
-    p.shift70cm = "5000";
-    p.shift10m = "";
+    p.config.shift2m = "600";
+    p.config.shift2mMinus = true;
+    p.config.shift70cm = "5000";
+    p.config.shift10m = "";
     EXPECT_EQ(RecordShiftOfBand(p, 12), (RecordShift{true, 600}));
     EXPECT_EQ(RecordShiftOfBand(p, 13), (RecordShift{false, 5000}));
     EXPECT_EQ(RecordShiftOfBand(p, 10), (RecordShift{false, 0}));
-    p.modeNumber = 5;
-    p.shiftSelection = 1;
-    p.lastFrequencyAnswer = "FA145500000";
+    p.tuning.modeNumber = 5;
+    p.tuning.shiftSelection = 1;
+    p.tuning.lastFrequencyAnswer = "FA145500000";
     StoreVfo(p);
-    EXPECT_EQ(BandRecordText(p.bandStack[12]), "55A145500000B-000006009990");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[12]), "55A145500000B-000006009990");
 }
 
 TEST_F(FunctionsTest, ApplyModeSendsShowsAndKeepsTheMode) {
-    p.bandIndex = 4;
-    p.frequencyHz = 7074000;
-    p.modeNumber = 3;
-    p.cwWidth = 10;
-    p.widthWordsMuted = true;
-    p.radioId = 670;
+    p.tuning.bandIndex = 4;
+    p.tuning.frequencyHz = 7074000;
+    p.tuning.modeNumber = 3;
+    p.settings.cwWidth = 10;
+    p.settings.widthWordsMuted = true;
+    p.link.radioId = 670;
     ApplyMode(p);
     EXPECT_EQ(Sent(), (Lines{"MD03;", "NA01;", "FA007074000;", "SH010;"}));
     EXPECT_EQ(screen.PrintedAt(50, 45), Lines{"CW      "});
-    EXPECT_EQ(BandRecordText(p.bandStack[4]), "03A007100000B0071000009990");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[4]), "03A007100000B0071000009990");
     EXPECT_TRUE(sound.plays.empty());
 
     Clear();
-    p.modeNumber = 7;
+    p.tuning.modeNumber = 7;
     ports.Attach(3, [](const std::string& bytes) { return bytes == "SQ0;" ? "SQ0040;" : ""; });
     ApplyMode(p);
     FinishExchanges(p);  // the loop serves the read-back
     EXPECT_EQ(Sent(), (Lines{"MD04;", "NA00;", "SQ0;"}));
     EXPECT_EQ(screen.PrintedAt(50, 45), Lines{"FM      "});
-    EXPECT_EQ(p.squelchLevel, 40);
+    EXPECT_EQ(p.settings.squelchLevel, 40);
 
     Clear();  // a radio slow to answer: the read-back waits for its answer
-    p.modeNumber = 7;
+    p.tuning.modeNumber = 7;
     ports.Attach(3, [](const std::string& bytes) { return bytes == "SQ0;" ? "SQ0055;" : ""; });
     ports.At(3).answerDelayMs = 300;
     ApplyMode(p);
     FinishExchanges(p);
-    EXPECT_EQ(p.squelchLevel, 55);
+    EXPECT_EQ(p.settings.squelchLevel, 55);
     ports.At(3).answerDelayMs = 0;
 
     Clear();
-    p.tunedElsewhere = true;
+    p.relay.tunedElsewhere = true;
     ApplyMode(p);
     FinishExchanges(p);
     EXPECT_EQ(Sent(), (Lines{"NA00;", "SQ0;"}));
 }
 
 TEST_F(FunctionsTest, ApplyModeEndsShiftAndTone) {
-    p.modeNumber = 1;
-    p.ssbWidth = 14;
-    p.shiftSelection = 1;
-    p.toneActive = 1;
-    p.toneText = "012";
+    p.tuning.modeNumber = 1;
+    p.settings.ssbWidth = 14;
+    p.tuning.shiftSelection = 1;
+    p.tuning.toneActive = 1;
+    p.tuning.toneText = "012";
     ApplyMode(p);
     Lines sent = Sent();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(Lines(sent.begin(), sent.begin() + 3), (Lines{"OS00;", "CT00;", "MD01;"}));
-    EXPECT_EQ(p.toneText, "");
-    EXPECT_EQ(p.shiftSelection, 0);
+    EXPECT_EQ(p.tuning.toneText, "");
+    EXPECT_EQ(p.tuning.shiftSelection, 0);
     EXPECT_EQ(sound.Heard(), (Lines{"repeater", "off"}));
 }
 
@@ -153,28 +153,28 @@ TEST_F(FunctionsTest, RepeaterShiftByBand) {
     for (Case c : {Case{10, 1, "OS02;"}, Case{10, 0, "OS01;"}, Case{11, 0, "OS01;"}, Case{11, 1, "OS02;"},
                    Case{12, 1, "OS02;"}, Case{12, 0, "OS01;"}, Case{13, 0, "OS01;"}, Case{13, 1, "OS02;"}}) {
         Clear();
-        p.bandIndex = c.band;
-        p.shift10mMinus = p.shift6mMinus = p.shift2mMinus = p.shift70cmMinus = c.minus;
-        p.shiftSelection = 0;
+        p.tuning.bandIndex = c.band;
+        p.config.shift10mMinus = p.config.shift6mMinus = p.config.shift2mMinus = p.config.shift70cmMinus = c.minus;
+        p.tuning.shiftSelection = 0;
         ToggleRepeaterShift(p);
         EXPECT_EQ(Sent(), Lines{c.command}) << c.band;
         EXPECT_EQ(sound.Heard(), (Lines{"repeater", "on"}));
-        EXPECT_EQ(p.shiftSelection, 1);
+        EXPECT_EQ(p.tuning.shiftSelection, 1);
     }
     Clear();
-    p.toneActive = 1;
-    p.dcsSelected = 1;
-    p.shiftSelection = 0;
+    p.tuning.toneActive = 1;
+    p.tuning.dcsSelected = 1;
+    p.tuning.shiftSelection = 0;
     ToggleRepeaterShift(p);
     EXPECT_EQ(Sent().back(), "CT04;");
     Clear();
-    p.shiftSelection = true;
-    p.vfoBActive = true;
+    p.tuning.shiftSelection = true;
+    p.tuning.vfoBActive = true;
     EndRepeaterShift(p);
     // Clearing VFO B also puts the radio back to transmitting on VFO A.
     EXPECT_EQ(Sent(), (Lines{"FT2;", "OS00;"}));
     EXPECT_TRUE(sound.plays.empty());
-    EXPECT_FALSE(p.vfoBActive);
+    EXPECT_FALSE(p.tuning.vfoBActive);
 }
 
 TEST_F(FunctionsTest, Tones) {
@@ -192,10 +192,10 @@ TEST_F(FunctionsTest, Tones) {
     };
     for (const Case& c : cases) {
         Clear();
-        p.radioId = c.radio;
-        p.toneText = c.tone;
-        p.dcsSelected = c.dcs;
-        p.toneFromEntry = c.fromEntry;
+        p.link.radioId = c.radio;
+        p.tuning.toneText = c.tone;
+        p.tuning.dcsSelected = c.dcs;
+        p.tuning.toneFromEntry = c.fromEntry;
         SetTone(p);
         EXPECT_EQ(Sent(), c.sent) << c.tone;
         EXPECT_EQ(sound.Heard(), c.heard) << c.tone;
@@ -203,27 +203,27 @@ TEST_F(FunctionsTest, Tones) {
 }
 
 TEST_F(FunctionsTest, PreampStages) {
-    p.preampLevel = 2;
+    p.settings.preampLevel = 2;
     TogglePreamp(p);
     TogglePreamp(p);
     TogglePreamp(p);
     EXPECT_EQ(Sent(), (Lines{"PA02;", "PA00;", "PA01;"}));
     EXPECT_EQ(sound.Heard(), (Lines{"preamp", "on", "preamp", "off", "preamp", "on"}));
-    EXPECT_EQ(p.lastFunction, LevelFunction::Preamp);
+    EXPECT_EQ(p.keys.lastFunction, LevelFunction::Preamp);
     EXPECT_EQ(screen.PrintedAt(40, 250).back(), "preamp ");
 }
 
 // Width commands differ by model, so none goes out before the radio has said which it is;
 // identification sends the width then.
 TEST_F(FunctionsTest, WidthWaitsForTheModel) {
-    p.modeNumber = 2;
-    p.widthSetting = 14;
+    p.tuning.modeNumber = 2;
+    p.settings.widthSetting = 14;
     SendWidth(p);
     EXPECT_EQ(Sent(), Lines{});
-    EXPECT_EQ(p.ssbWidth, 14);
+    EXPECT_EQ(p.settings.ssbWidth, 14);
     for (int id : {650, 681}) {
         Clear();
-        p.radioId = id;
+        p.link.radioId = id;
         SendWidth(p);
         EXPECT_EQ(Sent(), Lines{id == 650 ? "SH0114;" : "SH0014;"});
     }
@@ -237,18 +237,18 @@ TEST_F(FunctionsTest, WidthLimitsAndTheirWords) {
     };
     for (const Case& c : cases) {
         Clear();
-        p.modeNumber = c.mode;
-        p.widthSetting = c.width;
-        p.widthWordsMuted = c.muted;
-        p.radioId = 670;
+        p.tuning.modeNumber = c.mode;
+        p.settings.widthSetting = c.width;
+        p.settings.widthWordsMuted = c.muted;
+        p.link.radioId = 670;
         SendWidth(p);
         EXPECT_EQ(Sent(), Lines{c.sent});
         EXPECT_EQ(sound.Heard(), c.heard) << c.mode << "/" << c.width;
-        EXPECT_EQ(c.mode == 3 ? p.cwWidth : p.ssbWidth, c.kept);
-        EXPECT_FALSE(p.widthWordsMuted);
+        EXPECT_EQ(c.mode == 3 ? p.settings.cwWidth : p.settings.ssbWidth, c.kept);
+        EXPECT_FALSE(p.settings.widthWordsMuted);
     }
     Clear();
-    p.txPower = 5;
+    p.settings.txPower = 5;
     SendTxPower(p);
     EXPECT_EQ(Sent(), Lines{"PC005;"});
 }

@@ -16,43 +16,43 @@ bool IsNoAnswerWord(const SaidRecording& r) { return r.name == "delay" || r.name
 // key said something before the read, else the key's whole answer. A key that
 // in the end said nothing says so, as a key that does nothing.
 void GoOnWithKeyAnswer(Panel& p, KeyTurn turn, const RadioAnswer& then, const std::string& answer) {
-    p.keyAnswer.clear();
-    p.keyBeingAnswered = true;
-    p.keyReadAsked = false;
+    p.keys.keyAnswer.clear();
+    p.keys.keyBeingAnswered = true;
+    p.keys.keyReadAsked = false;
     then(p, answer);
-    p.keyBeingAnswered = false;
-    std::erase_if(p.keyAnswer, IsNoAnswerWord);
-    const bool keySaidSomething = p.lastAnswerTurn == turn;
+    p.keys.keyBeingAnswered = false;
+    std::erase_if(p.keys.keyAnswer, IsNoAnswerWord);
+    const bool keySaidSomething = p.keys.lastAnswerTurn == turn;
     if (keySaidSomething) {
-        p.lastAnswer.insert(p.lastAnswer.end(), p.keyAnswer.begin(), p.keyAnswer.end());
-    } else if (!p.keyAnswer.empty()) {
-        p.lastAnswer = std::move(p.keyAnswer);
-        p.lastAnswerTurn = turn;
-    } else if (!p.keyReadAsked) {
+        p.keys.lastAnswer.insert(p.keys.lastAnswer.end(), p.keys.keyAnswer.begin(), p.keys.keyAnswer.end());
+    } else if (!p.keys.keyAnswer.empty()) {
+        p.keys.lastAnswer = std::move(p.keys.keyAnswer);
+        p.keys.lastAnswerTurn = turn;
+    } else if (!p.keys.keyReadAsked) {
         Say(p, "nothing");
     }
-    p.keyAnswer.clear();
+    p.keys.keyAnswer.clear();
 }
 
 }  // namespace
 
 void AskRadioForKey(Panel& p, const std::string& command, RadioAnswer then, int replyMs) {
-    if (!p.keyBeingAnswered) {
+    if (!p.keys.keyBeingAnswered) {
         AskRadio(p, command, std::move(then), replyMs);
         return;
     }
-    p.keyReadAsked = true;
-    const KeyTurn turn = p.keyTurn;
+    p.keys.keyReadAsked = true;
+    const KeyTurn turn = p.keys.keyTurn;
     const long long id = AskRadio(
         p, command,
         [turn, then = std::move(then)](Panel& panel, const std::string& answer) {
-            if (panel.keyTurn != turn) return;  // a later key has taken over
+            if (panel.keys.keyTurn != turn) return;  // a later key has taken over
             GoOnWithKeyAnswer(panel, turn, then, answer);
         },
         replyMs);
-    p.keyReads.push_back(id);
+    p.keys.keyReads.push_back(id);
 }
 
 void AbandonKeyReads(Panel& p) {
-    for (long long id : std::exchange(p.keyReads, {})) AbandonExchange(p, id);
+    for (long long id : std::exchange(p.keys.keyReads, {})) AbandonExchange(p, id);
 }

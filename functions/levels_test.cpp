@@ -30,7 +30,7 @@ struct LevelCase {
     int model;
     int state;
     LevelFunction function;
-    int Panel::*value;
+    int RadioSettings::*value;
     int from;
     bool up;
     int to;
@@ -41,53 +41,53 @@ struct LevelCase {
 };
 
 const LevelCase kLevelCases[] = {
-    {"rf up to the top", 670, 4, kNone, &Panel::rfGain, 240, true, 255, {"RG0255;"}, {"2", "5", "5", "max"}, "RG0", 255},
-    {"rf up", 670, 4, kNone, &Panel::rfGain, 100, true, 120, {"RG0120;"}, {"1", "2", "0"}, "RG0", 120},
-    {"rf down to 0", 670, 4, kNone, &Panel::rfGain, 30, false, 0, {"RG0000;"}, {"0", "min"}, "RG0", 0},
-    {"rf down", 670, 4, kNone, &Panel::rfGain, 120, false, 100, {"RG0100;"}, {"1", "0", "0"}, "RG0", 100},
-    {"af up to the top", 670, 7, kNone, &Panel::afGain, 245, true, 250, {"AG0250;"}, {"2", "5", "0", "max"}, "AG0", 250},
-    {"af down to 0", 670, 7, kNone, &Panel::afGain, 5, false, 0, {"AG0000;"}, {"0"}, "AG0", 0},
-    {"nb up", 670, 10, kNb, &Panel::noiseBlankerLevel, 8, true, 9, {"NL0009;"}, {"9"}, "NL0", 9},
-    {"nb up to 10", 670, 10, kNb, &Panel::noiseBlankerLevel, 9, true, 10, {"NL0010;"}, {"1", "0"}, "NL0", 10},
-    {"nb past 10", 670, 10, kNb, &Panel::noiseBlankerLevel, 10, true, 10, {"NL0010;"}, {"1", "0", "max"}, "NL0", 10},
-    {"nb down to 0", 670, 10, kNb, &Panel::noiseBlankerLevel, 1, false, 0, {"NL0000;"}, {"0", "min"}, "NL0", 0},
-    {"nb down", 670, 10, kNb, &Panel::noiseBlankerLevel, 6, false, 5, {"NL0005;"}, {"5"}, "NL0", 5},
-    {"nr up to 15", 670, 10, kNr, &Panel::noiseReductionLevel, 14, true, 15, {"RL015;"}, {"1", "5", "max"}, "RL0", 15},
-    {"nr of the 241 up to 11", 241, 10, kNr, &Panel::noiseReductionLevel, 10, true, 11, {"RL011;"}, {"1", "1", "max"}, "RL0", 11},
-    {"nr down", 670, 10, kNr, &Panel::noiseReductionLevel, 2, false, 1, {"RL001;"}, {"1"}, "RL0", 1},
-    {"nr below 1", 670, 10, kNr, &Panel::noiseReductionLevel, 1, false, 1, {"RL001;"}, {"1", "min"}, "RL0", 1},
-    {"contour up to 3200", 670, 10, kContour, &Panel::contourFrequency, 3150, true, 3200, {"CO013200;"}, {"3", "2", "0", "0", "hz", "max"}, "CO01", 3200},
-    {"contour down below 100", 670, 10, kContour, &Panel::contourFrequency, 150, false, 10, {"CO010010;"}, {"1", "0", "hz"}, "CO01", 10},
-    {"contour of the 462 in 100 Hz", 462, 10, kContour, &Panel::contourFrequency, 1200, true, 1300, {"CO0113;"}, {"1", "3", "0", "0", "hz"}, "CO01", 13},
-    {"contour of the 462 at its lowest", 462, 10, kContour, &Panel::contourFrequency, 150, false, 100, {"CO0101;"}, {"1", "0", "0", "hz"}, "CO01", 1},
-    {"processor up to 100", 670, 10, kProcessor, &Panel::processorLevel, 90, true, 100, {"PL100;"}, {"1", "0", "0"}, "PL", 100},
-    {"processor past 100", 670, 10, kProcessor, &Panel::processorLevel, 100, true, 100, {"PL100;"}, {"1", "0", "0", "max"}, "PL", 100},
-    {"processor of the 362 to 250", 362, 10, kProcessor, &Panel::processorLevel, 240, true, 250, {"PL250;"}, {"2", "5", "0", "max"}, "PL", 250},
-    {"processor down to 0", 670, 10, kProcessor, &Panel::processorLevel, 10, false, 0, {"PL000;"}, {"0", "min"}, "PL", 0},
-    {"keyer up to 60", 670, 11, kNone, &Panel::keyerSpeed, 59, true, 60, {"KS060;"}, {"6", "0", "wpm", "max"}, "KS", 60},
-    {"keyer up", 670, 11, kNone, &Panel::keyerSpeed, 20, true, 21, {"KS021;"}, {"2", "1", "wpm"}, "KS", 21},
-    {"keyer down to 4", 670, 11, kNone, &Panel::keyerSpeed, 5, false, 4, {"KS004;"}, {"4", "wpm", "min"}, "KS", 4},
-    {"mic up to 100", 670, 12, kNone, &Panel::micGain, 99, true, 100, {"MG100;"}, {"1", "0", "0"}, "MG", 100},
-    {"mic past 100", 670, 12, kNone, &Panel::micGain, 100, true, 100, {"MG100;"}, {"1", "0", "0", "max"}, "MG", 100},
-    {"mic down to 0", 670, 12, kNone, &Panel::micGain, 1, false, 0, {"MG000;"}, {"0"}, "MG", 0},
-    {"mic below 0", 670, 12, kNone, &Panel::micGain, 0, false, 0, {"MG000;"}, {"0", "min"}, "MG", 0},
-    {"power down to 5", 670, 3, kNone, &Panel::txPower, 10, false, 5, {"PC005;"}, {"5", "watts", "min"}, "PC", 5},
-    {"power down at 5", 670, 3, kNone, &Panel::txPower, 5, false, 5, {"PC005;"}, {"5", "watts", "min"}, "PC", 5},
-    {"power from 5 up", 670, 3, kNone, &Panel::txPower, 5, true, 10, {"PC010;"}, {"1", "0", "watts"}, "PC", 10},
+    {"rf up to the top", 670, 4, kNone, &RadioSettings::rfGain, 240, true, 255, {"RG0255;"}, {"2", "5", "5", "max"}, "RG0", 255},
+    {"rf up", 670, 4, kNone, &RadioSettings::rfGain, 100, true, 120, {"RG0120;"}, {"1", "2", "0"}, "RG0", 120},
+    {"rf down to 0", 670, 4, kNone, &RadioSettings::rfGain, 30, false, 0, {"RG0000;"}, {"0", "min"}, "RG0", 0},
+    {"rf down", 670, 4, kNone, &RadioSettings::rfGain, 120, false, 100, {"RG0100;"}, {"1", "0", "0"}, "RG0", 100},
+    {"af up to the top", 670, 7, kNone, &RadioSettings::afGain, 245, true, 250, {"AG0250;"}, {"2", "5", "0", "max"}, "AG0", 250},
+    {"af down to 0", 670, 7, kNone, &RadioSettings::afGain, 5, false, 0, {"AG0000;"}, {"0"}, "AG0", 0},
+    {"nb up", 670, 10, kNb, &RadioSettings::noiseBlankerLevel, 8, true, 9, {"NL0009;"}, {"9"}, "NL0", 9},
+    {"nb up to 10", 670, 10, kNb, &RadioSettings::noiseBlankerLevel, 9, true, 10, {"NL0010;"}, {"1", "0"}, "NL0", 10},
+    {"nb past 10", 670, 10, kNb, &RadioSettings::noiseBlankerLevel, 10, true, 10, {"NL0010;"}, {"1", "0", "max"}, "NL0", 10},
+    {"nb down to 0", 670, 10, kNb, &RadioSettings::noiseBlankerLevel, 1, false, 0, {"NL0000;"}, {"0", "min"}, "NL0", 0},
+    {"nb down", 670, 10, kNb, &RadioSettings::noiseBlankerLevel, 6, false, 5, {"NL0005;"}, {"5"}, "NL0", 5},
+    {"nr up to 15", 670, 10, kNr, &RadioSettings::noiseReductionLevel, 14, true, 15, {"RL015;"}, {"1", "5", "max"}, "RL0", 15},
+    {"nr of the 241 up to 11", 241, 10, kNr, &RadioSettings::noiseReductionLevel, 10, true, 11, {"RL011;"}, {"1", "1", "max"}, "RL0", 11},
+    {"nr down", 670, 10, kNr, &RadioSettings::noiseReductionLevel, 2, false, 1, {"RL001;"}, {"1"}, "RL0", 1},
+    {"nr below 1", 670, 10, kNr, &RadioSettings::noiseReductionLevel, 1, false, 1, {"RL001;"}, {"1", "min"}, "RL0", 1},
+    {"contour up to 3200", 670, 10, kContour, &RadioSettings::contourFrequency, 3150, true, 3200, {"CO013200;"}, {"3", "2", "0", "0", "hz", "max"}, "CO01", 3200},
+    {"contour down below 100", 670, 10, kContour, &RadioSettings::contourFrequency, 150, false, 10, {"CO010010;"}, {"1", "0", "hz"}, "CO01", 10},
+    {"contour of the 462 in 100 Hz", 462, 10, kContour, &RadioSettings::contourFrequency, 1200, true, 1300, {"CO0113;"}, {"1", "3", "0", "0", "hz"}, "CO01", 13},
+    {"contour of the 462 at its lowest", 462, 10, kContour, &RadioSettings::contourFrequency, 150, false, 100, {"CO0101;"}, {"1", "0", "0", "hz"}, "CO01", 1},
+    {"processor up to 100", 670, 10, kProcessor, &RadioSettings::processorLevel, 90, true, 100, {"PL100;"}, {"1", "0", "0"}, "PL", 100},
+    {"processor past 100", 670, 10, kProcessor, &RadioSettings::processorLevel, 100, true, 100, {"PL100;"}, {"1", "0", "0", "max"}, "PL", 100},
+    {"processor of the 362 to 250", 362, 10, kProcessor, &RadioSettings::processorLevel, 240, true, 250, {"PL250;"}, {"2", "5", "0", "max"}, "PL", 250},
+    {"processor down to 0", 670, 10, kProcessor, &RadioSettings::processorLevel, 10, false, 0, {"PL000;"}, {"0", "min"}, "PL", 0},
+    {"keyer up to 60", 670, 11, kNone, &RadioSettings::keyerSpeed, 59, true, 60, {"KS060;"}, {"6", "0", "wpm", "max"}, "KS", 60},
+    {"keyer up", 670, 11, kNone, &RadioSettings::keyerSpeed, 20, true, 21, {"KS021;"}, {"2", "1", "wpm"}, "KS", 21},
+    {"keyer down to 4", 670, 11, kNone, &RadioSettings::keyerSpeed, 5, false, 4, {"KS004;"}, {"4", "wpm", "min"}, "KS", 4},
+    {"mic up to 100", 670, 12, kNone, &RadioSettings::micGain, 99, true, 100, {"MG100;"}, {"1", "0", "0"}, "MG", 100},
+    {"mic past 100", 670, 12, kNone, &RadioSettings::micGain, 100, true, 100, {"MG100;"}, {"1", "0", "0", "max"}, "MG", 100},
+    {"mic down to 0", 670, 12, kNone, &RadioSettings::micGain, 1, false, 0, {"MG000;"}, {"0"}, "MG", 0},
+    {"mic below 0", 670, 12, kNone, &RadioSettings::micGain, 0, false, 0, {"MG000;"}, {"0", "min"}, "MG", 0},
+    {"power down to 5", 670, 3, kNone, &RadioSettings::txPower, 10, false, 5, {"PC005;"}, {"5", "watts", "min"}, "PC", 5},
+    {"power down at 5", 670, 3, kNone, &RadioSettings::txPower, 5, false, 5, {"PC005;"}, {"5", "watts", "min"}, "PC", 5},
+    {"power from 5 up", 670, 3, kNone, &RadioSettings::txPower, 5, true, 10, {"PC010;"}, {"1", "0", "watts"}, "PC", 10},
 };
 
 TEST_F(LevelsTest, EachLevelWithItsLimits) {
     for (const LevelCase& c : kLevelCases) {
         StartConnected(c.model);
-        p.inputState = static_cast<InputState>(c.state);
-        p.lastFunction = c.function;
-        p.contourState = ContourState::Contour;
-        p.*c.value = c.from;
+        p.keys.inputState = static_cast<InputState>(c.state);
+        p.keys.lastFunction = c.function;
+        p.settings.contourState = ContourState::Contour;
+        p.settings.*c.value = c.from;
         if (c.up)
             LevelUp(p);
         else
             LevelDown(p);
-        EXPECT_EQ(p.*c.value, c.to) << c.name;
+        EXPECT_EQ(p.settings.*c.value, c.to) << c.name;
         EXPECT_EQ(Sent(), c.sent) << c.name;
         EXPECT_EQ(Words(), c.heard) << c.name;
         EXPECT_EQ(radio->Setting(c.setting), c.radioValue) << c.name;
@@ -106,11 +106,11 @@ TEST_F(LevelsTest, EveryStepSendsBeforeItSpeaks) {
     };
     for (const Case& c : cases) {
         StartConnected();
-        p.inputState = static_cast<InputState>(c.state);
-        p.lastFunction = c.function;
-        p.contourState = ContourState::Contour;
-        p.modeNumber = 2;
-        p.keyerSpeed = 20;
+        p.keys.inputState = static_cast<InputState>(c.state);
+        p.keys.lastFunction = c.function;
+        p.settings.contourState = ContourState::Contour;
+        p.tuning.modeNumber = 2;
+        p.settings.keyerSpeed = 20;
         std::size_t sentBeforeSpeech = 0;
         bool spoke = false;
         sound.onPlay = [&](const std::string&) {
@@ -135,12 +135,12 @@ TEST_F(LevelsTest, PowerStopsAtTheConfiguredPower) {
     };
     for (const Case& c : cases) {
         StartConnected(c.model);
-        p.inputState = InputState::Power;
-        p.txPowerConfigured = c.configured;
-        p.txPower = c.from;
+        p.keys.inputState = InputState::Power;
+        p.config.txPowerConfigured = c.configured;
+        p.settings.txPower = c.from;
         LevelUp(p);
         const std::string label = std::to_string(c.configured) + "/" + std::to_string(c.from);
-        EXPECT_EQ(p.txPower, c.to) << label;
+        EXPECT_EQ(p.settings.txPower, c.to) << label;
         EXPECT_EQ(Sent(), Lines{"PC" + std::string(c.to < 100 ? "0" : "") + std::to_string(c.to) + ";"}) << label;
         Lines heard;
         for (char digit : std::to_string(c.to)) heard.push_back(std::string(1, digit));
@@ -160,39 +160,39 @@ TEST_F(LevelsTest, PreampStagesFromTheLevelKey) {
     };
     for (const Case& c : cases) {
         StartConnected(c.model);
-        p.inputState = InputState::FunctionLevel;
-        p.lastFunction = LevelFunction::Preamp;
-        p.preampOn = true;
+        p.keys.inputState = InputState::FunctionLevel;
+        p.keys.lastFunction = LevelFunction::Preamp;
+        p.settings.preampOn = true;
         c.up ? LevelUp(p) : LevelDown(p);
         EXPECT_EQ(Sent(), c.sent) << c.model;
         EXPECT_EQ(Words(), c.heard) << c.model;
-        EXPECT_TRUE(p.preampOn);
-        EXPECT_EQ(p.preampLevel, c.level);
+        EXPECT_TRUE(p.settings.preampOn);
+        EXPECT_EQ(p.settings.preampLevel, c.level);
         EXPECT_EQ(radio->Setting("PA0"), c.level) << c.model;
     }
 }
 
 TEST_F(LevelsTest, PeakFilterOffsetWhileThePeakIsOn) {
     StartConnected(670);
-    p.inputState = InputState::FunctionLevel;
-    p.lastFunction = LevelFunction::Contour;
-    p.contourState = ContourState::AudioPeak;
-    p.contourFrequency = 1200;
+    p.keys.inputState = InputState::FunctionLevel;
+    p.keys.lastFunction = LevelFunction::Contour;
+    p.settings.contourState = ContourState::AudioPeak;
+    p.settings.contourFrequency = 1200;
     LevelUp(p);
     EXPECT_EQ(Sent(), Lines{"CO030030;"});
     EXPECT_EQ(radio->Setting("CO03"), 30);
     EXPECT_EQ(Words(), (Lines{"3", "0"}));
     ClearRecords();
-    p.peakOffset = 48;
+    p.settings.peakOffset = 48;
     LevelUp(p);
-    EXPECT_EQ(p.peakOffset, 50);
+    EXPECT_EQ(p.settings.peakOffset, 50);
     EXPECT_EQ(Words(), (Lines{"5", "0", "max"}));
     ClearRecords();
-    p.peakOffset = 3;
+    p.settings.peakOffset = 3;
     LevelDown(p);
     EXPECT_EQ(Sent(), Lines{"CO030000;"});
     EXPECT_EQ(Words(), (Lines{"0", "min"}));
-    EXPECT_EQ(p.contourFrequency, 1200);
+    EXPECT_EQ(p.settings.contourFrequency, 1200);
 }
 
 TEST_F(LevelsTest, WidthSteps) {
@@ -209,12 +209,12 @@ TEST_F(LevelsTest, WidthSteps) {
     };
     for (const Case& c : cases) {
         StartConnected(c.model);
-        p.inputState = InputState::Width;
-        p.modeNumber = c.mode;
-        p.widthSetting = c.from;
-        p.widthWordsMuted = true;  // the arrow always speaks its limits
+        p.keys.inputState = InputState::Width;
+        p.tuning.modeNumber = c.mode;
+        p.settings.widthSetting = c.from;
+        p.settings.widthWordsMuted = true;  // the arrow always speaks its limits
         c.up ? LevelUp(p) : LevelDown(p);
-        EXPECT_EQ(p.widthSetting, c.to) << c.mode << "/" << c.from;
+        EXPECT_EQ(p.settings.widthSetting, c.to) << c.mode << "/" << c.from;
         EXPECT_EQ(Sent(), c.sent) << c.mode << "/" << c.from;
         EXPECT_EQ(Words(), c.heard) << c.mode << "/" << c.from;
         EXPECT_EQ(radio->Setting(c.model == 681 ? "SH00" : "SH0"), c.to);
@@ -226,25 +226,25 @@ TEST_F(LevelsTest, FrequencyStepsAreLeftToTheKeyChainToSend) {
     struct Case { int mode; bool up; int to; };
     for (Case c : {Case{3, true, 7100500}, Case{3, false, 7099500}, Case{2, true, 7101000}, Case{1, false, 7099000}}) {
         StartConnected();
-        p.inputState = InputState::Idle;
-        p.lastFunction = LevelFunction::NoiseReduction;  // a function level never moves outside its own state
-        p.noiseReductionLevel = 8;
-        p.modeNumber = c.mode;
-        p.frequencyHz = 7100000;
+        p.keys.inputState = InputState::Idle;
+        p.keys.lastFunction = LevelFunction::NoiseReduction;  // a function level never moves outside its own state
+        p.settings.noiseReductionLevel = 8;
+        p.tuning.modeNumber = c.mode;
+        p.tuning.frequencyHz = 7100000;
         c.up ? LevelUp(p) : LevelDown(p);
-        EXPECT_EQ(p.frequencyHz, c.to);
-        EXPECT_EQ(p.noiseReductionLevel, 8);
+        EXPECT_EQ(p.tuning.frequencyHz, c.to);
+        EXPECT_EQ(p.settings.noiseReductionLevel, 8);
         EXPECT_EQ(Sent(), Lines{});
     }
 }
 
 TEST_F(LevelsTest, MicGainStepStartsANewAlcPeak) {
     StartConnected();
-    p.inputState = InputState::MicGain;
-    p.micGain = 40;
-    p.alcPeak = 120;
+    p.keys.inputState = InputState::MicGain;
+    p.settings.micGain = 40;
+    p.meters.alcPeak = 120;
     LevelUp(p);
-    EXPECT_EQ(p.alcPeak, 0);
+    EXPECT_EQ(p.meters.alcPeak, 0);
     EXPECT_EQ(radio->Setting("MG"), 41);
 }
 
@@ -253,7 +253,7 @@ TEST_F(LevelsTest, KeyerSpeedInWords) {
     struct Case { int speed; Lines heard; };
     for (const Case& c : {Case{25, {"2", "5", "wpm"}}, Case{8, {"8", "wpm"}}, Case{60, {"6", "0", "wpm"}}}) {
         ClearRecords();
-        p.keyerSpeed = c.speed;
+        p.settings.keyerSpeed = c.speed;
         SayKeyerSpeed(p);
         EXPECT_EQ(sound.Heard(), c.heard) << c.speed;
     }
@@ -261,11 +261,11 @@ TEST_F(LevelsTest, KeyerSpeedInWords) {
 
 TEST_F(LevelsTest, SendsPadTheirDigits) {
     StartConnected();
-    p.rfGain = 12;
+    p.settings.rfGain = 12;
     SendRfGain(p);
-    p.keyerSpeed = 7;
+    p.settings.keyerSpeed = 7;
     SendKeyerSpeed(p);
-    p.micGain = 5;
+    p.settings.micGain = 5;
     SendMicGain(p);
     EXPECT_EQ(Sent(), (Lines{"RG0000;", "KS007;", "MG005;"}));
     EXPECT_EQ(Words(), Lines{"min"});

@@ -26,7 +26,7 @@ void ReadBackSquelch(Panel& p) {
     AskRadioForKey(p, "SQ0", [](Panel& panel, const std::string& answer) {
         const int at = Find(answer, "SQ");
         if (at > 0 && static_cast<int>(answer.size()) >= at + 5)
-            panel.squelchLevel = WholeNumberOf(Mid(answer, at + 3, 3));
+            panel.settings.squelchLevel = WholeNumberOf(Mid(answer, at + 3, 3));
     });
 }
 
@@ -34,7 +34,7 @@ void ReadBackSquelch(Panel& p) {
 // general-coverage band is reached by its own key (TuneBand), not by stepping.
 void WrapBandIndex(Panel& p) {
     const int top = TopBand(p);
-    int& band = p.bandIndex;
+    int& band = p.tuning.bandIndex;
     if (band < 1)
         band = top;
     else if (band == top + 1)
@@ -46,29 +46,29 @@ void WrapBandIndex(Panel& p) {
 }
 
 void EndToneForBandChange(Panel& p) {
-    if (p.toneActive) EndTone(p);
+    if (p.tuning.toneActive) EndTone(p);
 }
 
 // A record's tone goes back on the air in FM: CTCSS tone numbers up to 049, DCS codes above.
 void SwitchOnRecordTone(Panel& p) {
-    if (!IsFmMode(p.modeNumber) || !SendToneOfText(p)) return;
-    Say(p, p.dcsSelected ? "dcs" : "ctcss");
-    SayCharacters(p, p.toneText);
+    if (!IsFmMode(p.tuning.modeNumber) || !SendToneOfText(p)) return;
+    Say(p, p.tuning.dcsSelected ? "dcs" : "ctcss");
+    SayCharacters(p, p.tuning.toneText);
 }
 
 void SetPreampFromRecord(Panel& p, const BandRecord& record) {
-    p.preampLevel = 1;
+    p.settings.preampLevel = 1;
     SetPreamp(p, record.preamp);  // off, or stage 1
 }
 
 // The band record follows split: its head digit, and VFO B starting where VFO A is.
 void MarkSplitInRecord(Panel& p) {
-    if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
-    BandRecord& record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
+    if (p.tuning.bandIndex < 1 || p.tuning.bandIndex > kBandCount) return;
+    BandRecord& record = p.bands.bandStack[static_cast<std::size_t>(p.tuning.bandIndex)];
     if (record.kind == RecordKind::Repeater) return;
-    record.kind = p.vfoBActive ? RecordKind::Split : RecordKind::Simplex;
-    const std::string vfoA = Mid(p.vfoAText, 2, 9);
-    if (p.vfoBActive && p.vfoAText.size() == 10 && IsAllDigits(vfoA)) record.vfoBHz = WholeNumberOf(vfoA);
+    record.kind = p.tuning.vfoBActive ? RecordKind::Split : RecordKind::Simplex;
+    const std::string vfoA = Mid(p.tuning.vfoAText, 2, 9);
+    if (p.tuning.vfoBActive && p.tuning.vfoAText.size() == 10 && IsAllDigits(vfoA)) record.vfoBHz = WholeNumberOf(vfoA);
 }
 
 bool IsFrequencyAnswer(const std::string& answer) {
@@ -78,16 +78,16 @@ bool IsFrequencyAnswer(const std::string& answer) {
 }  // namespace
 
 bool SendToneOfText(Panel& p) {
-    if (p.toneText.size() != 3 || p.toneText == "000") return false;
+    if (p.tuning.toneText.size() != 3 || p.tuning.toneText == "000") return false;
     const RadioModel& model = ModelOf(p);
-    const bool dcs = p.toneText[0] > '4';
+    const bool dcs = p.tuning.toneText[0] > '4';
     if (dcs && !HasDcs(model)) return false;
-    p.toneActive = true;
-    p.dcsSelected = dcs;
+    p.tuning.toneActive = true;
+    p.tuning.dcsSelected = dcs;
     if (dcs)
-        SendRadio(p, std::string("CN01") + (p.toneText[0] == '6' ? "1" : "0") + Right(p.toneText, 2));
+        SendRadio(p, std::string("CN01") + (p.tuning.toneText[0] == '6' ? "1" : "0") + Right(p.tuning.toneText, 2));
     else
-        SendRadio(p, CtcssToneCommand(model, WholeNumberOf(p.toneText)));
+        SendRadio(p, CtcssToneCommand(model, WholeNumberOf(p.tuning.toneText)));
     SendRadio(p, ToneOnCommand(dcs));
     return true;
 }
@@ -99,7 +99,7 @@ int TopBandOfCoverage(const std::string& coverage) {
     return 10;  // "1", and anything unknown: the HF bands only
 }
 
-int TopBand(const Panel& p) { return std::min(TopBandOfCoverage(p.bandCoverage), ModelOf(p).topBand); }
+int TopBand(const Panel& p) { return std::min(TopBandOfCoverage(p.config.bandCoverage), ModelOf(p).topBand); }
 
 std::string MhzText(const std::string& nineDigits) {
     std::string mhz = Mid(nineDigits, 1, 3);
@@ -110,28 +110,28 @@ std::string MhzText(const std::string& nineDigits) {
 void ApplyMode(Panel& p) {
     p.io.screen->SelectFont("Arial", 50, 700);
     p.io.screen->MoveTo(50, 45);
-    if (p.shiftSelection == 1) ToggleRepeaterShift(p);
-    if (p.toneActive) EndTone(p);
-    const int vfoAHz = p.frequencyHz;
-    if (p.modeNumber == 5 && !ModelOf(p).hasNarrowFm) p.modeNumber = 7;  // its FM is wide only
-    const std::string modeCommand = ModeOf(p.modeNumber).command;
-    p.io.screen->Print(PaddedModeWord(p.modeNumber));
-    if (p.modeNumber == 1 || p.modeNumber == 2) p.widthSetting = p.ssbWidth;
-    if (p.modeNumber == 3) p.widthSetting = p.cwWidth;
-    if (!p.tunedElsewhere) SendRadio(p, modeCommand);
+    if (p.tuning.shiftSelection == 1) ToggleRepeaterShift(p);
+    if (p.tuning.toneActive) EndTone(p);
+    const int vfoAHz = p.tuning.frequencyHz;
+    if (p.tuning.modeNumber == 5 && !ModelOf(p).hasNarrowFm) p.tuning.modeNumber = 7;  // its FM is wide only
+    const std::string modeCommand = ModeOf(p.tuning.modeNumber).command;
+    p.io.screen->Print(PaddedModeWord(p.tuning.modeNumber));
+    if (p.tuning.modeNumber == 1 || p.tuning.modeNumber == 2) p.settings.widthSetting = p.settings.ssbWidth;
+    if (p.tuning.modeNumber == 3) p.settings.widthSetting = p.settings.cwWidth;
+    if (!p.relay.tunedElsewhere) SendRadio(p, modeCommand);
     // "NA0;" alone would be a query whose answer spoils the next replies; C4FM has no narrow filter.
-    if (p.modeNumber != 6) SendRadio(p, p.modeNumber == 3 && p.widthSetting < 11 ? "NA01" : "NA00");
+    if (p.tuning.modeNumber != 6) SendRadio(p, p.tuning.modeNumber == 3 && p.settings.widthSetting < 11 ? "NA01" : "NA00");
     PrintStatusList(p);
-    if (IsFmMode(p.modeNumber)) {
+    if (IsFmMode(p.tuning.modeNumber)) {
         ReadBackSquelch(p);
         return;
     }
     // Before the radio has told its frequency there is nothing to put back.
     if (vfoAHz > 0) {
-        p.frequencyHz = vfoAHz;
+        p.tuning.frequencyHz = vfoAHz;
         SendFrequency(p);
     }
-    if (p.modeNumber < 4) SendWidth(p);
+    if (p.tuning.modeNumber < 4) SendWidth(p);
     SaveModeDigit(p);
 }
 
@@ -147,38 +147,38 @@ int BandOfMhz(int mhz, int top70cm) {
 }
 
 int BandOfFrequency(const Panel& p) {
-    return BandOfMhz(WholeNumberOf(Mid(p.lastFrequencyAnswer, 3, 9)) / 1000000, 449);
+    return BandOfMhz(WholeNumberOf(Mid(p.tuning.lastFrequencyAnswer, 3, 9)) / 1000000, 449);
 }
 
 bool BandKeepsMode(int band, int mode) { return !((band <= 9 && mode > 4) || (band <= 11 && mode == 6)); }
 
 void StoreVfo(Panel& p) {
     const int band = BandOfFrequency(p);
-    if (!BandKeepsMode(band, p.modeNumber) || !IsFrequencyAnswer(p.lastFrequencyAnswer)) return;
-    BandRecord record = p.bandStack[static_cast<std::size_t>(band)];
-    const int heard = WholeNumberOf(Mid(p.lastFrequencyAnswer, 3, 9));
+    if (!BandKeepsMode(band, p.tuning.modeNumber) || !IsFrequencyAnswer(p.tuning.lastFrequencyAnswer)) return;
+    BandRecord record = p.bands.bandStack[static_cast<std::size_t>(band)];
+    const int heard = WholeNumberOf(Mid(p.tuning.lastFrequencyAnswer, 3, 9));
     const bool repeater = record.kind == RecordKind::Repeater;
     // A record that kept a shift has no VFO B of its own: it starts where VFO A is.
     if (repeater) record.vfoBHz = record.vfoAHz;
-    if (!p.vfoBActive) record.vfoAHz = heard;
-    if (p.vfoBActive) record.vfoBHz = heard;
-    record.kind = p.shiftSelection ? RecordKind::Repeater : p.vfoBActive ? RecordKind::Split : RecordKind::Simplex;
-    record.mode = p.modeNumber;
-    if (p.shiftSelection) record.shift = RecordShiftOfBand(p, band);
-    const bool entering = p.toneEntryPending && p.toneActive;
-    const bool toneHeld = p.toneText.size() == 3 && IsAllDigits(p.toneText) && !entering;
-    record.tone = toneHeld ? std::optional<int>(WholeNumberOf(p.toneText)) : std::nullopt;
-    record.preamp = p.preampOn;
-    if (!p.tunedElsewhere) p.bandStack[static_cast<std::size_t>(band)] = record;
+    if (!p.tuning.vfoBActive) record.vfoAHz = heard;
+    if (p.tuning.vfoBActive) record.vfoBHz = heard;
+    record.kind = p.tuning.shiftSelection ? RecordKind::Repeater : p.tuning.vfoBActive ? RecordKind::Split : RecordKind::Simplex;
+    record.mode = p.tuning.modeNumber;
+    if (p.tuning.shiftSelection) record.shift = RecordShiftOfBand(p, band);
+    const bool entering = p.tuning.toneEntryPending && p.tuning.toneActive;
+    const bool toneHeld = p.tuning.toneText.size() == 3 && IsAllDigits(p.tuning.toneText) && !entering;
+    record.tone = toneHeld ? std::optional<int>(WholeNumberOf(p.tuning.toneText)) : std::nullopt;
+    record.preamp = p.settings.preampOn;
+    if (!p.relay.tunedElsewhere) p.bands.bandStack[static_cast<std::size_t>(band)] = record;
 }
 
 void SaveModeDigit(Panel& p) {
-    if (p.tunedElsewhere || p.bandIndex < 1 || p.bandIndex > kBandCount) return;
-    p.bandStack[static_cast<std::size_t>(p.bandIndex)].mode = p.modeNumber;
+    if (p.relay.tunedElsewhere || p.tuning.bandIndex < 1 || p.tuning.bandIndex > kBandCount) return;
+    p.bands.bandStack[static_cast<std::size_t>(p.tuning.bandIndex)].mode = p.tuning.modeNumber;
 }
 
 void LeaveSplit(Panel& p) {
-    p.vfoBActive = false;
+    p.tuning.vfoBActive = false;
     SendRadio(p, ModelOf(p).splitOffCommand);
 }
 
@@ -188,64 +188,64 @@ void ChangeBand(Panel& p) {
 }
 
 void TuneBand(Panel& p) {
-    p.toneEntryPending = false;
+    p.tuning.toneEntryPending = false;
     p.io.screen->MoveTo(50, 45);
     RestartTickCounter(p);
     // Left split, the radio would transmit on the old band's VFO A while VFO B moved.
-    if (p.vfoBActive) LeaveSplit(p);
+    if (p.tuning.vfoBActive) LeaveSplit(p);
     EndToneForBandChange(p);
-    const BandRecord record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
-    p.modeNumber = record.mode;
+    const BandRecord record = p.bands.bandStack[static_cast<std::size_t>(p.tuning.bandIndex)];
+    p.tuning.modeNumber = record.mode;
     ApplyMode(p);
     SendRadio(p, TuningCommandOf(record));
-    p.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
+    p.tuning.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
     if (record.kind == RecordKind::Repeater) {
-        p.shiftSelection = 0;
+        p.tuning.shiftSelection = 0;
         ToggleRepeaterShift(p);
     }
     // Kept outside FM as well, where it is not on the air: the state key tells it.
-    p.toneText = record.tone ? ToneDigits(*record.tone) : "";
+    p.tuning.toneText = record.tone ? ToneDigits(*record.tone) : "";
     SayBand(p);
-    p.vfoAText = VfoAText(record);
+    p.tuning.vfoAText = VfoAText(record);
     SwitchOnRecordTone(p);
     SetPreampFromRecord(p, record);
-    p.widthWordsMuted = true;
+    p.settings.widthWordsMuted = true;
 }
 
 void SplitOff(Panel& p) {
     LeaveSplit(p);
-    if (p.vfoAText.size() == 10) SendRadio(p, "F" + p.vfoAText);
+    if (p.tuning.vfoAText.size() == 10) SendRadio(p, "F" + p.tuning.vfoAText);
     MarkSplitInRecord(p);
 }
 
 void SplitToggle(Panel& p) {
-    if (p.bandIndex == 14) {
+    if (p.tuning.bandIndex == 14) {
         Say(p, "split");
         Say(p, "invalid");
         return;
     }
-    p.inputState = InputState::Idle;
-    if (p.bandIndex >= 10 && IsFmMode(p.modeNumber)) {
+    p.keys.inputState = InputState::Idle;
+    if (p.tuning.bandIndex >= 10 && IsFmMode(p.tuning.modeNumber)) {
         ToggleRepeaterShift(p);
         return;
     }
-    if (p.vfoBActive) {
+    if (p.tuning.vfoBActive) {
         SplitOff(p);
         Say(p, "split");
         Say(p, "off");
         return;
     }
-    p.vfoBActive = true;
+    p.tuning.vfoBActive = true;
     Say(p, "split");
-    p.vfoAText = ZeroPadded(p.frequencyHz, 9).insert(0, 1, 'A');  // not "A" + ...: GCC 12 -Wrestrict
+    p.tuning.vfoAText = ZeroPadded(p.tuning.frequencyHz, 9).insert(0, 1, 'A');  // not "A" + ...: GCC 12 -Wrestrict
     SendRadio(p, ModelOf(p).splitOnCommand);
-    SendRadio(p, "F" + p.vfoAText);  // goes out as "FB": VFO B starts on the current frequency
+    SendRadio(p, "F" + p.tuning.vfoAText);  // goes out as "FB": VFO B starts on the current frequency
     MarkSplitInRecord(p);
 }
 
 void BandFromEnteredMhz(Panel& p, int mhz) {
-    p.bandIndex = 14;
-    if (p.toneActive) EndTone(p);
-    p.bandIndex = BandOfMhz(mhz, 439);
-    if (p.bandIndex == 14 && p.vfoBActive) LeaveSplit(p);
+    p.tuning.bandIndex = 14;
+    if (p.tuning.toneActive) EndTone(p);
+    p.tuning.bandIndex = BandOfMhz(mhz, 439);
+    if (p.tuning.bandIndex == 14 && p.tuning.vfoBActive) LeaveSplit(p);
 }

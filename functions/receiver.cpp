@@ -16,24 +16,24 @@ void SetPreamp(Panel& p, bool on) {
     Say(p, "preamp");
     std::string command;
     if (on) {
-        p.lastFunction = LevelFunction::Preamp;
+        p.keys.lastFunction = LevelFunction::Preamp;
         Say(p, "on");
         // A radio with one amplifier stage has no "PA02".
-        const int stage = std::min(p.preampLevel >= 2 ? 2 : 1, ModelOf(p).preampStages);
+        const int stage = std::min(p.settings.preampLevel >= 2 ? 2 : 1, ModelOf(p).preampStages);
         command = "PA0" + std::to_string(stage);
-        p.preampOn = true;
+        p.settings.preampOn = true;
     } else {
         Say(p, "off");
         command = "PA00";
-        p.preampOn = false;
-        p.preampLevel = 0;
-        if (p.lastFunction == LevelFunction::Preamp) p.lastFunction = LevelFunction::None;
+        p.settings.preampOn = false;
+        p.settings.preampLevel = 0;
+        if (p.keys.lastFunction == LevelFunction::Preamp) p.keys.lastFunction = LevelFunction::None;
     }
     SendRadio(p, command);
     PrintStatusList(p);
 }
 
-void TogglePreamp(Panel& p) { SetPreamp(p, !p.preampOn); }
+void TogglePreamp(Panel& p) { SetPreamp(p, !p.settings.preampOn); }
 
 namespace {
 
@@ -50,9 +50,9 @@ void ReadLevelBack(Panel& p, const std::string& query, int offset, LevelSetter s
     });
 }
 
-void SetNoiseBlankerLevel(Panel& p, int level) { p.noiseBlankerLevel = level; }
-void SetNoiseReductionLevel(Panel& p, int level) { p.noiseReductionLevel = level; }
-void SetProcessorLevel(Panel& p, int level) { p.processorLevel = level; }
+void SetNoiseBlankerLevel(Panel& p, int level) { p.settings.noiseBlankerLevel = level; }
+void SetNoiseReductionLevel(Panel& p, int level) { p.settings.noiseReductionLevel = level; }
+void SetProcessorLevel(Panel& p, int level) { p.settings.processorLevel = level; }
 
 // One of the plain switches: says its name and the new state, sends it and shows it.
 void ToggleSwitch(Panel& p, const char* name, bool& flag, const char* onCommand, const char* offCommand) {
@@ -66,31 +66,31 @@ void ToggleSwitch(Panel& p, const char* name, bool& flag, const char* onCommand,
 }  // namespace
 
 void ToggleAttenuator(Panel& p) {
-    if (p.bandIndex > 11) {  // 2 m, 70 cm and general coverage have no attenuator
+    if (p.tuning.bandIndex > 11) {  // 2 m, 70 cm and general coverage have no attenuator
         Say(p, "at");
         Say(p, "na");
         return;
     }
-    ToggleSwitch(p, "at", p.attenuatorOn, "RA01", "RA00");
+    ToggleSwitch(p, "at", p.settings.attenuatorOn, "RA01", "RA00");
 }
 
 void ToggleNoiseBlanker(Panel& p) {
     Say(p, "nb");
     std::string command;
-    if (!p.noiseBlankerOn) {
+    if (!p.settings.noiseBlankerOn) {
         command = "NB01";
         Say(p, "on");
-        p.noiseBlankerOn = true;
-        p.lastFunction = LevelFunction::NoiseBlanker;
+        p.settings.noiseBlankerOn = true;
+        p.keys.lastFunction = LevelFunction::NoiseBlanker;
     } else {
         command = "NB00";
         Say(p, "off");
-        p.noiseBlankerOn = false;
-        if (p.lastFunction == LevelFunction::NoiseBlanker) p.lastFunction = LevelFunction::None;
+        p.settings.noiseBlankerOn = false;
+        if (p.keys.lastFunction == LevelFunction::NoiseBlanker) p.keys.lastFunction = LevelFunction::None;
     }
     SendRadio(p, command);
     // The status list follows with the next frequency answer.
-    if (p.noiseBlankerOn && ModelOf(p).hasNoiseBlankerLevel) ReadLevelBack(p, "NL0", 3, SetNoiseBlankerLevel);
+    if (p.settings.noiseBlankerOn && ModelOf(p).hasNoiseBlankerLevel) ReadLevelBack(p, "NL0", 3, SetNoiseBlankerLevel);
 }
 
 void ToggleNoiseReduction(Panel& p) {
@@ -98,19 +98,19 @@ void ToggleNoiseReduction(Panel& p) {
     // key switches noise reduction on, as asked.
     Say(p, "nr");
     std::string command;
-    if (p.noiseReductionState != true) {
+    if (p.settings.noiseReductionState != true) {
         command = "NR01";
-        p.noiseReductionState = true;
-        p.lastFunction = LevelFunction::NoiseReduction;
+        p.settings.noiseReductionState = true;
+        p.keys.lastFunction = LevelFunction::NoiseReduction;
         Say(p, "on");
     } else {
         command = "NR00";
-        if (p.lastFunction == LevelFunction::NoiseReduction) p.lastFunction = LevelFunction::None;
+        if (p.keys.lastFunction == LevelFunction::NoiseReduction) p.keys.lastFunction = LevelFunction::None;
         Say(p, "off");
-        p.noiseReductionState = false;
+        p.settings.noiseReductionState = false;
     }
     SendRadio(p, command);
-    if (p.noiseReductionState == true) ReadLevelBack(p, "RL0", 3, SetNoiseReductionLevel);
+    if (p.settings.noiseReductionState == true) ReadLevelBack(p, "RL0", 3, SetNoiseReductionLevel);
     PrintStatusList(p);
 }
 
@@ -119,23 +119,23 @@ void ToggleProcessor(Panel& p) {
     if (!model.hasProcessor) return;
     Say(p, "spc");
     std::string command;
-    if (!p.processorOn) {
+    if (!p.settings.processorOn) {
         Say(p, "on");
         command = model.processorOnCommand;
-        p.lastFunction = LevelFunction::Processor;
+        p.keys.lastFunction = LevelFunction::Processor;
     } else {
         Say(p, "off");
         command = model.processorOffCommand;
-        p.lastFunction = LevelFunction::None;
+        p.keys.lastFunction = LevelFunction::None;
     }
     SendRadio(p, command);
-    p.processorOn = !p.processorOn;
-    if (p.processorOn) {
+    p.settings.processorOn = !p.settings.processorOn;
+    if (p.settings.processorOn) {
         ReadLevelBack(p, "PL", 2, SetProcessorLevel);
         PrintStatusList(p);
     }
 }
 
-void ToggleBreakIn(Panel& p) { ToggleSwitch(p, "bkin", p.breakInOn, "BI1", "BI0"); }
+void ToggleBreakIn(Panel& p) { ToggleSwitch(p, "bkin", p.settings.breakInOn, "BI1", "BI0"); }
 
-void ToggleVox(Panel& p) { ToggleSwitch(p, "vox", p.voxOn, "VX1", "VX0"); }
+void ToggleVox(Panel& p) { ToggleSwitch(p, "vox", p.settings.voxOn, "VX1", "VX0"); }

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(ReceiverTest, AttenuatorOnTheHfBandsOnly) {
     StartConnected();
-    p.bandIndex = 4;
+    p.tuning.bandIndex = 4;
     ToggleAttenuator(p);
     EXPECT_EQ(Sent(), Lines{"RA01;"});
     EXPECT_EQ(Words(), (Lines{"at", "on"}));
@@ -48,11 +48,11 @@ TEST_F(ReceiverTest, AttenuatorOnTheHfBandsOnly) {
     EXPECT_EQ(StatusAt(170), "    ");
     for (int band : {12, 13, 14}) {
         ClearRecords();
-        p.bandIndex = band;
+        p.tuning.bandIndex = band;
         ToggleAttenuator(p);
         EXPECT_EQ(Sent(), Lines{}) << band;
         EXPECT_EQ(Words(), (Lines{"at", "na"})) << band;
-        EXPECT_FALSE(p.attenuatorOn);
+        EXPECT_FALSE(p.settings.attenuatorOn);
     }
 }
 
@@ -63,8 +63,8 @@ TEST_F(ReceiverTest, NoiseBlankerReadsItsLevelAndLeavesTheListToTheNextAnswer) {
     FinishExchanges(p);  // the loop serves the read
     EXPECT_EQ(Sent(), (Lines{"NB01;", "NL0;"}));
     EXPECT_EQ(Words(), (Lines{"nb", "on"}));
-    EXPECT_EQ(p.noiseBlankerLevel, 7);
-    EXPECT_EQ(p.lastFunction, LevelFunction::NoiseBlanker);
+    EXPECT_EQ(p.settings.noiseBlankerLevel, 7);
+    EXPECT_EQ(p.keys.lastFunction, LevelFunction::NoiseBlanker);
     EXPECT_EQ(radio->Setting("NB0"), 1);
     EXPECT_TRUE(screen.prints.empty());
     Tick(4);  // meter, then frequency answer
@@ -73,43 +73,43 @@ TEST_F(ReceiverTest, NoiseBlankerReadsItsLevelAndLeavesTheListToTheNextAnswer) {
     ToggleNoiseBlanker(p);
     EXPECT_EQ(Sent(), Lines{"NB00;"});
     EXPECT_EQ(Words(), (Lines{"nb", "off"}));
-    EXPECT_EQ(p.lastFunction, LevelFunction::None);
+    EXPECT_EQ(p.keys.lastFunction, LevelFunction::None);
     EXPECT_EQ(radio->Setting("NB0"), 0);
 }
 
 TEST_F(ReceiverTest, ALevelWithoutAnswerKeepsItsValue) {
     StartConnected();
-    p.noiseBlankerLevel = 4;
-    p.noiseReductionLevel = 9;
-    p.processorLevel = 30;
-    p.modeNumber = 2;
+    p.settings.noiseBlankerLevel = 4;
+    p.settings.noiseReductionLevel = 9;
+    p.settings.processorLevel = 30;
+    p.tuning.modeNumber = 2;
     Silence();
     ToggleNoiseBlanker(p);
     ToggleNoiseReduction(p);
     ToggleProcessor(p);
     FinishExchanges(p);
-    EXPECT_EQ(p.noiseBlankerLevel, 4);
-    EXPECT_EQ(p.noiseReductionLevel, 9);
-    EXPECT_EQ(p.processorLevel, 30);
+    EXPECT_EQ(p.settings.noiseBlankerLevel, 4);
+    EXPECT_EQ(p.settings.noiseReductionLevel, 9);
+    EXPECT_EQ(p.settings.processorLevel, 30);
 }
 
 TEST_F(ReceiverTest, NoiseReductionTwice) {
     StartConnected();
-    p.noiseReductionState = false;
+    p.settings.noiseReductionState = false;
     radio->Receive("RL011;");
     ToggleNoiseReduction(p);
     FinishExchanges(p);
     EXPECT_EQ(Sent(), (Lines{"NR01;", "RL0;"}));
     EXPECT_EQ(Words(), (Lines{"nr", "on"}));
-    EXPECT_EQ(p.noiseReductionLevel, 11);
-    EXPECT_EQ(p.lastFunction, LevelFunction::NoiseReduction);
+    EXPECT_EQ(p.settings.noiseReductionLevel, 11);
+    EXPECT_EQ(p.keys.lastFunction, LevelFunction::NoiseReduction);
     EXPECT_EQ(StatusAt(310), "nr");
     EXPECT_EQ(radio->Setting("NR0"), 1);
     ClearRecords();
     ToggleNoiseReduction(p);
     EXPECT_EQ(Sent(), Lines{"NR00;"});
     EXPECT_EQ(Words(), (Lines{"nr", "off"}));
-    EXPECT_EQ(p.lastFunction, LevelFunction::None);
+    EXPECT_EQ(p.keys.lastFunction, LevelFunction::None);
     EXPECT_EQ(StatusAt(310), "   ");
     EXPECT_EQ(radio->Setting("NR0"), 0);
 }
@@ -117,11 +117,11 @@ TEST_F(ReceiverTest, NoiseReductionTwice) {
 // The radio did not say whether noise reduction was on: the operator's F4 asks for it on.
 TEST_F(ReceiverTest, NoiseReductionOfUnknownStateIsSwitchedOnAsAsked) {
     StartConnected();
-    p.noiseReductionState.reset();
+    p.settings.noiseReductionState.reset();
     ToggleNoiseReduction(p);
     EXPECT_EQ(Sent(), (Lines{"NR01;", "RL0;"}));
     EXPECT_EQ(Words(), (Lines{"nr", "on"}));
-    EXPECT_EQ(p.noiseReductionState, true);
+    EXPECT_EQ(p.settings.noiseReductionState, true);
     EXPECT_EQ(radio->Setting("NR0"), 1);
     ClearRecords();
     ToggleNoiseReduction(p);
@@ -134,15 +134,15 @@ TEST_F(ReceiverTest, ProcessorInEachRadiosForm) {
     for (Case c : {Case{670, "PR01;", "PR00;", "PR0;"}, Case{362, "PR1;", "PR0;", "PR;"},
                    Case{251, "PR1;", "PR0;", "PR;"}, Case{462, "PR01;", "PR00;", "PR0;"}}) {
         StartConnected(c.model);
-        p.modeNumber = 2;
-        p.processorOn = false;
+        p.tuning.modeNumber = 2;
+        p.settings.processorOn = false;
         radio->Receive("PL070;");
         ToggleProcessor(p);
         FinishExchanges(p);
         EXPECT_EQ(Sent(), (Lines{c.on, "PL;"})) << c.model;
         EXPECT_EQ(Words(), (Lines{"spc", "on"})) << c.model;
-        EXPECT_EQ(p.processorLevel, 70) << c.model;
-        EXPECT_EQ(p.lastFunction, LevelFunction::Processor);
+        EXPECT_EQ(p.settings.processorLevel, 70) << c.model;
+        EXPECT_EQ(p.keys.lastFunction, LevelFunction::Processor);
         EXPECT_EQ(StatusAt(550), "spc");
         // The radio took it: its own query now reports the processor on.
         std::string query = c.query;
@@ -155,25 +155,25 @@ TEST_F(ReceiverTest, ProcessorInEachRadiosForm) {
         ToggleProcessor(p);
         EXPECT_EQ(Sent(), Lines{c.off}) << c.model;
         EXPECT_EQ(Words(), (Lines{"spc", "off"}));
-        EXPECT_FALSE(p.processorOn);
-        EXPECT_EQ(p.lastFunction, LevelFunction::None);
+        EXPECT_FALSE(p.settings.processorOn);
+        EXPECT_EQ(p.keys.lastFunction, LevelFunction::None);
         EXPECT_TRUE(screen.prints.empty());  // switching off leaves the list alone
     }
 }
 
 TEST_F(ReceiverTest, The241HasNoProcessor) {
     StartConnected(241);
-    p.modeNumber = 2;
+    p.tuning.modeNumber = 2;
     ToggleProcessor(p);
     EXPECT_EQ(Sent(), Lines{});
     EXPECT_EQ(Words(), Lines{});
-    EXPECT_FALSE(p.processorOn);
+    EXPECT_FALSE(p.settings.processorOn);
 }
 
 TEST_F(ReceiverTest, BreakInAndVox) {
     struct Case {
         void (*toggle)(Panel&);
-        bool Panel::*flag;
+        bool RadioSettings::*flag;
         const char* word;
         const char* on;
         const char* off;
@@ -182,21 +182,21 @@ TEST_F(ReceiverTest, BreakInAndVox) {
         int column;
         const char* shown;
     };
-    for (Case c : {Case{ToggleBreakIn, &Panel::breakInOn, "bkin", "BI1;", "BI0;", "BI", 3, 620, "bin "},
-                   Case{ToggleVox, &Panel::voxOn, "vox", "VX1;", "VX0;", "VX", 2, 620, "vox"}}) {
+    for (Case c : {Case{ToggleBreakIn, &RadioSettings::breakInOn, "bkin", "BI1;", "BI0;", "BI", 3, 620, "bin "},
+                   Case{ToggleVox, &RadioSettings::voxOn, "vox", "VX1;", "VX0;", "VX", 2, 620, "vox"}}) {
         StartConnected();
-        p.modeNumber = c.mode;
+        p.tuning.modeNumber = c.mode;
         c.toggle(p);
         EXPECT_EQ(Sent(), Lines{c.on});
         EXPECT_EQ(Words(), (Lines{c.word, "on"}));
-        EXPECT_TRUE(p.*c.flag);
+        EXPECT_TRUE(p.settings.*c.flag);
         EXPECT_EQ(radio->Setting(c.setting), 1);
         EXPECT_EQ(StatusAt(c.column), c.shown);
         ClearRecords();
         c.toggle(p);
         EXPECT_EQ(Sent(), Lines{c.off});
         EXPECT_EQ(Words(), (Lines{c.word, "off"}));
-        EXPECT_FALSE(p.*c.flag);
+        EXPECT_FALSE(p.settings.*c.flag);
         EXPECT_EQ(radio->Setting(c.setting), 0);
     }
 }
@@ -204,8 +204,8 @@ TEST_F(ReceiverTest, BreakInAndVox) {
 TEST_F(ReceiverTest, PreampStageTwoOnlyWhereTheRadioHasIt) {
     for (auto [model, command] : {std::pair{670, "PA02;"}, std::pair{650, "PA01;"}, std::pair{241, "PA01;"}}) {
         StartConnected(model);
-        p.preampOn = false;
-        p.preampLevel = 2;
+        p.settings.preampOn = false;
+        p.settings.preampLevel = 2;
         TogglePreamp(p);
         EXPECT_EQ(Sent(), Lines{command}) << model;
         EXPECT_EQ(radio->Setting("PA0"), command[3] - '0') << model;

@@ -13,30 +13,30 @@ namespace {
 // The shift command of the band's configured direction ("OS01" up, "OS02" down),
 // so the radio transmits where the read-out and the records say; "" off the repeater bands.
 std::string ShiftCommandOfBand(const Panel& p) {
-    if (p.bandIndex < 10 || p.bandIndex > 13) return "";
-    return ShiftOfBand(p, p.bandIndex).minus == 1 ? "OS02" : "OS01";
+    if (p.tuning.bandIndex < 10 || p.tuning.bandIndex > 13) return "";
+    return ShiftOfBand(p, p.tuning.bandIndex).minus == 1 ? "OS02" : "OS01";
 }
 
 }  // namespace
 
 BandShift ShiftOfBand(const Panel& p, int bandIndex) {
     switch (bandIndex) {
-        case 10: return {p.shift10mMinus, p.shift10m};
-        case 11: return {p.shift6mMinus, p.shift6m};
-        case 12: return {p.shift2mMinus, p.shift2m};
-        case 13: return {p.shift70cmMinus, p.shift70cm};
+        case 10: return {p.config.shift10mMinus, p.config.shift10m};
+        case 11: return {p.config.shift6mMinus, p.config.shift6m};
+        case 12: return {p.config.shift2mMinus, p.config.shift2m};
+        case 13: return {p.config.shift70cmMinus, p.config.shift70cm};
         default: return {0, "000"};
     }
 }
 
 void ToggleRepeaterShift(Panel& p) {
     Say(p, "repeater");
-    if (!p.shiftSelection) {
-        p.shiftSelection = true;
+    if (!p.tuning.shiftSelection) {
+        p.tuning.shiftSelection = true;
         std::string command = ShiftCommandOfBand(p);
         if (!command.empty()) SendRadio(p, command);
         Say(p, "on");
-        if (p.toneActive) SendRadio(p, ToneOnCommand(p.dcsSelected));
+        if (p.tuning.toneActive) SendRadio(p, ToneOnCommand(p.tuning.dcsSelected));
         return;
     }
     Say(p, "off");
@@ -44,16 +44,16 @@ void ToggleRepeaterShift(Panel& p) {
 }
 
 void EndRepeaterShift(Panel& p) {
-    p.shiftSelection = false;
-    if (p.vfoBActive) LeaveSplit(p);
-    p.vfoBActive = false;
+    p.tuning.shiftSelection = false;
+    if (p.tuning.vfoBActive) LeaveSplit(p);
+    p.tuning.vfoBActive = false;
     SendRadio(p, "OS00");
 }
 
 void SetTone(Panel& p) {
-    const std::string tone = p.toneText;
+    const std::string tone = p.tuning.toneText;
     const char first = tone.empty() ? '0' : tone[0];
-    if (p.dcsSelected) {
+    if (p.tuning.dcsSelected) {
         int code = WholeNumberOf(tone);
         // Menu 086 is the DCS setting only where the model has it; elsewhere it is another menu.
         if (ModelOf(p).dcsMenu) SendRadio(p, first <= '6' ? "EX0860" : "EX0863");
@@ -66,7 +66,7 @@ void SetTone(Panel& p) {
     }
     Say(p, "ctcss");
     std::string command = CtcssToneCommand(ModelOf(p), WholeNumberOf(Mid(tone, 1, 3)));
-    if (p.toneFromEntry)
+    if (p.tuning.toneFromEntry)
         Say(p, "on");
     else
         SayCharacters(p, Mid(tone, 1, 3));
@@ -76,9 +76,9 @@ void SetTone(Panel& p) {
 
 void EndTone(Panel& p) {
     SendRadio(p, "CT00");
-    p.toneActive = false;
-    p.toneEntryPending = false;
-    p.toneText.clear();
+    p.tuning.toneActive = false;
+    p.tuning.toneEntryPending = false;
+    p.tuning.toneText.clear();
 }
 
 std::string ToneOnCommand(bool dcs) { return dcs ? "CT04" : "CT02"; }
@@ -89,8 +89,8 @@ RecordShift RecordShiftOfBand(const Panel& p, int bandIndex) {
 }
 
 int RepeaterInputHz(const Panel& p) {
-    const BandShift shift = ShiftOfBand(p, p.bandIndex);
+    const BandShift shift = ShiftOfBand(p, p.tuning.bandIndex);
     const int shiftHz = WholeNumberOf(shift.text) * 1000;
-    const int hz = shift.minus == 1 ? p.frequencyHz - shiftHz : p.frequencyHz + shiftHz;
+    const int hz = shift.minus == 1 ? p.tuning.frequencyHz - shiftHz : p.tuning.frequencyHz + shiftHz;
     return hz < 0 ? 0 : hz;
 }

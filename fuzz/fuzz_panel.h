@@ -38,11 +38,11 @@ inline bool IsInputState(InputState state) {
 // Band records of 26 characters, channels "9" or 28 characters, each read back as written.
 inline void CheckRecords(const Panel& p) {
     for (int b = 1; b <= kBandCount; ++b) {
-        const std::string text = BandRecordText(p.bandStack[static_cast<std::size_t>(b)]);
+        const std::string text = BandRecordText(p.bands.bandStack[static_cast<std::size_t>(b)]);
         const std::optional<BandRecord> read = BandRecordOf(text);
         if (text.size() != 26 || !read || BandRecordText(*read) != text) BrokenInvariant("band record", text);
     }
-    for (const std::optional<ChannelRecord>& channel : p.memoryChannels) {
+    for (const std::optional<ChannelRecord>& channel : p.bands.memoryChannels) {
         const std::string text = ChannelText(channel);
         const std::optional<ChannelRecord> read = ChannelOf(text);
         if (channel && (text.size() != 28 || !read || ChannelText(read) != text)) BrokenInvariant("channel record", text);
@@ -52,8 +52,8 @@ inline void CheckRecords(const Panel& p) {
 // What holds for a running panel after every event.
 inline void CheckRunningPanel(const Panel& p) {
     CheckRecords(p);
-    if (p.bandIndex < 1 || p.bandIndex > kBandCount) BrokenInvariant("bandIndex", std::to_string(p.bandIndex));
-    if (!IsInputState(p.inputState)) BrokenInvariant("inputState", std::to_string(static_cast<int>(p.inputState)));
+    if (p.tuning.bandIndex < 1 || p.tuning.bandIndex > kBandCount) BrokenInvariant("bandIndex", std::to_string(p.tuning.bandIndex));
+    if (!IsInputState(p.keys.inputState)) BrokenInvariant("inputState", std::to_string(static_cast<int>(p.keys.inputState)));
 }
 
 inline std::string StandardConfig() {

@@ -39,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.files.files["keldar.cfg"] = StandardConfig();
     if (!StartPanel(f.p)) BrokenInvariant("start-up refused the standard configuration", "");
     f.p.runFlag = true;
-    for (int i = 0; i < 200 && f.p.linkPhase != LinkPhase::Connected; ++i) OnWindowEvent(f.p, {EventKind::Timer, 0});
+    for (int i = 0; i < 200 && f.p.link.linkPhase != LinkPhase::Connected; ++i) OnWindowEvent(f.p, {EventKind::Timer, 0});
     CheckRunningPanel(f.p);
     for (int n = 0; n < kMaxEvents && f.p.runFlag && input.remaining_bytes() > 0; ++n) {
         const WindowEvent event = NextEvent(input);
-        if (event.kind == EventKind::KeyDown && f.p.heldKey) {
+        if (event.kind == EventKind::KeyDown && f.p.keys.heldKey) {
             // An operator releases a key before the next: the auto-repeat guard is not what is tested here.
-            OnWindowEvent(f.p, {EventKind::KeyUp, *f.p.heldKey});
+            OnWindowEvent(f.p, {EventKind::KeyUp, *f.p.keys.heldKey});
         }
         OnWindowEvent(f.p, event);
         CheckRunningPanel(f.p);

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (input.ConsumeBool()) f.ports.Deliver(kRelayPort, input.ConsumeRandomLengthString(kLongestChunk));
         OnWindowEvent(f.p, {EventKind::Timer, 0});
         CheckRunningPanel(f.p);
-        if (f.p.relayBuffer.size() > 254) BrokenInvariant("relayBuffer longer than 254", f.p.relayBuffer);
-        if (f.p.relayChunk.size() > 255) BrokenInvariant("relayChunk longer than 255", f.p.relayChunk);
+        if (f.p.relay.relayBuffer.size() > 254) BrokenInvariant("relayBuffer longer than 254", f.p.relay.relayBuffer);
+        if (f.p.relay.relayChunk.size() > 255) BrokenInvariant("relayChunk longer than 255", f.p.relay.relayChunk);
         f.sound.Clear();
         f.screen.Clear();
         f.ports.At(kRelayPort).written.clear();

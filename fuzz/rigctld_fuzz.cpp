@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         f.clock.Advance(50);
         OnWindowEvent(f.p, {EventKind::Timer, 0});
         CheckRunningPanel(f.p);
-        for (const NetworkClient& c : f.p.networkClients) {
+        for (const NetworkClient& c : f.p.network.networkClients) {
             const std::size_t lastNewline = c.input.rfind('\n');
             const std::size_t open = lastNewline == std::string::npos ? c.input.size() : c.input.size() - lastNewline - 1;
             if (open > kLineLimit) BrokenInvariant("an unfinished line beyond the limit", c.input.substr(0, 40));

@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.files.files["savmem.dat"] = content;
     f.p.programVersion = "3.5d";
     InitBandAndModeTables(f.p);
-    f.p.memoryChannels.fill(std::nullopt);
+    f.p.bands.memoryChannels.fill(std::nullopt);
     LoadMemories(f.p);
     CheckRecords(f.p);
-    if (f.p.bandIndex < 0 || f.p.bandIndex > kBandCount) BrokenInvariant("bandIndex", std::to_string(f.p.bandIndex));
-    if (!f.p.noiseReductionState) BrokenInvariant("noiseReductionState", "");
+    if (f.p.tuning.bandIndex < 0 || f.p.tuning.bandIndex > kBandCount) BrokenInvariant("bandIndex", std::to_string(f.p.tuning.bandIndex));
+    if (!f.p.settings.noiseReductionState) BrokenInvariant("noiseReductionState", "");
     // A whole file in the current layout is read and left as it is; any other is rewritten whole.
     const std::vector<std::string> saved = f.files.Lines("savmem.dat");
     if (f.files.files["savmem.dat"] != content && saved.size() != 115)

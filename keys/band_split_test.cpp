@@ -12,7 +12,7 @@ TEST_F(BandSplitTest, ABandChangeEndsSplitBeforeTuning) {
     for (const char* keys : {"b6", "bt", "bu"}) {
         StartConnected();
         Type("v");
-        ASSERT_TRUE(p.vfoBActive);
+        ASSERT_TRUE(p.tuning.vfoBActive);
         EXPECT_EQ(RadioAnswer("FT;"), "FT1;");
         ClearRecords();
         Type(keys);
@@ -20,7 +20,7 @@ TEST_F(BandSplitTest, ABandChangeEndsSplitBeforeTuning) {
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.front(), "FT2;") << keys;
         EXPECT_TRUE(SentStarting("FB").empty()) << keys;  // the new band goes to VFO A
-        EXPECT_FALSE(p.vfoBActive) << keys;
+        EXPECT_FALSE(p.tuning.vfoBActive) << keys;
         EXPECT_EQ(RadioAnswer("FT;"), "FT0;") << keys;
         Restart();
     }
@@ -37,7 +37,7 @@ TEST_F(BandSplitTest, ATypedFrequencyOutsideTheBandsEndsSplit) {
     ASSERT_NE(splitOff, sent.end());
     ASSERT_NE(tuned, sent.end());
     EXPECT_LT(splitOff, tuned);
-    EXPECT_FALSE(p.vfoBActive);
+    EXPECT_FALSE(p.tuning.vfoBActive);
 }
 
 TEST_F(BandSplitTest, SplitUsesTheRadiosOwnCommands) {
@@ -56,10 +56,10 @@ TEST_F(BandSplitTest, SplitUsesTheRadiosOwnCommands) {
 TEST_F(BandSplitTest, SplitIsKeptInTheBandRecord) {
     StartConnected();
     Type("v");
-    EXPECT_EQ(BandRecordText(p.bandStack[4]), "11A007100000B0071000009990");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[4]), "11A007100000B0071000009990");
     Type("v");
-    EXPECT_EQ(BandRecordText(p.bandStack[4]).substr(0, 1), "0");
-    EXPECT_EQ(BandRecordText(p.bandStack[4]).size(), 26u);
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[4]).substr(0, 1), "0");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[4]).size(), 26u);
 }
 
 TEST_F(BandSplitTest, SplitOutsideTheBandsIsInvalid) {
@@ -78,7 +78,7 @@ TEST_F(BandSplitTest, InFmFromTenMetresUpTheSplitKeyTogglesTheRepeaterShift) {
     Type("v");
     EXPECT_EQ(Words(), (Lines{"repeater", "on"}));
     EXPECT_EQ(Sent(), Lines{"OS02;"});
-    EXPECT_FALSE(p.vfoBActive);
+    EXPECT_FALSE(p.tuning.vfoBActive);
     ClearRecords();
     Type("v");
     EXPECT_EQ(Words(), (Lines{"repeater", "off"}));
@@ -90,7 +90,7 @@ TEST_F(BandSplitTest, ARecordsToneAndPreampComeBackWithTheBand) {
     for (const Case& c : {Case{"012", {"CN00012;", "CT02;"}, {"ctcss", "0", "1", "2"}},
                           Case{"523", {"CN01023;", "CT04;"}, {"dcs", "5", "2", "3"}}}) {
         StartConnected();
-        p.bandStack[12] = BandRecordOf(std::string("05A145500000B145500000") + c.tone + "1").value();
+        p.bands.bandStack[12] = BandRecordOf(std::string("05A145500000B145500000") + c.tone + "1").value();
         Type("bt");
         const Lines sent = Sent();
         auto tone = std::find(sent.begin(), sent.end(), c.sent[0]);
@@ -102,7 +102,7 @@ TEST_F(BandSplitTest, ARecordsToneAndPreampComeBackWithTheBand) {
         ASSERT_NE(band, words.begin());
         EXPECT_EQ(Lines(band, band + 4), c.words) << c.tone;
         EXPECT_EQ(Lines(words.end() - 2, words.end()), (Lines{"preamp", "on"}));
-        EXPECT_EQ(p.toneActive, 1);
+        EXPECT_EQ(p.tuning.toneActive, 1);
         Restart();
     }
 }
@@ -112,18 +112,18 @@ TEST_F(BandSplitTest, BandIndexesWrapByTheBandCoverage) {
     for (Case c : {Case{"1", 0, 10}, Case{"1", 11, 1}, Case{"6", 0, 11}, Case{"6", 12, 1}, Case{"2", 0, 12},
                    Case{"2", 13, 1}, Case{"7", 0, 13}, Case{"7", 14, 1}, Case{"1", 15, 14}, Case{"", 0, 10}}) {
         StartConnected();
-        p.bandCoverage = c.coverage;
-        p.bandIndex = c.asked;
+        p.config.bandCoverage = c.coverage;
+        p.tuning.bandIndex = c.asked;
         ChangeBand(p);
-        EXPECT_EQ(p.bandIndex, c.band) << c.coverage << " " << c.asked;
+        EXPECT_EQ(p.tuning.bandIndex, c.band) << c.coverage << " " << c.asked;
         Restart();
     }
 }
 
 TEST_F(BandSplitTest, NarrowFilterInTheRadiosSetForm) {
     StartConnected();
-    p.cwWidth = 10;
-    for (int i = 0; i < 5 && p.modeNumber != 3; ++i) Type("m");
+    p.settings.cwWidth = 10;
+    for (int i = 0; i < 5 && p.tuning.modeNumber != 3; ++i) Type("m");
     EXPECT_EQ(SentStarting("NA").back(), "NA01;");
     EXPECT_EQ(RadioAnswer("NA0;"), "NA01;");
     Type("m");

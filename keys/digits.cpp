@@ -21,85 +21,85 @@ namespace {
 // A frequency field holds nine digits; more could only overflow the entry.
 constexpr std::size_t kMostFrequencyDigits = 9;
 
-bool ChannelActionActive(const Panel& p) { return p.channelAction != ChannelAction::None; }
+bool ChannelActionActive(const Panel& p) { return p.keys.channelAction != ChannelAction::None; }
 
 // Digits build a tone only until its Enter: later ones must not change a tone in use.
-bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }
+bool ToneEntryActive(const Panel& p) { return p.tuning.toneActive == 1 && p.tuning.toneEntryPending == 1; }
 
 bool DigitIsIgnored(const Panel& p) {
-    return p.inputState == InputState::Idle && !p.frequencyEntryActive && !ChannelActionActive(p) && !ToneEntryActive(p);
+    return p.keys.inputState == InputState::Idle && !p.keys.frequencyEntryActive && !ChannelActionActive(p) && !ToneEntryActive(p);
 }
 
 void TakeFrequencyDigit(Panel& p, int digit) {
-    if (p.enteredDigits.size() >= kMostFrequencyDigits) {
+    if (p.keys.enteredDigits.size() >= kMostFrequencyDigits) {
         Say(p, "invalid");
         Say(p, "toomany");
         return;
     }
-    if (!p.pointTyped) ++p.integerDigits;
-    p.enteredNumber = p.enteredNumber.value_or(0) * 10 + digit;
-    p.enteredDigits += static_cast<char>('0' + digit);
+    if (!p.keys.pointTyped) ++p.keys.integerDigits;
+    p.keys.enteredNumber = p.keys.enteredNumber.value_or(0) * 10 + digit;
+    p.keys.enteredDigits += static_cast<char>('0' + digit);
     Say(p, std::to_string(digit));
 }
 
 void TakeToneDigit(Panel& p, int digit) {
-    if (p.toneText.empty() && digit < 5) p.toneText.push_back('0');
-    p.toneText = CutText(p.toneText + static_cast<char>('0' + digit));
+    if (p.tuning.toneText.empty() && digit < 5) p.tuning.toneText.push_back('0');
+    p.tuning.toneText = CutText(p.tuning.toneText + static_cast<char>('0' + digit));
     Say(p, std::to_string(digit));
 }
 
 void SelectBandByDigit(Panel& p, int digit) {
     StoreVfo(p);
-    p.bandIndex = digit == 0 ? 10 : digit;
+    p.tuning.bandIndex = digit == 0 ? 10 : digit;
     ChangeBand(p);  // ends a split as it changes band
-    p.inputState = InputState::Idle;
+    p.keys.inputState = InputState::Idle;
 }
 
 // The whole MHz as typed: the digits before the point.
 int TypedMhz(const Panel& p) {
-    return WholeNumberOf(p.enteredDigits.substr(0, static_cast<std::size_t>(p.integerDigits)));
+    return WholeNumberOf(p.keys.enteredDigits.substr(0, static_cast<std::size_t>(p.keys.integerDigits)));
 }
 
 void ApplyEntryBandRecord(Panel& p, int band) {
-    p.bandIndex = band;
-    if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
-    const BandRecord& record = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
+    p.tuning.bandIndex = band;
+    if (p.tuning.bandIndex < 1 || p.tuning.bandIndex > kBandCount) return;
+    const BandRecord& record = p.bands.bandStack[static_cast<std::size_t>(p.tuning.bandIndex)];
     // A typed frequency never starts split; a record kept in simplex ends one.
-    if (p.vfoBActive && record.kind != RecordKind::Split) LeaveSplit(p);
-    p.modeNumber = record.mode;
+    if (p.tuning.vfoBActive && record.kind != RecordKind::Split) LeaveSplit(p);
+    p.tuning.modeNumber = record.mode;
     ApplyMode(p);
 }
 
 void SetPreampFromEntryBand(Panel& p) {
-    p.preampOn = !p.bandStack[static_cast<std::size_t>(p.bandIndex)].preamp;
-    p.preampLevel = 1;
+    p.settings.preampOn = !p.bands.bandStack[static_cast<std::size_t>(p.tuning.bandIndex)].preamp;
+    p.settings.preampLevel = 1;
     TogglePreamp(p);
 }
 
-void EndFrequencyEntryDigits(Panel& p) { p.enteredDigits.clear(); }
+void EndFrequencyEntryDigits(Panel& p) { p.keys.enteredDigits.clear(); }
 
 // "FA" and the typed frequency as nine digits (three of them MHz); "" when the entry
 // has no MHz digit, four of them, or more decimals than the field holds.
 std::string TypedFrequencyCommand(const Panel& p) {
-    const int integerDigits = p.integerDigits;
+    const int integerDigits = p.keys.integerDigits;
     if (integerDigits < 1 || integerDigits > 3) return "";
-    std::string command = "FA" + std::string(static_cast<std::size_t>(3 - integerDigits), '0') + p.enteredDigits;
+    std::string command = "FA" + std::string(static_cast<std::size_t>(3 - integerDigits), '0') + p.keys.enteredDigits;
     if (command.size() > 11) return "";
     return command + std::string(11 - command.size(), '0');
 }
 
 // The word that says why a frequency entry was refused.
 const char* WhyEntryIsRefused(const Panel& p, const std::string& command) {
-    if (p.integerDigits > 3 && !p.pointTyped) return "nopoint";
-    if (p.integerDigits < 1) return "nodigits";
+    if (p.keys.integerDigits > 3 && !p.keys.pointTyped) return "nopoint";
+    if (p.keys.integerDigits < 1) return "nodigits";
     if (command.empty()) return "toomany";
     return "outside";
 }
 
 bool ToneCodeAccepted(const Panel& p, int code) {
-    if (p.toneText.empty() || p.toneText.size() > 3) return false;
+    if (p.tuning.toneText.empty() || p.tuning.toneText.size() > 3) return false;
     if (code >= 604 || (code >= 50 && code <= 499)) return false;
-    if (code >= 500 && (!p.dcsAllowed || !HasDcs(ModelOf(p)))) return false;
+    if (code >= 500 && (!p.config.dcsAllowed || !HasDcs(ModelOf(p)))) return false;
     return true;
 }
 
@@ -108,36 +108,36 @@ bool ToneCodeAccepted(const Panel& p, int code) {
 void OnDigit(Panel& p, int digit) {
     if (DigitIsIgnored(p)) return;
     const std::string spoken = std::to_string(digit);
-    if (p.bankDigitAwaited) {
-        p.bankDigitAwaited = false;
-        p.channelBank = digit;
+    if (p.keys.bankDigitAwaited) {
+        p.keys.bankDigitAwaited = false;
+        p.keys.channelBank = digit;
         Say(p, spoken);
         Say(p, "channel");
-    } else if (p.inputState == InputState::MenuNumber) {
-        p.menuNumberText = CutText(p.menuNumberText + spoken);
+    } else if (p.keys.inputState == InputState::MenuNumber) {
+        p.keys.menuNumberText = CutText(p.keys.menuNumberText + spoken);
         Say(p, spoken);
-    } else if (p.inputState == InputState::MenuValue) {
-        p.menuValueText = CutText(p.menuValueText + spoken);
+    } else if (p.keys.inputState == InputState::MenuValue) {
+        p.keys.menuValueText = CutText(p.keys.menuValueText + spoken);
         Say(p, spoken);
-    } else if (p.channelAction == ChannelAction::Store) {
+    } else if (p.keys.channelAction == ChannelAction::Store) {
         Say(p, spoken);
-        StoreChannel(p, p.channelBank * 10 + digit);
-    } else if (p.channelAction == ChannelAction::Recall) {
+        StoreChannel(p, p.keys.channelBank * 10 + digit);
+    } else if (p.keys.channelAction == ChannelAction::Recall) {
         Say(p, spoken);
-        RecallChannel(p, p.channelBank * 10 + digit);
-    } else if (p.inputState == InputState::Idle && p.frequencyEntryActive) {
+        RecallChannel(p, p.keys.channelBank * 10 + digit);
+    } else if (p.keys.inputState == InputState::Idle && p.keys.frequencyEntryActive) {
         TakeFrequencyDigit(p, digit);
-    } else if (p.inputState != InputState::BandSelection && ToneEntryActive(p)) {
+    } else if (p.keys.inputState != InputState::BandSelection && ToneEntryActive(p)) {
         TakeToneDigit(p, digit);
-    } else if (p.inputState == InputState::BandSelection) {
+    } else if (p.keys.inputState == InputState::BandSelection) {
         SelectBandByDigit(p, digit);
     }
 }
 
 void CompleteFrequencyEntry(Panel& p) {
-    if (!p.frequencyEntryActive) return;
+    if (!p.keys.frequencyEntryActive) return;
     RestartTickCounter(p);
-    p.frequencyEntryActive = false;
+    p.keys.frequencyEntryActive = false;
     const std::string command = TypedFrequencyCommand(p);
     const int mhz = TypedMhz(p);
     EndFrequencyEntryDigits(p);
@@ -146,43 +146,43 @@ void CompleteFrequencyEntry(Panel& p) {
     if (command.empty() || !InCoverage(ModelOf(p), WholeNumberOf(Mid(command, 3)))) {
         Say(p, "invalid");
         Say(p, WhyEntryIsRefused(p, command));
-        p.integerDigits = 0;
+        p.keys.integerDigits = 0;
         return;
     }
-    if (!p.pointTyped) {
+    if (!p.keys.pointTyped) {
         StoreVfo(p);
         BandFromEnteredMhz(p, mhz);
     }
     // A point took the band already; without one the MHz have just chosen it.
-    const int band = p.pointTyped ? p.entryBandIndex : p.bandIndex;
-    p.pointTyped = false;
+    const int band = p.keys.pointTyped ? p.keys.entryBandIndex : p.tuning.bandIndex;
+    p.keys.pointTyped = false;
     ApplyEntryBandRecord(p, band);
-    if (mhz < 25 && (p.modeNumber == 5 || p.modeNumber == 7)) {
-        p.modeNumber = 4;  // no FM below 25 MHz
+    if (mhz < 25 && (p.tuning.modeNumber == 5 || p.tuning.modeNumber == 7)) {
+        p.tuning.modeNumber = 4;  // no FM below 25 MHz
         ApplyMode(p);
     }
     SendRadio(p, command);
     // What was tuned is said, not "okay": the operator hears the entry land.
-    p.frequencyHz = WholeNumberOf(Mid(command, 3));
+    p.tuning.frequencyHz = WholeNumberOf(Mid(command, 3));
     SayTunedFrequency(p);
     SetPreampFromEntryBand(p);
 }
 
 void CompleteToneEntry(Panel& p) {
-    p.toneEntryPending = false;
-    p.dcsSelected = false;
-    const int code = WholeNumberOf(p.toneText);
+    p.tuning.toneEntryPending = false;
+    p.tuning.dcsSelected = false;
+    const int code = WholeNumberOf(p.tuning.toneText);
     if (!ToneCodeAccepted(p, code)) {
         Say(p, "invalid");
-        p.toneActive = false;
-        p.toneText.clear();
+        p.tuning.toneActive = false;
+        p.tuning.toneText.clear();
         PrintStatusList(p);
         return;
     }
     // Always three digits: "8" and "08" are tone 008, in the command and in the records.
-    p.toneText = ZeroPadded(code, 3);
-    p.dcsSelected = code >= 500;
-    p.toneFromEntry = true;
+    p.tuning.toneText = ZeroPadded(code, 3);
+    p.tuning.dcsSelected = code >= 500;
+    p.tuning.toneFromEntry = true;
     SetTone(p);
-    p.toneFromEntry = false;
+    p.tuning.toneFromEntry = false;
 }

@@ -18,8 +18,8 @@ TEST_F(DigitsTest, TypedFrequenciesAreTunedAsTyped) {
         Type(c.keys);
         EXPECT_EQ(SentStarting("FA").back(), c.command) << c.keys;
         EXPECT_TRUE(WasSaid("mhz")) << c.keys;  // Enter says the frequency tuned
-        EXPECT_EQ(p.bandIndex, c.band) << c.keys;
-        EXPECT_FALSE(p.frequencyEntryActive);
+        EXPECT_EQ(p.tuning.bandIndex, c.band) << c.keys;
+        EXPECT_FALSE(p.keys.frequencyEntryActive);
         Restart();
     }
 }
@@ -38,13 +38,13 @@ TEST_F(DigitsTest, RefusedEntriesChangeNothing) {
                    Case{"e1.23456789\n", "toomany"}, Case{"e999\n", "outside"}, Case{"e000999\n", "nopoint"}}) {
         const char* keys = c.keys;
         StartConnected();
-        const std::string record = BandRecordText(p.bandStack[4]);
+        const std::string record = BandRecordText(p.bands.bandStack[4]);
         Type(keys);
         EXPECT_EQ(Words().back(), c.why) << keys;
         EXPECT_TRUE(WasSaid("invalid")) << keys;
         EXPECT_EQ(SentStarting("FA"), Lines(SentStarting("FA").size(), "FA007100000;")) << keys;
         EXPECT_TRUE(SentStarting("MD").empty()) << keys;
-        EXPECT_EQ(p.bandIndex, 4) << keys;
+        EXPECT_EQ(p.tuning.bandIndex, 4) << keys;
         Restart();
     }
 }
@@ -55,7 +55,7 @@ TEST_F(DigitsTest, ATenthDigitIsRefusedBeforeItCanOverflow) {
     sound.Clear();
     Type("9");
     EXPECT_EQ(Words(), (Lines{"invalid", "toomany"}));
-    EXPECT_EQ(p.enteredNumber, 123456789);
+    EXPECT_EQ(p.keys.enteredNumber, 123456789);
 }
 
 TEST_F(DigitsTest, APointAt440MhzOrWithoutDigitsIsRefusedAtOnce) {
@@ -82,15 +82,15 @@ TEST_F(DigitsTest, APointOutsideAnEntryDoesNothing) {
 
 TEST_F(DigitsTest, FmBelow25MhzBecomesAm) {
     StartConnected();
-    p.bandStack[14] = BandRecordOf("07A009670000B0096700009990").value();  // general coverage kept in FM
+    p.bands.bandStack[14] = BandRecordOf("07A009670000B0096700009990").value();  // general coverage kept in FM
     Type("e15.0\n");
     Lines modes = SentStarting("MD");
     EXPECT_EQ(modes, (Lines{"MD04;", "MD05;"}));
-    EXPECT_EQ(p.modeNumber, 4);
+    EXPECT_EQ(p.tuning.modeNumber, 4);
     // 28 MHz in FM stays FM: the whole MHz are compared, not the typed digits.
     Restart();
     StartConnected();
-    p.bandStack[10] = BandRecordOf("07A029600000B0296000009990").value();
+    p.bands.bandStack[10] = BandRecordOf("07A029600000B0296000009990").value();
     Type("e29.62\n");
     EXPECT_EQ(SentStarting("MD"), Lines{"MD04;"});
 }
@@ -132,8 +132,8 @@ TEST_F(DigitsTest, AHeldKeypadDigitActsOnce) {
     OnWindowEvent(p, {EventKind::KeyUp, vk::Numpad0 + 7});
     OnWindowEvent(p, {EventKind::KeyDown, vk::Numpad0 + 7});
     OnWindowEvent(p, {EventKind::KeyUp, vk::Numpad0 + 7});
-    EXPECT_EQ(p.enteredNumber, 77);
-    EXPECT_FALSE(p.heldKey);
+    EXPECT_EQ(p.keys.enteredNumber, 77);
+    EXPECT_FALSE(p.keys.heldKey);
 }
 
 TEST_F(DigitsTest, ShiftAndEqualsIsThePlusKey) {
@@ -153,7 +153,7 @@ protected:
         config.lines[7] = "dcs=" + std::to_string(dcsAllowed);
         StartConnected();
         Type("bt");  // 2 m, FM
-        ASSERT_EQ(p.modeNumber, 5);
+        ASSERT_EQ(p.tuning.modeNumber, 5);
         ClearRecords();
     }
 };
@@ -167,8 +167,8 @@ TEST_F(ToneEntryTest, TonesAreThreeDigits) {
                           Case{"i523\n", 1, "523", {"CN01023;", "CT04;"}}}) {
         StartOnTwoMetres(c.dcs);
         Type(c.keys);
-        EXPECT_EQ(p.toneText, c.tone) << c.keys;
-        EXPECT_EQ(p.toneActive, 1) << c.keys;
+        EXPECT_EQ(p.tuning.toneText, c.tone) << c.keys;
+        EXPECT_EQ(p.tuning.toneActive, 1) << c.keys;
         const Lines sent = Sent();
         EXPECT_EQ(Lines(sent.end() - 2, sent.end()), c.sent) << c.keys;
         if (c.tone[0] == '5') {
@@ -184,8 +184,8 @@ TEST_F(ToneEntryTest, RefusedTones) {
         StartOnTwoMetres(c.dcs);
         Type(c.keys);
         EXPECT_EQ(Words().back(), "invalid") << c.keys;
-        EXPECT_EQ(p.toneText, "") << c.keys;
-        EXPECT_EQ(p.toneActive, 0) << c.keys;
+        EXPECT_EQ(p.tuning.toneText, "") << c.keys;
+        EXPECT_EQ(p.tuning.toneActive, 0) << c.keys;
         EXPECT_TRUE(SentStarting("CN").empty()) << c.keys;
         Restart();
     }
@@ -195,11 +195,11 @@ TEST_F(ToneEntryTest, AnUnfinishedToneIsNotWrittenIntoTheBandRecord) {
     StartOnTwoMetres(1);
     Type("i12");  // three characters already, but no Enter yet
     Tick(4);      // the frequency display writes the band record
-    EXPECT_EQ(BandRecordText(p.bandStack[12]).substr(22, 3), "999");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[12]).substr(22, 3), "999");
     Type("\n");
     Tick(4);
-    EXPECT_EQ(BandRecordText(p.bandStack[12]).substr(22, 3), "012");
-    EXPECT_EQ(BandRecordText(p.bandStack[12]).size(), 26u);
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[12]).substr(22, 3), "012");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[12]).size(), 26u);
 }
 
 TEST_F(ToneEntryTest, DigitsAfterTheEntryLeaveTheToneAlone) {
@@ -207,8 +207,8 @@ TEST_F(ToneEntryTest, DigitsAfterTheEntryLeaveTheToneAlone) {
     Type("i12\n");
     ClearRecords();
     Type("5\n");
-    EXPECT_EQ(p.toneText, "012");
-    EXPECT_EQ(p.toneActive, 1);
+    EXPECT_EQ(p.tuning.toneText, "012");
+    EXPECT_EQ(p.tuning.toneActive, 1);
     EXPECT_EQ(Words(), (Lines{"nothing", "nothing"}));
     // and a radio menu can be read with a tone in use
     radio->Receive("EX0310600;");
@@ -230,9 +230,9 @@ TEST_F(DigitsTest, BandDigits) {
     for (Case c : {Case{'0', 10, "FA028500000;"}, Case{'4', 4, "FA007100000;"}, Case{'6', 6, "FA014200000;"}}) {
         StartConnected();
         Type(std::string("b") + c.digit);
-        EXPECT_EQ(p.bandIndex, c.band);
+        EXPECT_EQ(p.tuning.bandIndex, c.band);
         EXPECT_EQ(SentStarting("FA").back(), c.command) << c.digit;
-        EXPECT_EQ(p.inputState, InputState::Idle);
+        EXPECT_EQ(p.keys.inputState, InputState::Idle);
         Restart();
     }
 }
@@ -246,7 +246,7 @@ TEST_F(DigitsTest, AMenuValueIsReadBackWhole) {
     ClearRecords();
     Type("\n");
     EXPECT_EQ(Words(), (Lines{"0", "6", "0", "0"}));
-    EXPECT_EQ(p.inputState, InputState::Idle);
+    EXPECT_EQ(p.keys.inputState, InputState::Idle);
 }
 
 TEST_F(DigitsTest, AMenuValueReadBackSkipsWhatWasStillOnTheLine) {
@@ -271,7 +271,7 @@ TEST_F(DigitsTest, AMenuNumberOfTheWrongLengthIsInvalid) {
     StartConnected();
     Type("n12\n");
     EXPECT_EQ(Words(), (Lines{"mn", "1", "2", "invalid"}));
-    EXPECT_EQ(p.inputState, InputState::Idle);
+    EXPECT_EQ(p.keys.inputState, InputState::Idle);
     // The 6-digit menus of the newer radios.
     Restart();
     StartConnected(761);

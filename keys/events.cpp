@@ -33,14 +33,14 @@ bool IsKeypadDigit(int key) { return key >= vk::Numpad0 && key <= vk::Numpad9; }
 }  // namespace
 
 void Quit(Panel& p) {
-    if (p.tuneMetering) TuneKey(p);  // the carrier ends first, with power and mode put back
+    if (p.meters.tuneMetering) TuneKey(p);  // the carrier ends first, with power and mode put back
     Say(p, "quit");
-    if (p.linkPhase == LinkPhase::Connected) {
+    if (p.link.linkPhase == LinkPhase::Connected) {
         // The loop ends once the frequency display has counted on, or after about a second.
         Unkey(p);
-        if (p.quitPending > 0) return;  // a second Q does not start the wait again
-        p.quitPending = 1;
-        p.quitTicks = 0;
+        if (p.keys.quitPending > 0) return;  // a second Q does not start the wait again
+        p.keys.quitPending = 1;
+        p.keys.quitTicks = 0;
     } else {
         p.runFlag = false;
     }
@@ -50,39 +50,39 @@ namespace {
 
 // A held key repeats its key-down; a second key pressed before the first is released
 // is a key of its own (fast typists roll over, and "+" is Shift and "=").
-bool IsRepeatOfHeldKey(const Panel& p, int key) { return p.heldKey == key; }
+bool IsRepeatOfHeldKey(const Panel& p, int key) { return p.keys.heldKey == key; }
 
 bool IsIgnoredModifier(int key) {
     return key == vk::Shift || key == vk::Ctrl || key == vk::Insert || key == vk::LeftWindows;
 }
 
 void EndEmptyToneEntry(Panel& p, int key) {
-    const bool noTone = p.toneText.empty() && !p.toneEntryPending;
-    if (p.toneActive && noTone && key != vk::Enter && !IsMainRowDigit(key)) p.toneActive = false;
+    const bool noTone = p.tuning.toneText.empty() && !p.tuning.toneEntryPending;
+    if (p.tuning.toneActive && noTone && key != vk::Enter && !IsMainRowDigit(key)) p.tuning.toneActive = false;
 }
 
 void RewriteKeypadKey(Panel& p) {
-    if (IsKeypadDigit(p.currentKey)) p.currentKey -= 48;
-    if (p.currentKey == vk::NumpadPoint) p.currentKey = vk::FullStop;
+    if (IsKeypadDigit(p.keys.currentKey)) p.keys.currentKey -= 48;
+    if (p.keys.currentKey == vk::NumpadPoint) p.keys.currentKey = vk::FullStop;
 }
 
 // The words of a tuning key, once it is let go; the repeat key says them again.
 void SayFrequencyTuned(Panel& p) {
-    p.frequencyToSay = false;
-    p.keyAnswer.clear();
-    p.keyBeingAnswered = true;
+    p.keys.frequencyToSay = false;
+    p.keys.keyAnswer.clear();
+    p.keys.keyBeingAnswered = true;
     SayTunedFrequency(p);
-    p.keyBeingAnswered = false;
-    p.lastAnswer = std::move(p.keyAnswer);
-    p.lastAnswerTurn = p.keyTurn;
-    p.keyAnswer.clear();
+    p.keys.keyBeingAnswered = false;
+    p.keys.lastAnswer = std::move(p.keys.keyAnswer);
+    p.keys.lastAnswerTurn = p.keys.keyTurn;
+    p.keys.keyAnswer.clear();
 }
 
 void OnKeyUp(Panel& p, int key) {
     // The release of an earlier key of a roll-over leaves the later one held.
-    if (!p.heldKey || (key != *p.heldKey && key != 0)) return;
-    p.heldKey.reset();
-    if (p.frequencyToSay) SayFrequencyTuned(p);
+    if (!p.keys.heldKey || (key != *p.keys.heldKey && key != 0)) return;
+    p.keys.heldKey.reset();
+    if (p.keys.frequencyToSay) SayFrequencyTuned(p);
 }
 
 // A stopped program can neither hear the operator nor unkey: the radio is unkeyed
@@ -91,58 +91,58 @@ void OnKeyUp(Panel& p, int key) {
 // stop waits for them (HoldStop).
 void BeforeStop(Panel& p) {
     // A second Ctrl-Z before the stop keeps what the first found.
-    p.unkeyedForStop = (p.stopPending && p.unkeyedForStop) || TransmitterKeyed(p) || KeyedElsewhere(p);
-    const bool carrierOn = p.tuneMetering;
+    p.meters.unkeyedForStop = (p.meters.stopPending && p.meters.unkeyedForStop) || TransmitterKeyed(p) || KeyedElsewhere(p);
+    const bool carrierOn = p.meters.tuneMetering;
     EndTuneCarrier(p);  // the carrier ends with power and mode put back
     DeliverTransmitOff(p);
-    p.stopPending = true;
+    p.meters.stopPending = true;
     p.io.screen->HoldStop(true);
     // Power and mode wait their turn behind the "TX0": they reach the radio before
     // the stop, which nothing would send them in. A quiet exchange behind them says
     // when they have.
     if (!carrierOn) return;
-    p.stopWaitsForRadio = true;
+    p.meters.stopWaitsForRadio = true;
     Exchange sentBeforeStop;
-    sentBeforeStop.done = [](Panel& panel, const ExchangeEnd&) { panel.stopWaitsForRadio = false; };
+    sentBeforeStop.done = [](Panel& panel, const ExchangeEnd&) { panel.meters.stopWaitsForRadio = false; };
     SubmitExchange(p, std::move(sentBeforeStop));
 }
 
 // Once nothing is left to do before the stop, the next wait stops the program.
 void StopWhenUnkeyed(Panel& p) {
-    if (!p.stopPending || p.transmitOffRetry || p.stopWaitsForRadio) return;
-    p.stopPending = false;
-    ReportProblem(p, p.unkeyedForStop ? "stopped (Ctrl-Z); the transmitter was unkeyed first"
+    if (!p.meters.stopPending || p.meters.transmitOffRetry || p.meters.stopWaitsForRadio) return;
+    p.meters.stopPending = false;
+    ReportProblem(p, p.meters.unkeyedForStop ? "stopped (Ctrl-Z); the transmitter was unkeyed first"
                                       : "stopped (Ctrl-Z); fg continues");
     p.io.screen->HoldStop(false);
 }
 
 void AfterContinue(Panel& p) {
-    if (p.unkeyedForStop) {
+    if (p.meters.unkeyedForStop) {
         Say(p, "tx");
         Say(p, "off");
     }
-    ReportProblem(p, p.unkeyedForStop ? "continues; the transmitter stayed off while stopped" : "continues");
-    p.unkeyedForStop = false;
+    ReportProblem(p, p.meters.unkeyedForStop ? "continues; the transmitter stayed off while stopped" : "continues");
+    p.meters.unkeyedForStop = false;
 }
 
 // The key after H: what it does, or the whole key list after H again. Shift and
 // the other keys that do nothing leave the help waiting: "+" is Shift, then "=".
 void ExplainKey(Panel& p, int key) {
-    if (!IsIgnoredModifier(key) || key == vk::Ctrl) p.helpKeyPending = false;
+    if (!IsIgnoredModifier(key) || key == vk::Ctrl) p.keys.helpKeyPending = false;
     Say(p, key == kHelpKey ? "help.wav" : KeyHelpRecording(key));
 }
 
 void HandleKey(Panel& p, int key) {
-    if (key == kQuitKey && p.tuneMetering) return Quit(p);
-    if (p.tuneMetering && !ActsWhileTuneCarrier(key)) {
+    if (key == kQuitKey && p.meters.tuneMetering) return Quit(p);
+    if (p.meters.tuneMetering && !ActsWhileTuneCarrier(key)) {
         Say(p, "ton");
         return;
     }
-    if (p.helpKeyPending) {
+    if (p.keys.helpKeyPending) {
         // On the air the next key acts: an operator reaching for Space to stop
         // transmitting must never be told what Space does instead.
         if (!TransmitterKeyed(p)) return ExplainKey(p, key);
-        p.helpKeyPending = false;
+        p.keys.helpKeyPending = false;
     }
     EndEmptyToneEntry(p, key);
     RewriteKeypadKey(p);
@@ -153,37 +153,37 @@ void HandleKey(Panel& p, int key) {
 // function): "na" is all the key says.
 void SayNotAvailableInstead(Panel& p) {
     CutSpeech(p);
-    p.keyAnswer.clear();
+    p.keys.keyAnswer.clear();
     Say(p, "na");
 }
 
 // Handles the key and keeps what it said for the repeat key; a key that says
 // nothing leaves the last answer as it was.
 void AnswerKey(Panel& p, int key) {
-    p.keyAnswer.clear();
-    p.keyBeingAnswered = true;
-    p.keyReadAsked = false;
-    p.commandNotCarried = false;
+    p.keys.keyAnswer.clear();
+    p.keys.keyBeingAnswered = true;
+    p.keys.keyReadAsked = false;
+    p.keys.commandNotCarried = false;
     const std::optional<std::string> stateBefore = StateWordOf(p);
     HandleKey(p, key);
-    if (p.commandNotCarried) {
+    if (p.keys.commandNotCarried) {
         SayNotAvailableInstead(p);
     } else {
         SayStateEndedFirst(p, stateBefore, key);
         // A key that did nothing says so; the modifiers stay silent, for they come
         // before the key they modify ("+" is Shift, then "="). A key waiting for the
         // radio's answer says the rest when it comes.
-        if (p.keyAnswer.empty() && !p.frequencyToSay && !p.keyReadAsked && !IsIgnoredModifier(key)) Say(p, "nothing");
+        if (p.keys.keyAnswer.empty() && !p.keys.frequencyToSay && !p.keys.keyReadAsked && !IsIgnoredModifier(key)) Say(p, "nothing");
     }
-    p.keyBeingAnswered = false;
+    p.keys.keyBeingAnswered = false;
     // The wait for the radio's answer is a recording too, but no part of what was said.
     // Nor is "nothing" an answer worth repeating.
-    std::erase_if(p.keyAnswer, [](const SaidRecording& r) { return r.name == "delay" || r.name == "nothing"; });
-    if (!p.keyAnswer.empty()) {
-        p.lastAnswer = std::move(p.keyAnswer);
-        p.lastAnswerTurn = p.keyTurn;
+    std::erase_if(p.keys.keyAnswer, [](const SaidRecording& r) { return r.name == "delay" || r.name == "nothing"; });
+    if (!p.keys.keyAnswer.empty()) {
+        p.keys.lastAnswer = std::move(p.keys.keyAnswer);
+        p.keys.lastAnswerTurn = p.keys.keyTurn;
     }
-    p.keyAnswer.clear();
+    p.keys.keyAnswer.clear();
 }
 
 }  // namespace
@@ -191,24 +191,24 @@ void AnswerKey(Panel& p, int key) {
 void OnKeyDown(Panel& p, int key) {
     if (IsRepeatOfHeldKey(p, key)) {
         // A held tuning key tunes on without a word; the frequency is said at its release.
-        if (!p.frequencyToSay) return;
-        p.currentKey = key;
+        if (!p.keys.frequencyToSay) return;
+        p.keys.currentKey = key;
         HandleKey(p, key);
         return;
     }
-    p.frequencyToSay = false;
+    p.keys.frequencyToSay = false;
     // An operator who has moved on does not want the old sentence, nor the rest of
     // an answer still waiting for the radio: the key's own answer starts at once.
     // Ctrl alone only stops the speech.
-    p.keyTurn = KeyTurn{static_cast<std::uint64_t>(p.keyTurn) + 1};
+    p.keys.keyTurn = KeyTurn{static_cast<std::uint64_t>(p.keys.keyTurn) + 1};
     AbandonKeyReads(p);
     CutSpeech(p);
-    p.currentKey = key;
-    p.heldKey = key;
-    if (key == vk::Ctrl && !p.helpKeyPending) return;
-    p.tunedElsewhere = false;
-    if (p.traceEnabled) WriteTraceLine(p, KeyTraceLine(key));
-    if (key == kRepeatKey && !p.helpKeyPending) return SayAgain(p, p.lastAnswer);
+    p.keys.currentKey = key;
+    p.keys.heldKey = key;
+    if (key == vk::Ctrl && !p.keys.helpKeyPending) return;
+    p.relay.tunedElsewhere = false;
+    if (p.config.traceEnabled) WriteTraceLine(p, KeyTraceLine(key));
+    if (key == kRepeatKey && !p.keys.helpKeyPending) return SayAgain(p, p.keys.lastAnswer);
     AnswerKey(p, key);
 }
 

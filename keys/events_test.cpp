@@ -50,7 +50,7 @@ TEST_F(KeysTest, CloseEndsTheLoopLikeQuit) {
     EXPECT_FALSE(ports.At(kRadioPort).open);
     EXPECT_TRUE(files.ReadAll("savmem.dat").has_value());
     EXPECT_TRUE(files.ReadAll("memory.txt").has_value());
-    EXPECT_EQ(p.traceFile, nullptr);
+    EXPECT_EQ(p.trace.traceFile, nullptr);
 }
 
 }  // namespace

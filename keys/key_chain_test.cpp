@@ -62,7 +62,7 @@ TEST_F(KeyChainTest, KeyTableRows) {
         if (!row.sent.empty() || row.keys.back() != F(7)) {
             EXPECT_EQ(Sent(), row.sent) << row.name;
         }
-        EXPECT_EQ(p.inputState, static_cast<InputState>(row.state)) << row.name;
+        EXPECT_EQ(p.keys.inputState, static_cast<InputState>(row.state)) << row.name;
         Restart();
     }
 }
@@ -77,7 +77,7 @@ TEST_F(KeyChainTest, ZeroInByModel) {
     for (const Case& c : {Case{670, {"0", "ok"}, {"ZI;"}}, Case{681, {"0", "ok"}, {"ZI;"}},
                           Case{462, {"na"}, {}}, Case{241, {"na"}, {}}}) {
         StartConnected(c.model);
-        p.modeNumber = 3;
+        p.tuning.modeNumber = 3;
         Press('Z');
         EXPECT_EQ(Words(), c.words) << c.model;
         EXPECT_EQ(Sent(), c.sent) << c.model;
@@ -91,7 +91,7 @@ TEST_F(KeyChainTest, HelpTwicePlaysTheWholeKeyListWithoutWaiting) {
     ASSERT_EQ(sound.plays.size(), 2u);
     EXPECT_EQ(sound.plays[0].path, "wave/helpkey.wav");
     EXPECT_EQ(sound.plays[1].path, "wave/help.wav");
-    EXPECT_FALSE(p.helpKeyPending);
+    EXPECT_FALSE(p.keys.helpKeyPending);
 }
 
 // H, then a key: what that key does, and the key itself does nothing.
@@ -112,7 +112,7 @@ TEST_F(KeyChainTest, HelpThenAKeySaysWhatItDoes) {
         PressAll({'H', c.key});
         EXPECT_EQ(Words(), (Lines{"helpkey", c.heard})) << c.key;
         EXPECT_EQ(Sent(), Lines{}) << c.key;
-        EXPECT_EQ(p.inputState, InputState::Idle) << c.key;
+        EXPECT_EQ(p.keys.inputState, InputState::Idle) << c.key;
         EXPECT_TRUE(p.runFlag) << c.key;
         Restart();
     }
@@ -131,7 +131,7 @@ TEST_F(KeyChainTest, HelpThenAShiftedKeyExplainsTheKeyNotTheShift) {
     EXPECT_EQ(Words().back(), "keyplusminus");
     EXPECT_EQ(Sent(), Lines{});
     EXPECT_EQ(radio->frequencyA(), frequency);
-    EXPECT_FALSE(p.helpKeyPending);
+    EXPECT_FALSE(p.keys.helpKeyPending);
 }
 
 // Help never holds the transmitter on: Space after H while keyed unkeys.
@@ -142,7 +142,7 @@ TEST_F(KeyChainTest, HelpWhileTransmittingLetsTheNextKeyUnkey) {
     Press('H');
     Press(vk::Space);
     EXPECT_FALSE(radio->transmitting());
-    EXPECT_FALSE(p.helpKeyPending);
+    EXPECT_FALSE(p.keys.helpKeyPending);
 }
 
 // Escape leaves every state and entry and says so; the next key is an ordinary one.
@@ -157,15 +157,15 @@ TEST_F(KeyChainTest, EscapeLeavesAnyState) {
     };
     for (const Case& c : cases) {
         StartConnected();
-        p.modeNumber = c.mode;
+        p.tuning.modeNumber = c.mode;
         PressAll(c.keys);
         ClearRecords();
         Press(vk::Escape);
         EXPECT_EQ(Words().back(), "cancel") << c.name;
-        EXPECT_EQ(p.inputState, InputState::Idle) << c.name;
-        EXPECT_FALSE(p.frequencyEntryActive) << c.name;
-        EXPECT_EQ(p.channelAction, ChannelAction::None) << c.name;
-        EXPECT_EQ(p.toneEntryPending, 0) << c.name;
+        EXPECT_EQ(p.keys.inputState, InputState::Idle) << c.name;
+        EXPECT_FALSE(p.keys.frequencyEntryActive) << c.name;
+        EXPECT_EQ(p.keys.channelAction, ChannelAction::None) << c.name;
+        EXPECT_EQ(p.tuning.toneEntryPending, 0) << c.name;
         // Escape tunes nothing; the keyer's way out sets the mode before it back.
         if (std::string(c.name) != "keyer") {
             EXPECT_EQ(SentStarting("FA"), Lines{}) << c.name;
@@ -179,9 +179,9 @@ TEST_F(KeyChainTest, EscapeLeavesAnyState) {
 
 TEST_F(KeyChainTest, EscapeOutOfTheKeyerGivesTheModeBack) {
     StartConnected();
-    p.modeNumber = 2;
+    p.tuning.modeNumber = 2;
     PressAll({'K', vk::Escape});
-    EXPECT_EQ(p.modeNumber, 2);
+    EXPECT_EQ(p.tuning.modeNumber, 2);
     EXPECT_EQ(RadioAnswer("MD0;"), "MD02;");
 }
 
@@ -189,7 +189,7 @@ TEST_F(KeyChainTest, EscapeOutOfTheKeyerGivesTheModeBack) {
 // a key that says nothing leaves it.
 TEST_F(KeyChainTest, RepeatKeySaysTheLastAnswerAgain) {
     StartConnected();
-    p.txPower = 50;
+    p.settings.txPower = 50;
     PressAll({'P', vk::Up});
     ClearRecords();
     PressAll({F(10), 'Y', F(10)});
@@ -230,18 +230,18 @@ TEST_F(KeyChainTest, CtrlAloneStopsTheSpeechAndDoesNothingElse) {
     PressAll({'H', 'H'});
     const int cutsBefore = sound.cuts;
     ClearRecords();
-    const InputState stateBefore = p.inputState;
+    const InputState stateBefore = p.keys.inputState;
     Press(vk::Ctrl);
     EXPECT_EQ(sound.cuts, cutsBefore + 1);
     EXPECT_TRUE(sound.Heard().empty());
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(p.inputState, stateBefore);
+    EXPECT_EQ(p.keys.inputState, stateBefore);
 }
 
 TEST_F(KeyChainTest, AgcAnswersOfTheRadiosAutoSettingsStepOnToFast) {
     for (int agc : {4, 5, 6, 0}) {
         StartConnected();
-        p.agcMode = agc;
+        p.settings.agcMode = agc;
         PressAll({'X', 'A', 'A'});
         EXPECT_EQ(Sent(), (Lines{"GT01;", "GT02;"})) << agc;
         EXPECT_EQ(Words(), (Lines{"extcm", "on", "agc", "fast", "agc", "mid"})) << agc;
@@ -252,11 +252,11 @@ TEST_F(KeyChainTest, AgcAnswersOfTheRadiosAutoSettingsStepOnToFast) {
 TEST_F(KeyChainTest, SwapExchangesTheRecordsVfosUnlessTheRadioDoes) {
     for (auto [model, swapped] : {std::pair{670, true}, std::pair{681, false}}) {
         StartConnected(model);
-        p.bandStack[4] = BandRecordOf("01A007100000B0070500009990").value();
+        p.bands.bandStack[4] = BandRecordOf("01A007100000B0070500009990").value();
         PressAll({'X', 'S'});
         EXPECT_EQ(Sent(), Lines{"SV;"}) << model;
-        EXPECT_EQ(BandRecordText(p.bandStack[4]), swapped ? "01A007050000B0071000009990" : "01A007100000B0070500009990") << model;
-        EXPECT_EQ(p.inputState, InputState::Idle);
+        EXPECT_EQ(BandRecordText(p.bands.bandStack[4]), swapped ? "01A007050000B0071000009990" : "01A007100000B0070500009990") << model;
+        EXPECT_EQ(p.keys.inputState, InputState::Idle);
         Restart();
     }
 }
@@ -265,11 +265,11 @@ TEST_F(KeyChainTest, SwapExchangesTheRecordsVfosUnlessTheRadioDoes) {
 TEST_F(KeyChainTest, SwapLeavesARepeaterRecordWhole) {
     StartConnected(670);
     const std::string repeater = "55A145000000B-000006009990";
-    p.bandStack[12] = BandRecordOf(repeater).value();
-    p.bandIndex = 12;
+    p.bands.bandStack[12] = BandRecordOf(repeater).value();
+    p.tuning.bandIndex = 12;
     PressAll({'X', 'S'});
     EXPECT_EQ(Sent(), Lines{"SV;"});
-    EXPECT_EQ(BandRecordText(p.bandStack[12]), repeater);
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[12]), repeater);
 }
 
 TEST_F(KeyChainTest, TheTuneCarrierRefusesEveryKeyButSTAndQ) {
@@ -292,32 +292,32 @@ TEST_F(KeyChainTest, ModifierKeysAreIgnored) {
 
 TEST_F(KeyChainTest, KeyerStateHoldsCwAndLeavesWithAnyOtherKey) {
     StartConnected();
-    p.breakInOn = true;
+    p.settings.breakInOn = true;
     Press('K');
-    EXPECT_EQ(p.modeNumber, 3);
-    EXPECT_EQ(p.inputState, InputState::Keyer);
+    EXPECT_EQ(p.tuning.modeNumber, 3);
+    EXPECT_EQ(p.keys.inputState, InputState::Keyer);
     EXPECT_EQ(SentStarting("MD"), Lines{"MD03;"});
     EXPECT_TRUE(WasSent("KS;"));
     EXPECT_TRUE(WasSent("BI0;"));
-    EXPECT_EQ(p.keyerSpeed, 20);  // the radio's own setting
+    EXPECT_EQ(p.settings.keyerSpeed, 20);  // the radio's own setting
     ClearRecords();
     Press('Y');  // any other key: back to LSB, break-in back on
-    EXPECT_EQ(p.modeNumber, 1);
+    EXPECT_EQ(p.tuning.modeNumber, 1);
     EXPECT_EQ(SentStarting("MD"), Lines{"MD01;"});
     EXPECT_TRUE(WasSent("BI1;"));
-    EXPECT_EQ(p.inputState, InputState::Idle);
+    EXPECT_EQ(p.keys.inputState, InputState::Idle);
 }
 
 TEST_F(KeyChainTest, MicGainMeteringEndsWithTheNextKey) {
     StartConnected();
     Press(F(11));
     EXPECT_EQ(Words(), (Lines{"micgain", "lev", "5", "0"}));
-    EXPECT_TRUE(p.alcMetering);
-    EXPECT_EQ(p.inputState, InputState::MicGain);
+    EXPECT_TRUE(p.meters.alcMetering);
+    EXPECT_EQ(p.keys.inputState, InputState::MicGain);
     ClearRecords();
     Press(F(11));
     EXPECT_EQ(Words(), (Lines{"micgain", "lev", "5", "0", "off"}));
-    EXPECT_FALSE(p.alcMetering);
+    EXPECT_FALSE(p.meters.alcMetering);
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -326,29 +326,29 @@ TEST_F(KeyChainTest, ModeKeyCyclesAndSkipsFmBelow27Mhz) {
     Lines modes;
     for (int i = 0; i < 4; ++i) {
         Press('M');
-        modes.push_back(std::to_string(p.modeNumber));
+        modes.push_back(std::to_string(p.tuning.modeNumber));
     }
     EXPECT_EQ(modes, (Lines{"2", "3", "4", "1"}));
     Restart();
     StartConnected();
     Type("b0");  // 10 m, USB
     Tick(4);     // the radio tells 28.5 MHz
-    p.wideFmPreferred = true;
+    p.tuning.wideFmPreferred = true;
     Type("mmm");
-    EXPECT_EQ(p.modeNumber, 7);
+    EXPECT_EQ(p.tuning.modeNumber, 7);
     Type("xm");  // narrow FM from FM
-    EXPECT_EQ(p.modeNumber, 5);
-    EXPECT_FALSE(p.wideFmPreferred);
+    EXPECT_EQ(p.tuning.modeNumber, 5);
+    EXPECT_FALSE(p.tuning.wideFmPreferred);
 }
 
 TEST_F(KeyChainTest, ModeKeyPassesC4fmOnlyOnTheRadiosThatHaveIt) {
     for (auto [model, expected] : {std::pair{670, 6}, std::pair{761, 7}}) {
         StartConnected(model);
         Type("bt");
-        p.wideFmPreferred = true;
-        p.modeNumber = 5;
+        p.tuning.wideFmPreferred = true;
+        p.tuning.modeNumber = 5;
         Type("m");
-        EXPECT_EQ(p.modeNumber, expected) << model;
+        EXPECT_EQ(p.tuning.modeNumber, expected) << model;
         Restart();
     }
 }
@@ -359,12 +359,12 @@ TEST_F(KeyChainTest, DigitalModeKeyKeepsTheFmTone) {
     Type("i12\n");
     ClearRecords();
     Type("d");
-    EXPECT_EQ(p.modeNumber, 6);
+    EXPECT_EQ(p.tuning.modeNumber, 6);
     EXPECT_TRUE(WasSent("MD0E;"));
     EXPECT_TRUE(SentStarting("NA").empty());  // no narrow filter in C4FM
     ClearRecords();
     Type("d");
-    EXPECT_EQ(p.modeNumber, 5);
+    EXPECT_EQ(p.tuning.modeNumber, 5);
     const Lines sent = Sent();
     EXPECT_EQ(Lines(sent.end() - 2, sent.end()), (Lines{"CN00012;", "CT02;"}));
     EXPECT_EQ(Words().back(), "nar");
@@ -378,7 +378,7 @@ TEST_F(KeyChainTest, DigitalModeKeyKeepsADcsCodeAsDcs) {
     Type("dd");
     const Lines sent = Sent();
     EXPECT_EQ(Lines(sent.end() - 2, sent.end()), (Lines{"CN01023;", "CT04;"}));
-    EXPECT_EQ(p.dcsSelected, 1);
+    EXPECT_EQ(p.tuning.dcsSelected, 1);
 }
 
 TEST_F(KeyChainTest, ToneKeyEndsAnActiveTone) {
@@ -389,7 +389,7 @@ TEST_F(KeyChainTest, ToneKeyEndsAnActiveTone) {
     Type("i");
     EXPECT_EQ(Words(), (Lines{"ctcss", "off"}));
     EXPECT_EQ(Sent(), Lines{"CT00;"});
-    EXPECT_EQ(p.toneText, "");
+    EXPECT_EQ(p.tuning.toneText, "");
 }
 
 TEST_F(KeyChainTest, NextChannelSearchStopsAfterTenChannels) {
@@ -397,19 +397,19 @@ TEST_F(KeyChainTest, NextChannelSearchStopsAfterTenChannels) {
     Type("u");
     EXPECT_EQ(Words(), Lines{"ncs"});
     ClearRecords();
-    p.lastChannelBank = 2;
-    p.lastChannel = 4;
+    p.keys.lastChannelBank = 2;
+    p.keys.lastChannel = 4;
     Type("u");  // no channel of bank 2 is in use
     EXPECT_EQ(Words(), Lines{"ncs"});
-    EXPECT_EQ(p.lastChannel, 4);
+    EXPECT_EQ(p.keys.lastChannel, 4);
     ClearRecords();
-    p.memoryChannels[21] = ChannelOf("0104A007100000B0071000009990");
-    p.channelBank = 2;
+    p.bands.memoryChannels[21] = ChannelOf("0104A007100000B0071000009990");
+    p.keys.channelBank = 2;
     Type("u");
     const Lines words = Words();  // what the recall itself says follows
     ASSERT_GE(words.size(), 2u);
     EXPECT_EQ(Lines(words.begin(), words.begin() + 2), (Lines{"channel", "1"}));
-    EXPECT_EQ(p.lastChannel, 1);
+    EXPECT_EQ(p.keys.lastChannel, 1);
 }
 
 TEST_F(KeyChainTest, BandLettersFollowTheBandCoverage) {
@@ -420,11 +420,11 @@ TEST_F(KeyChainTest, BandLettersFollowTheBandCoverage) {
         config.lines[5] = c.coverage;
         StartConnected();
         Type(c.keys);
-        EXPECT_EQ(p.bandIndex, c.band) << c.coverage << " " << c.keys;
+        EXPECT_EQ(p.tuning.bandIndex, c.band) << c.coverage << " " << c.keys;
         if (c.band == 4) {
             EXPECT_EQ(Words(), (Lines{"band", "40", "metres", "band", "na"})) << c.keys;
         }
-        EXPECT_EQ(p.inputState, InputState::Idle);
+        EXPECT_EQ(p.keys.inputState, InputState::Idle);
         Restart();
     }
 }
@@ -500,10 +500,10 @@ TEST_F(KeyChainTest, PowerControlSwitchesOffAfterUnkeying) {
 
 TEST_F(KeyChainTest, AnEmptyToneEntryEndsWithTheNextOtherKey) {
     StartConnected();
-    p.toneActive = 1;
-    p.toneText = "";
+    p.tuning.toneActive = 1;
+    p.tuning.toneText = "";
     Press('Y');
-    EXPECT_EQ(p.toneActive, 0);
+    EXPECT_EQ(p.tuning.toneActive, 0);
 }
 
 }  // namespace

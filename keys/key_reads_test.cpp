@@ -38,7 +38,7 @@ TEST_F(KeyReadsTest, KSaysTheKeyerSpeedWhenTheRadioHasToldIt) {
     const Lines words = Words();
     ASSERT_GE(words.size(), 5u);
     EXPECT_EQ(Lines(words.end() - 4, words.end()), (Lines{"on", "2", "5", "wpm"}));
-    EXPECT_EQ(p.keyerSpeed, 25);
+    EXPECT_EQ(p.settings.keyerSpeed, 25);
     // The break-in goes out behind the read, as when the key waited for it.
     const Lines sent = Sent();
     const auto ks = std::find(sent.begin(), sent.end(), "KS;");
@@ -57,7 +57,7 @@ TEST_F(KeyReadsTest, AKeyBeforeTheKeyerSpeedCameSupersedesK) {
     for (const Case& c : {Case{"Escape", vk::Escape, 20}, Case{"the frequency key", 'F', 20},
                           Case{"the speed up", vk::Up, 21}}) {
         StartConnected();
-        p.keyerSpeed = 20;
+        p.settings.keyerSpeed = 20;
         radio->Receive("KS025;");
         ports.At(kRadioPort).answerDelayMs = 150;
         PressOnly('K');
@@ -65,7 +65,7 @@ TEST_F(KeyReadsTest, AKeyBeforeTheKeyerSpeedCameSupersedesK) {
         const Lines heardByThen = Words();
         ServeFor(1500);
         EXPECT_EQ(Words(), heardByThen) << c.what;
-        EXPECT_EQ(p.keyerSpeed, c.speedAfter) << c.what;
+        EXPECT_EQ(p.settings.keyerSpeed, c.speedAfter) << c.what;
         Restart();
     }
 }
@@ -135,12 +135,12 @@ TEST_F(KeyReadsTest, ALevelReadBackIsTakenWhenItsAnswerComes) {
     StartConnected();
     radio->Receive("RL011;");
     ports.At(kRadioPort).answerDelayMs = 150;
-    p.noiseReductionState = 0;
+    p.settings.noiseReductionState = 0;
     PressOnly(vk::F1 + 3);
     EXPECT_EQ(Words(), (Lines{"nr", "on"}));
-    EXPECT_NE(p.noiseReductionLevel, 11);
+    EXPECT_NE(p.settings.noiseReductionLevel, 11);
     ServeFor(300);
-    EXPECT_EQ(p.noiseReductionLevel, 11);
+    EXPECT_EQ(p.settings.noiseReductionLevel, 11);
     EXPECT_EQ(longestEventMs, 0);
 }
 
@@ -160,7 +160,7 @@ TEST_F(KeyReadsTest, TransmitOffTriesBeforeAStopAreDeadlinesOnTheLoop) {
     EXPECT_EQ(longestEventMs, 0);
     EXPECT_EQ(tries(), 1);
     EXPECT_TRUE(screen.stopHeld);
-    EXPECT_TRUE(p.transmitOffOwed);
+    EXPECT_TRUE(p.meters.transmitOffOwed);
     for (int next = 2; next <= 4; ++next) {
         clock.Advance(499);
         Handle({EventKind::Other, 0});
@@ -176,7 +176,7 @@ TEST_F(KeyReadsTest, TransmitOffTriesBeforeAStopAreDeadlinesOnTheLoop) {
     EXPECT_TRUE(WasSaid("txmaybe"));
     EXPECT_NE(Told().find("the radio may still be transmitting"), std::string::npos) << Told();
     EXPECT_NE(Told().find("stopped (Ctrl-Z)"), std::string::npos) << Told();
-    EXPECT_TRUE(p.transmitOffOwed);
+    EXPECT_TRUE(p.meters.transmitOffOwed);
 }
 
 // The port back before the last try: the "TX0" reaches the radio, and only then
@@ -193,7 +193,7 @@ TEST_F(KeyReadsTest, ATransmitOffThatGoesOutOnALaterTryLetsTheStopGoOn) {
     Handle({EventKind::Other, 0});
     EXPECT_FALSE(screen.stopHeld);
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
-    EXPECT_FALSE(p.transmitOffOwed);
+    EXPECT_FALSE(p.meters.transmitOffOwed);
     EXPECT_FALSE(WasSaid("txmaybe"));
     EXPECT_NE(Told().find("the transmitter was unkeyed first"), std::string::npos) << Told();
 }

@@ -39,13 +39,13 @@ constexpr int kCwMode = 3;
 constexpr int kC4fmMode = 6;
 constexpr int kChannelsPerBank = 10;
 
-bool Is(const Panel& p, int key) { return p.currentKey == key; }
-bool IsLetter(const Panel& p, char letter) { return p.currentKey == vk::Letter(letter); }
-bool IsDigitKey(const Panel& p) { return p.currentKey >= vk::Digit(0) && p.currentKey <= vk::Digit(9); }
+bool Is(const Panel& p, int key) { return p.keys.currentKey == key; }
+bool IsLetter(const Panel& p, char letter) { return p.keys.currentKey == vk::Letter(letter); }
+bool IsDigitKey(const Panel& p) { return p.keys.currentKey >= vk::Digit(0) && p.keys.currentKey <= vk::Digit(9); }
 bool IsArrowUpDown(const Panel& p) { return Is(p, vk::Up) || Is(p, vk::Down); }
-bool ChannelActionActive(const Panel& p) { return p.channelAction != ChannelAction::None; }
+bool ChannelActionActive(const Panel& p) { return p.keys.channelAction != ChannelAction::None; }
 // Between I and its Enter; a tone in use afterwards takes no more digits.
-bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }
+bool ToneEntryActive(const Panel& p) { return p.tuning.toneActive == 1 && p.tuning.toneEntryPending == 1; }
 constexpr int FunctionKey(int n) { return vk::F1 + n - 1; }
 
 void SayOnOff(Panel& p, bool on) { Say(p, on ? "on" : "off"); }
@@ -56,38 +56,38 @@ void SayOnOff(Panel& p, bool on) { Say(p, on ? "on" : "off"); }
 // that is not among them (AUTO on most, anything unknown) goes on at the first.
 void StepAgc(Panel& p) {
     const std::vector<AgcStep>& cycle = ModelOf(p).agcCycle;
-    auto step = std::find_if(cycle.begin(), cycle.end(), [&](const AgcStep& s) { return s.code == p.agcMode; });
+    auto step = std::find_if(cycle.begin(), cycle.end(), [&](const AgcStep& s) { return s.code == p.settings.agcMode; });
     if (step == cycle.end()) step = cycle.begin();
     SendRadio(p, "GT0" + std::to_string(step->code));
     Say(p, "agc");
     Say(p, step->word);
-    p.agcMode = (std::next(step) == cycle.end() ? cycle.begin() : std::next(step))->code;
+    p.settings.agcMode = (std::next(step) == cycle.end() ? cycle.begin() : std::next(step))->code;
 }
 
 // The A and B frequency fields of the current record change places. A repeater
 // record keeps its direction and shift where VFO B would be: swapped, they would
 // become the VFO A frequency ("FA-00000600") the next time the band is chosen.
 void SwapRecordVfos(Panel& p) {
-    if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
-    BandRecord& r = p.bandStack[static_cast<std::size_t>(p.bandIndex)];
+    if (p.tuning.bandIndex < 1 || p.tuning.bandIndex > kBandCount) return;
+    BandRecord& r = p.bands.bandStack[static_cast<std::size_t>(p.tuning.bandIndex)];
     if (r.kind == RecordKind::Repeater) return;
     std::swap(r.vfoAHz, r.vfoBHz);
 }
 
 void SwapVfos(Panel& p) {
-    if (p.shiftSelection != 1) {
+    if (p.tuning.shiftSelection != 1) {
         Say(p, "swop");
         SendRadio(p, "SV");
-        if (!p.radioOwnSwap) SwapRecordVfos(p);
+        if (!p.link.radioOwnSwap) SwapRecordVfos(p);
     }
-    p.inputState = kIdle;
+    p.keys.inputState = kIdle;
 }
 
 // --- band selection (state 1) ------------------------------------------------
 
 bool CoverageAllows(const Panel& p, std::initializer_list<const char*> coverages) {
     for (const char* c : coverages)
-        if (p.bandCoverage == c) return true;
+        if (p.config.bandCoverage == c) return true;
     return false;
 }
 
@@ -97,43 +97,43 @@ void SelectBand(Panel& p, int band, bool allowed) {
         Say(p, "na");
     } else {
         StoreVfo(p);
-        p.toneText.clear();
-        p.bandIndex = band;
+        p.tuning.toneText.clear();
+        p.tuning.bandIndex = band;
         ChangeBand(p);
     }
-    p.inputState = kIdle;
+    p.keys.inputState = kIdle;
 }
 
 // --- keyer, channels ---------------------------------------------------------
 
 void LeaveKeyer(Panel& p) {
-    p.inputState = kIdle;
-    p.modeNumber = p.savedModeNumber;
+    p.keys.inputState = kIdle;
+    p.tuning.modeNumber = p.tuning.savedModeNumber;
     ApplyMode(p);
 }
 
 void RestoreBreakIn(Panel& p) {
-    if (p.breakInOn) SendRadio(p, "BI1");
+    if (p.settings.breakInOn) SendRadio(p, "BI1");
 }
 
 bool ChannelInUse(const Panel& p, int index) {
-    return index >= 0 && index < kChannelCount && p.memoryChannels[static_cast<std::size_t>(index)].has_value();
+    return index >= 0 && index < kChannelCount && p.bands.memoryChannels[static_cast<std::size_t>(index)].has_value();
 }
 
 // Key U: the next channel in use in the bank of the last recall. It says the
 // channel and nothing of the setting, so that the operator steps on at once.
 void NextChannel(Panel& p) {
-    if (!p.lastChannelBank) {
+    if (!p.keys.lastChannelBank) {
         Say(p, "ncs");
         return;
     }
-    const int bank = *p.lastChannelBank;
+    const int bank = *p.keys.lastChannelBank;
     for (int tried = 0; tried < kChannelsPerBank; ++tried) {
-        p.lastChannel = (p.lastChannel + 1) % kChannelsPerBank;
-        if (!ChannelInUse(p, bank * kChannelsPerBank + p.lastChannel)) continue;
+        p.keys.lastChannel = (p.keys.lastChannel + 1) % kChannelsPerBank;
+        if (!ChannelInUse(p, bank * kChannelsPerBank + p.keys.lastChannel)) continue;
         Say(p, "channel");
-        Say(p, std::to_string(p.lastChannel));
-        RecallChannel(p, bank * kChannelsPerBank + p.lastChannel, RecallWords::ChannelOnly);
+        Say(p, std::to_string(p.keys.lastChannel));
+        RecallChannel(p, bank * kChannelsPerBank + p.keys.lastChannel, RecallWords::ChannelOnly);
         return;
     }
     Say(p, "ncs");  // no channel of the bank is in use
@@ -144,14 +144,14 @@ void NextChannel(Panel& p) {
 // Space after another program keyed (the operator heard "tx on") unkeys, as
 // after the panel's own keying.
 void ToggleTransmit(Panel& p) {
-    if (!p.transmitKeyed && !KeyedElsewhere(p)) {
+    if (!p.meters.transmitKeyed && !KeyedElsewhere(p)) {
         Say(p, "tx");
         Say(p, "on");
-        p.transmitKeyed = true;
-        p.meterBeforeTransmit = p.meterSelection;
-        p.meterSelection = 0;
-        p.swrHoldTicks = 2;
-        p.tunerEnabled = false;
+        p.meters.transmitKeyed = true;
+        p.meters.meterBeforeTransmit = p.config.meterSelection;
+        p.config.meterSelection = 0;
+        p.meters.swrHoldTicks = 2;
+        p.settings.tunerEnabled = false;
         SendRadio(p, "TX1");
     } else {
         Unkey(p);
@@ -173,17 +173,17 @@ const char* LevelFunctionWord(LevelFunction function) {
 }
 
 void LevelKey(Panel& p) {
-    if (const char* word = LevelFunctionWord(p.lastFunction)) {
-        p.inputState = kFunctionLevel;
+    if (const char* word = LevelFunctionWord(p.keys.lastFunction)) {
+        p.keys.inputState = kFunctionLevel;
         Say(p, word);
     }
     Say(p, "lev");
-    if (p.inputState == kFunctionLevel) SayFunctionLevel(p);
+    if (p.keys.inputState == kFunctionLevel) SayFunctionLevel(p);
 }
 
 // The rest of K's answer, once the radio has told its keyer speed.
 void SayKeyerOn(Panel& p, const std::string& answer) {
-    if (Find(answer, "KS") > 0) p.keyerSpeed = WholeNumberOf(AnswerAfterLetters(answer, "KS", 3));
+    if (Find(answer, "KS") > 0) p.settings.keyerSpeed = WholeNumberOf(AnswerAfterLetters(answer, "KS", 3));
     Say(p, "on");
     SayKeyerSpeed(p);
 }
@@ -192,17 +192,17 @@ void SayKeyerOn(Panel& p, const std::string& answer) {
 // Returns true when the key's handling ends.
 bool KeyerKey(Panel& p) {
     Say(p, "ks");
-    if (p.inputState == kKeyer) {
+    if (p.keys.inputState == kKeyer) {
         LeaveKeyer(p);
         Say(p, "off");
         SayKeyerSpeed(p);
         RestoreBreakIn(p);
         return true;
     }
-    p.savedModeNumber = p.modeNumber;
-    p.modeNumber = kCwMode;
+    p.tuning.savedModeNumber = p.tuning.modeNumber;
+    p.tuning.modeNumber = kCwMode;
     ApplyMode(p);
-    p.inputState = kKeyer;
+    p.keys.inputState = kKeyer;
     AskRadioForKey(p, "KS", SayKeyerOn);
     SendRadio(p, "BI0");  // behind the read, as before: it does not wait for the answer
     return false;
@@ -211,20 +211,20 @@ bool KeyerKey(Panel& p) {
 // Key D on the C4FM radios: between FM and C4FM, the FM tone kept across.
 void DigitalModeKey(Panel& p) {
     if (!ModelOf(p).hasC4fm) return Say(p, "na");
-    if (p.modeNumber < 5) {
+    if (p.tuning.modeNumber < 5) {
         Say(p, "wrong");
         Say(p, "mode");
         return;
     }
-    if (p.modeNumber == 5 || p.modeNumber == 7) {
-        p.keptToneText = p.toneText;
-        p.modeNumber = kC4fmMode;
+    if (p.tuning.modeNumber == 5 || p.tuning.modeNumber == 7) {
+        p.tuning.keptToneText = p.tuning.toneText;
+        p.tuning.modeNumber = kC4fmMode;
         ApplyMode(p);
-    } else if (p.modeNumber == kC4fmMode) {
-        p.modeNumber = p.wideFmPreferred ? 7 : 5;
+    } else if (p.tuning.modeNumber == kC4fmMode) {
+        p.tuning.modeNumber = p.tuning.wideFmPreferred ? 7 : 5;
         ApplyMode(p);
-        if (!p.keptToneText.empty()) {
-            p.toneText = p.keptToneText;
+        if (!p.tuning.keptToneText.empty()) {
+            p.tuning.toneText = p.tuning.keptToneText;
             SendToneOfText(p);  // a kept DCS code goes back as DCS, not as a tone number
         }
     }
@@ -232,36 +232,36 @@ void DigitalModeKey(Panel& p) {
 }
 
 void ToneKey(Panel& p) {
-    if (!IsFmMode(p.modeNumber)) {
+    if (!IsFmMode(p.tuning.modeNumber)) {
         Say(p, "wrong");
         Say(p, "mode");
         return;
     }
-    p.frequencyEntryActive = false;
-    p.inputState = kIdle;
-    if (p.toneActive) {
-        const bool dcs = !p.toneText.empty() && p.toneText[0] > '4' && p.dcsSelected;
+    p.keys.frequencyEntryActive = false;
+    p.keys.inputState = kIdle;
+    if (p.tuning.toneActive) {
+        const bool dcs = !p.tuning.toneText.empty() && p.tuning.toneText[0] > '4' && p.tuning.dcsSelected;
         EndTone(p);
         Say(p, dcs ? "dcs" : "ctcss");
         Say(p, "off");
     } else {
-        Say(p, p.dcsAllowed ? "ecd" : "ec");
-        p.toneActive = true;
-        p.toneText = "";
-        p.toneEntryPending = true;
+        Say(p, p.config.dcsAllowed ? "ecd" : "ec");
+        p.tuning.toneActive = true;
+        p.tuning.toneText = "";
+        p.tuning.toneEntryPending = true;
     }
 }
 
 // --- radio menus -----------------------------------------------------------------
 
 void MenuNumberComplete(Panel& p) {
-    p.inputState = kMenuValue;
-    if (static_cast<int>(p.menuNumberText.size()) == ModelOf(p).menuNumberLength) {
+    p.keys.inputState = kMenuValue;
+    if (static_cast<int>(p.keys.menuNumberText.size()) == ModelOf(p).menuNumberLength) {
         Say(p, "mp");
-        p.menuValueText.clear();
+        p.keys.menuValueText.clear();
     } else {
         Say(p, "invalid");
-        p.inputState = kIdle;
+        p.keys.inputState = kIdle;
     }
 }
 
@@ -282,16 +282,16 @@ void SayMenuValue(Panel& p, const std::string& value) {
 }
 
 void MenuValueComplete(Panel& p) {
-    if (p.menuValueText.empty()) {
+    if (p.keys.menuValueText.empty()) {
         Pause(p);
-        AskRadioForKey(p, "EX" + p.menuNumberText, [](Panel& panel, const std::string& answer) {
+        AskRadioForKey(p, "EX" + p.keys.menuNumberText, [](Panel& panel, const std::string& answer) {
             SayMenuValue(panel, MenuValueOfAnswer(panel, answer));
         });
     } else {
-        SendRadio(p, "EX" + p.menuNumberText + p.menuValueText);
+        SendRadio(p, "EX" + p.keys.menuNumberText + p.keys.menuValueText);
         Say(p, "ok");
     }
-    p.inputState = kIdle;
+    p.keys.inputState = kIdle;
 }
 
 // --- read-outs -----------------------------------------------------------------------
@@ -303,79 +303,79 @@ void OptionsReadout(Panel& p) {
         Say(p, name);
         Say(p, "on");
     };
-    sayOn(p.preampOn, "preamp");
-    sayOn(p.attenuatorOn, "at");
-    sayOn(p.noiseBlankerOn, "nb");
-    sayOn(p.noiseReductionState == true, "nr");
-    sayOn(p.notchOn, "notch");
-    if (p.contourState == ContourState::Contour) Say(p, "cod");
-    if (p.contourState == ContourState::AudioPeak) Say(p, "cop");
-    sayOn(p.processorOn && (p.modeNumber == 1 || p.modeNumber == 2), "spc");
-    sayOn(p.breakInOn && p.modeNumber == kCwMode, "bkin");
-    sayOn(p.voxOn, "vox");
-    sayOn(p.monitorOn, "mon");
-    if (!p.toneText.empty() || ToneEntryActive(p)) {
-        Say(p, !p.toneText.empty() && p.toneText[0] > '3' ? "dcs" : "ctcss");
-        SayCharacters(p, p.toneText);
+    sayOn(p.settings.preampOn, "preamp");
+    sayOn(p.settings.attenuatorOn, "at");
+    sayOn(p.settings.noiseBlankerOn, "nb");
+    sayOn(p.settings.noiseReductionState == true, "nr");
+    sayOn(p.settings.notchOn, "notch");
+    if (p.settings.contourState == ContourState::Contour) Say(p, "cod");
+    if (p.settings.contourState == ContourState::AudioPeak) Say(p, "cop");
+    sayOn(p.settings.processorOn && (p.tuning.modeNumber == 1 || p.tuning.modeNumber == 2), "spc");
+    sayOn(p.settings.breakInOn && p.tuning.modeNumber == kCwMode, "bkin");
+    sayOn(p.settings.voxOn, "vox");
+    sayOn(p.settings.monitorOn, "mon");
+    if (!p.tuning.toneText.empty() || ToneEntryActive(p)) {
+        Say(p, !p.tuning.toneText.empty() && p.tuning.toneText[0] > '3' ? "dcs" : "ctcss");
+        SayCharacters(p, p.tuning.toneText);
     }
     static const char* const kTunerWords[] = {"on", "off", "both"};
-    if (p.tunerState != TunerState::None) {
+    if (p.config.tunerState != TunerState::None) {
         Say(p, "tuner");
         Say(p, "is");
-        Say(p, kTunerWords[static_cast<int>(p.tunerState)]);
+        Say(p, kTunerWords[static_cast<int>(p.config.tunerState)]);
     }
 }
 
 // --- frequency entry --------------------------------------------------------------------
 
 void StartFrequencyEntry(Panel& p) {
-    p.enteredNumber = 0;
-    p.enteredDigits.clear();
-    p.inputState = kIdle;
+    p.keys.enteredNumber = 0;
+    p.keys.enteredDigits.clear();
+    p.keys.inputState = kIdle;
     Say(p, "EF");
-    p.integerDigits = 0;
-    p.frequencyEntryActive = true;
-    p.pointTyped = false;
+    p.keys.integerDigits = 0;
+    p.keys.frequencyEntryActive = true;
+    p.keys.pointTyped = false;
 }
 
 void DecimalPoint(Panel& p) {
-    if (!p.frequencyEntryActive) return;  // a point means nothing outside an entry
-    const int typed = p.enteredNumber.value_or(0);  // the MHz, unless a point came before
-    if (typed >= 440 || typed < 1 || p.pointTyped) {
+    if (!p.keys.frequencyEntryActive) return;  // a point means nothing outside an entry
+    const int typed = p.keys.enteredNumber.value_or(0);  // the MHz, unless a point came before
+    if (typed >= 440 || typed < 1 || p.keys.pointTyped) {
         // The entry ends here: digits typed after the refused point would count as MHz.
-        p.frequencyEntryActive = false;
+        p.keys.frequencyEntryActive = false;
         Say(p, "invalid");
-        if (p.pointTyped) Say(p, "point");  // a second point
+        if (p.keys.pointTyped) Say(p, "point");  // a second point
         else if (typed >= 440) Say(p, "outside");
         return;
     }
     StoreVfo(p);
-    p.pointTyped = true;
+    p.keys.pointTyped = true;
     // The band is taken at Enter: until then the panel stays on the band the radio is on.
-    const int currentBand = p.bandIndex;
+    const int currentBand = p.tuning.bandIndex;
     BandFromEnteredMhz(p, typed);
-    p.entryBandIndex = p.bandIndex;
-    p.bandIndex = currentBand;
+    p.keys.entryBandIndex = p.tuning.bandIndex;
+    p.tuning.bandIndex = currentBand;
     Say(p, "point");
 }
 
 // Escape: out of every state and entry, back to tuning. The keyer and the
 // microphone-gain metering have already been left by the rows every key passes.
 void LeaveInputStates(Panel& p) {
-    p.inputState = kIdle;
-    p.frequencyEntryActive = false;
-    p.enteredNumber.reset();
-    p.enteredDigits.clear();
-    p.pointTyped = false;
-    p.channelAction = ChannelAction::None;
-    p.channelBank = 0;
-    p.bankDigitAwaited = false;
-    p.menuNumberText.clear();
-    p.menuValueText.clear();
+    p.keys.inputState = kIdle;
+    p.keys.frequencyEntryActive = false;
+    p.keys.enteredNumber.reset();
+    p.keys.enteredDigits.clear();
+    p.keys.pointTyped = false;
+    p.keys.channelAction = ChannelAction::None;
+    p.keys.channelBank = 0;
+    p.keys.bankDigitAwaited = false;
+    p.keys.menuNumberText.clear();
+    p.keys.menuValueText.clear();
     if (ToneEntryActive(p)) {
-        p.toneActive = false;
-        p.toneEntryPending = false;
-        p.toneText.clear();
+        p.tuning.toneActive = false;
+        p.tuning.toneEntryPending = false;
+        p.tuning.toneText.clear();
     }
     Say(p, "cancel");
 }
@@ -383,7 +383,7 @@ void LeaveInputStates(Panel& p) {
 // --- receiver keys ----------------------------------------------------------------------
 
 void ZeroIn(Panel& p) {
-    const bool cw = p.modeNumber == kCwMode;
+    const bool cw = p.tuning.modeNumber == kCwMode;
     if (cw && !ModelOf(p).hasZeroIn) {  // the older radios have no zero-in: say so, send nothing
         Say(p, "na");
         return;
@@ -402,123 +402,123 @@ void Notch(Panel& p) {
         Say(p, "na");
         return;
     }
-    SendRadio(p, !p.notchOn ? "BC01" : "BC00");
-    SayOnOff(p, !p.notchOn);
-    p.notchOn = !p.notchOn;
+    SendRadio(p, !p.settings.notchOn ? "BC01" : "BC00");
+    SayOnOff(p, !p.settings.notchOn);
+    p.settings.notchOn = !p.settings.notchOn;
 }
 
 void Contour(Panel& p) {
-    p.lastFunction = LevelFunction::Contour;
-    if (p.contourState == ContourState::Off) {
-        p.contourState = ContourState::Contour;
+    p.keys.lastFunction = LevelFunction::Contour;
+    if (p.settings.contourState == ContourState::Off) {
+        p.settings.contourState = ContourState::Contour;
         Say(p, "cod");
-    } else if (p.contourState == ContourState::Contour) {
-        p.contourState = ContourState::AudioPeak;
+    } else if (p.settings.contourState == ContourState::Contour) {
+        p.settings.contourState = ContourState::AudioPeak;
         Say(p, "cop");
     } else {
-        p.contourState = ContourState::Off;
-        if (p.lastFunction == LevelFunction::Contour) p.lastFunction = LevelFunction::None;
-        p.inputState = kIdle;
+        p.settings.contourState = ContourState::Off;
+        if (p.keys.lastFunction == LevelFunction::Contour) p.keys.lastFunction = LevelFunction::None;
+        p.keys.inputState = kIdle;
         Say(p, "co");
         Say(p, "off");
     }
-    for (const std::string& command : ContourSwitchCommands(ModelOf(p), static_cast<int>(p.contourState))) SendRadio(p, command);
+    for (const std::string& command : ContourSwitchCommands(ModelOf(p), static_cast<int>(p.settings.contourState))) SendRadio(p, command);
 }
 
 void TunerKey(Panel& p) {
-    p.tunerEnabled = false;
+    p.settings.tunerEnabled = false;
     Say(p, "tuner");
-    if (p.tunerState == TunerState::Off) {
+    if (p.config.tunerState == TunerState::Off) {
         SendRadio(p, "AC001");
         Say(p, "on");
-        p.tunerState = TunerState::On;
-    } else if (p.tunerState == TunerState::On) {
+        p.config.tunerState = TunerState::On;
+    } else if (p.config.tunerState == TunerState::On) {
         SendRadio(p, "AC001");
         Say(p, "both");
-        p.tunerState = TunerState::Both;
+        p.config.tunerState = TunerState::Both;
     } else {
         SendRadio(p, "AC000");
         Say(p, "off");
-        p.tunerState = TunerState::Off;
+        p.config.tunerState = TunerState::Off;
     }
 }
 
 // The rest of F11's answer, once the radio has told its microphone gain.
 void SayMicGainAndMeter(Panel& p, const std::string& answer) {
-    if (Find(answer, "MG") > 0) p.micGain = WholeNumberOf(AnswerAfterLetters(answer, "MG", 3));
-    p.alcPeak = p.micGain;
+    if (Find(answer, "MG") > 0) p.settings.micGain = WholeNumberOf(AnswerAfterLetters(answer, "MG", 3));
+    p.meters.alcPeak = p.settings.micGain;
     SayAlc(p, false);
-    p.alcPeak = 0;
-    p.alcMetering = true;  // the timer meters ALC from now on
+    p.meters.alcPeak = 0;
+    p.meters.alcMetering = true;  // the timer meters ALC from now on
 }
 
 void MicGainKey(Panel& p) {
     Say(p, "micgain");
-    p.inputState = kMicGain;
+    p.keys.inputState = kMicGain;
     RestartTickCounter(p);
     Say(p, "lev");
     AskRadioForKey(p, "MG", SayMicGainAndMeter);
 }
 
 void MeterReadout(Panel& p) {
-    if (p.tuneMetering || p.transmitKeyed)
+    if (p.meters.tuneMetering || p.meters.transmitKeyed)
         SaySwr(p);
     else
         SaySMeter(p);
 }
 
 void WidthKey(Panel& p) {
-    if (p.modeNumber == 4 || IsFmMode(p.modeNumber)) {  // the radio's fixed width
+    if (p.tuning.modeNumber == 4 || IsFmMode(p.tuning.modeNumber)) {  // the radio's fixed width
         Say(p, "bw");
         Say(p, "na");
         return;
     }
-    p.inputState = kWidth;
+    p.keys.inputState = kWidth;
     SayWidth(p);
 }
 
 void ExtendedKey(Panel& p) {
     Say(p, "extcm");
-    if (p.inputState == kExtended) {
-        p.inputState = kIdle;
+    if (p.keys.inputState == kExtended) {
+        p.keys.inputState = kIdle;
         Say(p, "off");
     } else {
-        p.inputState = kExtended;
+        p.keys.inputState = kExtended;
         Say(p, "on");
     }
 }
 
 void ExtendedModeKey(Panel& p) {
-    if (p.modeNumber == 7 && !ModelOf(p).hasNarrowFm) {
+    if (p.tuning.modeNumber == 7 && !ModelOf(p).hasNarrowFm) {
         Say(p, "na");
-        p.inputState = kIdle;
+        p.keys.inputState = kIdle;
         return;
     }
-    if (p.modeNumber == 5) {
-        p.modeNumber = 7;
-        p.wideFmPreferred = true;
-    } else if (p.modeNumber == 7) {
-        p.modeNumber = 5;
-        p.wideFmPreferred = false;
+    if (p.tuning.modeNumber == 5) {
+        p.tuning.modeNumber = 7;
+        p.tuning.wideFmPreferred = true;
+    } else if (p.tuning.modeNumber == 7) {
+        p.tuning.modeNumber = 5;
+        p.tuning.wideFmPreferred = false;
     }
     ApplyMode(p);
     SayMode(p);
-    p.inputState = kIdle;
+    p.keys.inputState = kIdle;
 }
 
 int NextMode(const Panel& p) {
-    int mode = p.modeNumber + 1;
-    if (p.wideFmPreferred && mode == 8) mode = 1;
-    if (!p.wideFmPreferred && mode > 5) mode = 1;
-    if (mode == 5 && (p.bandIndex < 10 || p.frequencyHz < 27000000)) mode = 1;
-    if (mode == 5 && p.wideFmPreferred) mode = 7;
-    if (mode == 7 && !p.wideFmPreferred) mode = 5;
+    int mode = p.tuning.modeNumber + 1;
+    if (p.tuning.wideFmPreferred && mode == 8) mode = 1;
+    if (!p.tuning.wideFmPreferred && mode > 5) mode = 1;
+    if (mode == 5 && (p.tuning.bandIndex < 10 || p.tuning.frequencyHz < 27000000)) mode = 1;
+    if (mode == 5 && p.tuning.wideFmPreferred) mode = 7;
+    if (mode == 7 && !p.tuning.wideFmPreferred) mode = 5;
     if (mode == kC4fmMode && !ModelOf(p).hasC4fm) mode = 7;
     return mode;
 }
 
 void ModeKey(Panel& p) {
-    p.modeNumber = NextMode(p);
+    p.tuning.modeNumber = NextMode(p);
     ApplyMode(p);
     SayMode(p);
 }
@@ -529,32 +529,32 @@ void ModeKey(Panel& p) {
 bool LeavesExtended(const Panel& p) {
     return !IsLetter(p, 'M') && !IsLetter(p, 'F') && !IsLetter(p, 'X') && !Is(p, vk::Escape);
 }
-void LeaveExtended(Panel& p) { p.inputState = kIdle; }
+void LeaveExtended(Panel& p) { p.keys.inputState = kIdle; }
 
 void Monitor(Panel& p) {
     Say(p, "mon");
-    if (!p.monitorOn) SendRadio(p, "ML1" + p.monitorLevel);
-    if (p.monitorOn) {
+    if (!p.settings.monitorOn) SendRadio(p, "ML1" + p.settings.monitorLevel);
+    if (p.settings.monitorOn) {
         Say(p, "off");
         SendRadio(p, "ML0000");
-        p.monitorOn = false;
+        p.settings.monitorOn = false;
     } else {
         Say(p, "on");
         SendRadio(p, "ML0001");
-        p.monitorOn = true;
+        p.settings.monitorOn = true;
     }
 }
 
-bool MicGainMetering(const Panel& p) { return p.alcMetering; }
+bool MicGainMetering(const Panel& p) { return p.meters.alcMetering; }
 bool MicGainMeteringEndedBy(const Panel& p) { return MicGainMetering(p) && !IsArrowUpDown(p); }
 
 void EndMicGainMetering(Panel& p) {
     Say(p, "micgain");
     Say(p, "lev");
-    p.alcPeak = p.micGain;
+    p.meters.alcPeak = p.settings.micGain;
     SayAlc(p, false);
-    p.alcMetering = false;
-    p.alcPeak = 0;
+    p.meters.alcMetering = false;
+    p.meters.alcPeak = 0;
     Say(p, "off");
 }
 
@@ -567,36 +567,36 @@ void LeaveKeyerForOtherKey(Panel& p) {
 void FasterSpeech(Panel& p) { StepSpeechRate(p, 1); }
 void SlowerSpeech(Panel& p) { StepSpeechRate(p, -1); }
 
-void SixMetres(Panel& p) { SelectBand(p, 11, p.bandCoverage != "1"); }
+void SixMetres(Panel& p) { SelectBand(p, 11, p.config.bandCoverage != "1"); }
 void TwoMetres(Panel& p) { SelectBand(p, 12, CoverageAllows(p, {"2", "7"})); }
 void SeventyCentimetres(Panel& p) { SelectBand(p, 13, CoverageAllows(p, {"7"})); }
 
 void GeneralCoverage(Panel& p) {
-    if (!InCoverage(ModelOf(p), p.bandStack[kBandCount].vfoAHz)) {
+    if (!InCoverage(ModelOf(p), p.bands.bandStack[kBandCount].vfoAHz)) {
         // Left by a radio of wider coverage: nothing the radio could tune.
-        p.inputState = kIdle;
+        p.keys.inputState = kIdle;
         Say(p, "band");
         Say(p, "invalid");
         return;
     }
     StoreVfo(p);
-    p.inputState = kIdle;
-    p.toneText.clear();
-    p.bandIndex = kBandCount;
+    p.keys.inputState = kIdle;
+    p.tuning.toneText.clear();
+    p.tuning.bandIndex = kBandCount;
     Say(p, "band");
     TuneBand(p);
 }
 
 // The entries of a channel last as long as the keys that belong to them.
 bool ForgetsLastChannelBank(const Panel& p) { return !IsLetter(p, 'S') && !IsLetter(p, 'F'); }
-void ForgetLastChannelBank(Panel& p) { p.lastChannelBank.reset(); }
+void ForgetLastChannelBank(Panel& p) { p.keys.lastChannelBank.reset(); }
 
 void BandKey(Panel& p) {
     if (ChannelActionActive(p)) {
         Say(p, "bank");
-        p.bankDigitAwaited = true;
+        p.keys.bankDigitAwaited = true;
     } else {
-        p.inputState = kBandSelection;
+        p.keys.inputState = kBandSelection;
         Say(p, "band");
         SayBand(p);
     }
@@ -604,9 +604,9 @@ void BandKey(Panel& p) {
 
 bool ChannelActionEndedBy(const Panel& p) { return ChannelActionActive(p) && !IsDigitKey(p); }
 void EndChannelAction(Panel& p) {
-    p.channelAction = ChannelAction::None;
-    p.channelBank = 0;
-    p.bankDigitAwaited = false;
+    p.keys.channelAction = ChannelAction::None;
+    p.keys.channelBank = 0;
+    p.keys.bankDigitAwaited = false;
 }
 
 // K goes on to the end of the chain either way: when it leaves the keyer, no later row
@@ -614,47 +614,47 @@ void EndChannelAction(Panel& p) {
 void Keyer(Panel& p) { KeyerKey(p); }
 
 void StartHelp(Panel& p) {
-    p.helpKeyPending = true;  // the next key is explained
+    p.keys.helpKeyPending = true;  // the next key is explained
     Say(p, "helpkey");
 }
 
 bool NoToneEntry(const Panel& p) { return !ToneEntryActive(p); }
 void StartMenuNumber(Panel& p) {
-    p.inputState = kMenuNumber;
-    p.menuNumberText.clear();
+    p.keys.inputState = kMenuNumber;
+    p.keys.menuNumberText.clear();
     Say(p, "mn");
 }
 
 void StartStoreChannel(Panel& p) {
-    p.channelAction = ChannelAction::Store;
+    p.keys.channelAction = ChannelAction::Store;
     Say(p, "sch");
 }
 
 void StartRecallChannel(Panel& p) {
-    p.channelAction = ChannelAction::Recall;
+    p.keys.channelAction = ChannelAction::Recall;
     Say(p, "gch");
 }
 
 void AfGainKey(Panel& p) {
-    p.inputState = kAfGain;
+    p.keys.inputState = kAfGain;
     Say(p, "af");
-    SayLevelValue(p, p.afGain);
+    SayLevelValue(p, p.settings.afGain);
 }
 
-bool ToneTyped(const Panel& p) { return ToneEntryActive(p) && !p.frequencyEntryActive; }
-bool FrequencyTyped(const Panel& p) { return p.enteredNumber.has_value(); }
+bool ToneTyped(const Panel& p) { return ToneEntryActive(p) && !p.keys.frequencyEntryActive; }
+bool FrequencyTyped(const Panel& p) { return p.keys.enteredNumber.has_value(); }
 
 void PreampKey(Panel& p) {
-    p.lastFunction = LevelFunction::Preamp;
-    p.preampLevel = 1;
+    p.keys.lastFunction = LevelFunction::Preamp;
+    p.settings.preampLevel = 1;
     TogglePreamp(p);
 }
 
-void DigitKey(Panel& p) { OnDigit(p, p.currentKey - vk::Digit(0)); }
-void TuneByKey(Panel& p) { TuneStepAndSend(p, p.currentKey); }
+void DigitKey(Panel& p) { OnDigit(p, p.keys.currentKey - vk::Digit(0)); }
+void TuneByKey(Panel& p) { TuneStepAndSend(p, p.keys.currentKey); }
 
 void BreakInOrVox(Panel& p) {
-    if (p.modeNumber == kCwMode)
+    if (p.tuning.modeNumber == kCwMode)
         ToggleBreakIn(p);
     else
         ToggleVox(p);
@@ -662,12 +662,12 @@ void BreakInOrVox(Panel& p) {
 
 void PowerKey(Panel& p) {
     Say(p, "Power");
-    p.inputState = kPower;
+    p.keys.inputState = kPower;
     SayPower(p);
 }
 
 void ProcessorKey(Panel& p) {
-    if (p.modeNumber == 1 || p.modeNumber == 2)
+    if (p.tuning.modeNumber == 1 || p.tuning.modeNumber == 2)
         ToggleProcessor(p);
     else
         Say(p, "na");
@@ -675,15 +675,15 @@ void ProcessorKey(Panel& p) {
 
 void RfGainKey(Panel& p) {
     Say(p, "rf");
-    SayLevelValue(p, p.rfGain);
-    p.inputState = kRfGain;
+    SayLevelValue(p, p.settings.rfGain);
+    p.keys.inputState = kRfGain;
 }
 
-void SayLastAnswer(Panel& p) { SayAgain(p, p.lastAnswer); }
+void SayLastAnswer(Panel& p) { SayAgain(p, p.keys.lastAnswer); }
 
 // Before the radio is identified (and while identification runs) only Q acts; the
 // others act on the frequency the radio answers, once it has.
-bool NotConnected(const Panel& p) { return p.linkPhase != LinkPhase::Connected || !p.frequencyShown; }
+bool NotConnected(const Panel& p) { return p.link.linkPhase != LinkPhase::Connected || !p.link.frequencyShown; }
 void SayNotConnected(Panel& p) { Say(p, "nc"); }
 
 // --- the table ---------------------------------------------------------------------------
@@ -828,7 +828,7 @@ constexpr KeyRow kRows[] = {
 bool Covers(KeyRange keys, int key) { return key >= keys.first && key <= keys.last; }
 
 bool Acts(const KeyRow& row, const Panel& p) {
-    return Covers(row.keys, p.currentKey) && Includes(row.states, p.inputState) && (!row.when || row.when(p));
+    return Covers(row.keys, p.keys.currentKey) && Includes(row.states, p.keys.inputState) && (!row.when || row.when(p));
 }
 
 }  // namespace
@@ -860,7 +860,7 @@ void RunKeyTable(Panel& p) {
     // A key no row ended: in no state, or in the width state, the frequency is sent
     // again (the radio may have been tuned at its dial), unless a row that acted on
     // the key said not to: the panel's copy may be older than the dial.
-    if (p.inputState != kIdle && p.inputState != kWidth) return;
+    if (p.keys.inputState != kIdle && p.keys.inputState != kWidth) return;
     if (frequencyLeftAlone) return;
-    TuneStepAndSend(p, p.currentKey);
+    TuneStepAndSend(p, p.keys.currentKey);
 }

@@ -50,7 +50,7 @@ bool IsOwnKeyOf(std::string_view state, int key) {
     return false;
 }
 
-bool ToneEntryActive(const Panel& p) { return p.toneActive == 1 && p.toneEntryPending == 1; }
+bool ToneEntryActive(const Panel& p) { return p.tuning.toneActive == 1 && p.tuning.toneEntryPending == 1; }
 
 // The entry name, then what is left of it.
 void SayEntryLeft(Panel& p, const char* name, const std::string& left) {
@@ -59,29 +59,29 @@ void SayEntryLeft(Panel& p, const char* name, const std::string& left) {
 }
 
 void DeleteFrequencyDigit(Panel& p) {
-    const bool pointIsLast = p.pointTyped && p.enteredDigits.size() == static_cast<std::size_t>(p.integerDigits);
+    const bool pointIsLast = p.keys.pointTyped && p.keys.enteredDigits.size() == static_cast<std::size_t>(p.keys.integerDigits);
     if (pointIsLast) {
-        p.pointTyped = false;
-    } else if (!p.enteredDigits.empty()) {
-        p.enteredDigits.pop_back();
-        p.enteredNumber = p.enteredNumber.value_or(0) / 10;
-        if (!p.pointTyped) --p.integerDigits;
+        p.keys.pointTyped = false;
+    } else if (!p.keys.enteredDigits.empty()) {
+        p.keys.enteredDigits.pop_back();
+        p.keys.enteredNumber = p.keys.enteredNumber.value_or(0) / 10;
+        if (!p.keys.pointTyped) --p.keys.integerDigits;
     }
     Say(p, "EF");
-    const auto whole = static_cast<std::size_t>(p.integerDigits);
-    SayCharacters(p, p.enteredDigits.substr(0, whole));
-    if (!p.pointTyped) return;
+    const auto whole = static_cast<std::size_t>(p.keys.integerDigits);
+    SayCharacters(p, p.keys.enteredDigits.substr(0, whole));
+    if (!p.keys.pointTyped) return;
     Say(p, "point");
-    SayCharacters(p, p.enteredDigits.substr(whole));
+    SayCharacters(p, p.keys.enteredDigits.substr(whole));
 }
 
 // A first tone digit below 5 brought a "0" of its own: it goes with that digit.
 void DeleteToneDigit(Panel& p) {
-    const bool ownZero = p.toneText.size() >= 2 && p.toneText[0] == '0' && p.toneText[1] < '5';
-    std::string typed = ownZero ? p.toneText.substr(1) : p.toneText;
+    const bool ownZero = p.tuning.toneText.size() >= 2 && p.tuning.toneText[0] == '0' && p.tuning.toneText[1] < '5';
+    std::string typed = ownZero ? p.tuning.toneText.substr(1) : p.tuning.toneText;
     if (!typed.empty()) typed.pop_back();
-    p.toneText = !typed.empty() && typed[0] < '5' ? "0" + typed : typed;
-    SayEntryLeft(p, p.dcsAllowed ? "ecd" : "ec", typed);
+    p.tuning.toneText = !typed.empty() && typed[0] < '5' ? "0" + typed : typed;
+    SayEntryLeft(p, p.config.dcsAllowed ? "ecd" : "ec", typed);
 }
 
 void DeleteFromText(Panel& p, std::string& text, const char* name) {
@@ -93,10 +93,10 @@ void DeleteFromText(Panel& p, std::string& text, const char* name) {
 
 std::optional<std::string> StateWordOf(const Panel& p) {
     for (const auto& [state, word] : kStateWords)
-        if (p.inputState == state) return word;
-    if (p.frequencyEntryActive) return "EF";
-    if (p.channelAction == ChannelAction::Store) return "sch";
-    if (p.channelAction == ChannelAction::Recall) return "gch";
+        if (p.keys.inputState == state) return word;
+    if (p.keys.frequencyEntryActive) return "EF";
+    if (p.keys.channelAction == ChannelAction::Store) return "sch";
+    if (p.keys.channelAction == ChannelAction::Recall) return "gch";
     if (ToneEntryActive(p)) return "ec";
     return std::nullopt;
 }
@@ -104,8 +104,8 @@ std::optional<std::string> StateWordOf(const Panel& p) {
 void SayStateEndedFirst(Panel& p, const std::optional<std::string>& before, int key) {
     if (!before || StateWordOf(p) == before || IsOwnKeyOf(*before, key)) return;
     // Nothing of the key's answer has been heard yet: it starts again behind the end.
-    const std::vector<SaidRecording> said = std::move(p.keyAnswer);
-    p.keyAnswer.clear();
+    const std::vector<SaidRecording> said = std::move(p.keys.keyAnswer);
+    p.keys.keyAnswer.clear();
     CutSpeech(p);
     Say(p, *before);
     Say(p, "ended");
@@ -113,29 +113,29 @@ void SayStateEndedFirst(Panel& p, const std::optional<std::string>& before, int 
 }
 
 void DeleteLastDigit(Panel& p) {
-    if (p.inputState == InputState::MenuNumber) return DeleteFromText(p, p.menuNumberText, "mn");
-    if (p.inputState == InputState::MenuValue) return DeleteFromText(p, p.menuValueText, "mp");
-    if (p.inputState == InputState::Idle && p.frequencyEntryActive) return DeleteFrequencyDigit(p);
+    if (p.keys.inputState == InputState::MenuNumber) return DeleteFromText(p, p.keys.menuNumberText, "mn");
+    if (p.keys.inputState == InputState::MenuValue) return DeleteFromText(p, p.keys.menuValueText, "mp");
+    if (p.keys.inputState == InputState::Idle && p.keys.frequencyEntryActive) return DeleteFrequencyDigit(p);
     if (ToneEntryActive(p)) return DeleteToneDigit(p);
     Say(p, "nodelete");
 }
 
 void SayTunedFrequency(Panel& p) {
-    SayFrequencyText(p, DisplayTextOf(ZeroPadded(p.frequencyHz, 9)));
+    SayFrequencyText(p, DisplayTextOf(ZeroPadded(p.tuning.frequencyHz, 9)));
 }
 
 void SayWholeState(Panel& p) {
     SayTunedFrequency(p);  // with "VFO B" first while split
     SayMode(p);
-    if (p.bandIndex == kBandCount) Say(p, "band");
+    if (p.tuning.bandIndex == kBandCount) Say(p, "band");
     SayBand(p);
-    if (!p.vfoBActive) Say(p, "vfoa");
+    if (!p.tuning.vfoBActive) Say(p, "vfoa");
     Say(p, "split");
-    Say(p, p.vfoBActive ? "on" : "off");
+    Say(p, p.tuning.vfoBActive ? "on" : "off");
     Say(p, "Power");
     SayPower(p);
     Say(p, "bw");
-    if (p.modeNumber >= 1 && p.modeNumber <= 3)
+    if (p.tuning.modeNumber >= 1 && p.tuning.modeNumber <= 3)
         SayWidthValue(p);
     else
         Say(p, "na");  // AM and FM have the radio's fixed width

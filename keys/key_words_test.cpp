@@ -40,7 +40,7 @@ TEST_F(KeyWordsTest, AHeldTuningKeyTunesOnAndSaysTheFrequencyOnceAtItsRelease) {
     for (int i = 0; i < 15; ++i) KeyDown(vk::Right);  // the first press and 14 repeats
     EXPECT_EQ(Words(), Lines{});
     EXPECT_EQ(SentStarting("FA").size(), 15u);
-    EXPECT_EQ(p.frequencyHz, 7101500);
+    EXPECT_EQ(p.tuning.frequencyHz, 7101500);
     KeyUp(vk::Right);
     EXPECT_EQ(Words(), (Lines{"7", "point", "1", "0", "1", "5", "mhz"}));
     ClearRecords();
@@ -83,7 +83,7 @@ TEST_F(KeyWordsTest, BackspaceInAMenuOrToneEntryAndInNoEntry) {
     ClearRecords();
     Press(vk::Backspace);
     EXPECT_EQ(Words(), (Lines{"mn", "0"}));
-    EXPECT_EQ(p.menuNumberText, "0");
+    EXPECT_EQ(p.keys.menuNumberText, "0");
     Press(vk::Escape);
     ClearRecords();
     Press(vk::Backspace);
@@ -91,10 +91,10 @@ TEST_F(KeyWordsTest, BackspaceInAMenuOrToneEntryAndInNoEntry) {
     Type("bt");  // 2 m, FM
     Tick(4);
     Type("i4");
-    EXPECT_EQ(p.toneText, "04");
+    EXPECT_EQ(p.tuning.toneText, "04");
     ClearRecords();
     Press(vk::Backspace);
-    EXPECT_EQ(p.toneText, "");
+    EXPECT_EQ(p.tuning.toneText, "");
     EXPECT_EQ(Words().size(), 1u);  // the entry's name, nothing left
 }
 
@@ -134,13 +134,13 @@ TEST_F(KeyWordsTest, AStateLeftByAnotherKeySaysItEndedBeforeThatKeysAnswer) {
 
 TEST_F(KeyWordsTest, JSaysTheWholeStateAndLeavesTheStateAsItWas) {
     StartConnected();
-    p.txPower = 50;
+    p.settings.txPower = 50;
     Type("p");
     ClearRecords();
     Press('J');
     EXPECT_EQ(Words(), (Lines{"7", "point", "1", "mhz", "lsb", "40", "metres", "vfoa", "split", "off", "Power", "5",
                               "0", "watts", "bw", "2", "point", "4", "khz", "rx", "Power"}));
-    EXPECT_EQ(p.inputState, InputState::Power);
+    EXPECT_EQ(p.keys.inputState, InputState::Power);
     EXPECT_EQ(Sent(), Lines{});
     Press(vk::Escape);
     Type(" ");
@@ -170,7 +170,7 @@ TEST_F(KeyWordsTest, HelpThenCtrlExplainsIt) {
     Press('H');
     Press(vk::Ctrl);
     EXPECT_EQ(Words(), (Lines{"helpkey", "keyctrl"}));
-    EXPECT_FALSE(p.helpKeyPending);
+    EXPECT_FALSE(p.keys.helpKeyPending);
 }
 
 // "invalid" says why, and an entry that lands says where it landed.

@@ -22,8 +22,8 @@ protected:
     }
     // A frequency poll goes out; the radio's bytes come in these reads, within its deadline.
     void AnswerPoll(const Lines& reads) {
-        for (int i = 0; i < 4 && !(p.awaitingAnswer && p.exchangeInFlight && p.pollToggle); ++i) {
-            if (!p.awaitingAnswer) p.pollToggle = false;
+        for (int i = 0; i < 4 && !(p.meters.awaitingAnswer && p.link.exchangeInFlight && p.meters.pollToggle); ++i) {
+            if (!p.meters.awaitingAnswer) p.meters.pollToggle = false;
             Tick();
         }
         for (const std::string& read : reads) {
@@ -46,11 +46,11 @@ TEST_F(PollAnswersTest, OnlyTheAnswerToThePollInFlightIsTakenHoweverTheReadsCutI
         {{"F", "A", "0", "07100060", ";"}, 7100060, -1},          // a byte at a time
     };
     for (const Case& c : cases) {
-        p.sMeterValue = -1;
+        p.meters.sMeterValue = -1;
         AnswerPoll(c.reads);
-        EXPECT_EQ(p.frequencyHz, c.frequencyHz) << c.reads.front();
-        EXPECT_EQ(p.sMeterValue, c.sMeter) << c.reads.front();
-        EXPECT_EQ(p.receivedText, "") << c.reads.front();
+        EXPECT_EQ(p.tuning.frequencyHz, c.frequencyHz) << c.reads.front();
+        EXPECT_EQ(p.meters.sMeterValue, c.sMeter) << c.reads.front();
+        EXPECT_EQ(p.link.receivedText, "") << c.reads.front();
     }
 }
 
@@ -63,14 +63,14 @@ TEST_F(PollAnswersTest, TraceShowsEachReadAsItCame) {
 
 TEST_F(PollAnswersTest, PartGarbledOrImpossibleFrequencyAnswersAreRefused) {
     ReadTick("FA014074000;");
-    ASSERT_EQ(p.frequencyHz, 14074000);
+    ASSERT_EQ(p.tuning.frequencyHz, 14074000);
     for (const char* bad : {"FA007;", "FA0071x0000;", "FAxyz07100000;", "FA007100000", "FA000000000;", "FA;",
                             "FA500000000;", "FA00000000000000;"}) {
         screen.Clear();
         ReadTick(bad);
-        EXPECT_EQ(p.frequencyHz, 14074000) << bad;
+        EXPECT_EQ(p.tuning.frequencyHz, 14074000) << bad;
         EXPECT_TRUE(screen.PrintedAt(285, 150).empty()) << bad;
-        p.receivedText.clear();
+        p.link.receivedText.clear();
     }
 }
 
@@ -84,15 +84,15 @@ TEST_F(PollAnswersTest, AnswersOfAnyDigitCountAndAfterLineNoiseAreTaken) {
     };
     for (const Case& c : cases) {
         ReadTick(c.read);
-        EXPECT_EQ(p.frequencyHz, c.frequencyHz) << c.read;
-        EXPECT_EQ(p.lastFrequencyAnswer.size(), 11u) << c.read;
+        EXPECT_EQ(p.tuning.frequencyHz, c.frequencyHz) << c.read;
+        EXPECT_EQ(p.tuning.lastFrequencyAnswer.size(), 11u) << c.read;
     }
-    EXPECT_EQ(p.unreadableAnswers, 0);
+    EXPECT_EQ(p.link.unreadableAnswers, 0);
 }
 
 TEST_F(PollAnswersTest, UnreadableAnswersAreCountedAndToldOnce) {
     for (const char* bad : {"FA0071x0000;", "SM0\x01" "11;", "FA000000000;", "sm0111;"}) ReadTick(bad);
-    EXPECT_EQ(p.unreadableAnswers, 3);
+    EXPECT_EQ(p.link.unreadableAnswers, 3);
     EXPECT_EQ(std::count_if(messages.lines.begin(), messages.lines.end(),
                             [](const std::string& line) { return line.find("cannot be read") != std::string::npos; }),
               1);
@@ -100,11 +100,11 @@ TEST_F(PollAnswersTest, UnreadableAnswersAreCountedAndToldOnce) {
 
 TEST_F(PollAnswersTest, UnframedBytesBeyondAReplyAreDroppedAndTheNextAnswerStillCounts) {
     AnswerPoll({std::string(200, 'x')});
-    EXPECT_EQ(p.receivedText.size(), 200u);  // could still end as an answer
+    EXPECT_EQ(p.link.receivedText.size(), 200u);  // could still end as an answer
     AnswerPoll({std::string(200, 'y')});
-    EXPECT_EQ(p.receivedText, "");           // no answer is that long
+    EXPECT_EQ(p.link.receivedText, "");           // no answer is that long
     AnswerPoll({"zz;FA007100070;"});
-    EXPECT_EQ(p.frequencyHz, 7100070);
+    EXPECT_EQ(p.tuning.frequencyHz, 7100070);
 }
 
 class PollBeforeConnectionTest : public RadioFixture {};
@@ -117,12 +117,12 @@ TEST_F(PollBeforeConnectionTest, OnlyAWholeFrequencyAnswerConnects) {
         Tick();
         ports.Deliver(kRadioPort, bad);
         Tick();
-        EXPECT_NE(p.linkPhase, LinkPhase::Connected) << bad;
+        EXPECT_NE(p.link.linkPhase, LinkPhase::Connected) << bad;
     }
     Lines sent = Sent();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "ID;"), 0);
     ports.Attach(kRadioPort, [this](const std::string& bytes) { return radio->Receive(bytes); });
-    p.receivedText.clear();
+    p.link.receivedText.clear();
     Connect();
 }
 
@@ -130,10 +130,10 @@ TEST_F(PollBeforeConnectionTest, AnEightDigitRadioConnectsAndItsAnswersAreWidene
     WithRadio(462);
     Start();
     Connect();
-    EXPECT_EQ(p.radioId, 462);
+    EXPECT_EQ(p.link.radioId, 462);
     Tick(8);
-    EXPECT_EQ(p.lastFrequencyAnswer.size(), 11u);
-    EXPECT_EQ(p.frequencyHz, 7100000);
+    EXPECT_EQ(p.tuning.lastFrequencyAnswer.size(), 11u);
+    EXPECT_EQ(p.tuning.frequencyHz, 7100000);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ protected:
     void SetUp() override { WithRadio(670); }
     void StartAndConnect() {
         Start();
-        for (int i = 0; i < 200 && p.linkPhase != LinkPhase::Connected; ++i) Tick();  // a slow radio takes a while
-        ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
+        for (int i = 0; i < 200 && p.link.linkPhase != LinkPhase::Connected; ++i) Tick();  // a slow radio takes a while
+        ASSERT_EQ(p.link.linkPhase, LinkPhase::Connected);
         ClearRecords();
         messages.lines.clear();
     }
@@ -42,13 +42,13 @@ TEST_F(SlowLinkTest, AMeterNeverAnsweredIsDroppedToldOnceAndAskedAgainAfterRecon
     EXPECT_EQ(SentCount("SM0;"), 0);
     EXPECT_GE(SentCount("FA;"), 40);  // its turns go to the frequency
     EXPECT_EQ(ToldContaining("\"SM0;\" unanswered 3 times"), 1);
-    EXPECT_EQ(p.linkPhase, LinkPhase::Connected);
+    EXPECT_EQ(p.link.linkPhase, LinkPhase::Connected);
 
     ports.Attach(kRadioPort, [](const std::string&) { return std::string(); });  // switched off
     Tick(200);
     ports.Attach(kRadioPort, [this](const std::string& bytes) { return radio->Receive(bytes); });
-    for (int i = 0; i < 200 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
-    ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
+    for (int i = 0; i < 200 && p.link.linkPhase != LinkPhase::Connected; ++i) Tick();
+    ASSERT_EQ(p.link.linkPhase, LinkPhase::Connected);
     ClearRecords();
     Tick(10);
     EXPECT_GE(SentCount("SM0;"), 1);  // a radio connected again is asked again
@@ -59,8 +59,8 @@ TEST_F(SlowLinkTest, AMeterNeverAnsweredIsDroppedToldOnceAndAskedAgainAfterRecon
 TEST_F(SlowLinkTest, AQuickRadioLeavesEveryDeadlineAtItsOwn) {
     StartAndConnect();
     Tick(40);
-    EXPECT_EQ(LearnedDeadlineMs(p.linkLearning, 60), 60);
-    EXPECT_EQ(LearnedDeadlineMs(p.linkLearning, 100), 100);
+    EXPECT_EQ(LearnedDeadlineMs(p.link.linkLearning, 60), 60);
+    EXPECT_EQ(LearnedDeadlineMs(p.link.linkLearning, 100), 100);
 }
 
 // Links of 20 to 400 ms: every poll gets its answer, one poll at a time, and the
@@ -79,8 +79,8 @@ TEST_F(SlowLinkTest, OnLinksOfAnySpeedEveryPollIsAnsweredOneAtATime) {
         EXPECT_GE(polls, std::min(40, ticks * 50 / (ms + 50)) - 2) << ms;
         EXPECT_LE(polls, ticks * 50 / ms + 1) << ms;  // never more than the link answers
         EXPECT_EQ(ToldContaining("unanswered"), 0) << ms;
-        EXPECT_GE(LearnedDeadlineMs(p.linkLearning, 100), std::max(100, 2 * ms)) << ms;
-        EXPECT_EQ(p.linkPhase, LinkPhase::Connected) << ms;
+        EXPECT_GE(LearnedDeadlineMs(p.link.linkLearning, 100), std::max(100, 2 * ms)) << ms;
+        EXPECT_EQ(p.link.linkPhase, LinkPhase::Connected) << ms;
     }
 }
 

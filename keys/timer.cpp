@@ -32,10 +32,10 @@ std::optional<std::string> TakeFrequencyAnswer(Panel& p, const std::string& answ
     if (!IsFrequencyLetters(answer)) return std::nullopt;
     const auto frequency = ReadFrequencyAnswer(answer);
     // Until it has connected, the radio on the port may be another than the last one.
-    const bool connected = p.linkPhase == LinkPhase::Connected;
+    const bool connected = p.link.linkPhase == LinkPhase::Connected;
     const RadioModel& model = connected ? ModelOf(p) : ModelOfId(0);
     if (!frequency || !InCoverage(model, frequency->hz)) return std::nullopt;
-    if (!connected) p.frequencyDigits = frequency->digits;
+    if (!connected) p.link.frequencyDigits = frequency->digits;
     return NineDigitAnswer(*frequency);
 }
 
@@ -47,23 +47,23 @@ void ShowSMeterSilently(Panel& p) {
 
 void TakeSwrAnswer(Panel& p, const std::string& answer) {
     std::string v = AnswerAfterLetters(answer, "RM6", 3);
-    if (p.transmitKeyed && p.swrHoldTicks == 0) {
-        if (WholeNumberOf(v) > WholeNumberOf(p.swrPeakText)) p.swrPeakText = v;
+    if (p.meters.transmitKeyed && p.meters.swrHoldTicks == 0) {
+        if (WholeNumberOf(v) > WholeNumberOf(p.meters.swrPeakText)) p.meters.swrPeakText = v;
     } else {
-        p.swrPeakText = v;
+        p.meters.swrPeakText = v;
     }
     // An answer that comes after "transmit off" is no reading of this transmission.
-    if (TransmitterKeyed(p) && !(p.meterSelection < 1 && p.transmitKeyed)) {
+    if (TransmitterKeyed(p) && !(p.config.meterSelection < 1 && p.meters.transmitKeyed)) {
         TimerReading reading(p, "swr");
         SaySwr(p);
     }
-    if (p.swrHoldTicks >= 1) --p.swrHoldTicks;
+    if (p.meters.swrHoldTicks >= 1) --p.meters.swrHoldTicks;
 }
 
 void TakeAlcAnswer(Panel& p, const std::string& answer) {
     int reading = WholeNumberOf(AnswerAfterLetters(answer, "RM4", 3));
-    if (reading > p.alcPeak) p.alcPeak = reading;
-    if (p.tickCounter < 11) return;
+    if (reading > p.meters.alcPeak) p.meters.alcPeak = reading;
+    if (p.meters.tickCounter < 11) return;
     TimerReading alcReading(p, "alc");
     SayAlc(p);
 }
@@ -71,7 +71,7 @@ void TakeAlcAnswer(Panel& p, const std::string& answer) {
 // One whole answer. False when the radio is one the panel cannot serve.
 bool HandleAnswer(Panel& p, const std::string& answer) {
     const std::optional<std::string> frequency = TakeFrequencyAnswer(p, answer);
-    if (p.radioId == 0 && Find(answer, "ID") > 0) p.radioId = RadioIdFromAnswer(answer);
+    if (p.link.radioId == 0 && Find(answer, "ID") > 0) p.link.radioId = RadioIdFromAnswer(answer);
     if (ModelOf(p).unsupported) {
         Say(p, "ftx");
         p.runFlag = false;
@@ -82,11 +82,11 @@ bool HandleAnswer(Panel& p, const std::string& answer) {
         return true;
     }
     if (StartsWith(answer, "SM")) {
-        p.sMeterValue = WholeNumberOf(Mid(answer, 4, 3));
+        p.meters.sMeterValue = WholeNumberOf(Mid(answer, 4, 3));
         ShowSMeterSilently(p);
     }
     if (Find(answer, "RM6") > 0) TakeSwrAnswer(p, answer);
-    if (Find(answer, "RM4") > 0 && p.alcMetering) TakeAlcAnswer(p, answer);
+    if (Find(answer, "RM4") > 0 && p.meters.alcMetering) TakeAlcAnswer(p, answer);
     return true;
 }
 
@@ -96,20 +96,20 @@ bool HandleAnswer(Panel& p, const std::string& answer) {
 void TakePollAnswer(Panel& p, const std::string& query, int settingsAtQuery, const ExchangeEnd& end) {
     if (end.outcome != ExchangeOutcome::Lost) NotePollAnswer(p, query, end.outcome == ExchangeOutcome::Answered);
     if (end.outcome != ExchangeOutcome::Answered) return;
-    if (settingsAtQuery != p.settingsSent && IsFrequencyLetters(end.answer)) return;
+    if (settingsAtQuery != p.link.settingsSent && IsFrequencyLetters(end.answer)) return;
     HandleAnswer(p, end.answer);
 }
 
 std::string NextQuery(const Panel& p) {
-    if (p.alcMetering) return "RM4";
-    if (!p.pollToggle) return "FA";
-    return !p.transmitKeyed && !p.tuneMetering ? "SM0" : "RM6";
+    if (p.meters.alcMetering) return "RM4";
+    if (!p.meters.pollToggle) return "FA";
+    return !p.meters.transmitKeyed && !p.meters.tuneMetering ? "SM0" : "RM6";
 }
 
 // A meter the radio never answers gives its turn to the frequency.
 std::string NextPollQuery(const Panel& p) {
     const std::string query = NextQuery(p);
-    return PollQueryDropped(p.linkLearning, query) ? "FA" : query;
+    return PollQueryDropped(p.link.linkLearning, query) ? "FA" : query;
 }
 
 // A poll's answer is awaited over its answer tick and up to the next query tick,
@@ -119,15 +119,15 @@ constexpr int kPollDeadlineMs = 100;
 void SendQuery(Panel& p) {
     const std::string query = NextPollQuery(p);
     Exchange poll = QueryExchange(p, query);
-    p.pollToggle = !p.pollToggle;
-    poll.deadlineMs = std::max(kPollDeadlineMs, p.io.ports->PortAnswerMs(p.comPort));
+    p.meters.pollToggle = !p.meters.pollToggle;
+    poll.deadlineMs = std::max(kPollDeadlineMs, p.io.ports->PortAnswerMs(p.config.comPort));
     // Once connected the answer is taken in the wake of the next query, one wake a
     // poll; until then it is read as it comes, so that identification starts at once.
-    poll.answerWaitsForTick = p.linkPhase == LinkPhase::Connected;
-    const int settings = p.settingsSent;
+    poll.answerWaitsForTick = p.link.linkPhase == LinkPhase::Connected;
+    const int settings = p.link.settingsSent;
     poll.done = [query, settings](Panel& panel, const ExchangeEnd& end) { TakePollAnswer(panel, query, settings, end); };
     SubmitExchange(p, std::move(poll));
-    p.awaitingAnswer = true;
+    p.meters.awaitingAnswer = true;
 }
 
 // About one second of ticks: a quit waits no longer for the radio's frequency answers.
@@ -136,13 +136,13 @@ constexpr int kTickMs = 50;
 
 }  // namespace
 
-bool AnswerTickPending(const Panel& p) { return p.awaitingAnswer && p.linkPhase != LinkPhase::Closed; }
+bool AnswerTickPending(const Panel& p) { return p.meters.awaitingAnswer && p.link.linkPhase != LinkPhase::Closed; }
 
 long long NextWorkingTick(const Panel& p, long long nextTick) {
     if (AnswerTickPending(p)) return nextTick + kTickMs;
     // A closed port has nothing to do before its reopening: the ticks before it only look.
-    if (p.linkPhase == LinkPhase::Closed && p.quitPending == 0 && p.nextReopenMs > nextTick) {
-        const long long ticks = (p.nextReopenMs - nextTick + kTickMs - 1) / kTickMs;
+    if (p.link.linkPhase == LinkPhase::Closed && p.keys.quitPending == 0 && p.link.nextReopenMs > nextTick) {
+        const long long ticks = (p.link.nextReopenMs - nextTick + kTickMs - 1) / kTickMs;
         return nextTick + ticks * kTickMs;
     }
     return nextTick;
@@ -151,7 +151,7 @@ long long NextWorkingTick(const Panel& p, long long nextTick) {
 void OnTimer(Panel& p) {
     CheckTransmitTimeout(p, p.io.clock->SteadyMs());
     // A radio that stops answering, or answers garbage, must not keep the program from ending.
-    if (p.quitPending > 0 && ++p.quitTicks > kQuitWaitTicks) {
+    if (p.keys.quitPending > 0 && ++p.keys.quitTicks > kQuitWaitTicks) {
         EndPendingQuit(p);
         return;
     }
@@ -159,13 +159,13 @@ void OnTimer(Panel& p) {
         ServiceNetworkEndpoint(p);  // the programs hear at once that the radio is away
         return;
     }
-    if (++p.tickCounter > 20) {
-        p.tickCounter = 0;
-        p.tickCounterRestartedMs.reset();
+    if (++p.meters.tickCounter > 20) {
+        p.meters.tickCounter = 0;
+        p.meters.tickCounterRestartedMs.reset();
     }
     // Every other tick is the answer's; the answer itself is taken when it comes.
-    if (p.awaitingAnswer) {
-        p.awaitingAnswer = false;
+    if (p.meters.awaitingAnswer) {
+        p.meters.awaitingAnswer = false;
         return;
     }
     ServiceRelay(p);

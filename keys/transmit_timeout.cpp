@@ -17,10 +17,10 @@ constexpr long long kWarningAheadMs = 10000;
 std::string KeyedBy(const Panel& p) {
     std::string who;
     auto add = [&who](const char* name) { who += (who.empty() ? "" : " and ") + std::string(name); };
-    if (p.tuneMetering) add("the tune carrier");
-    if (p.transmitKeyed) add("Space");
-    if (p.relayKeyed) add("the relayed program");
-    if (std::any_of(p.networkClients.begin(), p.networkClients.end(), [](const NetworkClient& c) { return c.keyed; }))
+    if (p.meters.tuneMetering) add("the tune carrier");
+    if (p.meters.transmitKeyed) add("Space");
+    if (p.relay.relayKeyed) add("the relayed program");
+    if (std::any_of(p.network.networkClients.begin(), p.network.networkClients.end(), [](const NetworkClient& c) { return c.keyed; }))
         add("a network client");
     return who;
 }
@@ -35,27 +35,27 @@ void EndTransmission(Panel& p) {
         Say(p, "off");
     }
     ReportProblem(p, "transmit time-out: the transmitter, keyed by " + who + ", was on for " +
-                         std::to_string(p.transmitLimitSeconds) + " s (txlimit in keldar.cfg) and is unkeyed");
+                         std::to_string(p.config.transmitLimitSeconds) + " s (txlimit in keldar.cfg) and is unkeyed");
 }
 
 }  // namespace
 
 void CheckTransmitTimeout(Panel& p, long long nowMs) {
-    if (p.transmitLimitSeconds <= 0 || !(TransmitterKeyed(p) || KeyedElsewhere(p))) {
-        p.keyedSinceMs.reset();
-        p.transmitTimeoutWarned = false;
+    if (p.config.transmitLimitSeconds <= 0 || !(TransmitterKeyed(p) || KeyedElsewhere(p))) {
+        p.meters.keyedSinceMs.reset();
+        p.meters.transmitTimeoutWarned = false;
         return;
     }
-    if (!p.keyedSinceMs) p.keyedSinceMs = nowMs;
-    const long long keyedMs = nowMs - *p.keyedSinceMs;
-    const long long limitMs = p.transmitLimitSeconds * 1000LL;
+    if (!p.meters.keyedSinceMs) p.meters.keyedSinceMs = nowMs;
+    const long long keyedMs = nowMs - *p.meters.keyedSinceMs;
+    const long long limitMs = p.config.transmitLimitSeconds * 1000LL;
     // A limit of ten seconds or less would warn at the keying itself: no warning then.
-    if (!p.transmitTimeoutWarned && limitMs > kWarningAheadMs && keyedMs >= limitMs - kWarningAheadMs) {
-        p.transmitTimeoutWarned = true;
+    if (!p.meters.transmitTimeoutWarned && limitMs > kWarningAheadMs && keyedMs >= limitMs - kWarningAheadMs) {
+        p.meters.transmitTimeoutWarned = true;
         Say(p, "txtimeout");
     }
     if (keyedMs < limitMs) return;
     EndTransmission(p);
-    p.keyedSinceMs.reset();
-    p.transmitTimeoutWarned = false;
+    p.meters.keyedSinceMs.reset();
+    p.meters.transmitTimeoutWarned = false;
 }

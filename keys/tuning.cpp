@@ -27,9 +27,9 @@ constexpr int kInternalTunerTopHz = 73000000;
 constexpr int kAmMode = 4;
 
 void SayTone(Panel& p) {
-    if (!p.toneActive) return;
-    Say(p, !p.toneText.empty() && p.toneText[0] > '4' ? "dcs" : "ctcss");
-    SayCharacters(p, Mid(p.toneText, 1, 3));
+    if (!p.tuning.toneActive) return;
+    Say(p, !p.tuning.toneText.empty() && p.tuning.toneText[0] > '4' ? "dcs" : "ctcss");
+    SayCharacters(p, Mid(p.tuning.toneText, 1, 3));
 }
 
 // "144.900000" from nine digits, with the leading zeros of the MHz dropped.
@@ -43,12 +43,12 @@ std::string ReadoutText(const std::string& nineDigits) {
 void SayOtherFrequency(Panel& p, const std::string& nineDigits) {
     SayFrequencyText(p, ReadoutText(nineDigits), FrequencyRead::Other);
     SayMode(p);
-    p.inputState = InputState::Idle;
+    p.keys.inputState = InputState::Idle;
 }
 
 void StartAutomaticTuner(Panel& p) {
-    if (!p.tunerEnabled) SendRadio(p, "AC001");
-    p.tunerEnabled = true;
+    if (!p.settings.tunerEnabled) SendRadio(p, "AC001");
+    p.settings.tunerEnabled = true;
     SendRadio(p, ModelOf(p).tunerStartCommand);
     RestartTickCounter(p);
     for (int i = 0; i < 10; ++i) Say(p, "beep");  // the words fill the tuning time
@@ -60,7 +60,7 @@ void StartAutomaticTuner(Panel& p) {
 
 // What the carrier changes, as its end puts it back.
 std::string PowerAndModeCommands(const Panel& p) {
-    return "PC" + ZeroPadded(p.txPower, 3) + ";" + ModeOf(p.modeNumber).command + ";";
+    return "PC" + ZeroPadded(p.settings.txPower, 3) + ";" + ModeOf(p.tuning.modeNumber).command + ";";
 }
 
 // Once power and mode are back at the radio, a program that dies owes it nothing more.
@@ -68,14 +68,14 @@ void ForgetLastWordsWhenSent(Panel& p) {
     Exchange forget;
     forget.done = [](Panel& panel, const ExchangeEnd& end) {
         // Lost with the line, they are still owed.
-        if (end.outcome != ExchangeOutcome::Lost) panel.io.ports->PortSetLastWords(panel.comPort, "");
+        if (end.outcome != ExchangeOutcome::Lost) panel.io.ports->PortSetLastWords(panel.config.comPort, "");
     };
     SubmitExchange(p, std::move(forget));
 }
 
 void KeyTuneCarrier(Panel& p) {
     // A program that dies with the carrier on still puts power and mode back.
-    p.io.ports->PortSetLastWords(p.comPort, PowerAndModeCommands(p));
+    p.io.ports->PortSetLastWords(p.config.comPort, PowerAndModeCommands(p));
     SendRadio(p, "PC005");
     SendRadio(p, ModeOf(kAmMode).command);
     SendFrequency(p);
@@ -84,18 +84,18 @@ void KeyTuneCarrier(Panel& p) {
 
 void StartTuning(Panel& p) {
     Say(p, "on");
-    p.tuneMetering = true;
-    if (p.tunerState == TunerState::On || p.tunerState == TunerState::Both) {
-        if (p.frequencyHz > kInternalTunerTopHz) {
+    p.meters.tuneMetering = true;
+    if (p.config.tunerState == TunerState::On || p.config.tunerState == TunerState::Both) {
+        if (p.tuning.frequencyHz > kInternalTunerTopHz) {
             Say(p, "atu");
             Say(p, "na");
-            p.tunerState = TunerState::None;
+            p.config.tunerState = TunerState::None;
         } else {
             StartAutomaticTuner(p);
-            if (p.tunerState == TunerState::On) {
+            if (p.config.tunerState == TunerState::On) {
                 Say(p, "tune");
                 Say(p, "off");
-                p.tuneMetering = false;
+                p.meters.tuneMetering = false;
                 return;
             }
         }
@@ -105,34 +105,34 @@ void StartTuning(Panel& p) {
 
 void StopTuning(Panel& p) {
     Say(p, "off");
-    if (p.tunerState != TunerState::On) {
+    if (p.config.tunerState != TunerState::On) {
         SendRadio(p, "TX0");
-        if (p.tunerState == TunerState::None) p.tunerState = TunerState::On;
+        if (p.config.tunerState == TunerState::None) p.config.tunerState = TunerState::On;
         for (int i = 0; i < 5; ++i) Pause(p);
         SendTxPower(p);
         ApplyMode(p);
         ForgetLastWordsWhenSent(p);
     }
-    p.tuneMetering = false;
+    p.meters.tuneMetering = false;
 }
 
-void SendSquelch(Panel& p) { SendRadio(p, "SQ0" + ZeroPadded(p.squelchLevel, 3)); }
+void SendSquelch(Panel& p) { SendRadio(p, "SQ0" + ZeroPadded(p.settings.squelchLevel, 3)); }
 
 // 1, 2 … 19, 20, 30 … 250, 255, or to the top of the radio's own range.
 void RaiseSquelch(Panel& p) {
     const int top = ModelOf(p).squelchMax;
-    p.squelchLevel += p.squelchLevel < 20 ? 1 : 10;
-    const bool atTop = p.squelchLevel > top;
-    if (atTop) p.squelchLevel = top;
+    p.settings.squelchLevel += p.settings.squelchLevel < 20 ? 1 : 10;
+    const bool atTop = p.settings.squelchLevel > top;
+    if (atTop) p.settings.squelchLevel = top;
     SendSquelch(p);
-    SayLevelValue(p, p.squelchLevel);
+    SayLevelValue(p, p.settings.squelchLevel);
     if (atTop) Say(p, "max");
 }
 
 // The mirror of RaiseSquelch: 255, 250, 240 … 30, 20, 19 … 1, 0; a level off the
 // tens falls to the tens below it.
 void LowerSquelch(Panel& p) {
-    int& level = p.squelchLevel;
+    int& level = p.settings.squelchLevel;
     if (level > 20)
         level -= level % 10 != 0 ? level % 10 : 10;
     else
@@ -149,31 +149,31 @@ bool IsTuningKey(int key) {
 }
 
 bool ChannelStepsApply(const Panel& p) {
-    return p.modeNumber >= 4 && p.bandIndex > 11 && p.bandIndex != 14;
+    return p.tuning.modeNumber >= 4 && p.tuning.bandIndex > 11 && p.tuning.bandIndex != 14;
 }
 
 // Moves frequencyHz for the tuning keys; false when the key set the squelch instead.
 bool MoveFrequency(Panel& p, int key) {
-    const int fineStep = p.modeNumber == 3 ? 10 : 100;
+    const int fineStep = p.tuning.modeNumber == 3 ? 10 : 100;
     switch (key) {
         case vk::Plus:
         case vk::Minus:
-            p.frequencyHz += key == vk::Plus ? 1000000 : -1000000;
-            if (p.shiftSelection == 1) ToggleRepeaterShift(p);
+            p.tuning.frequencyHz += key == vk::Plus ? 1000000 : -1000000;
+            if (p.tuning.shiftSelection == 1) ToggleRepeaterShift(p);
             break;
-        case vk::PageUp: p.frequencyHz += ChannelStepsApply(p) ? 12500 : 10000; break;
-        case vk::PageDown: p.frequencyHz -= ChannelStepsApply(p) ? 12500 : 10000; break;
+        case vk::PageUp: p.tuning.frequencyHz += ChannelStepsApply(p) ? 12500 : 10000; break;
+        case vk::PageDown: p.tuning.frequencyHz -= ChannelStepsApply(p) ? 12500 : 10000; break;
         case vk::Right:
-            if (IsFmMode(p.modeNumber)) return RaiseSquelch(p), false;
-            p.frequencyHz += fineStep;
+            if (IsFmMode(p.tuning.modeNumber)) return RaiseSquelch(p), false;
+            p.tuning.frequencyHz += fineStep;
             break;
         case vk::Left:
-            if (IsFmMode(p.modeNumber)) return LowerSquelch(p), false;
-            p.frequencyHz -= fineStep;
+            if (IsFmMode(p.tuning.modeNumber)) return LowerSquelch(p), false;
+            p.tuning.frequencyHz -= fineStep;
             break;
         default: break;
     }
-    if (p.frequencyHz < 0) p.frequencyHz = 0;
+    if (p.tuning.frequencyHz < 0) p.tuning.frequencyHz = 0;
     return true;
 }
 
@@ -181,29 +181,29 @@ bool MoveFrequency(Panel& p, int key) {
 
 void ReadOutFrequency(Panel& p) {
     if (ReadOutHeld(p)) return;
-    if (p.inputState == InputState::Extended && p.shiftSelection == 1) {
+    if (p.keys.inputState == InputState::Extended && p.tuning.shiftSelection == 1) {
         SayOtherFrequency(p, ZeroPadded(RepeaterInputHz(p), 9));
         return;
     }
-    if (p.inputState == InputState::Extended && p.vfoBActive) {
+    if (p.keys.inputState == InputState::Extended && p.tuning.vfoBActive) {
         Say(p, "vfoa");
-        SayOtherFrequency(p, ZeroPadded(p.bandStack[static_cast<std::size_t>(p.bandIndex)].vfoAHz, 9));
+        SayOtherFrequency(p, ZeroPadded(p.bands.bandStack[static_cast<std::size_t>(p.tuning.bandIndex)].vfoAHz, 9));
         return;
     }
-    p.inputState = InputState::Idle;
-    p.tuneMetering = false;
+    p.keys.inputState = InputState::Idle;
+    p.meters.tuneMetering = false;
     SayFrequency(p);
     SayMode(p);
     SayTone(p);
 }
 
 void EndTuneCarrier(Panel& p) {
-    if (p.tuneMetering) TuneKey(p);
+    if (p.meters.tuneMetering) TuneKey(p);
 }
 
 void TuneKey(Panel& p) {
     Say(p, "tune");
-    if (!p.tuneMetering)
+    if (!p.meters.tuneMetering)
         StartTuning(p);
     else
         StopTuning(p);
@@ -212,7 +212,7 @@ void TuneKey(Panel& p) {
 void TuneStepAndSend(Panel& p, int key) {
     if (!MoveFrequency(p, key)) return;
     SendFrequency(p);  // the radio's full digit count, below 10 MHz as well
-    if (IsTuningKey(key)) p.frequencyToSay = true;
+    if (IsTuningKey(key)) p.keys.frequencyToSay = true;
 }
 
 namespace {
@@ -223,99 +223,99 @@ constexpr int kTransmitOffRetryMs = 500;
 // One "TX0" straight to the port (reopened when its line was lost, and for every
 // try after a failed one); true when it was written whole.
 bool WriteTransmitOff(Panel& p, bool reopen) {
-    if (reopen || p.linkPhase == LinkPhase::Closed || p.io.ports->PortLost(p.comPort)) {
-        if (OpenCatPort(p, p.comPort) != 1) return false;
-        if (p.linkPhase == LinkPhase::Closed) p.linkPhase = LinkPhase::Opening;
+    if (reopen || p.link.linkPhase == LinkPhase::Closed || p.io.ports->PortLost(p.config.comPort)) {
+        if (OpenCatPort(p, p.config.comPort) != 1) return false;
+        if (p.link.linkPhase == LinkPhase::Closed) p.link.linkPhase = LinkPhase::Opening;
     }
     const std::string command = "TX0;";
-    const bool whole = p.io.ports->PortWrite(p.comPort, command) == static_cast<int>(command.size());
-    if (p.traceEnabled) WriteTraceLine(p, whole ? "TX=" + command : "TX failed: " + command);
+    const bool whole = p.io.ports->PortWrite(p.config.comPort, command) == static_cast<int>(command.size());
+    if (p.config.traceEnabled) WriteTraceLine(p, whole ? "TX=" + command : "TX failed: " + command);
     return whole;
 }
 
 // One "TX0" unkeys the radio for everyone who keyed it.
 void ForgetKeyingElsewhere(Panel& p) {
-    p.relayKeyed = false;
-    for (NetworkClient& client : p.networkClients) client.keyed = false;
+    p.relay.relayKeyed = false;
+    for (NetworkClient& client : p.network.networkClients) client.keyed = false;
 }
 
 void TellMayStillTransmit(Panel& p) {
     Say(p, "txmaybe");
-    ReportProblem(p, "TX0 could not be written to the radio on port " + std::to_string(p.comPort) +
+    ReportProblem(p, "TX0 could not be written to the radio on port " + std::to_string(p.config.comPort) +
                          ": the radio may still be transmitting; unkey it at the radio");
 }
 
 long long Now(Panel& p) { return p.io.clock->SteadyMs(); }
 
 void TryTransmitOffAgain(Panel& p) {
-    TransmitOffRetry& retry = *p.transmitOffRetry;
+    TransmitOffRetry& retry = *p.meters.transmitOffRetry;
     // A port whose reopening failed is closed, and no longer counts as lost.
     if (WriteTransmitOff(p, true)) {
-        p.transmitOffOwed = false;
-        p.transmitOffRetry.reset();
+        p.meters.transmitOffOwed = false;
+        p.meters.transmitOffRetry.reset();
         return;
     }
     if (--retry.triesLeft > 0) {
         retry.dueMs = Now(p) + kTransmitOffRetryMs;
         return;
     }
-    p.transmitOffRetry.reset();
+    p.meters.transmitOffRetry.reset();
     TellMayStillTransmit(p);
 }
 
 }  // namespace
 
 bool DeliverTransmitOff(Panel& p) {
-    if (!TransmitterKeyed(p) && !KeyedElsewhere(p) && p.transmitOffOwed != 1) return true;
-    if (p.transmitKeyed) p.meterSelection = p.meterBeforeTransmit;
-    p.transmitKeyed = false;
-    p.tuneMetering = false;
+    if (!TransmitterKeyed(p) && !KeyedElsewhere(p) && p.meters.transmitOffOwed != 1) return true;
+    if (p.meters.transmitKeyed) p.config.meterSelection = p.meters.meterBeforeTransmit;
+    p.meters.transmitKeyed = false;
+    p.meters.tuneMetering = false;
     ForgetKeyingElsewhere(p);
     DropWaitingKeyings(p);
     if (WriteTransmitOff(p, false)) {
-        p.transmitOffOwed = false;
-        p.transmitOffRetry.reset();
+        p.meters.transmitOffOwed = false;
+        p.meters.transmitOffRetry.reset();
         return true;
     }
     // The tries go on at their deadlines; the loop, or the way out, runs them.
-    p.transmitOffOwed = true;
-    if (!p.transmitOffRetry) p.transmitOffRetry = TransmitOffRetry{Now(p) + kTransmitOffRetryMs, kTransmitOffTries - 1};
+    p.meters.transmitOffOwed = true;
+    if (!p.meters.transmitOffRetry) p.meters.transmitOffRetry = TransmitOffRetry{Now(p) + kTransmitOffRetryMs, kTransmitOffTries - 1};
     return false;
 }
 
 void RetryTransmitOffWhenDue(Panel& p) {
-    if (p.transmitOffRetry && Now(p) >= p.transmitOffRetry->dueMs) TryTransmitOffAgain(p);
+    if (p.meters.transmitOffRetry && Now(p) >= p.meters.transmitOffRetry->dueMs) TryTransmitOffAgain(p);
 }
 
-long long NextTransmitOffDeadline(const Panel& p) { return p.transmitOffRetry ? p.transmitOffRetry->dueMs : -1; }
+long long NextTransmitOffDeadline(const Panel& p) { return p.meters.transmitOffRetry ? p.meters.transmitOffRetry->dueMs : -1; }
 
 bool FinishTransmitOff(Panel& p) {
     // The way out, after the loop: nothing else is left to serve while the tries wait.
-    while (p.transmitOffRetry) {
-        WaitOnTheWayOut(p, static_cast<int>(std::max(0LL, p.transmitOffRetry->dueMs - Now(p))));
+    while (p.meters.transmitOffRetry) {
+        WaitOnTheWayOut(p, static_cast<int>(std::max(0LL, p.meters.transmitOffRetry->dueMs - Now(p))));
         RetryTransmitOffWhenDue(p);
     }
-    return !p.transmitOffOwed;
+    return !p.meters.transmitOffOwed;
 }
 
-bool TransmitterKeyed(const Panel& p) { return p.transmitKeyed || p.tuneMetering; }
+bool TransmitterKeyed(const Panel& p) { return p.meters.transmitKeyed || p.meters.tuneMetering; }
 
 void ForgetOwnKeying(Panel& p) {
-    if (p.transmitKeyed) p.meterSelection = p.meterBeforeTransmit;
-    p.transmitKeyed = false;
+    if (p.meters.transmitKeyed) p.config.meterSelection = p.meters.meterBeforeTransmit;
+    p.meters.transmitKeyed = false;
 }
 
 bool KeyedElsewhere(const Panel& p) {
-    return p.relayKeyed || std::any_of(p.networkClients.begin(), p.networkClients.end(),
+    return p.relay.relayKeyed || std::any_of(p.network.networkClients.begin(), p.network.networkClients.end(),
                                             [](const NetworkClient& c) { return c.keyed; });
 }
 
 void Unkey(Panel& p) {
     SendRadio(p, "TX0");
     // A line lost before or by this write: the command never reached the radio.
-    p.transmitOffOwed = p.linkPhase == LinkPhase::Closed;
-    if (p.transmitKeyed) p.meterSelection = p.meterBeforeTransmit;
-    p.transmitKeyed = false;
-    p.tuneMetering = false;
+    p.meters.transmitOffOwed = p.link.linkPhase == LinkPhase::Closed;
+    if (p.meters.transmitKeyed) p.config.meterSelection = p.meters.meterBeforeTransmit;
+    p.meters.transmitKeyed = false;
+    p.meters.tuneMetering = false;
     ForgetKeyingElsewhere(p);
 }

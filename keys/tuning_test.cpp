@@ -52,8 +52,8 @@ TEST_F(TuningTest, FineStepsInCwAndUpTo10Mhz) {
     ClearRecords();
     Press(vk::Right);
     EXPECT_EQ(Sent(), Lines{"FA010000000;"});
-    for (int i = 0; i < 5 && p.modeNumber != 3; ++i) Type("m");
-    ASSERT_EQ(p.modeNumber, 3);
+    for (int i = 0; i < 5 && p.tuning.modeNumber != 3; ++i) Type("m");
+    ASSERT_EQ(p.tuning.modeNumber, 3);
     ClearRecords();
     Press(vk::Right);
     EXPECT_EQ(Sent(), Lines{"FA010000010;"});
@@ -66,7 +66,7 @@ TEST_F(TuningTest, TheFrequencyNeverGoesBelowZero) {
     ClearRecords();
     Press(vk::Minus);
     EXPECT_EQ(Sent(), Lines{"FA000000000;"});
-    EXPECT_EQ(p.frequencyHz, 0);
+    EXPECT_EQ(p.tuning.frequencyHz, 0);
 }
 
 TEST_F(TuningTest, EightDigitRadiosGetTheirEightDigits) {
@@ -78,16 +78,16 @@ TEST_F(TuningTest, EightDigitRadiosGetTheirEightDigits) {
 TEST_F(TuningTest, SquelchStepsUpAndDownMirrorEachOther) {
     StartConnected();
     OnTwoMetres();
-    p.squelchLevel = 0;
+    p.settings.squelchLevel = 0;
     std::vector<int> up;
     for (int i = 0; i < 45 && (up.empty() || up.back() < 255); ++i) {
         Press(vk::Right);
-        up.push_back(p.squelchLevel);
+        up.push_back(p.settings.squelchLevel);
     }
     std::vector<int> down;
     for (int i = 0; i < 45 && (down.empty() || down.back() > 0); ++i) {
         Press(vk::Left);
-        down.push_back(p.squelchLevel);
+        down.push_back(p.settings.squelchLevel);
     }
     std::vector<int> expectedUp;
     for (int v = 1; v <= 20; ++v) expectedUp.push_back(v);
@@ -109,7 +109,7 @@ TEST_F(TuningTest, SquelchEnds) {
                           Case{0, vk::Left, "SQ0000;", {"0"}}, Case{25, vk::Left, "SQ0020;", {"2", "0"}}}) {
         StartConnected();
         OnTwoMetres();
-        p.squelchLevel = c.from;
+        p.settings.squelchLevel = c.from;
         Press(c.key);
         EXPECT_EQ(Sent(), Lines{c.sent}) << c.from;
         EXPECT_EQ(Words(), c.words) << c.from;
@@ -151,7 +151,7 @@ TEST_F(TuningTest, ReadOutWaitsTwoTicksAfterAnEntryButNotAfterTheCounterWraps) {
     Type("f");
     EXPECT_FALSE(Words().empty());
     // The counter's own wrap to 0 holds nothing back.
-    while (p.tickCounter != 0) Tick();
+    while (p.meters.tickCounter != 0) Tick();
     ClearRecords();
     Type("f");
     EXPECT_EQ(Words().back(), "lsb");
@@ -168,8 +168,8 @@ TEST_F(TuningTest, ReadOutOfTheRepeaterInputFrequency) {
     Type("xf");
     EXPECT_EQ(Words(), (Lines{"extcm", "on", "repeater", "tx", "1", "4", "4", "point", "9", "mhz", "fm", "nar"}));
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(p.inputState, InputState::Idle);
-    EXPECT_EQ(p.displayFrequency, "145.500000");
+    EXPECT_EQ(p.keys.inputState, InputState::Idle);
+    EXPECT_EQ(p.tuning.displayFrequency, "145.500000");
 }
 
 TEST_F(TuningTest, TheRepeaterShiftFollowsTheConfiguredSign) {
@@ -213,8 +213,8 @@ TEST_F(TuningTest, TuneAboveTheInternalTunersRangeKeysTheCarrier) {
     EXPECT_EQ(Words(), (Lines{"tune", "off"}));
     EXPECT_EQ(Sent().front(), "TX0;");
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
-    EXPECT_EQ(p.tunerState, TunerState::On);
-    EXPECT_FALSE(p.tuneMetering);
+    EXPECT_EQ(p.config.tunerState, TunerState::On);
+    EXPECT_FALSE(p.meters.tuneMetering);
 }
 
 TEST_F(TuningTest, QuitDuringTheTuneCarrierEndsItFirst) {
@@ -227,8 +227,8 @@ TEST_F(TuningTest, QuitDuringTheTuneCarrierEndsItFirst) {
     EXPECT_EQ(Words(), (Lines{"tune", "off", "quit"}));
     EXPECT_EQ(Sent().front(), "TX0;");
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
-    EXPECT_FALSE(p.tuneMetering);
-    EXPECT_EQ(p.quitPending, 1);
+    EXPECT_FALSE(p.meters.tuneMetering);
+    EXPECT_EQ(p.keys.quitPending, 1);
 }
 
 // However the carrier ends, the radio is left at the power and in the mode it had;
@@ -290,17 +290,17 @@ TEST_F(TuningTest, TuneWithTheInternalTunerOnly) {
     expected.insert(expected.end(), {"ok", "tune", "off"});
     EXPECT_EQ(Words(), expected);
     EXPECT_EQ(Sent(), (Lines{"AC001;", "AC003;"}));
-    EXPECT_FALSE(p.tuneMetering);
+    EXPECT_FALSE(p.meters.tuneMetering);
 }
 
 TEST_F(TuningTest, TheCarrierIsKeyedWhenTheBeepsHaveBeenSaidByTheClock) {
     StartConnected();
-    p.tunerState = TunerState::Both;  // the automatic tuner, then the carrier
+    p.config.tunerState = TunerState::Both;  // the automatic tuner, then the carrier
     sound.lengthMs = {{"beep", 300}, {"ok", 200}};
     const long long pressed = clock.steadyMs;
     Type("t");
     EXPECT_EQ(clock.steadyMs, pressed);  // nothing waited for the beeps
-    ASSERT_TRUE(p.tuneMetering);
+    ASSERT_TRUE(p.meters.tuneMetering);
     EXPECT_FALSE(WasSent("TX1;"));
     clock.Advance(10 * 300 + 200 - 1);
     ServiceExchanges(p);
@@ -317,7 +317,7 @@ TEST_F(TuningTest, TheCarrierIsKeyedWhenTheBeepsHaveBeenSaidByTheClock) {
 TEST_F(TuningTest, ATuneStoppedDuringItsBeepsNeverKeysTheCarrier) {
     for (const char* key : {"t", "q"}) {
         StartConnected();
-        p.tunerState = TunerState::Both;
+        p.config.tunerState = TunerState::Both;
         sound.lengthMs = {{"beep", 300}, {"ok", 200}};
         Type("t");
         clock.Advance(1000);
@@ -336,13 +336,13 @@ TEST_F(TuningTest, SpaceKeysAndUnkeys) {
     Type(" ");
     EXPECT_EQ(Sent(), Lines{"TX1;"});
     EXPECT_EQ(Words(), (Lines{"tx", "on"}));
-    EXPECT_TRUE(p.transmitKeyed);
-    EXPECT_EQ(p.meterBeforeTransmit, 1);
+    EXPECT_TRUE(p.meters.transmitKeyed);
+    EXPECT_EQ(p.meters.meterBeforeTransmit, 1);
     ClearRecords();
     Type(" ");
     EXPECT_EQ(Sent(), Lines{"TX0;"});
     EXPECT_EQ(Words(), (Lines{"tx", "off"}));
-    EXPECT_EQ(p.meterSelection, 1);
+    EXPECT_EQ(p.config.meterSelection, 1);
 }
 
 // The way out keeps trying "TX0" for a few seconds; a radio that never takes it is
@@ -366,7 +366,7 @@ TEST_F(TuningTest, TransmitOffLostWithTheLineIsDeliveredWhenThePortOpensAgain) {
     Type(" ");
     ports.HangUp(kRadioPort);
     Type("q");
-    EXPECT_TRUE(p.transmitOffOwed);
+    EXPECT_TRUE(p.meters.transmitOffOwed);
     EXPECT_EQ(RadioAnswer("TX;"), "TX1;");
     EXPECT_TRUE(StopPanel(p));
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
@@ -382,7 +382,7 @@ TEST_F(TuningTest, TransmitOffOwedAcrossAnOutageIsSaidWhenItReachesTheRadio) {
     ports.HangUp(kRadioPort);
     Tick();
     ClearRecords();
-    for (int i = 0; i < 100 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
+    for (int i = 0; i < 100 && p.link.linkPhase != LinkPhase::Connected; ++i) Tick();
     for (int i = 0; i < 100 && !ports.At(kRadioPort).open; ++i) Tick();
     Tick(40);
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
@@ -400,7 +400,7 @@ TEST_F(TuningTest, AStopUnkeysFirstAndTheContinueSaysSo) {
     OnWindowEvent(p, {EventKind::Suspend, 0});
     EXPECT_EQ(Sent(), Lines{"TX0;"});
     EXPECT_EQ(RadioAnswer("TX;"), "TX0;");
-    EXPECT_FALSE(p.transmitKeyed);
+    EXPECT_FALSE(p.meters.transmitKeyed);
     EXPECT_NE(Told().find("the transmitter was unkeyed first"), std::string::npos) << Told();
     OnWindowEvent(p, {EventKind::Resume, 0});
     EXPECT_EQ(Words(), (Lines{"tx", "off"}));

@@ -62,7 +62,7 @@ bool PollQueryDropped(const LinkLearning& learning, const std::string& query) {
 void ForgetLearning(LinkLearning& learning) { learning = LinkLearning{}; }
 
 void NotePollAnswer(Panel& p, const std::string& query, bool answered) {
-    if (!NotePollOutcome(p.linkLearning, query, answered)) return;
+    if (!NotePollOutcome(p.link.linkLearning, query, answered)) return;
     ReportProblem(p, "the radio left \"" + query + ";\" unanswered " + std::to_string(kPollMissesDropped) +
                          " times in a row; the poll no longer asks it until the radio connects again");
 }

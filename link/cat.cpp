@@ -43,10 +43,10 @@ const char* OpenFaultWords(bool radioPort, PortFault fault) {
 int OpenCatPort(Panel& p, int port) {
     SerialPorts& ports = *p.io.ports;
     ports.PortClose(port);
-    if (ports.PortOpen(port, p.baudRate) != 1) {
+    if (ports.PortOpen(port, p.config.baudRate) != 1) {
         // A lost radio has been told already, with its reopening every second.
-        const bool radioPort = port == p.comPort;
-        const bool lossTold = radioPort && p.linkOutage;
+        const bool radioPort = port == p.config.comPort;
+        const bool lossTold = radioPort && p.link.linkOutage;
         const std::string role = radioPort ? "radio port " : "relay port ";
         if (!lossTold && ReportProblemOnce(p, role + std::to_string(port) + ": " + ports.OpenFailure(port)))
             TellOperator(p, OpenFaultWords(radioPort, ports.OpenFault(port)));
@@ -59,7 +59,7 @@ int OpenCatPort(Panel& p, int port) {
 
 std::string CommandBytes(const Panel& p, const std::string& command) {
     std::string bytes = command;
-    if (p.vfoBActive && StartsWith(bytes, "FA")) bytes[1] = 'B';
+    if (p.tuning.vfoBActive && StartsWith(bytes, "FA")) bytes[1] = 'B';
     bytes = CutText(bytes + ";");
     if (IsFrequencySetting(bytes)) bytes = WithFrequencyDigits(bytes, FrequencyDigitsOf(p));
     return bytes;
@@ -78,25 +78,25 @@ void HoldPort(Panel& p, int ms) {
 
 void ReceiveFromRadio(Panel& p) {
     // The port reads without waiting: what is there, or nothing, in one call.
-    const std::string bytes = p.io.ports->PortRead(p.comPort, kReplyLimit);
+    const std::string bytes = p.io.ports->PortRead(p.config.comPort, kReplyLimit);
     if (bytes.empty()) return;
-    if (p.traceEnabled) WriteTraceLine(p, "RX=" + bytes);
-    p.receivedText += bytes;
-    p.bytesSinceOpen += bytes.size();
-    if (bytes.find_first_not_of("?;") != std::string::npos) p.onlyRefusalsSinceOpen = false;
-    std::size_t framed = p.receivedText.rfind(';');
+    if (p.config.traceEnabled) WriteTraceLine(p, "RX=" + bytes);
+    p.link.receivedText += bytes;
+    p.link.bytesSinceOpen += bytes.size();
+    if (bytes.find_first_not_of("?;") != std::string::npos) p.link.onlyRefusalsSinceOpen = false;
+    std::size_t framed = p.link.receivedText.rfind(';');
     framed = framed == std::string::npos ? 0 : framed + 1;
-    if (p.receivedText.size() - framed > kReplyLimit) p.receivedText.erase(framed);
+    if (p.link.receivedText.size() - framed > kReplyLimit) p.link.receivedText.erase(framed);
 }
 
 // Only an answer that can be read shows the radio is there: a radio that sends
 // nothing else is as lost as a silent one.
 bool TakeAnswer(Panel& p, std::string& answer) {
     for (;;) {
-        std::size_t end = p.receivedText.find(';');
+        std::size_t end = p.link.receivedText.find(';');
         if (end == std::string::npos) return false;
-        answer = WithoutLineNoise(std::string_view(p.receivedText).substr(0, end + 1));
-        p.receivedText.erase(0, end + 1);
+        answer = WithoutLineNoise(std::string_view(p.link.receivedText).substr(0, end + 1));
+        p.link.receivedText.erase(0, end + 1);
         if (answer.size() > kReplyLimit) continue;
         if (IsReadableAnswer(answer)) {
             NoteRadioAnswer(p);
@@ -107,14 +107,14 @@ bool TakeAnswer(Panel& p, std::string& answer) {
 }
 
 void NoteUnreadableAnswer(Panel& p) {
-    ++p.unreadableAnswers;
-    ReportProblemOnce(p, "the radio on port " + std::to_string(p.comPort) +
+    ++p.link.unreadableAnswers;
+    ReportProblemOnce(p, "the radio on port " + std::to_string(p.config.comPort) +
                              " sends answers that cannot be read; they are skipped");
 }
 
 Exchange QueryExchange(Panel& p, const std::string& command) {
     std::string letters = command;
-    if (p.vfoBActive && StartsWith(letters, "FA")) letters[1] = 'B';
+    if (p.tuning.vfoBActive && StartsWith(letters, "FA")) letters[1] = 'B';
     Exchange query;
     query.bytes = CutText(letters + ";");
     query.answerLetters = std::move(letters);
@@ -133,7 +133,7 @@ long long AskRadio(Panel& p, const std::string& command, RadioAnswer then, int r
 void SendRadio(Panel& p, const std::string& command) {
     Exchange sent;
     sent.bytes = CommandBytes(p, command);
-    if (IsFrequencySetting(sent.bytes) || IsModeSetting(sent.bytes)) ++p.settingsSent;
+    if (IsFrequencySetting(sent.bytes) || IsModeSetting(sent.bytes)) ++p.link.settingsSent;
     sent.urgent = sent.bytes == "TX0;";  // unkeying waits for no one
     SubmitExchange(p, std::move(sent));
 }
@@ -143,13 +143,13 @@ std::string FrequencyCommand(int frequencyHz) {
     return "FA" + ZeroPadded(frequencyHz, 9);
 }
 
-void SendFrequency(Panel& p) { SendRadio(p, FrequencyCommand(p.frequencyHz)); }
+void SendFrequency(Panel& p) { SendRadio(p, FrequencyCommand(p.tuning.frequencyHz)); }
 
 void StepToWholeKhz(Panel& p) {
-    int remainder = p.frequencyHz % 1000;
-    if (p.modeNumber == 2)
-        p.frequencyHz += remainder == 0 ? 1000 : 1000 - remainder;
+    int remainder = p.tuning.frequencyHz % 1000;
+    if (p.tuning.modeNumber == 2)
+        p.tuning.frequencyHz += remainder == 0 ? 1000 : 1000 - remainder;
     else
-        p.frequencyHz -= remainder == 0 ? 1000 : remainder;
+        p.tuning.frequencyHz -= remainder == 0 ? 1000 : remainder;
     SendFrequency(p);
 }

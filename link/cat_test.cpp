@@ -12,8 +12,8 @@ class CatTest : public PanelFixture {
 protected:
     void SetUp() override { OpenRadioPort(); }
     void EnableTrace() {
-        p.traceEnabled = true;
-        p.traceFile = files.CreateLineFile("debug.dat");
+        p.config.traceEnabled = true;
+        p.trace.traceFile = files.CreateLineFile("debug.dat");
     }
     std::vector<std::string> Trace() { return files.Lines("debug.dat"); }
     // Asks the radio and runs the port until the answer (or its deadline) has come:
@@ -39,8 +39,8 @@ TEST_F(CatTest, FrequencySettingsByModelAndVfo) {
         {0, 1, "FB007100000", "FB007100000;"},
     };
     for (const Case& c : cases) {
-        p.radioId = c.radio;
-        p.vfoBActive = c.vfoB;
+        p.link.radioId = c.radio;
+        p.tuning.vfoBActive = c.vfoB;
         ports.At(3).written.clear();
         SendRadio(p, c.command);
         EXPECT_EQ(ports.At(3).written, c.sent) << c.radio << " " << c.command;
@@ -52,8 +52,8 @@ TEST_F(CatTest, FrequencySettingsInTheDigitsTheRadioAnswersWith) {
     struct Case { int radio; int learned; std::string sent; };
     for (Case c : {Case{462, 9, "FA014074000;"}, Case{570, 8, "FA14074000;"}, Case{1234, 8, "FA14074000;"},
                    Case{462, 0, "FA14074000;"}, Case{570, 0, "FA014074000;"}}) {
-        p.radioId = c.radio;
-        p.frequencyDigits = c.learned;
+        p.link.radioId = c.radio;
+        p.link.frequencyDigits = c.learned;
         ports.At(3).written.clear();
         SendRadio(p, "FA014074000");
         EXPECT_EQ(ports.At(3).written, c.sent) << c.radio << " " << c.learned;
@@ -62,8 +62,8 @@ TEST_F(CatTest, FrequencySettingsInTheDigitsTheRadioAnswersWith) {
 
 TEST_F(CatTest, OtherCommandsAreNeverRewritten) {
     for (int radio : {0, 241, 362, 462, 570}) {
-        p.radioId = radio;
-        p.vfoBActive = true;
+        p.link.radioId = radio;
+        p.tuning.vfoBActive = true;
         ports.At(3).written.clear();
         for (const char* command : {"ID", "FA", "FAB", "VS0", "MD01"}) SendRadio(p, command);
         EXPECT_EQ(ports.At(3).written, "ID;FB;FBB;VS0;MD01;");
@@ -72,7 +72,7 @@ TEST_F(CatTest, OtherCommandsAreNeverRewritten) {
 
 TEST_F(CatTest, QueriesAreTracedAsSentAndAsReceived) {
     EnableTrace();
-    p.radioId = 462;
+    p.link.radioId = 462;
     ports.Attach(3, [](const std::string& bytes) { return bytes == "FA;" ? std::string("FA14074000;") : ""; });
     EXPECT_EQ(Ask("FA"), "FA14074000;");
     SendRadio(p, "FA014074000");  // a setting: no answer, no RX line
@@ -81,7 +81,7 @@ TEST_F(CatTest, QueriesAreTracedAsSentAndAsReceived) {
 }
 
 TEST_F(CatTest, ClosedPortLosesCommandsSilently) {
-    p.comPort = 0;
+    p.config.comPort = 0;
     SendRadio(p, "FA007100000");
     EXPECT_EQ(Ask("FA"), "");
     EXPECT_EQ(ports.At(3).written, "");
@@ -92,7 +92,7 @@ TEST_F(CatTest, SendFrequencyPadsToNineDigits) {
     for (Case c : {Case{7074000, "FA007074000;"}, Case{14074000, "FA014074000;"}, Case{145500000, "FA145500000;"},
                    Case{1000000, "FA001000000;"}, Case{500000, "FA000500000;"}}) {
         ports.At(3).written.clear();
-        p.frequencyHz = c.hz;
+        p.tuning.frequencyHz = c.hz;
         SendFrequency(p);
         EXPECT_EQ(ports.At(3).written, c.sent);
     }
@@ -103,10 +103,10 @@ TEST_F(CatTest, StepToWholeKhzMovesUpInUsbAndDownOtherwise) {
     for (Case c : {Case{2, 14074000, 14075000}, Case{2, 14074300, 14075000}, Case{1, 7074500, 7074000},
                    Case{1, 7074000, 7073000}, Case{3, 7030999, 7030000}}) {
         ports.At(3).written.clear();
-        p.modeNumber = c.mode;
-        p.frequencyHz = c.from;
+        p.tuning.modeNumber = c.mode;
+        p.tuning.frequencyHz = c.from;
         StepToWholeKhz(p);
-        EXPECT_EQ(p.frequencyHz, c.to);
+        EXPECT_EQ(p.tuning.frequencyHz, c.to);
         EXPECT_EQ(ports.At(3).written, FrequencyCommand(c.to) + ";");
     }
 }
@@ -136,7 +136,7 @@ TEST_F(CatTest, QueryWaitsForItsOwnAnswerWholeAndLeavesWhatFollows) {
     const long long start = clock.steadyMs;
     EXPECT_EQ(Ask("GT0"), "GT03;");  // the earlier answer is nobody's
     EXPECT_EQ(clock.steadyMs - start, 300);
-    EXPECT_EQ(p.receivedText, "FA0071");
+    EXPECT_EQ(p.link.receivedText, "FA0071");
 }
 
 TEST_F(CatTest, QueryNobodyAnswersEndsByTheReadDeadline) {
@@ -152,7 +152,7 @@ TEST_F(CatTest, AWriteThePortCannotFinishLosesTheLink) {
     messages.lines.clear();
     SendRadio(p, "FA");
     std::string errors = Told();
-    EXPECT_EQ(p.linkPhase, LinkPhase::Closed);
+    EXPECT_EQ(p.link.linkPhase, LinkPhase::Closed);
     EXPECT_FALSE(ports.At(3).open);
     EXPECT_NE(errors.find("could not be written"), std::string::npos) << errors;
     EXPECT_EQ(sound.Heard(), std::vector<std::string>{"nc"});

@@ -26,7 +26,7 @@ protected:
     bool WasSent(const std::string& command) { return CountOf(Sent(), command) > 0; }
     int OpenAttempts() { return ports.At(kRadioPort).openAttempts; }
     void TickUntilConnected() {
-        for (int i = 0; i < 60 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
+        for (int i = 0; i < 60 && p.link.linkPhase != LinkPhase::Connected; ++i) Tick();
     }
     // The words said after the last "nc", without the pauses of the exchanges.
     Lines WordsAfterTheOutage() {
@@ -43,7 +43,7 @@ TEST_F(RadioLinkTest, UnpluggedRadioIsSaidOnceAndItsPortTriedEverySecondUntilItI
     Tick();
     EXPECT_EQ(sound.Heard(), Lines{"nc"});
     EXPECT_FALSE(ports.At(kRadioPort).open);
-    EXPECT_NE(p.linkPhase, LinkPhase::Connected);
+    EXPECT_NE(p.link.linkPhase, LinkPhase::Connected);
 
     const int attempts = OpenAttempts();
     Tick(100);  // 5 s
@@ -54,7 +54,7 @@ TEST_F(RadioLinkTest, UnpluggedRadioIsSaidOnceAndItsPortTriedEverySecondUntilItI
     ports.Replug(kRadioPort);
     TickUntilConnected();
     std::string errors = Told();
-    ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
+    ASSERT_EQ(p.link.linkPhase, LinkPhase::Connected);
     EXPECT_TRUE(ports.At(kRadioPort).open);
     EXPECT_EQ(ports.At(kRadioPort).stopBits, 2);  // reopened with the radio port's settings
     EXPECT_EQ(ports.At(kRadioPort).speed, 38400);
@@ -71,7 +71,7 @@ TEST_F(RadioLinkTest, HungUpLineIsClosedAndReopenedAtTheSameName) {
     EXPECT_EQ(sound.Heard(), Lines{"nc"});
     EXPECT_FALSE(ports.At(kRadioPort).open);
     TickUntilConnected();
-    ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
+    ASSERT_EQ(p.link.linkPhase, LinkPhase::Connected);
     EXPECT_TRUE(WasSent("ID;"));
     EXPECT_EQ(WordsAfterTheOutage().front(), "connected");
 }
@@ -97,13 +97,13 @@ TEST_F(RadioLinkTest, RadioSilentForFiveSecondsIsSaidOnceAndConnectsWhenItAnswer
     std::string errors = Told();
     EXPECT_EQ(Heard("nc"), 1);
     EXPECT_EQ(LinesIn(errors), 1) << errors;
-    EXPECT_NE(p.linkPhase, LinkPhase::Connected);
+    EXPECT_NE(p.link.linkPhase, LinkPhase::Connected);
     EXPECT_TRUE(ports.At(kRadioPort).open);  // a silent radio keeps its port
 
     ports.Attach(kRadioPort, [this](const std::string& bytes) { return radio->Receive(bytes); });
     ClearRecords();
     TickUntilConnected();
-    ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
+    ASSERT_EQ(p.link.linkPhase, LinkPhase::Connected);
     EXPECT_TRUE(WasSent("ID;"));
     EXPECT_EQ(WordsAfterTheOutage().front(), "connected");
 }
@@ -126,11 +126,11 @@ TEST_F(RadioLinkTest, PortMissingAtStartIsOpenedWhenItAppears) {
     ports.Unplug(kRadioPort);
     Start();
     Tick(30);
-    EXPECT_NE(p.linkPhase, LinkPhase::Connected);
+    EXPECT_NE(p.link.linkPhase, LinkPhase::Connected);
     EXPECT_EQ(sound.Heard(), (Lines{"keldar", "3", "point", "5", "portnf"}));  // once, not at every retry
     ports.Replug(kRadioPort);
     TickUntilConnected();
-    EXPECT_EQ(p.linkPhase, LinkPhase::Connected);
+    EXPECT_EQ(p.link.linkPhase, LinkPhase::Connected);
 }
 
 TEST_F(RadioLinkTest, RadioKeyedWhenItsLineWasLostIsUnkeyedFirstWhenItIsBack) {
@@ -146,7 +146,7 @@ TEST_F(RadioLinkTest, RadioKeyedWhenItsLineWasLostIsUnkeyedFirstWhenItIsBack) {
     ASSERT_FALSE(Sent().empty());
     EXPECT_EQ(Sent().front(), "TX0;");
     EXPECT_FALSE(radio->transmitting());
-    EXPECT_FALSE(p.transmitKeyed);
+    EXPECT_FALSE(p.meters.transmitKeyed);
 }
 
 }  // namespace

@@ -50,11 +50,11 @@ TEST_F(RelayTest, FrequencyQueryIsForwardedAndItsAnswerWrittenBackAndShown) {
     RelayTick();
     EXPECT_EQ(Sent().front(), "FA;");
     EXPECT_EQ(Answers(), (Lines{"FA014074000;"}));
-    EXPECT_EQ(p.frequencyHz, 14074000);
-    EXPECT_EQ(p.displayFrequency, " 14.074000");
+    EXPECT_EQ(p.tuning.frequencyHz, 14074000);
+    EXPECT_EQ(p.tuning.displayFrequency, " 14.074000");
     ASSERT_FALSE(screen.PrintedAt(285, 150).empty());
     EXPECT_EQ(screen.PrintedAt(285, 150).back().substr(0, 10), " 14.074000");
-    EXPECT_TRUE(p.tunedElsewhere);
+    EXPECT_TRUE(p.relay.tunedElsewhere);
 }
 
 TEST_F(RelayTest, TraceShowsReceivedSentAnsweredAndWrittenBackInOrder) {
@@ -88,7 +88,7 @@ TEST_F(RelayTest, SeveralCommandsInOneReadAreAllForwardedAndAnsweredInOrder) {
         RelayTick();
         EXPECT_EQ(RelayedToRadio(), c.toRadio) << c.written;
         EXPECT_EQ(Answers(), c.answers) << c.written;
-        EXPECT_TRUE(p.relayBuffer.empty()) << c.written;
+        EXPECT_TRUE(p.relay.relayBuffer.empty()) << c.written;
     }
 }
 
@@ -97,7 +97,7 @@ TEST_F(RelayTest, CommandSplitAcrossReadsIsForwardedOnceWhole) {
     RelayTick();
     EXPECT_TRUE(RelayedToRadio().empty());
     EXPECT_TRUE(Answers().empty());
-    EXPECT_EQ(p.relayBuffer, "AG");
+    EXPECT_EQ(p.relay.relayBuffer, "AG");
     ClearRecords();
     Write("0;");
     RelayTick();
@@ -115,17 +115,17 @@ TEST_F(RelayTest, LongBurstIsAnsweredWholeAndInOrderOverSeveralTicks) {
     const std::string frequency = "FA00" + std::to_string(radio->frequencyA()) + ";";
     for (std::size_t i = 0; i < Answers().size(); ++i) EXPECT_EQ(Answers()[i], i % 2 ? "ID0670;" : frequency) << i;
     EXPECT_EQ(ports.At(kRelay).incoming, "");
-    EXPECT_TRUE(p.relayBuffer.empty());
+    EXPECT_TRUE(p.relay.relayBuffer.empty());
 }
 
 TEST_F(RelayTest, BufferFullWithoutSemicolonIsDroppedAndTheRelayGoesOn) {
     Write(std::string(253, 'X'));
     RelayTick();
-    EXPECT_EQ(p.relayBuffer.size(), 253u);  // one byte short of full: may still become a command
+    EXPECT_EQ(p.relay.relayBuffer.size(), 253u);  // one byte short of full: may still become a command
     ClearRecords();
     Write("X");
     RelayTick();
-    EXPECT_TRUE(p.relayBuffer.empty());
+    EXPECT_TRUE(p.relay.relayBuffer.empty());
     EXPECT_TRUE(RelayedToRadio().empty());
     ClearRecords();
     Write("ID;");
@@ -135,7 +135,7 @@ TEST_F(RelayTest, BufferFullWithoutSemicolonIsDroppedAndTheRelayGoesOn) {
 }
 
 TEST_F(RelayTest, CommandsGoOutVerbatimWhileSplitIsOn) {
-    p.vfoBActive = true;
+    p.tuning.vfoBActive = true;
     Write("FA;FA014074000;");
     RelayTick();
     EXPECT_EQ(RelayedToRadio(), (Lines{"FA;", "FA014074000;"}));
@@ -151,7 +151,7 @@ TEST_F(RelayTest, EightDigitRadioGetsTheProgramsCommandUncutAndItsAnswerIsShown)
     EXPECT_EQ(RelayedToRadio(), (Lines{"FA14074000;", "FA;"}));
     EXPECT_EQ(radio->frequencyA(), 14074000);
     EXPECT_EQ(Answers(), (Lines{"FA14074000;"}));
-    EXPECT_EQ(p.displayFrequency, " 14.074000");
+    EXPECT_EQ(p.tuning.displayFrequency, " 14.074000");
 }
 
 // The count of digits the panel learned is its own business: the other program's
@@ -161,13 +161,13 @@ TEST_F(RelayTest, RadioAnsweringOtherDigitsThanItsRowGetsAndGivesThemVerbatim) {
     for (const Case& c : {Case{670, 8, "FA14074000;"}, Case{462, 9, "FA014074000;"}}) {
         Restart();
         StartWithRadio(c.model, c.digits);
-        ASSERT_EQ(p.frequencyDigits, c.digits) << c.model;
+        ASSERT_EQ(p.link.frequencyDigits, c.digits) << c.model;
         Write(std::string(c.command) + "FA;");
         RelayTick();
         EXPECT_EQ(RelayedToRadio(), (Lines{c.command, "FA;"})) << c.model;
         EXPECT_EQ(radio->frequencyA(), 14074000) << c.model;
         EXPECT_EQ(Answers(), (Lines{c.command})) << c.model;
-        EXPECT_EQ(p.displayFrequency, " 14.074000") << c.model;
+        EXPECT_EQ(p.tuning.displayFrequency, " 14.074000") << c.model;
     }
 }
 
@@ -183,12 +183,12 @@ TEST_F(RelayTest, EveryRadioModeCodeShowsItsPanelModeAndThePanelSendsNothing) {
         {'9', 2, "USB"}, {'7', 3, "CW"},  {'A', 7, "FM"},  {'D', 4, "AM"},
     };
     for (const Case& c : cases) {
-        p.modeNumber = c.mode == 1 ? 2 : 1;
+        p.tuning.modeNumber = c.mode == 1 ? 2 : 1;
         ClearRecords();
         const std::string command = std::string("MD0") + c.code + ";";
         Write(command);
         RelayTick();
-        EXPECT_EQ(p.modeNumber, c.mode) << c.code;
+        EXPECT_EQ(p.tuning.modeNumber, c.mode) << c.code;
         EXPECT_EQ(radio->mode(), c.code);
         ASSERT_FALSE(screen.PrintedAt(50, 45).empty()) << c.code;
         const std::string shown = screen.PrintedAt(50, 45).back();
@@ -200,28 +200,28 @@ TEST_F(RelayTest, EveryRadioModeCodeShowsItsPanelModeAndThePanelSendsNothing) {
 }
 
 TEST_F(RelayTest, QsyAndModeFromTheProgramAreNotUndoneByThePanel) {
-    p.toneActive = 1;
-    p.toneText = "012";
+    p.tuning.toneActive = 1;
+    p.tuning.toneText = "012";
     Write("FA014074000;MD0C;");
     RelayTick();
     EXPECT_EQ(RelayedToRadio(), (Lines{"FA014074000;", "MD0C;"}));
     EXPECT_EQ(radio->frequencyA(), 14074000);
     EXPECT_EQ(radio->mode(), 'C');
-    EXPECT_EQ(p.modeNumber, 2);
-    EXPECT_EQ(p.toneActive, 1);  // the radio's tone was not touched, so neither is the panel's
+    EXPECT_EQ(p.tuning.modeNumber, 2);
+    EXPECT_EQ(p.tuning.toneActive, 1);  // the radio's tone was not touched, so neither is the panel's
     Tick(4);
-    EXPECT_EQ(p.displayFrequency, " 14.074000");  // from the panel's own poll
+    EXPECT_EQ(p.tuning.displayFrequency, " 14.074000");  // from the panel's own poll
 }
 
 TEST_F(RelayTest, ModeQueryIsAnsweredAndARefusedModeLeavesThePanelsMode) {
     Write("MD0;");
     RelayTick();
     EXPECT_EQ(Answers(), (Lines{"MD01;"}));
-    const int before = p.modeNumber;
+    const int before = p.tuning.modeNumber;
     Write("MD0Z;");
     RelayTick();
     EXPECT_EQ(Answers(), (Lines{"MD01;", "?;"}));
-    EXPECT_EQ(p.modeNumber, before);
+    EXPECT_EQ(p.tuning.modeNumber, before);
 }
 
 // A query without an answer (here a lone ";") reaches the program as a refusal, not silence.
@@ -255,8 +255,8 @@ TEST_F(RelayTest, PollAnswerThatCameTooLateIsNotHandedToTheProgram) {
 TEST_F(RelayTest, ARelayedAnswerComingLateIsTheRelaysAndNoPollAnswerReachesIt) {
     for (int ms : {150, 900}) {
         ports.At(kRadioPort).answerDelayMs = ms;
-        for (int i = 0; i < 4 && !p.exchangeInFlight; ++i) Tick();  // a poll is in flight
-        ASSERT_TRUE(p.exchangeInFlight) << ms;
+        for (int i = 0; i < 4 && !p.link.exchangeInFlight; ++i) Tick();  // a poll is in flight
+        ASSERT_TRUE(p.link.exchangeInFlight) << ms;
         ports.At(kRelay).writes.clear();
         Write("IF;");
         for (int i = 0; i < 60 && Answers().empty(); ++i) Tick();  // polls and their late answers meanwhile
@@ -271,8 +271,8 @@ TEST_F(RelayTest, ARelayedAnswerComingLateIsTheRelaysAndNoPollAnswerReachesIt) {
 
 TEST_F(RelayTest, RelayIsServedWhenItsBytesArriveAfterTheExchangeInFlight) {
     ports.At(kRadioPort).answerDelayMs = 30;
-    for (int i = 0; i < 4 && !p.exchangeInFlight; ++i) Tick();
-    ASSERT_TRUE(p.exchangeInFlight);
+    for (int i = 0; i < 4 && !p.link.exchangeInFlight; ++i) Tick();
+    ASSERT_TRUE(p.link.exchangeInFlight);
     ClearRecords();
     Write("ID;");
     OnWindowEvent(p, {EventKind::Input, 0});
@@ -366,9 +366,9 @@ TEST_F(RelayPortTest, WithoutAFolderEntryAPseudoTerminalIsMadeAndKept) {
 TEST_F(RelayPortTest, RadioLostAndFoundKeepsTheRelaysPseudoTerminalAndAnswersTheProgram) {
     StartWithRelay("relay=5");
     ports.HangUp(kRadioPort);
-    for (int i = 0; i < 60 && p.linkPhase == LinkPhase::Connected; ++i) Tick();
-    for (int i = 0; i < 60 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
-    ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
+    for (int i = 0; i < 60 && p.link.linkPhase == LinkPhase::Connected; ++i) Tick();
+    for (int i = 0; i < 60 && p.link.linkPhase != LinkPhase::Connected; ++i) Tick();
+    ASSERT_EQ(p.link.linkPhase, LinkPhase::Connected);
     EXPECT_EQ(ports.At(5).pseudoTerminalOpens, 1);
     EXPECT_EQ(ports.At(5).opens, 0);  // never the port table's /dev/ttyS4
     EXPECT_TRUE(ports.At(5).pseudoTerminal);
@@ -396,7 +396,7 @@ TEST_F(RelayPortTest, ProgramThatKeyedAndClosedItsPortIsUnkeyedAndTheOperatorHea
 TEST_F(RelayPortTest, SpaceUnkeysWhatTheProgramKeyed) {
     StartWithRelay("relay=5");
     Tick(4);  // the first frequency answers after identification
-    ASSERT_NE(p.frequencyHz, 0);
+    ASSERT_NE(p.tuning.frequencyHz, 0);
     ports.Deliver(5, "TX1;");
     Tick(2);
     ASSERT_TRUE(radio->transmitting());
@@ -422,7 +422,7 @@ TEST_F(RelayPortTest, TheProgramUnkeyingWhatTheOperatorKeyedIsHeardAndSpaceKeysA
     Tick(2);
     EXPECT_FALSE(radio->transmitting());
     EXPECT_EQ(Words(), (std::vector<std::string>{"tx", "on", "tx", "off"}));
-    EXPECT_FALSE(p.transmitKeyed);
+    EXPECT_FALSE(p.meters.transmitKeyed);
     Press(vk::Space);
     Tick(3);
     EXPECT_TRUE(radio->transmitting());

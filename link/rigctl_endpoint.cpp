@@ -27,19 +27,19 @@ constexpr std::size_t kWaitingLimit = 64 * 1024;
 NetworkService& Network(Panel& p) { return *p.io.network; }
 
 NetworkClient* ClientOf(Panel& p, int id) {
-    auto found = std::find_if(p.networkClients.begin(), p.networkClients.end(),
+    auto found = std::find_if(p.network.networkClients.begin(), p.network.networkClients.end(),
                               [id](const NetworkClient& c) { return c.id == id; });
-    return found == p.networkClients.end() ? nullptr : &*found;
+    return found == p.network.networkClients.end() ? nullptr : &*found;
 }
 
 void Trace(Panel& p, const std::string& line) {
-    if (p.traceEnabled) WriteTraceLine(p, line);
+    if (p.config.traceEnabled) WriteTraceLine(p, line);
 }
 
 // --- what clients do to the transmitter ---------------------------------------
 
 bool AnyClientKeyed(const Panel& p) {
-    return std::any_of(p.networkClients.begin(), p.networkClients.end(), [](const NetworkClient& c) {
+    return std::any_of(p.network.networkClients.begin(), p.network.networkClients.end(), [](const NetworkClient& c) {
         return c.keyed;
     });
 }
@@ -53,7 +53,7 @@ void SendUnkey(Panel& p) {
     SubmitExchange(p, std::move(unkey));
     // Written at once, or lost with the line: then it is owed, as the panel's own is,
     // to the port's reopening and to the way out.
-    if (p.linkPhase == LinkPhase::Closed) p.transmitOffOwed = true;
+    if (p.link.linkPhase == LinkPhase::Closed) p.meters.transmitOffOwed = true;
 }
 
 void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
@@ -62,7 +62,7 @@ void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
     const bool told = p.reports.transmitElsewhere != nullptr;
     if (told && on && !wasKeyed) p.reports.transmitElsewhere(p, true);
     // A "TX0" also ends what the operator keyed with Space.
-    const bool endsOperatorsKeying = !on && p.transmitKeyed;
+    const bool endsOperatorsKeying = !on && p.meters.transmitKeyed;
     if (told && !on && ((wasKeyed && !AnyClientKeyed(p)) || endsOperatorsKeying)) p.reports.transmitElsewhere(p, false);
 }
 
@@ -70,7 +70,7 @@ void NoteTransmit(Panel& p, NetworkClient& client, bool on) {
 
 // The panel's display follows VFO A, or VFO B in split: the other VFO's frequency
 // is only remembered.
-bool DisplayedVfo(const Panel& p, bool vfoB) { return p.vfoBActive == vfoB; }
+bool DisplayedVfo(const Panel& p, bool vfoB) { return p.tuning.vfoBActive == vfoB; }
 
 // "A" or "B" and 9 digits, as the panel keeps a VFO's frequency.
 std::string VfoText(char letter, int hz) {
@@ -81,14 +81,14 @@ std::string VfoText(char letter, int hz) {
 
 // `setting`: the frequency command the radio took, its letters and the radio's digits.
 void ShowFrequencySet(Panel& p, const std::string& setting) {
-    if (p.linkPhase != LinkPhase::Connected || setting.size() < 3) return;
+    if (p.link.linkPhase != LinkPhase::Connected || setting.size() < 3) return;
     const int hz = WholeNumberOf(Mid(setting, 3));
     const bool vfoB = setting[1] == 'B';
     if (!DisplayedVfo(p, vfoB)) {
-        (vfoB ? p.vfoBText : p.vfoAText) = VfoText(vfoB ? 'B' : 'A', hz);
+        (vfoB ? p.tuning.vfoBText : p.tuning.vfoAText) = VfoText(vfoB ? 'B' : 'A', hz);
         return;
     }
-    p.tunedElsewhere = true;  // as for the relay: the band records keep the operator's frequencies
+    p.relay.tunedElsewhere = true;  // as for the relay: the band records keep the operator's frequencies
     if (p.reports.relayedFrequency) p.reports.relayedFrequency(p, setting.substr(0, 2) + ZeroPadded(hz, 9) + ";");
 }
 
@@ -100,26 +100,26 @@ int WidthStepOf(const std::vector<CatStep>& steps) {
 }
 
 void RememberMode(Panel& p, std::string mode, std::string width) {
-    p.heardMode = {std::move(mode), std::move(width), p.settingsSent, p.modeNumber, p.widthSetting};
+    p.network.heardMode = {std::move(mode), std::move(width), p.link.settingsSent, p.tuning.modeNumber, p.settings.widthSetting};
 }
 
 void ShowModeSet(Panel& p, const std::vector<std::string>& args, const std::vector<CatStep>& steps) {
     const char code = args.empty() ? 0 : RadioCodeOfHamlibMode(args[0]);
     if (code == 0) return;
-    p.tunedElsewhere = true;
+    p.relay.tunedElsewhere = true;
     ShowModeChosenElsewhere(p, code);
     const int step = WidthStepOf(steps);
-    p.heardMode.mode.clear();  // a new mode brings the radio's own width for it
+    p.network.heardMode.mode.clear();  // a new mode brings the radio's own width for it
     if (step == 0) return;
-    p.widthSetting = step;
+    p.settings.widthSetting = step;
     RememberMode(p, std::string("MD0") + code + ";", steps[1].command + ";");
 }
 
 // The panel follows a program's split: the display goes to the transmit VFO.
 void ShowSplitSet(Panel& p, bool on) {
-    if (p.vfoBActive == on) return;
-    if (on) p.vfoAText = VfoText('A', p.frequencyHz);
-    p.vfoBActive = on;
+    if (p.tuning.vfoBActive == on) return;
+    if (on) p.tuning.vfoAText = VfoText('A', p.tuning.frequencyHz);
+    p.tuning.vfoBActive = on;
     if (p.reports.splitElsewhere) p.reports.splitElsewhere(p, on);
 }
 
@@ -147,28 +147,28 @@ void ApplyToPanel(Panel& p, NetworkClient& client, const RigctlRequest& request,
 constexpr long long kFreshFrequencyMs = 500;
 
 long long FreshReceiveHz(const Panel& p) {
-    if (p.vfoBActive || p.frequencyHeardMs < 0 || !StartsWith(p.lastFrequencyAnswer, "FA")) return 0;
-    if (p.frequencyHeardSettings != p.settingsSent) return 0;
-    if (p.io.clock->SteadyMs() - p.frequencyHeardMs > kFreshFrequencyMs) return 0;
-    return p.frequencyHz;
+    if (p.tuning.vfoBActive || p.link.frequencyHeardMs < 0 || !StartsWith(p.tuning.lastFrequencyAnswer, "FA")) return 0;
+    if (p.link.frequencyHeardSettings != p.link.settingsSent) return 0;
+    if (p.io.clock->SteadyMs() - p.link.frequencyHeardMs > kFreshFrequencyMs) return 0;
+    return p.tuning.frequencyHz;
 }
 
 bool ModeStillHeld(const Panel& p) {
-    const Panel::HeardMode& heard = p.heardMode;
-    return !heard.mode.empty() && heard.settingsSent == p.settingsSent && heard.modeNumber == p.modeNumber &&
-           heard.widthSetting == p.widthSetting;
+    const NetworkState::HeardMode& heard = p.network.heardMode;
+    return !heard.mode.empty() && heard.settingsSent == p.link.settingsSent && heard.modeNumber == p.tuning.modeNumber &&
+           heard.widthSetting == p.settings.widthSetting;
 }
 
 RigctlContext ContextOf(const Panel& p) {
     RigctlContext context;
     context.model = &ModelOf(p);
-    context.split = p.vfoBActive;
+    context.split = p.tuning.vfoBActive;
     context.frequencyDigits = FrequencyDigitsOf(p);
-    context.transmitting = p.transmitKeyed || p.relayKeyed || AnyClientKeyed(p);
+    context.transmitting = p.meters.transmitKeyed || p.relay.relayKeyed || AnyClientKeyed(p);
     context.receiveHz = FreshReceiveHz(p);
     if (ModeStillHeld(p)) {
-        context.modeAnswer = p.heardMode.mode;
-        context.widthAnswer = p.heardMode.width;
+        context.modeAnswer = p.network.heardMode.mode;
+        context.widthAnswer = p.network.heardMode.width;
     }
     return context;
 }
@@ -188,7 +188,7 @@ void Drop(Panel& p, int id) {
     CancelExchangesOf(p, Asker::Network, id);
     Network(p).Close(id);
     Trace(p, "***NET" + std::to_string(id) + " closed");
-    std::erase_if(p.networkClients, [id](const NetworkClient& c) { return c.id == id; });
+    std::erase_if(p.network.networkClients, [id](const NetworkClient& c) { return c.id == id; });
 }
 
 // An answer on one trace line: its line ends as blanks.
@@ -238,7 +238,7 @@ void SubmitStep(Panel& p, int id, std::shared_ptr<Pending> pending) {
 
 // Requests that need the radio are answered with an I/O error until it is connected
 // (identified): they never wait for it.
-bool RadioReady(const Panel& p) { return p.linkPhase == LinkPhase::Connected; }
+bool RadioReady(const Panel& p) { return p.link.linkPhase == LinkPhase::Connected; }
 
 void Handle(Panel& p, NetworkClient& client, const std::string& line) {
     const int id = client.id;
@@ -299,7 +299,7 @@ bool TakeInput(Panel& p, NetworkClient& client) {
 // that connect and say nothing never lock out one that has something to ask.
 void MakeRoom(Panel& p) {
     const auto silentLongest = std::min_element(
-        p.networkClients.begin(), p.networkClients.end(),
+        p.network.networkClients.begin(), p.network.networkClients.end(),
         [](const NetworkClient& a, const NetworkClient& b) { return a.lastHeardMs < b.lastHeardMs; });
     const int id = silentLongest->id;
     const long long silentSeconds = (p.io.clock->SteadyMs() - silentLongest->lastHeardMs) / 1000;
@@ -316,8 +316,8 @@ void MakeRoom(Panel& p) {
 
 void AcceptClients(Panel& p) {
     for (int id = Network(p).Accept(); id != 0; id = Network(p).Accept()) {
-        if (p.networkClients.size() >= kClientLimit) MakeRoom(p);
-        p.networkClients.push_back(NetworkClient{id, "", 0, 0, p.io.clock->SteadyMs()});
+        if (p.network.networkClients.size() >= kClientLimit) MakeRoom(p);
+        p.network.networkClients.push_back(NetworkClient{id, "", 0, 0, p.io.clock->SteadyMs()});
         Trace(p, "***NET" + std::to_string(id) + " connected");
     }
 }
@@ -339,28 +339,28 @@ void ServeClient(Panel& p, int id) {
 }  // namespace
 
 void StartNetworkEndpoint(Panel& p) {
-    if (p.rigctldPort <= 0 || p.io.network == nullptr) return;
-    const std::string where = p.rigctldAddress + ":" + std::to_string(p.rigctldPort);
-    const std::string why = Network(p).Listen(p.rigctldAddress, p.rigctldPort);
+    if (p.config.rigctldPort <= 0 || p.io.network == nullptr) return;
+    const std::string where = p.config.rigctldAddress + ":" + std::to_string(p.config.rigctldPort);
+    const std::string why = Network(p).Listen(p.config.rigctldAddress, p.config.rigctldPort);
     if (!why.empty()) {
         ReportProblem(p, "network endpoint " + where + ": " + why + "; the panel runs without it");
         return;
     }
-    p.networkListening = true;
+    p.network.networkListening = true;
 }
 
 void ServiceNetworkEndpoint(Panel& p) {
-    if (!p.networkListening) return;
+    if (!p.network.networkListening) return;
     AcceptClients(p);
     std::vector<int> ids;
-    for (const NetworkClient& c : p.networkClients) ids.push_back(c.id);
+    for (const NetworkClient& c : p.network.networkClients) ids.push_back(c.id);
     for (int id : ids) ServeClient(p, id);
 }
 
 void StopNetworkEndpoint(Panel& p) {
-    if (!p.networkListening) return;
+    if (!p.network.networkListening) return;
     std::vector<int> ids;
-    for (const NetworkClient& c : p.networkClients) ids.push_back(c.id);
+    for (const NetworkClient& c : p.network.networkClients) ids.push_back(c.id);
     for (int id : ids) Drop(p, id);  // the unkeying is written at once, transmit off being urgent
-    p.networkListening = false;
+    p.network.networkListening = false;
 }

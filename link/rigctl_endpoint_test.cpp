@@ -45,7 +45,7 @@ protected:
 TEST_F(EndpointTest, ListensOnTheLoopbackAddressAtTheConfiguredPort) {
     EXPECT_EQ(network.address, "127.0.0.1");
     EXPECT_EQ(network.port, 4532);
-    EXPECT_TRUE(p.networkListening);
+    EXPECT_TRUE(p.network.networkListening);
 }
 
 TEST_F(EndpointTest, HamlibsClientSessionForBothFrequencyWidths) {
@@ -64,11 +64,11 @@ TEST_F(EndpointTest, HamlibsClientSessionForBothFrequencyWidths) {
         EXPECT_NE(state.find("\ndone\n"), std::string::npos) << c.model;
         EXPECT_EQ(Ask(client, "F 14074000\n"), "RPRT 0\n") << c.model;
         EXPECT_EQ(radio->frequencyA(), 14074000) << c.model;
-        EXPECT_EQ(p.frequencyHz, 14074000) << c.model;  // the panel shows what the program chose
+        EXPECT_EQ(p.tuning.frequencyHz, 14074000) << c.model;  // the panel shows what the program chose
         EXPECT_EQ(Ask(client, "f\n"), "14074000\n") << c.model;
         EXPECT_EQ(Ask(client, "M USB 2400\n"), "RPRT 0\n") << c.model;
         EXPECT_EQ(radio->mode(), '2') << c.model;
-        EXPECT_EQ(p.modeNumber, 2) << c.model;
+        EXPECT_EQ(p.tuning.modeNumber, 2) << c.model;
         EXPECT_EQ(Ask(client, "m\n"), "USB\n2400\n") << c.model;
         EXPECT_EQ(Ask(client, "T 1\n"), "RPRT 0\n") << c.model;
         EXPECT_TRUE(radio->transmitting()) << c.model;
@@ -125,30 +125,30 @@ TEST_F(EndpointTest, RadioFoundInSplitIsReportedAsHamlibReportsSplit) {
         Start();
         Connect();
         ClearRecords();
-        ASSERT_TRUE(p.vfoBActive) << model;
+        ASSERT_TRUE(p.tuning.vfoBActive) << model;
         EXPECT_EQ(radio->frequencyB(), radio->frequencyA()) << model;  // what was said is true of both
         const int client = network.Connect();
         EXPECT_EQ(Ask(client, "v\n"), "VFOA\n") << model;
         EXPECT_EQ(Ask(client, "s\n"), "1\nVFOB\n") << model;
         EXPECT_EQ(Ask(client, "F 7120000\n"), "RPRT 0\n") << model;
         EXPECT_EQ(radio->frequencyA(), 7120000) << model;
-        EXPECT_EQ(p.vfoAText, "A007120000") << model;  // remembered, not shown: the display is VFO B's
-        EXPECT_NE(p.frequencyHz, 7120000) << model;
+        EXPECT_EQ(p.tuning.vfoAText, "A007120000") << model;  // remembered, not shown: the display is VFO B's
+        EXPECT_NE(p.tuning.frequencyHz, 7120000) << model;
         EXPECT_EQ(Ask(client, "f\n"), "7120000\n") << model;
         EXPECT_EQ(Ask(client, "I 7105000\n"), "RPRT 0\n") << model;
         EXPECT_EQ(radio->frequencyB(), 7105000) << model;
-        EXPECT_EQ(p.frequencyHz, 7105000) << model;
+        EXPECT_EQ(p.tuning.frequencyHz, 7105000) << model;
         EXPECT_EQ(Ask(client, "i\n"), "7105000\n") << model;
         EXPECT_EQ(Ask(client, "V VFOA\n"), "RPRT 0\n") << model;
         EXPECT_EQ(Ask(client, "V VFOB\n"), "RPRT -11\n") << model;
         EXPECT_EQ(Ask(client, "v\n"), "VFOA\n") << model;
         EXPECT_EQ(Ask(client, "S 0 VFOA\n"), "RPRT 0\n") << model;
         EXPECT_FALSE(radio->transmitOnB()) << model;
-        EXPECT_FALSE(p.vfoBActive) << model;
+        EXPECT_FALSE(p.tuning.vfoBActive) << model;
         EXPECT_EQ(Ask(client, "s\n"), "0\nVFOA\n") << model;
         EXPECT_EQ(Ask(client, "S 1 VFOB\n"), "RPRT 0\n") << model;
         EXPECT_TRUE(radio->transmitOnB()) << model;
-        EXPECT_TRUE(p.vfoBActive) << model;
+        EXPECT_TRUE(p.tuning.vfoBActive) << model;
         EXPECT_EQ(Said("split"), 2) << model;  // split off, split
         EXPECT_EQ(Said("off"), 1) << model;
         const Lines sent = NotPolls();
@@ -193,13 +193,13 @@ TEST_F(EndpointTest, FrequencyInAnyNumberFormIsShownAsSentAndOneOutsideCoverageI
     const int client = network.Connect();
     EXPECT_EQ(Ask(client, "F 1.4074e7\n"), "RPRT 0\n");
     EXPECT_EQ(radio->frequencyA(), 14074000);
-    EXPECT_EQ(p.frequencyHz, 14074000);
+    EXPECT_EQ(p.tuning.frequencyHz, 14074000);
     for (const auto& shown : screen.PrintedAt(285, 150)) EXPECT_EQ(shown.substr(0, 10), " 14.074000");
     for (const char* line : {"F -7074000\n", "F 1e300\n", "F 99999999999999999999\n", "F 470000001\n", "F nan\n"}) {
         ClearRecords();
         EXPECT_EQ(Ask(client, line), "RPRT -1\n") << line;
         EXPECT_TRUE(NotPolls().empty()) << line;
-        EXPECT_EQ(p.frequencyHz, 14074000) << line;
+        EXPECT_EQ(p.tuning.frequencyHz, 14074000) << line;
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(EndpointTest, OverlongLineOrEndlessBytesLetOnlyTheirSenderGo) {
     EXPECT_TRUE(network.clients[endless].closed);
     EXPECT_TRUE(network.clients[flood].closed);
     EXPECT_FALSE(network.clients[good].closed);
-    EXPECT_EQ(p.networkClients.size(), 1u);
+    EXPECT_EQ(p.network.networkClients.size(), 1u);
     EXPECT_NE(Told().find("longer than 1 KiB"), std::string::npos);
 }
 
@@ -252,7 +252,7 @@ TEST_F(EndpointTest, KeyedClientThatGoesAwayIsUnkeyedAndTheOperatorHearsIt) {
     Tick(2);
     EXPECT_FALSE(radio->transmitting());
     EXPECT_EQ(sound.Heard(), (Lines{"tx", "on", "tx", "off"}));
-    EXPECT_TRUE(p.networkClients.empty());
+    EXPECT_TRUE(p.network.networkClients.empty());
 }
 
 TEST_F(EndpointTest, EveryWayOutUnkeysWhatAClientKeyed) {
@@ -303,7 +303,7 @@ TEST_F(EndpointTest, AFullEndpointLetsGoOfTheClientSilentLongest) {
         EXPECT_FALSE(network.clients[newcomer].closed) << wave;
         Ask(talker, "f\n");
     }
-    EXPECT_EQ(p.networkClients.size(), 32u);
+    EXPECT_EQ(p.network.networkClients.size(), 32u);
     EXPECT_FALSE(network.clients[idle[9]].closed);
     EXPECT_NE(Told().find("network endpoint: 32 programs at once; the one silent longest is let go"),
               std::string::npos) << Told();
@@ -378,7 +378,7 @@ TEST_F(EndpointTest, AClientUnkeyingWhatTheOperatorKeyedIsHeardAndSpaceKeysAgain
     EXPECT_EQ(Ask(client, "T 0\n"), "RPRT 0\n");
     EXPECT_FALSE(radio->transmitting());
     EXPECT_EQ(Words(), (Lines{"tx", "on", "tx", "off"}));
-    EXPECT_FALSE(p.transmitKeyed);
+    EXPECT_FALSE(p.meters.transmitKeyed);
     Press(vk::Space);
     EXPECT_TRUE(radio->transmitting());
 }
@@ -407,7 +407,7 @@ TEST_F(EndpointPortTest, PortThatCannotBeHadIsToldAndThePanelRunsWithoutIt) {
     config.lines.push_back("rigctld=0.0.0.0:4532");
     Start();
     Connect();
-    EXPECT_FALSE(p.networkListening);
+    EXPECT_FALSE(p.network.networkListening);
     EXPECT_NE(Told().find("network endpoint 0.0.0.0:4532: the port is already in use"), std::string::npos) << Told();
 }
 
@@ -416,7 +416,7 @@ TEST_F(EndpointPortTest, NoLineFifteenNoEndpoint) {
     p.io.network = &network;
     WithRadio(670);
     Start();
-    EXPECT_FALSE(p.networkListening);
+    EXPECT_FALSE(p.network.networkListening);
     EXPECT_EQ(network.port, 0);
 }
 

@@ -306,13 +306,13 @@ void RigctldPorts::SendNext() {
 }
 
 void UseRigctldWhenConfigured(Panel& p) {
-    if (p.radio.transport == RadioTransport::Cat || p.rigctldPorts) return;
+    if (p.radio.transport == RadioTransport::Cat || p.link.rigctldPorts) return;
     if (!p.io.rigctld) {
         ReportProblem(p, "keldar.cfg names Hamlib's rigctld as the radio, which this build cannot reach; "
                          "the Yaesu CAT link is used");
         return;
     }
     auto report = [&p](const std::string& line) { ReportProblemOnce(p, line); };
-    p.rigctldPorts = std::make_unique<RigctldPorts>(*p.io.ports, *p.io.rigctld, *p.io.clock, p.radio, p.comPort, report);
-    p.io.ports = p.rigctldPorts.get();
+    p.link.rigctldPorts = std::make_unique<RigctldPorts>(*p.io.ports, *p.io.rigctld, *p.io.clock, p.radio, p.config.comPort, report);
+    p.io.ports = p.link.rigctldPorts.get();
 }

@@ -28,8 +28,8 @@ protected:
         ConnectThroughRigctld();
     }
     void ConnectThroughRigctld() {
-        for (int i = 0; i < 80 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
-        ASSERT_EQ(p.linkPhase, LinkPhase::Connected) << Told();
+        for (int i = 0; i < 80 && p.link.linkPhase != LinkPhase::Connected; ++i) Tick();
+        ASSERT_EQ(p.link.linkPhase, LinkPhase::Connected) << Told();
         Tick(4);  // the next frequency answer shows the frequency
     }
     bool Asked(const std::string& start) {
@@ -57,7 +57,7 @@ TEST_F(RigctldRadioTest, StartsRigctldForTheModelOnTheRadiosPortAndAsksWhatItCan
     ASSERT_GE(rigctld.log.size(), 2u);
     EXPECT_EQ(rigctld.log[0], "start 1 3 38400");
     EXPECT_EQ(rigctld.log[1], "+\\dump_state");
-    EXPECT_EQ(p.radioId, 1);
+    EXPECT_EQ(p.link.radioId, 1);
     EXPECT_TRUE(ModelOf(p).known);
     EXPECT_EQ(ModelOf(p).maxPowerWatts, 100);
 }
@@ -91,7 +91,7 @@ TEST_F(RigctldRadioTest, PollingReadsTheFrequencyThroughRigctld) {
     StartWith("radio=hamlib:1");
     rigctld.frequency = 7123000;
     Tick(10);
-    EXPECT_EQ(p.frequencyHz, 7123000);
+    EXPECT_EQ(p.tuning.frequencyHz, 7123000);
 }
 
 TEST_F(RigctldRadioTest, WhatTheRadioLacksSaysNaAndSendsNothing) {
@@ -137,7 +137,7 @@ TEST_F(RigctldRadioTest, AStalledRigctldIsLostThenTakenUpAgainWhenItAnswers) {
     EXPECT_EQ(rigctld.starts, 0);
     rigctld.stalled = true;
     Tick(220);  // past its 8 s of silence
-    EXPECT_NE(p.linkPhase, LinkPhase::Connected);
+    EXPECT_NE(p.link.linkPhase, LinkPhase::Connected);
     EXPECT_NE(std::find(Words().begin(), Words().end(), "nc"), Words().end());
     EXPECT_NE(Told().find("rigctld at 192.0.2.1:4532: it has not answered"), std::string::npos) << Told();
     rigctld.stalled = false;
@@ -161,8 +161,8 @@ TEST_F(RigctldRadioTest, SettingsGoOnWhileEarlierRequestsAreWithRigctldAtMostEig
     Tick(10);
     EXPECT_GT(rigctld.Requests().size(), inFlight);
     EXPECT_NE(rigctld.frequency, before);
-    EXPECT_EQ(rigctld.frequency, p.frequencyHz);  // the last step is where the radio is
-    EXPECT_EQ(p.linkPhase, LinkPhase::Connected);
+    EXPECT_EQ(rigctld.frequency, p.tuning.frequencyHz);  // the last step is where the radio is
+    EXPECT_EQ(p.link.linkPhase, LinkPhase::Connected);
 }
 
 TEST_F(RigctldRadioTest, ARefusedConnectionIsRetriedEverySecond) {
@@ -170,7 +170,7 @@ TEST_F(RigctldRadioTest, ARefusedConnectionIsRetriedEverySecond) {
     rigctld.Die();
     rigctld.listening = false;
     Tick(60);
-    EXPECT_NE(p.linkPhase, LinkPhase::Connected);
+    EXPECT_NE(p.link.linkPhase, LinkPhase::Connected);
     rigctld.listening = true;
     ConnectThroughRigctld();
 }

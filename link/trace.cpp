@@ -13,9 +13,9 @@ const char* const kOlderTrace = "debug.dat.1";
 std::string TwoDigits(int v) { return ZeroPadded(v, 2); }
 
 bool OpenTraceFile(Panel& p) {
-    p.traceFile = p.io.files->CreateLineFile(kTraceFile);
-    p.traceBytes = 0;
-    if (p.traceFile) return true;
+    p.trace.traceFile = p.io.files->CreateLineFile(kTraceFile);
+    p.trace.traceBytes = 0;
+    if (p.trace.traceFile) return true;
     ReportProblemOnce(p, std::string("no trace is written: ") + p.io.files->LastWriteError());
     return false;
 }
@@ -55,14 +55,14 @@ bool MoveTraceAside(Panel& p) {
 
 // The full trace becomes the older one; the new one begins with a line saying so.
 void RotateTrace(Panel& p) {
-    p.traceFile.reset();
+    p.trace.traceFile.reset();
     if (MoveTraceAside(p) && OpenTraceFile(p)) WriteTraceLine(p, std::string("continued from ") + kOlderTrace);
 }
 
 void TellTraceFailure(Panel& p) {
-    if (p.traceFailed) return;
-    p.traceFailed = true;
-    p.traceFile.reset();  // what follows a lost line would mislead
+    if (p.trace.traceFailed) return;
+    p.trace.traceFailed = true;
+    p.trace.traceFile.reset();  // what follows a lost line would mislead
     ReportProblem(p, "debug.dat could not be written (the disk may be full); the trace stops here");
 }
 
@@ -76,14 +76,14 @@ std::string NumberWithSign(int value) {
 }
 
 void StartTrace(Panel& p) {
-    p.traceFailed = false;
+    p.trace.traceFailed = false;
     // The last run's trace is kept: after a crash or a kill it is all that tells what went out.
     if (!MoveTraceAside(p) || !OpenTraceFile(p)) return;
     LocalTime t = p.io.clock->Now();
     std::string date = TwoDigits(t.day) + "-" + TwoDigits(t.month) + "-" + ZeroPadded(t.year, 4);
     std::string time = TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
     WriteTraceLine(p, "KELDAR " + p.programVersion + "  " + date + "   " + time);
-    WriteTraceLine(p, "Comport=" + NumberWithSign(p.comPort) + "  Speed=" + NumberWithSign(p.baudRate) + " Baud");
+    WriteTraceLine(p, "Comport=" + NumberWithSign(p.config.comPort) + "  Speed=" + NumberWithSign(p.config.baudRate) + " Baud");
     // Problems met before the configuration turned tracing on belong in it too.
     for (const std::string& line : p.problemsTold) WriteTraceLine(p, line);
 }
@@ -91,20 +91,20 @@ void StartTrace(Panel& p) {
 void WriteTraceLine(Panel& p, const std::string& text) {
     // Bytes from the radio and other programs are shown, never obeyed: no line of theirs
     // can start a line of its own in the trace or move a reader's cursor.
-    p.traceLine = CutText(VisibleText(text));
-    if (!p.traceFile) return;
-    const long long bytes = static_cast<long long>(p.traceLine.size()) + 2;
-    if (p.traceBytes > 0 && p.traceBytes + bytes > p.traceLimitBytes) {
-        const std::string line = p.traceLine;
+    p.trace.traceLine = CutText(VisibleText(text));
+    if (!p.trace.traceFile) return;
+    const long long bytes = static_cast<long long>(p.trace.traceLine.size()) + 2;
+    if (p.trace.traceBytes > 0 && p.trace.traceBytes + bytes > p.trace.traceLimitBytes) {
+        const std::string line = p.trace.traceLine;
         RotateTrace(p);
-        p.traceLine = line;
-        if (!p.traceFile) return;
+        p.trace.traceLine = line;
+        if (!p.trace.traceFile) return;
     }
-    if (!p.traceFile->WriteLine(p.traceLine)) return TellTraceFailure(p);
-    p.traceBytes += bytes;
+    if (!p.trace.traceFile->WriteLine(p.trace.traceLine)) return TellTraceFailure(p);
+    p.trace.traceBytes += bytes;
 }
 
-void CloseTrace(Panel& p) { p.traceFile.reset(); }
+void CloseTrace(Panel& p) { p.trace.traceFile.reset(); }
 
 std::string KeyTraceLine(int keyCode) {
     if (keyCode == 13) return "*C/R";

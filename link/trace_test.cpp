@@ -14,8 +14,8 @@ class TraceTest : public PanelFixture {};
 
 TEST_F(TraceTest, HeaderLinesCharacterForCharacter) {
     p.programVersion = "3.5d";
-    p.comPort = 3;
-    p.baudRate = 38400;
+    p.config.comPort = 3;
+    p.config.baudRate = 38400;
     clock.time = {2026, 12, 18, 20, 15, 0};
     StartTrace(p);
     EXPECT_EQ(files.Lines("debug.dat"),
@@ -32,10 +32,10 @@ TEST_F(TraceTest, HeaderLinesCharacterForCharacter) {
 
 TEST_F(TraceTest, AtItsLimitTheTraceMovesToDebugDat1AndANewOneBegins) {
     files.files["debug.dat.1"] = "a run before\r\n";
-    p.traceLimitBytes = 40;
+    p.trace.traceLimitBytes = 40;
     StartTrace(p);
     files.files["debug.dat"].clear();  // the header aside: only the lines below count
-    p.traceBytes = 0;
+    p.trace.traceBytes = 0;
     WriteTraceLine(p, "TX=FA007100000;");    // 17 bytes with CR LF
     WriteTraceLine(p, "RX=FA007100000;");    // 34
     WriteTraceLine(p, "TX=SM0;");            // 43: over, so it begins the new file

@@ -31,49 +31,49 @@ std::optional<int> HeardHz(const std::string& vfoText) {
 
 // The panel tuned after the radio last reported its frequency: until the report of
 // that tuning comes, the frequency tuned is the one the radio is on.
-bool TuningNotYetReported(const Panel& p) { return p.frequencyHeardSettings != p.settingsSent; }
+bool TuningNotYetReported(const Panel& p) { return p.link.frequencyHeardSettings != p.link.settingsSent; }
 
 // VFO A as the radio last reported it; the current frequency before any report,
 // and while a tuning of VFO A is not yet reported.
 int VfoAHz(const Panel& p) {
-    if (p.vfoBActive != 1 && TuningNotYetReported(p)) return p.frequencyHz;
-    return HeardHz(p.vfoAText).value_or(p.frequencyHz);
+    if (p.tuning.vfoBActive != 1 && TuningNotYetReported(p)) return p.tuning.frequencyHz;
+    return HeardHz(p.tuning.vfoAText).value_or(p.tuning.frequencyHz);
 }
 
 // VFO B as the radio last reported it while in use (as tuned, while that tuning is
 // not yet reported); otherwise equal to VFO A.
 int VfoBHz(const Panel& p, int vfoA) {
-    if (!p.vfoBActive) return vfoA;
-    if (TuningNotYetReported(p)) return p.frequencyHz;
-    return HeardHz(p.vfoBText).value_or(vfoA);
+    if (!p.tuning.vfoBActive) return vfoA;
+    if (TuningNotYetReported(p)) return p.tuning.frequencyHz;
+    return HeardHz(p.tuning.vfoBText).value_or(vfoA);
 }
 
 // Both frequencies, or VFO A and the band's repeater shift.
 void TakeFrequencies(const Panel& p, ChannelRecord& record) {
-    if (p.shiftSelection == 1) {
+    if (p.tuning.shiftSelection == 1) {
         record.vfoAHz = VfoAHz(p);
-        record.shift = RecordShiftOfBand(p, p.bandIndex);
+        record.shift = RecordShiftOfBand(p, p.tuning.bandIndex);
         return;
     }
-    record.vfoAHz = p.bandIndex == kBandCount ? p.frequencyHz : VfoAHz(p);
-    record.vfoBHz = p.bandIndex == kBandCount ? p.frequencyHz : VfoBHz(p, record.vfoAHz);
+    record.vfoAHz = p.tuning.bandIndex == kBandCount ? p.tuning.frequencyHz : VfoAHz(p);
+    record.vfoBHz = p.tuning.bandIndex == kBandCount ? p.tuning.frequencyHz : VfoBHz(p, record.vfoAHz);
 }
 
 std::optional<int> ToneToStore(const Panel& p) {
     // A tone still being typed is not a tone yet.
-    const bool typed = p.toneActive && !p.toneEntryPending;
-    if (!typed || p.toneText.size() != 3 || !IsAllDigits(p.toneText)) return std::nullopt;
-    return WholeNumberOf(p.toneText);
+    const bool typed = p.tuning.toneActive && !p.tuning.toneEntryPending;
+    if (!typed || p.tuning.toneText.size() != 3 || !IsAllDigits(p.tuning.toneText)) return std::nullopt;
+    return WholeNumberOf(p.tuning.toneText);
 }
 
 ChannelRecord CurrentChannel(const Panel& p) {
     ChannelRecord record;
-    record.kind = p.shiftSelection ? RecordKind::Repeater : p.vfoBActive ? RecordKind::Split : RecordKind::Simplex;
-    record.mode = p.modeNumber;
-    record.band = p.bandIndex;
+    record.kind = p.tuning.shiftSelection ? RecordKind::Repeater : p.tuning.vfoBActive ? RecordKind::Split : RecordKind::Simplex;
+    record.mode = p.tuning.modeNumber;
+    record.band = p.tuning.bandIndex;
     TakeFrequencies(p, record);
     record.tone = ToneToStore(p);
-    record.preamp = p.preampOn;
+    record.preamp = p.settings.preampOn;
     return record;
 }
 
@@ -90,31 +90,31 @@ bool RadioCanTune(const Panel& p, const ChannelRecord& r) {
 void SelectTransmitVfo(Panel& p, RecordKind kind, RecallWords words) {
     const RadioModel& model = ModelOf(p);
     if (kind == RecordKind::Split) {
-        p.vfoBActive = true;
+        p.tuning.vfoBActive = true;
         if (words == RecallWords::Full) Say(p, "split");
         SendRadio(p, model.splitOnCommand);
         return;
     }
-    p.vfoBActive = false;
+    p.tuning.vfoBActive = false;
     if (kind == RecordKind::Simplex) SendRadio(p, model.splitOffCommand);
 }
 
 void Tune(Panel& p, const ChannelRecord& record) {
-    const bool split = p.vfoBActive;
-    p.vfoBActive = false;  // so that "FA" reaches VFO A
-    p.frequencyHz = record.vfoAHz;
+    const bool split = p.tuning.vfoBActive;
+    p.tuning.vfoBActive = false;  // so that "FA" reaches VFO A
+    p.tuning.frequencyHz = record.vfoAHz;
     SendRadio(p, "FA" + ZeroPadded(record.vfoAHz, 9));
     if (!split) return;
-    p.vfoBActive = true;
+    p.tuning.vfoBActive = true;
     SendRadio(p, "FB" + ZeroPadded(record.vfoBHz, 9));
 }
 
 void RecallTone(Panel& p, const ChannelRecord& record) {
-    const bool fm = p.modeNumber == 5 || p.modeNumber == 7;
+    const bool fm = p.tuning.modeNumber == 5 || p.tuning.modeNumber == 7;
     if (fm && record.tone) {
-        p.toneText = ToneDigits(*record.tone);
-        p.toneActive = true;
-        p.dcsSelected = *record.tone >= 500;
+        p.tuning.toneText = ToneDigits(*record.tone);
+        p.tuning.toneActive = true;
+        p.tuning.dcsSelected = *record.tone >= 500;
         SetTone(p);
         return;
     }
@@ -124,8 +124,8 @@ void RecallTone(Panel& p, const ChannelRecord& record) {
 // A poll sent before the recall is answered with the old frequency, which the
 // recall's announcement must not speak: that answer is let go when it comes.
 void DropAnswerInFlight(Panel& p) {
-    ++p.settingsSent;
-    p.awaitingAnswer = false;
+    ++p.link.settingsSent;
+    p.meters.awaitingAnswer = false;
 }
 
 // True when savmem.dat holds `record` as channel `index`.
@@ -140,13 +140,13 @@ bool IsSaved(Panel& p, int index, const ChannelRecord& record) {
 }  // namespace
 
 void StoreChannel(Panel& p, int index) {
-    p.channelAction = ChannelAction::None;
+    p.keys.channelAction = ChannelAction::None;
     if (!IsChannelIndex(index)) {
         Say(p, "invalid");
         return;
     }
     const ChannelRecord record = CurrentChannel(p);
-    p.memoryChannels[static_cast<std::size_t>(index)] = record;
+    p.bands.memoryChannels[static_cast<std::size_t>(index)] = record;
     SaveMemories(p);
     // "ok" promises the channel survives a crash; only the file read back can tell.
     Say(p, IsSaved(p, index, record) ? "ok" : "wrong");
@@ -154,36 +154,36 @@ void StoreChannel(Panel& p, int index) {
 
 void RecallChannel(Panel& p, int index, RecallWords words) {
     const std::optional<ChannelRecord> channel =
-        IsChannelIndex(index) ? p.memoryChannels[static_cast<std::size_t>(index)] : std::nullopt;
-    p.lastChannelBank = index / 10;
-    p.lastChannel = index % 10;
+        IsChannelIndex(index) ? p.bands.memoryChannels[static_cast<std::size_t>(index)] : std::nullopt;
+    p.keys.lastChannelBank = index / 10;
+    p.keys.lastChannel = index % 10;
     if (!channel || !RadioCanTune(p, *channel)) {
         Say(p, "invalid");
-        p.channelAction = ChannelAction::None;
-        p.lastChannelBank.reset();
+        p.keys.channelAction = ChannelAction::None;
+        p.keys.lastChannelBank.reset();
         return;
     }
     RestartTickCounter(p);
     const ChannelRecord& record = *channel;
     SelectTransmitVfo(p, record.kind, words);
     // The band first, so that the mode lands in the record of the band being recalled.
-    p.bandIndex = record.band;
-    p.modeNumber = record.mode;
-    const bool split = p.vfoBActive;
-    p.vfoBActive = false;  // the mode change re-sends VFO A
-    p.frequencyHz = record.vfoAHz;
+    p.tuning.bandIndex = record.band;
+    p.tuning.modeNumber = record.mode;
+    const bool split = p.tuning.vfoBActive;
+    p.tuning.vfoBActive = false;  // the mode change re-sends VFO A
+    p.tuning.frequencyHz = record.vfoAHz;
     ApplyMode(p);
-    p.vfoBActive = split;
-    p.vfoAText = VfoAText(record);
+    p.tuning.vfoBActive = split;
+    p.tuning.vfoAText = VfoAText(record);
     Tune(p, record);
     if (record.kind == RecordKind::Repeater) {
-        p.shiftSelection = 0;
+        p.tuning.shiftSelection = 0;
         ToggleRepeaterShift(p);
     }
     DropAnswerInFlight(p);
-    p.recallAnnouncePending = words == RecallWords::Full;
+    p.keys.recallAnnouncePending = words == RecallWords::Full;
     RecallTone(p, record);
-    p.preampOn = record.preamp;
-    SendRadio(p, "PA0" + std::to_string(p.preampOn));
-    p.channelAction = ChannelAction::None;
+    p.settings.preampOn = record.preamp;
+    SendRadio(p, "PA0" + std::to_string(p.settings.preampOn));
+    p.keys.channelAction = ChannelAction::None;
 }

@@ -53,15 +53,15 @@ protected:
 
 TEST_F(ChannelsTest, StoringFillsTheChannelAndSavesAtOnce) {
     StartConnected();
-    p.channelAction = ChannelAction::Store;
+    p.keys.channelAction = ChannelAction::Store;
     StoreChannel(p, 37);
     const std::string record = "0104A007100000B0071000009990";
-    EXPECT_EQ(ChannelText(p.memoryChannels[37]), record);
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[37]), record);
     EXPECT_EQ(SavedLine(53), record);  // header, 14 bands, then channels 0 to 99
     const std::string listing = files.files["memory.txt"];
     EXPECT_NE(listing.find("Bank3\r\nSlot 7 A=7.1  B=7.1  LSB"), std::string::npos) << listing;
     EXPECT_EQ(Words(), Lines{"ok"});
-    EXPECT_EQ(p.channelAction, ChannelAction::None);
+    EXPECT_EQ(p.keys.channelAction, ChannelAction::None);
     EXPECT_EQ(Sent(), Lines{});
 }
 
@@ -71,7 +71,7 @@ TEST_F(ChannelsTest, AFailedSaveIsNotConfirmed) {
     files.failingWrites.insert("savmem.dat");
     StoreChannel(p, 37);
     EXPECT_EQ(Words(), Lines{"wrong"});
-    EXPECT_EQ(ChannelText(p.memoryChannels[37]), "0104A007100000B0071000009990");  // kept for the next save
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[37]), "0104A007100000B0071000009990");  // kept for the next save
     EXPECT_EQ(SavedLine(53), "9");
     files.failingWrites.clear();
     ClearRecords();
@@ -98,19 +98,19 @@ TEST_F(ChannelsTest, RecordsOfEveryKind) {
     };
     for (const Case& c : cases) {
         StartConnected();
-        p.vfoBActive = false;
+        p.tuning.vfoBActive = false;
         OnTheRadio(c.onTheRadio);
-        p.vfoBActive = c.vfoB;
+        p.tuning.vfoBActive = c.vfoB;
         if (c.vfoB == 1) OnTheRadio("");  // the timer now asks VFO B
-        p.modeNumber = c.mode;
-        p.bandIndex = c.band;
-        p.shiftSelection = c.shift;
-        p.toneActive = c.tone;
-        p.toneText = c.toneText;
-        p.preampOn = c.preamp;
+        p.tuning.modeNumber = c.mode;
+        p.tuning.bandIndex = c.band;
+        p.tuning.shiftSelection = c.shift;
+        p.tuning.toneActive = c.tone;
+        p.tuning.toneText = c.toneText;
+        p.settings.preampOn = c.preamp;
         StoreChannel(p, 5);
-        EXPECT_EQ(ChannelText(p.memoryChannels[5]), c.record) << c.name;
-        EXPECT_EQ(ChannelText(p.memoryChannels[5]).size(), 28u) << c.name;
+        EXPECT_EQ(ChannelText(p.bands.memoryChannels[5]), c.record) << c.name;
+        EXPECT_EQ(ChannelText(p.bands.memoryChannels[5]).size(), 28u) << c.name;
         EXPECT_EQ(SavedLine(21), c.record) << c.name;
     }
 }
@@ -119,13 +119,13 @@ TEST_F(ChannelsTest, RecordsOfEveryKind) {
 // frequency: the channel must hold the frequency the radio is on.
 TEST_F(ChannelsTest, StoredFrequencyIsTheOneTheRadioReported) {
     StartConnected();
-    p.modeNumber = 7;
-    p.bandIndex = 6;
+    p.tuning.modeNumber = 7;
+    p.tuning.bandIndex = 6;
     OnTheRadio("FA014250000;");
-    ASSERT_FALSE(BandKeepsMode(BandOfFrequency(p), p.modeNumber));
-    ASSERT_EQ(BandRecordText(p.bandStack[6]).substr(3, 9), "014200000");
+    ASSERT_FALSE(BandKeepsMode(BandOfFrequency(p), p.tuning.modeNumber));
+    ASSERT_EQ(BandRecordText(p.bands.bandStack[6]).substr(3, 9), "014200000");
     StoreChannel(p, 0);
-    EXPECT_EQ(ChannelText(p.memoryChannels[0]), "0706A014250000B0142500009990");
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[0]), "0706A014250000B0142500009990");
 }
 
 // A channel stored right after a tuning key, before the radio has reported the new
@@ -133,19 +133,19 @@ TEST_F(ChannelsTest, StoredFrequencyIsTheOneTheRadioReported) {
 TEST_F(ChannelsTest, StoreRightAfterTuningTakesTheFrequencyTuned) {
     StartConnected();
     Press(vk::Down);
-    ASSERT_EQ(p.frequencyHz, kLeftAtHz - 1000);
+    ASSERT_EQ(p.tuning.frequencyHz, kLeftAtHz - 1000);
     StoreChannel(p, 37);
-    EXPECT_EQ(ChannelText(p.memoryChannels[37]).substr(4, 20), "A007099000B007099000");
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[37]).substr(4, 20), "A007099000B007099000");
     Tick(4);  // the report of the tuning comes: the store takes what the radio says again
     OnTheRadio("FA007098500;");
     StoreChannel(p, 38);
-    EXPECT_EQ(ChannelText(p.memoryChannels[38]).substr(4, 20), "A007098500B007098500");
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[38]).substr(4, 20), "A007098500B007098500");
 }
 
 TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
     StartConnected();
-    p.memoryChannels[12] = ChannelOf("0206A014074000B0140740009991");
-    p.channelAction = ChannelAction::Recall;
+    p.bands.memoryChannels[12] = ChannelOf("0206A014074000B0140740009991");
+    p.keys.channelAction = ChannelAction::Recall;
     RecallChannel(p, 12);
     EXPECT_EQ(radio->frequencyA(), 14074000);
     EXPECT_EQ(radio->mode(), '2');
@@ -153,16 +153,16 @@ TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
     EXPECT_EQ(radio->Setting("PA0"), 1);
     EXPECT_TRUE(WasSent("FT2;"));
     EXPECT_EQ(Sent().back(), "PA01;");
-    EXPECT_EQ(p.bandIndex, 6);
-    EXPECT_EQ(p.modeNumber, 2);
-    EXPECT_EQ(p.vfoAText, "A014074000");
-    EXPECT_TRUE(p.preampOn);
-    EXPECT_EQ(p.lastChannelBank, 1);
-    EXPECT_EQ(p.lastChannel, 2);
-    EXPECT_EQ(p.channelAction, ChannelAction::None);
-    EXPECT_TRUE(p.recallAnnouncePending);
+    EXPECT_EQ(p.tuning.bandIndex, 6);
+    EXPECT_EQ(p.tuning.modeNumber, 2);
+    EXPECT_EQ(p.tuning.vfoAText, "A014074000");
+    EXPECT_TRUE(p.settings.preampOn);
+    EXPECT_EQ(p.keys.lastChannelBank, 1);
+    EXPECT_EQ(p.keys.lastChannel, 2);
+    EXPECT_EQ(p.keys.channelAction, ChannelAction::None);
+    EXPECT_TRUE(p.keys.recallAnnouncePending);
     // The band left behind keeps its own mode.
-    EXPECT_EQ(BandRecordText(p.bandStack[4]).substr(1, 1), "1");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[4]).substr(1, 1), "1");
     ClearRecords();
     Tick(4);  // the next frequency answer announces the recalled channel
     EXPECT_EQ(Words(), (Lines{"freq", "1", "4", "point", "0", "7", "4", "mhz", "usb", "preamp", "on"}));
@@ -171,23 +171,23 @@ TEST_F(ChannelsTest, RecallPutsTheRadioIntoTheStoredSetting) {
 // The poll asked before the recall is answered with the frequency left behind.
 TEST_F(ChannelsTest, TheRecallAnnouncesTheRecalledFrequencyOnly) {
     StartConnected();
-    p.memoryChannels[37] = ChannelOf("0104A007100000B0071000009990");
+    p.bands.memoryChannels[37] = ChannelOf("0104A007100000B0071000009990");
     OnTheRadio("FA007101000;");
-    for (int i = 0; i < 8 && (p.pollToggle || p.awaitingAnswer); ++i) Tick();  // the next query is the frequency's
+    for (int i = 0; i < 8 && (p.meters.pollToggle || p.meters.awaitingAnswer); ++i) Tick();  // the next query is the frequency's
     Tick();
     ASSERT_EQ(Sent().back(), "FA;");
-    ASSERT_TRUE(p.awaitingAnswer);
+    ASSERT_TRUE(p.meters.awaitingAnswer);
     RecallChannel(p, 37);
     ClearRecords();
     Tick(4);
     EXPECT_EQ(Words(), (Lines{"freq", "7", "point", "1", "mhz", "lsb", "preamp", "off"}));
-    EXPECT_EQ(p.frequencyHz, 7100000);
+    EXPECT_EQ(p.tuning.frequencyHz, 7100000);
 }
 
 TEST_F(ChannelsTest, SplitRecallSendsBothFrequencies) {
     for (auto [model, splitOn] : {std::pair{670, "FT3;"}, std::pair{800, "FT1;"}}) {
         StartConnected(model);
-        p.memoryChannels[40] = ChannelOf("1206A014074000B0140800009990");
+        p.bands.memoryChannels[40] = ChannelOf("1206A014074000B0140800009990");
         RecallChannel(p, 40);
         const int split = SentAt(splitOn);
         const int vfoA = LastSentAt("FA014074000;");
@@ -199,7 +199,7 @@ TEST_F(ChannelsTest, SplitRecallSendsBothFrequencies) {
         EXPECT_EQ(radio->frequencyA(), 14074000);
         EXPECT_EQ(radio->frequencyB(), 14080000);
         EXPECT_TRUE(radio->transmitOnB());
-        EXPECT_TRUE(p.vfoBActive);
+        EXPECT_TRUE(p.tuning.vfoBActive);
     }
     // Stepping through the bank with the next-channel key leaves the word out.
     ClearRecords();
@@ -210,42 +210,42 @@ TEST_F(ChannelsTest, SplitRecallSendsBothFrequencies) {
 
 TEST_F(ChannelsTest, RepeaterRecallSelectsTheShiftAndTheTone) {
     StartConnected();
-    p.memoryChannels[71] = ChannelOf("5712A145500000B-000006000120");
+    p.bands.memoryChannels[71] = ChannelOf("5712A145500000B-000006000120");
     RecallChannel(p, 71);
     FinishExchanges(p);  // the loop serves the squelch read-back of FM
     EXPECT_EQ(radio->frequencyA(), 145500000);
-    EXPECT_EQ(p.shiftSelection, 1);
-    EXPECT_EQ(p.toneActive, 1);
-    EXPECT_EQ(p.toneText, "012");
-    EXPECT_EQ(p.dcsSelected, 0);
+    EXPECT_EQ(p.tuning.shiftSelection, 1);
+    EXPECT_EQ(p.tuning.toneActive, 1);
+    EXPECT_EQ(p.tuning.toneText, "012");
+    EXPECT_EQ(p.tuning.dcsSelected, 0);
     EXPECT_GT(SentAt("OS02;"), SentAt("FA145500000;"));
     EXPECT_TRUE(WasSent("CN00012;"));
     EXPECT_EQ(radio->Setting("OS0"), 2);
     EXPECT_FALSE(WasSent("FT2;"));
-    EXPECT_FALSE(p.vfoBActive);
+    EXPECT_FALSE(p.tuning.vfoBActive);
 }
 
 TEST_F(ChannelsTest, ToneOutsideFmIsSwitchedOff) {
     StartConnected();
-    p.toneActive = 1;
-    p.memoryChannels[3] = ChannelOf("0104A007100000B0071000000880");
+    p.tuning.toneActive = 1;
+    p.bands.memoryChannels[3] = ChannelOf("0104A007100000B0071000000880");
     RecallChannel(p, 3);
-    EXPECT_EQ(p.toneActive, 0);
-    EXPECT_EQ(p.toneText, "");
+    EXPECT_EQ(p.tuning.toneActive, 0);
+    EXPECT_EQ(p.tuning.toneText, "");
     EXPECT_EQ(Sent()[Sent().size() - 2], "CT00;");
 }
 
 TEST_F(ChannelsTest, EmptyOrDamagedChannelsAreRefused) {
     StartConnected();
-    p.memoryChannels[9] = ChannelOf("0104A0071x0000B0071000009990");
+    p.bands.memoryChannels[9] = ChannelOf("0104A0071x0000B0071000009990");
     for (int index : {38, 9, 100, -1}) {
         ClearRecords();
-        p.lastChannelBank = 3;
-        p.channelAction = ChannelAction::Recall;
+        p.keys.lastChannelBank = 3;
+        p.keys.channelAction = ChannelAction::Recall;
         RecallChannel(p, index);
         EXPECT_EQ(Words(), Lines{"invalid"}) << index;
-        EXPECT_EQ(p.lastChannelBank, std::nullopt) << index;
-        EXPECT_EQ(p.channelAction, ChannelAction::None);
+        EXPECT_EQ(p.keys.lastChannelBank, std::nullopt) << index;
+        EXPECT_EQ(p.keys.channelAction, ChannelAction::None);
         EXPECT_EQ(Sent(), Lines{}) << index;
     }
 }
@@ -264,16 +264,16 @@ TEST_F(ChannelsTest, ChannelsOutsideTheRadiosCoverageAreRefused) {
     };
     for (const Case& c : cases) {
         StartConnected(c.model);
-        p.memoryChannels[12] = ChannelOf(c.record);
-        p.channelAction = ChannelAction::Recall;
+        p.bands.memoryChannels[12] = ChannelOf(c.record);
+        p.keys.channelAction = ChannelAction::Recall;
         RecallChannel(p, 12);
         EXPECT_EQ(Words(), Lines{"invalid"}) << c.model << " " << c.record;
         EXPECT_EQ(Sent(), Lines{}) << c.model << " " << c.record;
-        EXPECT_EQ(p.channelAction, ChannelAction::None);
+        EXPECT_EQ(p.keys.channelAction, ChannelAction::None);
     }
     // The same 2 m channel on a radio that has 2 m is recalled.
     StartConnected(670);
-    p.memoryChannels[12] = ChannelOf("0512A145500000B1455000009990");
+    p.bands.memoryChannels[12] = ChannelOf("0512A145500000B1455000009990");
     RecallChannel(p, 12);
     FinishExchanges(p);
     EXPECT_EQ(radio->frequencyA(), 145500000);
@@ -282,11 +282,11 @@ TEST_F(ChannelsTest, ChannelsOutsideTheRadiosCoverageAreRefused) {
 TEST_F(ChannelsTest, StoredChannelsSurviveARestart) {
     StartConnected();
     OnTheRadio("FA021250000;");
-    p.modeNumber = 3;
-    p.bandIndex = 8;
+    p.tuning.modeNumber = 3;
+    p.tuning.bandIndex = 8;
     StoreChannel(p, 99);
     StartConnected();
-    EXPECT_EQ(ChannelText(p.memoryChannels[99]), "0308A021250000B0212500009990");
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[99]), "0308A021250000B0212500009990");
     RecallChannel(p, 99);
     EXPECT_EQ(radio->frequencyA(), 21250000);
     EXPECT_EQ(radio->mode(), '3');

@@ -30,9 +30,9 @@ bool IsFilled(const std::string& line) { return !IsEmptyChannelLine(line); }
 
 std::string Header(const Panel& p) {
     std::string header = kCurrentMark + " " + p.programVersion;
-    if (p.bandIndex >= 1 && p.bandIndex <= kBandCount) {
-        const char nr = !p.noiseReductionState ? '9' : *p.noiseReductionState ? '1' : '0';
-        header += std::string(" ") + static_cast<char>('0' + p.bandIndex) + nr;
+    if (p.tuning.bandIndex >= 1 && p.tuning.bandIndex <= kBandCount) {
+        const char nr = !p.settings.noiseReductionState ? '9' : *p.settings.noiseReductionState ? '1' : '0';
+        header += std::string(" ") + static_cast<char>('0' + p.tuning.bandIndex) + nr;
     }
     return header;
 }
@@ -123,12 +123,12 @@ void CheckCurrentLayout(const std::vector<std::string>& lines, const std::string
 void ReadCurrentLayout(Panel& p, const std::vector<std::string>& lines) {
     const std::string header = LineAt(lines, 0);
     int band = static_cast<unsigned char>(Mid(header, 19, 1).empty() ? '0' : header[18]) - 48;
-    p.bandIndex = band >= 1 && band <= kBandCount ? band : 0;
-    p.noiseReductionState = Mid(header, 20, 1) == "1";
+    p.tuning.bandIndex = band >= 1 && band <= kBandCount ? band : 0;
+    p.settings.noiseReductionState = Mid(header, 20, 1) == "1";
     for (int b = 1; b <= kBandCount; ++b)
-        TakeBandRecord(p.bandStack[static_cast<std::size_t>(b)], LineAt(lines, static_cast<std::size_t>(b)));
+        TakeBandRecord(p.bands.bandStack[static_cast<std::size_t>(b)], LineAt(lines, static_cast<std::size_t>(b)));
     for (int c = 0; c < kChannelCount; ++c)
-        p.memoryChannels[static_cast<std::size_t>(c)] =
+        p.bands.memoryChannels[static_cast<std::size_t>(c)] =
             ChannelFromLine(WithoutTrailingBlanks(LineAt(lines, kHeaderLines + kBandCount + static_cast<std::size_t>(c))));
 }
 
@@ -136,7 +136,7 @@ void ConvertOldLayout(Panel& p, const std::vector<std::string>& lines) {
     for (int c = 0; c < kChannelCount; ++c) {
         std::string line = LineAt(lines, kHeaderLines + kOldBandLines + static_cast<std::size_t>(c));
         if (!line.empty() && line[0] != '9') line = "0" + line;
-        p.memoryChannels[static_cast<std::size_t>(c)] = ChannelFromLine(line);
+        p.bands.memoryChannels[static_cast<std::size_t>(c)] = ChannelFromLine(line);
     }
 }
 
@@ -236,7 +236,7 @@ bool KeepDamagedFile(Panel& p, const Damage& damage) {
 }
 
 void LeaveUnreadableFile(Panel& p, FileHead::Status status) {
-    p.memoryFileLeftAlone = true;
+    p.bands.memoryFileLeftAlone = true;
     const char* why = status == FileHead::Status::NotAFile ? "is not a regular file" : "cannot be read";
     ReportProblem(p, std::string(kMemoryFile) + " " + why +
                          "; it is left as it is, never saved over in this run, and the channels start empty");
@@ -256,7 +256,7 @@ std::string MemoryListing(const Panel& p) {
     for (int bank = 0; bank < 10; ++bank) {
         bool bankShown = false;
         for (int slot = 0; slot < 10; ++slot) {
-            const std::optional<ChannelRecord>& record = p.memoryChannels[static_cast<std::size_t>(bank * 10 + slot)];
+            const std::optional<ChannelRecord>& record = p.bands.memoryChannels[static_cast<std::size_t>(bank * 10 + slot)];
             if (!record) continue;
             if (!bankShown) lines.insert(lines.end(), {"  ", "Bank" + std::to_string(bank)});
             bankShown = any = true;
@@ -268,13 +268,13 @@ std::string MemoryListing(const Panel& p) {
 }
 
 bool SaveMemories(Panel& p) {
-    if (p.memoryFileLeftAlone) {
+    if (p.bands.memoryFileLeftAlone) {
         ReportProblem(p, std::string("channels not saved: ") + kMemoryFile + " is left as it was found at start");
         return false;
     }
     std::vector<std::string> lines = {Header(p)};
-    for (int b = 1; b <= kBandCount; ++b) lines.push_back(BandRecordText(p.bandStack[static_cast<std::size_t>(b)]));
-    for (const auto& channel : p.memoryChannels) lines.push_back(ChannelText(channel));
+    for (int b = 1; b <= kBandCount; ++b) lines.push_back(BandRecordText(p.bands.bandStack[static_cast<std::size_t>(b)]));
+    for (const auto& channel : p.bands.memoryChannels) lines.push_back(ChannelText(channel));
     if (!Save(p, kMemoryFile, JoinLines(lines))) {
         // The listing says what savmem.dat holds: it would list channels that it does not.
         ReportProblem(p, std::string(kListingFile) + " is not written either, so that it lists only what " +
@@ -291,7 +291,7 @@ void LoadMemories(Panel& p) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         FileHead file = p.io.files->ReadHead(kMemoryFile, kReadLimit);
         if (file.status == FileHead::Status::Missing) {
-            if (attempt == 0) p.bandFromRadio = true;
+            if (attempt == 0) p.tuning.bandFromRadio = true;
             p.io.files->Remove("memory.dat");
             if (!SaveMemories(p)) return;
             continue;
@@ -303,7 +303,7 @@ void LoadMemories(Panel& p) {
             damage.faults.push_back("it is empty");
             for (int c = 0; c < kChannelCount; ++c) damage.lostChannels.push_back(c);
             if (!KeepDamagedFile(p, damage)) {
-                p.memoryFileLeftAlone = true;
+                p.bands.memoryFileLeftAlone = true;
                 return;
             }
             damageKept = true;
@@ -314,7 +314,7 @@ void LoadMemories(Panel& p) {
             if (!damageKept) CheckCurrentLayout(lines, file.bytes, damage);
             if (damage.Any() && !KeepDamagedFile(p, damage)) {
                 ReadCurrentLayout(p, lines);
-                p.memoryFileLeftAlone = true;
+                p.bands.memoryFileLeftAlone = true;
                 return;
             }
             damageKept = damageKept || damage.Any();
@@ -324,7 +324,7 @@ void LoadMemories(Panel& p) {
             ConvertOldLayout(p, lines);
         } else if (!file.bytes.empty() && !foreignKept) {
             if (!KeepForeignFile(p)) {
-                p.memoryFileLeftAlone = true;
+                p.bands.memoryFileLeftAlone = true;
                 return;
             }
             foreignKept = true;

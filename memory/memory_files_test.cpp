@@ -19,8 +19,8 @@ protected:
     void Fresh() {
         p.programVersion = "3.5d";
         InitBandAndModeTables(p);
-        p.memoryChannels.fill(std::nullopt);
-        p.noiseReductionState = false;
+        p.bands.memoryChannels.fill(std::nullopt);
+        p.settings.noiseReductionState = false;
     }
     static std::string Join(const Lines& lines) {
         std::string text;
@@ -45,7 +45,7 @@ TEST_F(MemoryFilesTest, FirstStartCreatesTheFileFromTheInitialState) {
     for (int b = 1; b <= 14; ++b) EXPECT_EQ(lines[b], BandRecordText(InitialBandRecord(b)));
     for (int c = 15; c < 115; ++c) EXPECT_EQ(lines[c], "9");
     EXPECT_EQ(files.Lines("memory.txt"), (Lines{"Memory Bank Information", "  ", "Empty"}));
-    EXPECT_EQ(p.bandIndex, 4);
+    EXPECT_EQ(p.tuning.bandIndex, 4);
 }
 
 TEST_F(MemoryFilesTest, HeaderCarriesBandAndNoiseReduction) {
@@ -53,33 +53,33 @@ TEST_F(MemoryFilesTest, HeaderCarriesBandAndNoiseReduction) {
     for (const Case& c : {Case{4, 0, "KELDAR v3.2a 3.5d 40"}, Case{12, 1, "KELDAR v3.2a 3.5d <1"},
                           Case{14, 9, "KELDAR v3.2a 3.5d >9"}, Case{10, 0, "KELDAR v3.2a 3.5d :0"},
                           Case{0, 1, "KELDAR v3.2a 3.5d"}}) {
-        p.bandIndex = c.band;
-        p.noiseReductionState = c.nr == 9 ? std::nullopt : std::optional<bool>(c.nr == 1);
+        p.tuning.bandIndex = c.band;
+        p.settings.noiseReductionState = c.nr == 9 ? std::nullopt : std::optional<bool>(c.nr == 1);
         SaveMemories(p);
         EXPECT_EQ(files.Lines("savmem.dat")[0], c.header);
     }
 }
 
 TEST_F(MemoryFilesTest, SavedStateComesBack) {
-    p.bandIndex = 12;
-    p.noiseReductionState = true;
-    p.bandStack[6] = BandRecordOf("02A014074000B0142000009991").value();
-    p.memoryChannels[37] = ChannelOf("0212A014074000B0140740009991");
+    p.tuning.bandIndex = 12;
+    p.settings.noiseReductionState = true;
+    p.bands.bandStack[6] = BandRecordOf("02A014074000B0142000009991").value();
+    p.bands.memoryChannels[37] = ChannelOf("0212A014074000B0140740009991");
     SaveMemories(p);
     Fresh();
-    p.bandIndex = 0;
+    p.tuning.bandIndex = 0;
     LoadMemories(p);
-    EXPECT_EQ(p.bandIndex, 12);
-    EXPECT_EQ(p.noiseReductionState, true);
-    EXPECT_EQ(BandRecordText(p.bandStack[6]), "02A014074000B0142000009991");
-    EXPECT_EQ(ChannelText(p.memoryChannels[37]), "0212A014074000B0140740009991");
-    EXPECT_EQ(ChannelText(p.memoryChannels[36]), "9");
+    EXPECT_EQ(p.tuning.bandIndex, 12);
+    EXPECT_EQ(p.settings.noiseReductionState, true);
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[6]), "02A014074000B0142000009991");
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[37]), "0212A014074000B0140740009991");
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[36]), "9");
 }
 
 TEST_F(MemoryFilesTest, NoiseReductionOtherThanOneReadsAsOff) {
     files.files["savmem.dat"] = Join(CurrentFile("KELDAR v3.2a 3.5d 49", {}));
     LoadMemories(p);
-    EXPECT_EQ(p.noiseReductionState, false);
+    EXPECT_EQ(p.settings.noiseReductionState, false);
 }
 
 TEST_F(MemoryFilesTest, OldLayoutIsConvertedAndRewritten) {
@@ -90,7 +90,7 @@ TEST_F(MemoryFilesTest, OldLayoutIsConvertedAndRewritten) {
     old.insert(old.end(), slots.begin(), slots.end());
     files.files["savmem.dat"] = Join(old);
     LoadMemories(p);
-    EXPECT_EQ(ChannelText(p.memoryChannels[5]), "0212A007100000B0071000009990");
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[5]), "0212A007100000B0071000009990");
     Lines rewritten = files.Lines("savmem.dat");
     ASSERT_EQ(rewritten.size(), 115u);
     EXPECT_EQ(rewritten[0], "KELDAR v3.2a 3.5d 40");
@@ -112,16 +112,16 @@ TEST_F(MemoryFilesTest, ForeignShortAndGarbledFilesAreReplacedWithoutLoss) {
     files.files["savmem.dat"] = Join(cut);
     Fresh();
     LoadMemories(p);
-    EXPECT_EQ(p.bandIndex, 6);
-    EXPECT_EQ(ChannelText(p.memoryChannels[3]), "0212A014074000B0140740009991");
-    EXPECT_EQ(BandRecordText(p.bandStack[7]), BandRecordText(InitialBandRecord(7)));
-    EXPECT_EQ(BandRecordText(p.bandStack[8]), BandRecordText(InitialBandRecord(8)));
+    EXPECT_EQ(p.tuning.bandIndex, 6);
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[3]), "0212A014074000B0140740009991");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[7]), BandRecordText(InitialBandRecord(7)));
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[8]), BandRecordText(InitialBandRecord(8)));
     EXPECT_EQ(files.Lines("savmem.dat").size(), 115u);
 
     // A header with a band beyond the table reads as no band.
     files.files["savmem.dat"] = Join(CurrentFile("KELDAR v3.2a 3.5d z0", {}));
     LoadMemories(p);
-    EXPECT_EQ(p.bandIndex, 0);
+    EXPECT_EQ(p.tuning.bandIndex, 0);
 
     files.files["savmem.dat"] = std::string("\0\xff\xfe junk", 9);
     EXPECT_NO_FATAL_FAILURE(LoadMemories(p));
@@ -133,25 +133,25 @@ TEST_F(MemoryFilesTest, AnUnwritableFileIsReadAsFarAsItGoes) {
     files.failingWrites = {"savmem.dat"};
     LoadMemories(p);  // must not loop for ever
     EXPECT_EQ(files.files["savmem.dat"], "foreign\r\n");
-    EXPECT_EQ(BandRecordText(p.bandStack[4]), BandRecordText(InitialBandRecord(4)));
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[4]), BandRecordText(InitialBandRecord(4)));
 }
 
 TEST_F(MemoryFilesTest, AFailingSaveLeavesThePreviousFile) {
-    p.memoryChannels[1] = ChannelOf("0212A014074000B0140740009991");
+    p.bands.memoryChannels[1] = ChannelOf("0212A014074000B0140740009991");
     SaveMemories(p);
     std::string before = files.files["savmem.dat"];
-    p.memoryChannels[2] = ChannelOf("0212A007100000B0071000009990");
+    p.bands.memoryChannels[2] = ChannelOf("0212A007100000B0071000009990");
     files.failingWrites = {"savmem.dat"};
     SaveMemories(p);
     EXPECT_EQ(files.files["savmem.dat"], before);
 }
 
 TEST_F(MemoryFilesTest, Listing) {
-    p.memoryChannels[37] = ChannelOf("0212A014074000B0140740009991");
-    p.memoryChannels[31] = ChannelOf("1212A014074000B0142000009990");
-    p.memoryChannels[90] = ChannelOf("5512A145500000B-000006000121");
-    p.memoryChannels[91] = ChannelOf("0413A432100000B4321000005230");
-    p.memoryChannels[95] = ChannelOf("5713A439000000B+000050000081");
+    p.bands.memoryChannels[37] = ChannelOf("0212A014074000B0140740009991");
+    p.bands.memoryChannels[31] = ChannelOf("1212A014074000B0142000009990");
+    p.bands.memoryChannels[90] = ChannelOf("5512A145500000B-000006000121");
+    p.bands.memoryChannels[91] = ChannelOf("0413A432100000B4321000005230");
+    p.bands.memoryChannels[95] = ChannelOf("5713A439000000B+000050000081");
     Lines expected = {
         "Memory Bank Information",
         "  ",
@@ -181,7 +181,7 @@ protected:
 };
 
 TEST_F(DamagedMemoryFileTest, UnknownHeaderIsKeptBesideByteForByteBeforeTheFileIsReplaced) {
-    p.traceEnabled = true;
+    p.config.traceEnabled = true;
     StartTrace(p);
     const std::string damaged = Damaged();
     files.files["savmem.dat"] = damaged;
@@ -189,7 +189,7 @@ TEST_F(DamagedMemoryFileTest, UnknownHeaderIsKeptBesideByteForByteBeforeTheFileI
     ASSERT_TRUE(files.files.count(kBackup));
     EXPECT_EQ(files.files[kBackup], damaged);
     EXPECT_EQ(files.Lines("savmem.dat")[0], "KELDAR v3.2a 3.5d 40");  // the replacement is still made
-    EXPECT_EQ(ChannelText(p.memoryChannels[3]), "9");
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[3]), "9");
     const std::string said =
         "savmem.dat has a first line keldar does not know; it is kept as " + kBackup +
         " and replaced by the initial channels";
@@ -236,7 +236,7 @@ TEST_F(DamagedMemoryFileTest, DamagedChannelsAreNamedAndTheFileIsKeptFirst) {
         LoadMemories(p);
         ASSERT_TRUE(files.files.count(kBackup)) << c.name;
         EXPECT_EQ(files.files[kBackup], c.file) << c.name;
-        EXPECT_EQ((Lines{ChannelText(p.memoryChannels[11]), ChannelText(p.memoryChannels[22]), ChannelText(p.memoryChannels[33])}), c.kept) << c.name;
+        EXPECT_EQ((Lines{ChannelText(p.bands.memoryChannels[11]), ChannelText(p.bands.memoryChannels[22]), ChannelText(p.bands.memoryChannels[33])}), c.kept) << c.name;
         ASSERT_EQ(messages.lines.size(), 1u) << c.name << Told();
         EXPECT_NE(messages.lines[0].find(c.told), std::string::npos) << c.name << ": " << messages.lines[0];
         EXPECT_NE(messages.lines[0].find("kept as " + kBackup), std::string::npos) << c.name;
@@ -252,7 +252,7 @@ TEST_F(DamagedMemoryFileTest, TheChannelsCutOffATruncatedFileAreNamed) {
     ASSERT_EQ(messages.lines.size(), 1u) << Told();
     EXPECT_NE(messages.lines[0].find("it ends after line 112; channels 97 to 99 were lost"), std::string::npos)
         << messages.lines[0];
-    EXPECT_EQ(ChannelText(p.memoryChannels[3]), kChannel);
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[3]), kChannel);
 }
 
 TEST_F(DamagedMemoryFileTest, AnEarlierCopyIsNeverOverwritten) {
@@ -271,7 +271,7 @@ TEST_F(DamagedMemoryFileTest, WithoutACopyTheFileIsLeftAloneAllRun) {
     files.files["savmem.dat"] = Damaged();
     LoadMemories(p);
     EXPECT_EQ(files.files["savmem.dat"], Damaged());
-    p.memoryChannels[5] = ChannelOf(kChannel);
+    p.bands.memoryChannels[5] = ChannelOf(kChannel);
     EXPECT_FALSE(SaveMemories(p));
     EXPECT_EQ(files.files["savmem.dat"], Damaged());
     EXPECT_FALSE(files.files.count("memory.txt"));
@@ -334,13 +334,13 @@ TEST_F(DamagedMemoryFileTest, UnreadableOrNonFileIsLeftAloneAndNeverSavedOver) {
         files.files["memory.txt"] = "the operator's listing";
         (notAFile ? files.notFiles : files.unreadable) = {"savmem.dat"};
         LoadMemories(p);
-        EXPECT_EQ(BandRecordText(p.bandStack[4]), BandRecordText(InitialBandRecord(4)));
-        EXPECT_EQ(ChannelText(p.memoryChannels[3]), "9");
+        EXPECT_EQ(BandRecordText(p.bands.bandStack[4]), BandRecordText(InitialBandRecord(4)));
+        EXPECT_EQ(ChannelText(p.bands.memoryChannels[3]), "9");
         ASSERT_EQ(messages.lines.size(), 1u);
         EXPECT_EQ(messages.lines[0], std::string("savmem.dat ") + (notAFile ? "is not a regular file" : "cannot be read") +
                                        "; it is left as it is, never saved over in this run, and the channels "
                                        "start empty");
-        p.memoryChannels[5] = ChannelOf(kChannel);
+        p.bands.memoryChannels[5] = ChannelOf(kChannel);
         EXPECT_FALSE(SaveMemories(p));
         EXPECT_EQ(files.files["savmem.dat"], Damaged());
         EXPECT_EQ(files.files["memory.txt"], "the operator's listing");
@@ -372,19 +372,19 @@ TEST_F(MemoryFilesTest, BandRecordsNeedNineDigitsInBothFrequencies) {
         lines[6] = c.record;
         files.files["savmem.dat"] = Join(lines);
         LoadMemories(p);
-        EXPECT_EQ(BandRecordText(p.bandStack[6]), c.taken ? std::string(c.record) : BandRecordText(InitialBandRecord(6))) << c.record;
+        EXPECT_EQ(BandRecordText(p.bands.bandStack[6]), c.taken ? std::string(c.record) : BandRecordText(InitialBandRecord(6))) << c.record;
     }
 }
 
 // A band left on its repeater shift is saved with the shift where VFO B would be;
 // it comes back so, and the file is not taken for damaged.
 TEST_F(MemoryFilesTest, ARepeaterBandRecordComesBack) {
-    p.bandStack[12] = BandRecordOf("55A145500000B-000006000121").value();
+    p.bands.bandStack[12] = BandRecordOf("55A145500000B-000006000121").value();
     SaveMemories(p);
     const std::string saved = files.files["savmem.dat"];
     Fresh();
     LoadMemories(p);
-    EXPECT_EQ(BandRecordText(p.bandStack[12]), "55A145500000B-000006000121");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[12]), "55A145500000B-000006000121");
     EXPECT_EQ(Told(), "");
     EXPECT_EQ(files.files["savmem.dat"], saved);
 }
@@ -396,8 +396,8 @@ TEST_F(MemoryFilesTest, OnlyTheHeadOfTheFileIsReadAndOnly115LinesCount) {
     LoadMemories(p);
     ASSERT_FALSE(files.headReads.empty());
     for (const auto& [name, limit] : files.headReads) EXPECT_LE(limit, 1024u * 1024) << name;
-    EXPECT_EQ(ChannelText(p.memoryChannels[99]), "0212A014074000B0140740009991");
-    EXPECT_EQ(p.bandIndex, 6);
+    EXPECT_EQ(ChannelText(p.bands.memoryChannels[99]), "0212A014074000B0140740009991");
+    EXPECT_EQ(p.tuning.bandIndex, 6);
 }
 
 TEST_F(MemoryFilesTest, FailedSavesSaySoAndWhy) {

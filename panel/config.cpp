@@ -144,8 +144,8 @@ bool ReadPort(const LineInput& in, int lowest, int& out) {
     return true;
 }
 
-bool ReadRadioPort(Panel& p, const LineInput& in, std::string&) { return ReadPort(in, 1, p.comPort); }
-bool ReadRelayPort(Panel& p, const LineInput& in, std::string&) { return ReadPort(in, 0, p.relayPort); }
+bool ReadRadioPort(Panel& p, const LineInput& in, std::string&) { return ReadPort(in, 1, p.config.comPort); }
+bool ReadRelayPort(Panel& p, const LineInput& in, std::string&) { return ReadPort(in, 0, p.config.relayPort); }
 
 // A whole number followed by nothing but blanks and, optionally, one of `units`.
 bool NumberWithUnit(std::string_view text, std::initializer_list<std::string_view> units, double& out) {
@@ -167,12 +167,12 @@ bool ReadSpeed(Panel& p, const LineInput& in, std::string& adjusted) {
     const std::initializer_list<std::string_view> units = {"baud", "bd", "bps", "bit/s"};
     if (!NumberWithUnit(Mid(in.line, 7), units, speed) && !NumberWithUnit(in.value, units, speed)) return false;
     if (speed < 1 || speed > 1e7) return false;
-    p.baudRate = static_cast<int>(std::lround(speed));
-    if (!IsSerialSpeed(p.baudRate)) {
-        const int nearest = NearestSerialSpeed(p.baudRate);
-        adjusted = "speed " + std::to_string(p.baudRate) + " is not a speed the serial port offers; " +
+    p.config.baudRate = static_cast<int>(std::lround(speed));
+    if (!IsSerialSpeed(p.config.baudRate)) {
+        const int nearest = NearestSerialSpeed(p.config.baudRate);
+        adjusted = "speed " + std::to_string(p.config.baudRate) + " is not a speed the serial port offers; " +
                    std::to_string(nearest) + " is used instead";
-        p.baudRate = nearest;
+        p.config.baudRate = nearest;
     }
     return true;
 }
@@ -186,31 +186,31 @@ bool ReadPower(Panel& p, const LineInput& in, std::string& adjusted) {
     if (!NumberWithUnit(in.value, units, watts) && !NumberWithUnit(Right(WithoutTrailingBlanks(in.line), 3), units, watts))
         return false;
     const int asked = watts > 1e6 ? 1000000 : watts < -1e6 ? -1000000 : static_cast<int>(watts + (watts < 0 ? -0.5 : 0.5));
-    p.txPower = std::clamp(asked, kLowestPower, kHighestPower);
-    if (p.txPower != asked)
+    p.settings.txPower = std::clamp(asked, kLowestPower, kHighestPower);
+    if (p.settings.txPower != asked)
         adjusted = "power " + std::to_string(asked) + " W is outside " + std::to_string(kLowestPower) + " to " +
-                   std::to_string(kHighestPower) + " W; " + std::to_string(p.txPower) + " W is used instead";
-    p.txPowerConfigured = p.txPower;
+                   std::to_string(kHighestPower) + " W; " + std::to_string(p.settings.txPower) + " W is used instead";
+    p.config.txPowerConfigured = p.settings.txPower;
     return true;
 }
 
-bool ReadMeter(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 5, 2, p.meterSelection); }
+bool ReadMeter(Panel& p, const LineInput& in, std::string&) { return DigitFrom(in, 5, 2, p.config.meterSelection); }
 bool ReadTuner(Panel& p, const LineInput& in, std::string&) {
     int digit = 0;
     if (!DigitFrom(in, 5, 3, digit)) return false;
-    p.tunerState = static_cast<TunerState>(digit);
+    p.config.tunerState = static_cast<TunerState>(digit);
     return true;
 }
-bool ReadPowerControl(Panel& p, const LineInput& in, std::string&) { return SwitchFrom(in, 8, p.powerControl); }
-bool ReadDcs(Panel& p, const LineInput& in, std::string&) { return SwitchFrom(in, 5, p.dcsAllowed); }
-bool ReadTrace(Panel& p, const LineInput& in, std::string&) { return SwitchFrom(in, 7, p.traceEnabled); }
+bool ReadPowerControl(Panel& p, const LineInput& in, std::string&) { return SwitchFrom(in, 8, p.config.powerControl); }
+bool ReadDcs(Panel& p, const LineInput& in, std::string&) { return SwitchFrom(in, 5, p.config.dcsAllowed); }
+bool ReadTrace(Panel& p, const LineInput& in, std::string&) { return SwitchFrom(in, 7, p.config.traceEnabled); }
 
 bool ReadBandCoverage(Panel& p, const LineInput& in, std::string&) {
     auto known = [](std::string_view c) { return c.size() == 1 && std::string_view("1627").find(c) != std::string_view::npos; };
     std::string coverage = Mid(in.line, 9, 1);
     if (!known(coverage)) coverage = in.value;
     if (!known(coverage)) return false;
-    p.bandCoverage = coverage;
+    p.config.bandCoverage = coverage;
     return true;
 }
 
@@ -236,11 +236,11 @@ bool ReadShift(const LineInput& in, int signAt, int length, bool& minus, std::st
     return true;
 }
 
-bool Read10m(Panel& p, const LineInput& in, std::string&) { return ReadShift(in, 7, 3, p.shift10mMinus, p.shift10m); }
-bool Read6m(Panel& p, const LineInput& in, std::string&) { return ReadShift(in, 6, 3, p.shift6mMinus, p.shift6m); }
-bool Read2m(Panel& p, const LineInput& in, std::string&) { return ReadShift(in, 6, 3, p.shift2mMinus, p.shift2m); }
+bool Read10m(Panel& p, const LineInput& in, std::string&) { return ReadShift(in, 7, 3, p.config.shift10mMinus, p.config.shift10m); }
+bool Read6m(Panel& p, const LineInput& in, std::string&) { return ReadShift(in, 6, 3, p.config.shift6mMinus, p.config.shift6m); }
+bool Read2m(Panel& p, const LineInput& in, std::string&) { return ReadShift(in, 6, 3, p.config.shift2mMinus, p.config.shift2m); }
 bool Read70cm(Panel& p, const LineInput& in, std::string&) {
-    return ReadShift(in, 7, 4, p.shift70cmMinus, p.shift70cm);
+    return ReadShift(in, 7, 4, p.config.shift70cmMinus, p.config.shift70cm);
 }
 
 struct LineRule {
@@ -345,7 +345,7 @@ Placement PlaceLines(const std::vector<std::string>& lines) {
 std::string TakeExample(Panel& p, std::size_t index) {
     const LineRule& rule = kRules[index];
     if (index == 0) {
-        p.comPort = 0;
+        p.config.comPort = 0;
         return "no radio port is opened";
     }
     std::string unused;
@@ -357,7 +357,7 @@ std::string TakeExample(Panel& p, std::size_t index) {
 void TakeInstead(Panel& p, std::size_t index, int lineNumber, const std::string& why) {
     const std::string taken = TakeExample(p, index);
     ReportProblem(p, "keldar.cfg line " + std::to_string(lineNumber) + ": " + why + "; " + taken);
-    p.configLinesNotRead.push_back(lineNumber);  // said as the message names it
+    p.config.configLinesNotRead.push_back(lineNumber);  // said as the message names it
 }
 
 void ReadLine(Panel& p, std::size_t index, const std::vector<std::string>& lines, int fileLine) {
@@ -378,7 +378,7 @@ void ReadLine(Panel& p, std::size_t index, const std::vector<std::string>& lines
     }
     if (adjusted.empty()) return;
     ReportProblem(p, "keldar.cfg line " + std::to_string(fileLine + 1) + ": " + adjusted);
-    p.configLinesNotRead.push_back(fileLine + 1);
+    p.config.configLinesNotRead.push_back(fileLine + 1);
 }
 
 // The lines after the end of a short file take the example's values, told in one
@@ -394,7 +394,7 @@ void ReadPastTheEnd(Panel& p, std::size_t firstMissing) {
                        taken;
     if (firstMissing == 0) line += ", and no radio port is opened";
     ReportProblem(p, line);
-    p.configLinesNotRead.push_back(static_cast<int>(firstMissing) + 1);
+    p.config.configLinesNotRead.push_back(static_cast<int>(firstMissing) + 1);
 }
 
 // Four numbers 0-255 with dots between them.
@@ -424,8 +424,8 @@ void ApplyEndpointLine(Panel& p, const std::vector<std::string>& lines) {
     const EndpointSetting setting = ReadEndpointLine(index < 0 ? "" : lines[static_cast<std::size_t>(index)]);
     if (!setting.problem.empty())
         ReportProblem(p, "keldar.cfg line " + std::to_string(index + 1) + ": " + setting.problem);
-    p.rigctldAddress = setting.address;
-    p.rigctldPort = setting.port;
+    p.config.rigctldAddress = setting.address;
+    p.config.rigctldPort = setting.port;
 }
 
 // The transmit time-out's line, found by its word wherever it stands: its index, or -1.
@@ -436,13 +436,13 @@ int TransmitLimitLineOf(const std::vector<std::string>& lines) {
 }
 
 void ApplyTransmitLimitLine(Panel& p, const std::vector<std::string>& lines) {
-    p.transmitLimitSeconds = kDefaultTransmitLimitSeconds;
+    p.config.transmitLimitSeconds = kDefaultTransmitLimitSeconds;
     const int index = TransmitLimitLineOf(lines);
     if (index < 0) return;
     const std::string& line = lines[static_cast<std::size_t>(index)];
     const std::string value = ValueAfter(line, kTransmitLimitWord);
     if (!value.empty() && value.size() <= 5 && IsAllDigits(value) && std::stoi(value) <= kLongestTransmitLimit) {
-        p.transmitLimitSeconds = std::stoi(value);
+        p.config.transmitLimitSeconds = std::stoi(value);
         return;
     }
     ReportProblem(p, "keldar.cfg line " + std::to_string(index + 1) + ": " + Quoted(line) +
@@ -530,7 +530,7 @@ int ReadConfiguration(Panel& p) {
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     const std::vector<std::string> lines = SplitLines(std::string(text), kLinesLookedAt, kLineLimit);
     const Placement placed = PlaceLines(lines);
-    p.configLinesNotRead.clear();
+    p.config.configLinesNotRead.clear();
     for (const std::string& note : placed.notes) ReportProblem(p, note);
     // A short file that lost nothing in the middle: what follows its end is the example's.
     const std::size_t end = placed.notes.empty() ? std::min(lines.size(), kConfigLines) : kConfigLines;

@@ -35,25 +35,25 @@ TEST_F(ConfigTest, UnprintableBytesOfALineAreEscapedInItsMessage) {
 
 TEST_F(ConfigTest, ReadsEveryLineOfAFullFile) {
     ASSERT_EQ(Read(kFullFile), 0);
-    EXPECT_EQ(p.comPort, 12);
-    EXPECT_EQ(p.baudRate, 38400);
-    EXPECT_EQ(p.txPower, 100);
-    EXPECT_EQ(p.txPowerConfigured, 100);
-    EXPECT_EQ(p.meterSelection, 1);
-    EXPECT_EQ(p.tunerState, TunerState::Off);
-    EXPECT_EQ(p.bandCoverage, "7");
-    EXPECT_TRUE(p.powerControl);
-    EXPECT_TRUE(p.dcsAllowed);
-    EXPECT_TRUE(p.shift10mMinus);
-    EXPECT_EQ(p.shift10m, "100");
-    EXPECT_FALSE(p.shift6mMinus);
-    EXPECT_EQ(p.shift6m, "500");
-    EXPECT_TRUE(p.shift2mMinus);
-    EXPECT_EQ(p.shift2m, "600");
-    EXPECT_FALSE(p.shift70cmMinus);
-    EXPECT_EQ(p.shift70cm, "5000");
-    EXPECT_EQ(p.relayPort, 15);
-    EXPECT_TRUE(p.traceEnabled);
+    EXPECT_EQ(p.config.comPort, 12);
+    EXPECT_EQ(p.config.baudRate, 38400);
+    EXPECT_EQ(p.settings.txPower, 100);
+    EXPECT_EQ(p.config.txPowerConfigured, 100);
+    EXPECT_EQ(p.config.meterSelection, 1);
+    EXPECT_EQ(p.config.tunerState, TunerState::Off);
+    EXPECT_EQ(p.config.bandCoverage, "7");
+    EXPECT_TRUE(p.config.powerControl);
+    EXPECT_TRUE(p.config.dcsAllowed);
+    EXPECT_TRUE(p.config.shift10mMinus);
+    EXPECT_EQ(p.config.shift10m, "100");
+    EXPECT_FALSE(p.config.shift6mMinus);
+    EXPECT_EQ(p.config.shift6m, "500");
+    EXPECT_TRUE(p.config.shift2mMinus);
+    EXPECT_EQ(p.config.shift2m, "600");
+    EXPECT_FALSE(p.config.shift70cmMinus);
+    EXPECT_EQ(p.config.shift70cm, "5000");
+    EXPECT_EQ(p.config.relayPort, 15);
+    EXPECT_TRUE(p.config.traceEnabled);
 }
 
 TEST_F(ConfigTest, PortAndRelayLinesTakeAllTheDigitsAtTheirEnd) {
@@ -63,14 +63,14 @@ TEST_F(ConfigTest, PortAndRelayLinesTakeAllTheDigitsAtTheirEnd) {
                    Case{"= 5", 5}, Case{"=-3", 0}, Case{"=3.5", 0}}) {
         messages.lines.clear();
         Read("com" + std::string(c.value) + "\r\nspeed=9600\r\n");
-        EXPECT_EQ(p.comPort, c.port) << c.value;
+        EXPECT_EQ(p.config.comPort, c.port) << c.value;
         EXPECT_EQ(Told().find("keldar.cfg line 1: ") != std::string::npos, c.port == 0) << Told();
         messages.lines.clear();
         std::string file = kFullFile;
         file.replace(file.find("relay= 15"), 9, "relay" + std::string(c.value));
         Read(file);
         const bool relayNone = c.port == 0 && std::string(c.value) != "=0";
-        EXPECT_EQ(p.relayPort, c.port) << "relay line " << c.value;
+        EXPECT_EQ(p.config.relayPort, c.port) << "relay line " << c.value;
         EXPECT_EQ(Told(), relayNone ? "keldar.cfg line 13: \"relay" + std::string(c.value) +
                                            "\" is not the relay port, 0 to 256; \"relay=0\" is used instead\n"
                                      : "")
@@ -110,10 +110,10 @@ TEST_F(ConfigTest, PowerIsReadAsWrittenAndBroughtIntoRange) {
         std::string file = kFullFile;
         file.replace(file.find("power=100"), 9, c.line);
         ASSERT_EQ(Read(file), 0);
-        EXPECT_EQ(p.txPower, c.watts) << c.line;
-        EXPECT_EQ(p.txPowerConfigured, c.watts) << c.line;
+        EXPECT_EQ(p.settings.txPower, c.watts) << c.line;
+        EXPECT_EQ(p.config.txPowerConfigured, c.watts) << c.line;
         EXPECT_EQ(Told(), c.told[0] ? std::string(c.told) + "\n" : "") << c.line;
-        EXPECT_EQ(p.configLinesNotRead, c.told[0] ? std::vector<int>{3} : std::vector<int>{}) << c.line;
+        EXPECT_EQ(p.config.configLinesNotRead, c.told[0] ? std::vector<int>{3} : std::vector<int>{}) << c.line;
     }
 }
 
@@ -128,22 +128,22 @@ TEST_F(ConfigTest, ValuesOfTheWrongFormOrRangeAreNamedWithWhatIsTaken) {
         std::function<bool(const Panel&)> holds;
     };
     const Case cases[] = {
-        {"bandcov=7", "bandcov=X", 6, "\"bandcov=7\"", [](const Panel& q) { return q.bandCoverage == "7"; }},
-        {"bandcov=7", "bandcov=3", 6, "\"bandcov=7\"", [](const Panel& q) { return q.bandCoverage == "7"; }},
-        {"metr1", "metr7", 4, "\"metr1\"", [](const Panel& q) { return q.meterSelection == 1; }},
-        {"tune1", "tuneX", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == TunerState::Off; }},
-        {"tune1", "tune12", 5, "\"tune1\"", [](const Panel& q) { return q.tunerState == TunerState::Off; }},
-        {"dcs=1", "dcs=10", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed; }},
-        {"powerct1", "powerct2", 7, "\"powerct0\"", [](const Panel& q) { return !q.powerControl; }},
-        {"dcs=1", "dcs=maybe", 8, "\"dcs=1\"", [](const Panel& q) { return q.dcsAllowed; }},
-        {"10m=  -100", "10m=  -1x0", 9, "\"10m=  -100\"", [](const Panel& q) { return q.shift10m == "100"; }},
+        {"bandcov=7", "bandcov=X", 6, "\"bandcov=7\"", [](const Panel& q) { return q.config.bandCoverage == "7"; }},
+        {"bandcov=7", "bandcov=3", 6, "\"bandcov=7\"", [](const Panel& q) { return q.config.bandCoverage == "7"; }},
+        {"metr1", "metr7", 4, "\"metr1\"", [](const Panel& q) { return q.config.meterSelection == 1; }},
+        {"tune1", "tuneX", 5, "\"tune1\"", [](const Panel& q) { return q.config.tunerState == TunerState::Off; }},
+        {"tune1", "tune12", 5, "\"tune1\"", [](const Panel& q) { return q.config.tunerState == TunerState::Off; }},
+        {"dcs=1", "dcs=10", 8, "\"dcs=1\"", [](const Panel& q) { return q.config.dcsAllowed; }},
+        {"powerct1", "powerct2", 7, "\"powerct0\"", [](const Panel& q) { return !q.config.powerControl; }},
+        {"dcs=1", "dcs=maybe", 8, "\"dcs=1\"", [](const Panel& q) { return q.config.dcsAllowed; }},
+        {"10m=  -100", "10m=  -1x0", 9, "\"10m=  -100\"", [](const Panel& q) { return q.config.shift10m == "100"; }},
         {"70cm= +5000", "70cm= ?5000", 12, "\"70cm= +5000\"",
-         [](const Panel& q) { return q.shift70cm == "5000" && !q.shift70cmMinus; }},
-        {"6m=  +500", "6m=  +1000", 10, "\"6m=  -500\"", [](const Panel& q) { return q.shift6m == "500"; }},
-        {"70cm= +5000", "70cm= +50000", 12, "\"70cm= +5000\"", [](const Panel& q) { return q.shift70cm == "5000"; }},
-        {"trace=1", "trace=2", 14, "\"trace=0\"", [](const Panel& q) { return !q.traceEnabled; }},
-        {"speed=38400", "speed=fast", 2, "\"speed=38400\"", [](const Panel& q) { return q.baudRate == 38400; }},
-        {"com=12", "com=", 1, "no radio port is opened", [](const Panel& q) { return q.comPort == 0; }},
+         [](const Panel& q) { return q.config.shift70cm == "5000" && !q.config.shift70cmMinus; }},
+        {"6m=  +500", "6m=  +1000", 10, "\"6m=  -500\"", [](const Panel& q) { return q.config.shift6m == "500"; }},
+        {"70cm= +5000", "70cm= +50000", 12, "\"70cm= +5000\"", [](const Panel& q) { return q.config.shift70cm == "5000"; }},
+        {"trace=1", "trace=2", 14, "\"trace=0\"", [](const Panel& q) { return !q.config.traceEnabled; }},
+        {"speed=38400", "speed=fast", 2, "\"speed=38400\"", [](const Panel& q) { return q.config.baudRate == 38400; }},
+        {"com=12", "com=", 1, "no radio port is opened", [](const Panel& q) { return q.config.comPort == 0; }},
     };
     for (const Case& c : cases) {
         messages.lines.clear();
@@ -157,8 +157,8 @@ TEST_F(ConfigTest, ValuesOfTheWrongFormOrRangeAreNamedWithWhatIsTaken) {
         EXPECT_NE(said.find(std::string(c.taken) + (c.line == 1 ? "" : " is used instead")), std::string::npos) << said;
         EXPECT_EQ(messages.lines.size(), 1u) << said;
         EXPECT_TRUE(c.holds(p)) << c.to;
-        EXPECT_EQ(p.configLinesNotRead, std::vector<int>{c.line}) << c.to;
-        EXPECT_EQ(p.relayPort, 15) << "the other lines are read as written";
+        EXPECT_EQ(p.config.configLinesNotRead, std::vector<int>{c.line}) << c.to;
+        EXPECT_EQ(p.config.relayPort, 15) << "the other lines are read as written";
     }
 }
 
@@ -168,19 +168,19 @@ TEST_F(ConfigTest, ValuesAfterTheirWordAreReadWhereverTheyStand) {
                    "dcs off\r\n10m=-100\r\n6m=+500\r\n2m=-600\r\n70cm=-7600\r\nrelay=4\r\ntrace: On\r\n"),
               0);
     EXPECT_EQ(Told(), "");
-    EXPECT_EQ(p.baudRate, 19200);
-    EXPECT_EQ(p.meterSelection, 2);
-    EXPECT_EQ(p.tunerState, TunerState::None);
-    EXPECT_EQ(p.bandCoverage, "6");
-    EXPECT_TRUE(p.powerControl);
-    EXPECT_FALSE(p.dcsAllowed);
-    EXPECT_TRUE(p.shift10mMinus);
-    EXPECT_EQ(p.shift10m, "100");
-    EXPECT_FALSE(p.shift6mMinus);
-    EXPECT_EQ(p.shift6m, "500");
-    EXPECT_TRUE(p.shift70cmMinus);
-    EXPECT_EQ(p.shift70cm, "7600");
-    EXPECT_TRUE(p.traceEnabled);
+    EXPECT_EQ(p.config.baudRate, 19200);
+    EXPECT_EQ(p.config.meterSelection, 2);
+    EXPECT_EQ(p.config.tunerState, TunerState::None);
+    EXPECT_EQ(p.config.bandCoverage, "6");
+    EXPECT_TRUE(p.config.powerControl);
+    EXPECT_FALSE(p.config.dcsAllowed);
+    EXPECT_TRUE(p.config.shift10mMinus);
+    EXPECT_EQ(p.config.shift10m, "100");
+    EXPECT_FALSE(p.config.shift6mMinus);
+    EXPECT_EQ(p.config.shift6m, "500");
+    EXPECT_TRUE(p.config.shift70cmMinus);
+    EXPECT_EQ(p.config.shift70cm, "7600");
+    EXPECT_TRUE(p.config.traceEnabled);
 }
 
 // A line lost or added in the middle does not move the values after it: their
@@ -189,32 +189,32 @@ TEST_F(ConfigTest, ALineMissingInTheMiddleIsFoundByTheWordsAndNamed) {
     std::string lost = kFullFile;
     lost.erase(lost.find("metr1\r\n"), 7);
     ASSERT_EQ(Read(lost), 0);
-    EXPECT_EQ(p.tunerState, TunerState::Off);
-    EXPECT_EQ(p.bandCoverage, "7");
-    EXPECT_TRUE(p.powerControl);
-    EXPECT_EQ(p.relayPort, 15);
-    EXPECT_TRUE(p.traceEnabled);
-    EXPECT_EQ(p.meterSelection, 1);  // the example's
+    EXPECT_EQ(p.config.tunerState, TunerState::Off);
+    EXPECT_EQ(p.config.bandCoverage, "7");
+    EXPECT_TRUE(p.config.powerControl);
+    EXPECT_EQ(p.config.relayPort, 15);
+    EXPECT_TRUE(p.config.traceEnabled);
+    EXPECT_EQ(p.config.meterSelection, 1);  // the example's
     EXPECT_EQ(Told(),
               "keldar.cfg line 4 holds what belongs on line 5 (\"tune1\"): a line is missing above it, so it and the "
               "lines after it are read as line 5 on\n"
               "keldar.cfg line 4: no line holds the meter setting, 0 to 2; \"metr1\" is used instead\n");
-    EXPECT_EQ(p.configLinesNotRead, std::vector<int>{4});
+    EXPECT_EQ(p.config.configLinesNotRead, std::vector<int>{4});
     // A value that cannot be read after the lost line is said by the line it stands on.
     std::string alsoWrong = lost;
     alsoWrong.replace(alsoWrong.find("bandcov=7"), 9, "bandcov=X");
     messages.lines.clear();
     ASSERT_EQ(Read(alsoWrong), 0);
     EXPECT_NE(Told().find("keldar.cfg line 5: \"bandcov=X\" is not"), std::string::npos) << Told();
-    EXPECT_EQ(p.configLinesNotRead, (std::vector<int>{4, 5}));
+    EXPECT_EQ(p.config.configLinesNotRead, (std::vector<int>{4, 5}));
 
     messages.lines.clear();
     std::string added = kFullFile;
     added.replace(added.find("tune1"), 5, "my note\r\ntune3");
     ASSERT_EQ(Read(added), 0);
-    EXPECT_EQ(p.tunerState, TunerState::None) << "the line with the word wins over the one without";
-    EXPECT_TRUE(p.traceEnabled);
-    EXPECT_EQ(p.relayPort, 15);
+    EXPECT_EQ(p.config.tunerState, TunerState::None) << "the line with the word wins over the one without";
+    EXPECT_TRUE(p.config.traceEnabled);
+    EXPECT_EQ(p.config.relayPort, 15);
     EXPECT_NE(Told().find("keldar.cfg line 6 holds what belongs on line 5 (\"tune3\"): a line is added above it"),
               std::string::npos)
         << Told();
@@ -234,11 +234,11 @@ TEST_F(ConfigTest, ALineMissingAmongLinesWithoutWordsNamesTheLineThatLooksWrong)
 TEST_F(ConfigTest, AFifteenthLineIsLeftForWhatReadsIt) {
     ASSERT_EQ(Read(std::string(kFullFile) + "rigctld=4532\r\n"), 0);
     EXPECT_EQ(Told(), "");
-    EXPECT_TRUE(p.traceEnabled);
+    EXPECT_TRUE(p.config.traceEnabled);
     std::string lost = kFullFile;
     lost.erase(lost.find("trace=1\r\n"), 9);
     ASSERT_EQ(Read(lost + "rigctld=4532\r\n"), 0);
-    EXPECT_FALSE(p.traceEnabled);
+    EXPECT_FALSE(p.config.traceEnabled);
     EXPECT_NE(Told().find("keldar.cfg line 14: no line holds the trace switch"), std::string::npos) << Told();
 }
 
@@ -246,7 +246,7 @@ TEST_F(ConfigTest, AFifteenthLineIsLeftForWhatReadsIt) {
 TEST_F(ConfigTest, TheVoiceLineIsFoundByItsWordAndMovesNoOtherLine) {
     ASSERT_EQ(Read(std::string(kFullFile) + "voice=speech-dispatcher\r\nrigctld=4532\r\n"), 0);
     EXPECT_EQ(Told(), "");
-    EXPECT_TRUE(p.traceEnabled);
+    EXPECT_TRUE(p.config.traceEnabled);
     ASSERT_EQ(Read(std::string(kFullFile) + "rigctld=4532\r\nvoice=recordings\r\n"), 0);
     EXPECT_EQ(Told(), "");
     struct Case {
@@ -273,34 +273,34 @@ TEST_F(ConfigTest, TheVoiceLineIsFoundByItsWordAndMovesNoOtherLine) {
 TEST_F(ConfigTest, ShiftDirectionsComeOnlyFromAMinusAtTheirPosition) {
     std::string head = "com=3\r\nspeed=9600\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
     Read(head + "10m=  -600\r\n6m=  =100\r\n2m=   600\r\n70cm= +5000\r\n");
-    EXPECT_TRUE(p.shift10mMinus);
-    EXPECT_EQ(p.shift10m, "600");
-    EXPECT_FALSE(p.shift6mMinus);
-    EXPECT_FALSE(p.shift2mMinus);
-    EXPECT_FALSE(p.shift70cmMinus);
-    EXPECT_EQ(p.shift70cm, "5000");
+    EXPECT_TRUE(p.config.shift10mMinus);
+    EXPECT_EQ(p.config.shift10m, "600");
+    EXPECT_FALSE(p.config.shift6mMinus);
+    EXPECT_FALSE(p.config.shift2mMinus);
+    EXPECT_FALSE(p.config.shift70cmMinus);
+    EXPECT_EQ(p.config.shift70cm, "5000");
     // A second file without those lines takes the example's shifts, not the first file's.
     Read("com=3\r\nspeed=9600\r\n");
-    EXPECT_TRUE(p.shift6mMinus);
-    EXPECT_EQ(p.shift6m, "500");
+    EXPECT_TRUE(p.config.shift6mMinus);
+    EXPECT_EQ(p.config.shift6m, "500");
 }
 
 TEST_F(ConfigTest, TwoLineFileTakesTheExampleValuesAndSaysSoOnce) {
-    p.relayPort = 4;
-    p.traceEnabled = true;
+    p.config.relayPort = 4;
+    p.config.traceEnabled = true;
     ASSERT_EQ(Read("com=3\nspeed=4800"), 0);
-    EXPECT_EQ(p.comPort, 3);
-    EXPECT_EQ(p.baudRate, 4800);
-    EXPECT_EQ(p.txPower, 100);
-    EXPECT_EQ(p.meterSelection, 1);
-    EXPECT_EQ(p.tunerState, TunerState::Off);
-    EXPECT_EQ(p.bandCoverage, "7");
-    EXPECT_FALSE(p.powerControl);
-    EXPECT_EQ(p.relayPort, 0);
-    EXPECT_FALSE(p.traceEnabled);
+    EXPECT_EQ(p.config.comPort, 3);
+    EXPECT_EQ(p.config.baudRate, 4800);
+    EXPECT_EQ(p.settings.txPower, 100);
+    EXPECT_EQ(p.config.meterSelection, 1);
+    EXPECT_EQ(p.config.tunerState, TunerState::Off);
+    EXPECT_EQ(p.config.bandCoverage, "7");
+    EXPECT_FALSE(p.config.powerControl);
+    EXPECT_EQ(p.config.relayPort, 0);
+    EXPECT_FALSE(p.config.traceEnabled);
     EXPECT_EQ(Told(), "keldar.cfg ends after line 2; lines 3 to 14 are taken as: power=100 metr1 tune1 bandcov=7 "
                       "powerct0 dcs=1 10m=  -100 6m=  -500 2m=  -600 70cm= +5000 relay=0 trace=0\n");
-    EXPECT_EQ(p.configLinesNotRead, std::vector<int>{3});
+    EXPECT_EQ(p.config.configLinesNotRead, std::vector<int>{3});
 }
 
 TEST_F(ConfigTest, TheInstalledExampleIsWhatRigseekWritesForPort3At38400) {
@@ -318,8 +318,8 @@ TEST_F(ConfigTest, TheDefaultFileIsTheExampleAndReadsWithoutAWord) {
                     "10m=  -100\r\n6m=  -500\r\n2m=  -600\r\n70cm= +5000\r\nrelay=0\r\ntrace=0\r\n");
     ASSERT_EQ(Read(text), 0);
     EXPECT_EQ(Told(), "");
-    EXPECT_EQ(p.comPort, 7);
-    EXPECT_EQ(p.shift70cm, "5000");
+    EXPECT_EQ(p.config.comPort, 7);
+    EXPECT_EQ(p.config.shift70cm, "5000");
 }
 
 TEST_F(ConfigTest, LineEndsOfEveryKindGiveTheSameValues) {
@@ -328,25 +328,25 @@ TEST_F(ConfigTest, LineEndsOfEveryKindGiveTheSameValues) {
         for (const char* line : {"com=5", "speed=19200", "power=50", "metr2", "tune3", "bandcov=6"})
             text += std::string(line) + eol;
         ASSERT_EQ(Read(text), 0);
-        EXPECT_EQ(p.comPort, 5);
-        EXPECT_EQ(p.baudRate, 19200);
-        EXPECT_EQ(p.txPower, 50);
-        EXPECT_EQ(p.meterSelection, 2);
-        EXPECT_EQ(p.tunerState, TunerState::None);
-        EXPECT_EQ(p.bandCoverage, "6");
+        EXPECT_EQ(p.config.comPort, 5);
+        EXPECT_EQ(p.config.baudRate, 19200);
+        EXPECT_EQ(p.settings.txPower, 50);
+        EXPECT_EQ(p.config.meterSelection, 2);
+        EXPECT_EQ(p.config.tunerState, TunerState::None);
+        EXPECT_EQ(p.config.bandCoverage, "6");
     }
 }
 
 TEST_F(ConfigTest, MissingFileIsReportedAndChangesNothing) {
-    p.comPort = 9;
+    p.config.comPort = 9;
     EXPECT_EQ(ReadConfiguration(p), 1);
-    EXPECT_EQ(p.comPort, 9);
+    EXPECT_EQ(p.config.comPort, 9);
 }
 
 TEST_F(ConfigTest, FoundUnderTheFindersUpperCaseName) {
     files.files["KELDAR.cfg"] = "com=4\r\nspeed=38400\r\n";
     ASSERT_EQ(ReadConfiguration(p), 0);
-    EXPECT_EQ(p.comPort, 4);
+    EXPECT_EQ(p.config.comPort, 4);
 }
 
 TEST_F(ConfigTest, BinaryJunkAndOverlongLinesNeverCrash) {
@@ -355,10 +355,10 @@ TEST_F(ConfigTest, BinaryJunkAndOverlongLinesNeverCrash) {
     EXPECT_EQ(Read(junk), 0);
     std::string overlong = "com=" + std::string(1000, '9') + "\r\nspeed=" + std::string(400, '9') + "\r\n";
     ASSERT_EQ(Read(overlong), 0);
-    EXPECT_EQ(p.comPort, 0);  // 251 digits name no port
-    EXPECT_GT(p.baudRate, 0);  // a huge number is held at the largest integer, not wrapped
+    EXPECT_EQ(p.config.comPort, 0);  // 251 digits name no port
+    EXPECT_GT(p.config.baudRate, 0);  // a huge number is held at the largest integer, not wrapped
     Read("com=3\r\nspeed=" + std::string(300, '1') + "7\r\npower=100\r\n");
-    EXPECT_EQ(p.txPower, 100);  // the rest of the overlong line did not become line 3
+    EXPECT_EQ(p.settings.txPower, 100);  // the rest of the overlong line did not become line 3
 }
 
 // Files as Windows editors and line-end converters leave them read as the clean file does.
@@ -388,38 +388,38 @@ TEST_F(ConfigTest, EditorMadeFilesReadAsTheCleanFile) {
     for (const Case& c : cases) {
         Restart();
         ASSERT_EQ(Read(c.text), 0) << c.what;
-        EXPECT_EQ(p.comPort, clean.comPort) << c.what;
-        EXPECT_EQ(p.baudRate, clean.baudRate) << c.what;
-        EXPECT_EQ(p.txPower, clean.txPower) << c.what;
-        EXPECT_EQ(p.meterSelection, clean.meterSelection) << c.what;
-        EXPECT_EQ(p.tunerState, clean.tunerState) << c.what;
-        EXPECT_EQ(p.bandCoverage, clean.bandCoverage) << c.what;
-        EXPECT_EQ(p.powerControl, clean.powerControl) << c.what;
-        EXPECT_EQ(p.dcsAllowed, clean.dcsAllowed) << c.what;
-        EXPECT_EQ(p.shift10m, clean.shift10m) << c.what;
-        EXPECT_EQ(p.shift70cm, clean.shift70cm) << c.what;
-        EXPECT_EQ(p.shift2mMinus, clean.shift2mMinus) << c.what;
-        EXPECT_EQ(p.relayPort, clean.relayPort) << c.what;
-        EXPECT_EQ(p.traceEnabled, clean.traceEnabled) << c.what;
+        EXPECT_EQ(p.config.comPort, clean.config.comPort) << c.what;
+        EXPECT_EQ(p.config.baudRate, clean.config.baudRate) << c.what;
+        EXPECT_EQ(p.settings.txPower, clean.settings.txPower) << c.what;
+        EXPECT_EQ(p.config.meterSelection, clean.config.meterSelection) << c.what;
+        EXPECT_EQ(p.config.tunerState, clean.config.tunerState) << c.what;
+        EXPECT_EQ(p.config.bandCoverage, clean.config.bandCoverage) << c.what;
+        EXPECT_EQ(p.config.powerControl, clean.config.powerControl) << c.what;
+        EXPECT_EQ(p.config.dcsAllowed, clean.config.dcsAllowed) << c.what;
+        EXPECT_EQ(p.config.shift10m, clean.config.shift10m) << c.what;
+        EXPECT_EQ(p.config.shift70cm, clean.config.shift70cm) << c.what;
+        EXPECT_EQ(p.config.shift2mMinus, clean.config.shift2mMinus) << c.what;
+        EXPECT_EQ(p.config.relayPort, clean.config.relayPort) << c.what;
+        EXPECT_EQ(p.config.traceEnabled, clean.config.traceEnabled) << c.what;
     }
-    EXPECT_EQ(clean.comPort, 12);
-    EXPECT_EQ(clean.txPower, 100);
-    EXPECT_EQ(clean.relayPort, 15);
+    EXPECT_EQ(clean.config.comPort, 12);
+    EXPECT_EQ(clean.settings.txPower, 100);
+    EXPECT_EQ(clean.config.relayPort, 15);
 }
 
 TEST_F(ConfigTest, ByteOrderMarkCountsOnlyAtTheStart) {
     ASSERT_EQ(Read("com=4\r\n\xEF\xBB\xBFspeed=38400\r\n"), 0);
-    EXPECT_EQ(p.comPort, 4);
+    EXPECT_EQ(p.config.comPort, 4);
     // The mark stands where the value's characters are; the value after "=" is read.
-    EXPECT_EQ(p.baudRate, 38400);
+    EXPECT_EQ(p.config.baudRate, 38400);
 }
 
 TEST_F(ConfigTest, TrailingBlanksAreKeptWhereTheyArePartOfAValue) {
     ASSERT_EQ(Read("com=3\r\nspeed=38400\r\npower=50\r\nmetr1\r\ntune1\r\nbandcov=7\r\npowerct0\r\n"
                    "dcs=1\r\n10m=  -10 \r\n6m=  +5  \r\n"),
               0);
-    EXPECT_EQ(p.shift10m, "10 ");  // shift texts are used as they stand
-    EXPECT_EQ(p.shift6m, "5  ");
+    EXPECT_EQ(p.config.shift10m, "10 ");  // shift texts are used as they stand
+    EXPECT_EQ(p.config.shift6m, "5  ");
 }
 
 TEST_F(ConfigTest, SpeedTheSerialPortDoesNotOfferIsNamedOnTheErrorOutput) {
@@ -452,16 +452,16 @@ TEST_F(ConfigTest, OnlyTheHeadOfTheFileIsReadAndOnlyFifteenLinesCount) {
     ASSERT_EQ(Read(text), 0);
     ASSERT_EQ(files.headReads.size(), 1u);
     EXPECT_LE(files.headReads[0].second, 64u * 1024);
-    EXPECT_EQ(p.comPort, 12);
-    EXPECT_TRUE(p.traceEnabled);
+    EXPECT_EQ(p.config.comPort, 12);
+    EXPECT_TRUE(p.config.traceEnabled);
 }
 
 TEST_F(ConfigTest, ANonFileUnderTheNameIsRefusedWithAMessage) {
     files.files["keldar.cfg"] = "";
     files.notFiles = {"keldar.cfg"};
-    p.comPort = 9;
+    p.config.comPort = 9;
     EXPECT_EQ(ReadConfiguration(p), 1);
-    EXPECT_EQ(p.comPort, 9);
+    EXPECT_EQ(p.config.comPort, 9);
     ASSERT_EQ(messages.lines.size(), 1u);
     EXPECT_NE(messages.lines[0].find("keldar.cfg is not a regular file"), std::string::npos);
 }
@@ -491,12 +491,12 @@ TEST_F(ConfigTest, LineFifteenPlacesTheNetworkEndpoint) {
     for (const Case& c : cases) {
         messages.lines.clear();
         ASSERT_EQ(Read(std::string(kFullFile) + c.line + "\r\n"), 0);
-        EXPECT_EQ(p.rigctldAddress, c.address) << c.line;
-        EXPECT_EQ(p.rigctldPort, c.port) << c.line;
+        EXPECT_EQ(p.config.rigctldAddress, c.address) << c.line;
+        EXPECT_EQ(p.config.rigctldPort, c.port) << c.line;
         EXPECT_EQ(messages.lines.size(), c.told ? 1u : 0u) << c.line;
     }
     ASSERT_EQ(Read(kFullFile), 0);
-    EXPECT_EQ(p.rigctldPort, 0);  // a file of fourteen lines: off
+    EXPECT_EQ(p.config.rigctldPort, 0);  // a file of fourteen lines: off
     ASSERT_EQ(Read(std::string(kFullFile) + "txlimit=300\r\nrigctld=on\r\n"), 0);
     EXPECT_NE(Told().find("keldar.cfg line 16: \"on\" is not a port"), std::string::npos) << Told();
 }

@@ -200,8 +200,8 @@ const RadioModel& ModelOfId(int radioId) {
 
 const RadioModel& ModelOf(const Panel& p) {
     // A radio behind Hamlib is described by what Hamlib says it can do.
-    if (const RadioModel* own = p.io.ports ? p.io.ports->PortModel(p.comPort) : nullptr) return *own;
-    return ModelOfId(p.radioId);
+    if (const RadioModel* own = p.io.ports ? p.io.ports->PortModel(p.config.comPort) : nullptr) return *own;
+    return ModelOfId(p.link.radioId);
 }
 
 int RadioIdFromAnswer(const std::string& answer) {
@@ -211,7 +211,7 @@ int RadioIdFromAnswer(const std::string& answer) {
 }
 
 int FrequencyDigitsOf(const Panel& p) {
-    return p.frequencyDigits > 0 ? p.frequencyDigits : ModelOf(p).frequencyDigits;
+    return p.link.frequencyDigits > 0 ? p.link.frequencyDigits : ModelOf(p).frequencyDigits;
 }
 
 int TopFrequencyHz(const RadioModel& model) { return model.topFrequencyHz; }

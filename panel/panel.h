@@ -134,44 +134,20 @@ enum class InputState {
     Extended = 14,
 };
 
-struct Panel {
-    explicit Panel(Services s) : io(s) {}
-    Services io;
-
-    // Start-up and main loop
-    std::string programVersion;
-    std::string titleLine;
+// The speech queue and where the recordings are (see speech/say.h).
+struct SpeechState {
     std::string recordingsFolder;
-    // What was said for the key being handled, and for the last key that said
-    // anything: the repeat key says that again.
-    bool keyBeingAnswered = false;
-    std::vector<SaidRecording> keyAnswer;
-    std::vector<SaidRecording> lastAnswer;
-    KeyTurn keyTurn{};            // the key being answered, or the last one pressed
-    KeyTurn lastAnswerTurn{};     // the key whose words lastAnswer holds
-    bool keyReadAsked = false;    // the key being answered waits for the radio's answer to go on
-    std::vector<long long> keyReads;  // the exchanges of its reads: a later key abandons them
-    // The speech queue (see speech/say.h)
     long long speechEndsAtMs = 0;  // when what the sound service holds will have sounded
     std::deque<WaitingSpeech> speechWaiting;
     std::string readingMeter;  // the reading being assembled, or ""
     std::vector<std::string> readingNames;
     bool voiceResting = true;  // the device was told to rest, or never woken
-    bool runFlag = false;
-    long long nextTickMs = 0;  // when the loop's next 50 ms tick is due (0: not yet started)
-    std::string displayFrequency;
-    bool wideFmPreferred = false;
-    int savedModeNumber = 0;  // modeNumber before K went to CW for the keyer; put back when it is left
-    bool connectedBefore = false;  // once the first connection was made: later ones are reconnections
-    // What the first frequency answer (nine digits) runs to connect (start-up sets
-    // it): the display that receives the answer lies below identification.
-    void (*connectRadio)(Panel&, const std::string& answer) = nullptr;
-    LinkReports reports;
+};
 
-    // Configuration
+// keldar.cfg as read, and the choices the operator changes while running (the meter, the tuner).
+struct Configuration {
     int comPort = 0;
     int baudRate = 0;
-    int txPower = 0;
     int txPowerConfigured = 0;
     int meterSelection = 0;
     TunerState tunerState = TunerState::On;
@@ -182,32 +158,27 @@ struct Panel {
     std::string shift10m, shift6m, shift2m, shift70cm;
     int relayPort = 0;
     bool traceEnabled = false;
-    RadioSetting radio;  // what carries the commands: the CAT link, or Hamlib's rigctld
-    std::unique_ptr<SerialPorts> rigctldPorts;  // the radio's port through rigctld, when the radio line says so
-    bool commandNotCarried = false;  // the key being answered asked what the radio cannot do
     // The lines of keldar.cfg that could not be read as written, for start-up to say.
     std::vector<int> configLinesNotRead;
+    // The network endpoint
+    std::string rigctldAddress;  // where it listens; the loopback address unless configured
+    int rigctldPort = 0;         // 0: off
+    // The transmit time-out (see keys/transmit_timeout.h)
+    int transmitLimitSeconds = 600;             // keldar.cfg "txlimit="; 0: none
+};
 
-    // Identification
+// The radio link: its phase, the radio it found, and the exchanges it carries (see link/exchange.h).
+struct LinkState {
+    bool connectedBefore = false;  // once the first connection was made: later ones are reconnections
+    // What the first frequency answer (nine digits) runs to connect (start-up sets
+    // it): the display that receives the answer lies below identification.
+    void (*connectRadio)(Panel&, const std::string& answer) = nullptr;
+    std::unique_ptr<SerialPorts> rigctldPorts;  // the radio's port through rigctld, when the radio line says so
+    // The radio identification found
     int radioId = 0;
     int frequencyDigits = 0;     // digits of the radio's own frequency answers; 0 until heard
     int unreadableAnswers = 0;   // answers from the radio that could not be read at all
     bool radioOwnSwap = false;
-    bool tunerEnabled = false;
-    int agcMode = 0;  // the radio's own AGC code (GT0), stepped through the model's cycle
-    bool monitorOn = false;
-    std::string monitorLevel;
-
-    // Band-stack and mode tables (index 0 unused)
-    std::array<BandRecord, kBandCount + 1> bandStack;
-    int bandIndex = 0;
-    int modeNumber = 0;  // 1 LSB, 2 USB, 3 CW, 4 AM, 5 narrow FM, 6 C4FM, 7 FM (panel/tables.cpp); 0 unknown
-
-    // CAT exchange
-    bool vfoBActive = false;
-    int frequencyHz = 0;
-
-    // Radio link
     std::string receivedText;     // bytes from the radio not yet taken as whole answers
     // A fresh panel talks over whatever port it is given; start-up says Closed when
     // the radio's port would not open.
@@ -227,7 +198,6 @@ struct Panel {
     // Counts identifications begun: a step of an earlier one (ended by a lost line,
     // a silent radio or the way out) does nothing when its answer comes late.
     long long identificationRun = 0;
-
     // Exchanges with the radio (see link/exchange.h)
     std::deque<Exchange> exchangesWaiting;
     std::optional<Exchange> exchangeInFlight;
@@ -236,15 +206,22 @@ struct Panel {
     // Counts the panel's frequency and mode settings: a poll answer sent before the
     // latest one tells of the radio as it was and must not land in a band record.
     int settingsSent = 0;
+    LinkLearning linkLearning;        // the radio's answer time and the queries it leaves unanswered
+    long long frequencyHeardMs = -1;  // when the last frequency answer came
+    int frequencyHeardSettings = 0;   // settingsSent then
+};
 
-    // Debug trace
+// The debug trace (debug.dat).
+struct TraceState {
     std::unique_ptr<LineFile> traceFile;
     long long traceBytes = 0;                       // written to the trace file since it began
     long long traceLimitBytes = 10LL * 1024 * 1024;  // then it moves to debug.dat.1 and a new one begins
     bool traceFailed = false;                       // once a line could not be written (told once)
     std::string traceLine;
+};
 
-    // Relay
+// The relay: another program's CAT port passed through to the radio.
+struct RelayState {
     std::string relayChunk;
     std::string relayBuffer;
     // Another program (the relay or a network client) worked the radio since the operator's
@@ -253,10 +230,10 @@ struct Panel {
     bool tunedElsewhere = false;
     bool relayKeyed = false;  // the other program keyed the transmitter and has not unkeyed it
     bool relayOpen = false;  // once the relay port is open: a reconnection of the radio keeps it
+};
 
-    // Network endpoint (Hamlib's network daemon protocol)
-    std::string rigctldAddress;  // where it listens; the loopback address unless configured
-    int rigctldPort = 0;         // 0: off
+// The network endpoint (Hamlib's network daemon protocol).
+struct NetworkState {
     bool networkListening = false;
     std::vector<NetworkClient> networkClients;
     // The radio's mode and width as a program last set or read them, repeated to
@@ -268,17 +245,21 @@ struct Panel {
         int modeNumber = 0;
         int widthSetting = 0;
     } heardMode;
-    LinkLearning linkLearning;        // the radio's answer time and the queries it leaves unanswered
-    long long frequencyHeardMs = -1;  // when the last frequency answer came
-    int frequencyHeardSettings = 0;   // settingsSent then
+};
 
-    // Frequency display
-    std::string lastFrequencyAnswer;
-    std::string vfoAText;
-    std::string vfoBText;
+// The key interpreter: the key being handled, its state and entries, and what it said for the repeat key.
+struct KeyState {
+    // What was said for the key being handled, and for the last key that said
+    // anything: the repeat key says that again.
+    bool keyBeingAnswered = false;
+    std::vector<SaidRecording> keyAnswer;
+    std::vector<SaidRecording> lastAnswer;
+    KeyTurn keyTurn{};            // the key being answered, or the last one pressed
+    KeyTurn lastAnswerTurn{};     // the key whose words lastAnswer holds
+    bool keyReadAsked = false;    // the key being answered waits for the radio's answer to go on
+    std::vector<long long> keyReads;  // the exchanges of its reads: a later key abandons them
+    bool commandNotCarried = false;  // the key being answered asked what the radio cannot do
     bool recallAnnouncePending = false;  // a recalled channel is announced with the next frequency answer
-
-    // Key interpreter
     int currentKey = 0;
     std::optional<int> heldKey;  // the code the held key came with, before the chain rewrites currentKey; none once let go
     InputState inputState = InputState::Idle;
@@ -297,22 +278,18 @@ struct Panel {
     LevelFunction lastFunction = LevelFunction::None;
     std::string menuNumberText;
     std::string menuValueText;
-    bool notchOn = false;
-    ContourState contourState = ContourState::Off;
-    int squelchLevel = 0;
-    int keyerSpeed = 0;
     std::string enteredDigits;     // the digits of a frequency entry as typed, leading zeros kept
     int quitTicks = 0;             // timer ticks since a quit began to wait for the radio
-    // When an operation (not the counter's wrap) last set tickCounter back; none since the wrap.
-    std::optional<long long> tickCounterRestartedMs;
-    std::string keptToneText;      // the FM tone kept while the D key is in C4FM; "" for none
-    bool toneEntryPending = false;  // digits of a tone are being typed; records keep no tone meanwhile
     bool helpKeyPending = false;   // after H: the next key is explained, not done
     // A tuning key moved the frequency: it is said when the key is let go, so that a
     // held key tunes on in silence and fast tapping cuts its own words.
     bool frequencyToSay = false;
+};
 
-    // Polling timer and meters
+// The polling timer, the meters, and the transmitter's state.
+struct MeterState {
+    // When an operation (not the counter's wrap) last set tickCounter back; none since the wrap.
+    std::optional<long long> tickCounterRestartedMs;
     bool awaitingAnswer = false;
     bool pollToggle = false;
     int tickCounter = 0;
@@ -326,14 +303,24 @@ struct Panel {
     std::optional<TransmitOffRetry> transmitOffRetry;  // while a failed "TX0" is tried again
     bool stopPending = false;       // Ctrl-Z came: the program stops once the radio is unkeyed
     bool stopWaitsForRadio = false; // what Ctrl-Z sent (power and mode put back) has not all gone out
-    // The transmit time-out (see keys/transmit_timeout.h)
-    int transmitLimitSeconds = 600;             // keldar.cfg "txlimit="; 0: none
     std::optional<long long> keyedSinceMs;      // when the transmitter was keyed, by anyone
     bool transmitTimeoutWarned = false;         // the warning before the time-out was said
     bool alcMetering = false;  // after F11: the timer meters ALC, not the S-meter
     int alcPeak = 0;
     int sMeterValue = 0;
+};
 
+// The radio's functions and levels as the panel last set or read them.
+struct RadioSettings {
+    int txPower = 0;
+    bool tunerEnabled = false;
+    int agcMode = 0;  // the radio's own AGC code (GT0), stepped through the model's cycle
+    bool monitorOn = false;
+    std::string monitorLevel;
+    bool notchOn = false;
+    ContourState contourState = ContourState::Off;
+    int squelchLevel = 0;
+    int keyerSpeed = 0;
     // Receiver functions
     bool preampOn = false;
     int preampLevel = 0;
@@ -346,7 +333,6 @@ struct Panel {
     int processorLevel = 0;
     bool breakInOn = false;
     bool voxOn = false;
-
     // Levels
     int widthSetting = 0;
     int ssbWidth = 0;
@@ -357,27 +343,69 @@ struct Panel {
     int contourFrequency = 0;
     int peakOffset = 25;  // audio peak filter offset, 0-50 in 10 Hz steps; 25 is centre
     bool widthWordsMuted = false;
+};
 
-    // Mode, band, VFO and split
+// Frequency, mode, VFOs, band, repeater shift and tone as the panel holds them.
+struct TuningState {
+    std::string displayFrequency;
+    bool wideFmPreferred = false;
+    int savedModeNumber = 0;  // modeNumber before K went to CW for the keyer; put back when it is left
+    int bandIndex = 0;
+    int modeNumber = 0;  // 1 LSB, 2 USB, 3 CW, 4 AM, 5 narrow FM, 6 C4FM, 7 FM (panel/tables.cpp); 0 unknown
+    bool vfoBActive = false;
+    int frequencyHz = 0;
+    std::string lastFrequencyAnswer;
+    std::string vfoAText;
+    std::string vfoBText;
+    std::string keptToneText;      // the FM tone kept while the D key is in C4FM; "" for none
+    bool toneEntryPending = false;  // digits of a tone are being typed; records keep no tone meanwhile
     // No savmem.dat at start: the start band is taken from the radio as it is,
     // not tuned to a record the operator never chose.
     bool bandFromRadio = false;
-
     // Repeater shift and tones
     bool shiftSelection = false;  // the band's repeater shift is on
     std::string toneText;  // three digits; "" for no tone, and the digits typed so far while a tone is entered
     bool toneActive = false;
     bool dcsSelected = false;
     bool toneFromEntry = false;  // the tone being set was typed: it is confirmed, not read out
+};
 
-    // Memory channels
+// The band records and the memory channels (savmem.dat).
+struct BandMemory {
+    // By band number (index 0 unused)
+    std::array<BandRecord, kBandCount + 1> bandStack;
     std::array<std::optional<ChannelRecord>, kChannelCount> memoryChannels;  // none: an empty channel
-
-    // Problems already told (see panel/problems.h)
-    std::vector<std::string> problemsTold;
     // savmem.dat is left as start-up found it (unreadable, or foreign without a copy):
     // it is never saved over in this run.
     bool memoryFileLeftAlone = false;
+};
+
+struct Panel {
+    explicit Panel(Services s) : io(s) {}
+    Services io;
+
+    // Start-up and main loop
+    std::string programVersion;
+    std::string titleLine;
+    bool runFlag = false;
+    long long nextTickMs = 0;  // when the loop's next 50 ms tick is due (0: not yet started)
+    LinkReports reports;
+    RadioSetting radio;  // what carries the commands: the CAT link, or Hamlib's rigctld
+
+    // Problems already told (see panel/problems.h)
+    std::vector<std::string> problemsTold;
+
+    SpeechState speech;
+    Configuration config;
+    LinkState link;
+    TraceState trace;
+    RelayState relay;
+    NetworkState network;
+    KeyState keys;
+    MeterState meters;
+    RadioSettings settings;
+    TuningState tuning;
+    BandMemory bands;
 };
 
 // Cuts a text to the length an assigned text may have.

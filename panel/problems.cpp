@@ -10,7 +10,7 @@
 void ReportProblem(Panel& p, const std::string& line) {
     const std::string shown = VisibleText(line);
     if (p.io.messages) p.io.messages->Tell(shown);
-    if (p.traceFile) p.traceFile->WriteLine(CutText(shown));
+    if (p.trace.traceFile) p.trace.traceFile->WriteLine(CutText(shown));
 }
 
 bool ReportProblemOnce(Panel& p, const std::string& line) {

@@ -73,9 +73,9 @@ TEST_F(RadioLineTest, IsFoundByItsWordWhereverItStandsAndMovesNoOtherLine) {
         Read(text);
         EXPECT_EQ(p.radio.transport, RadioTransport::Hamlib) << text;
         EXPECT_EQ(p.radio.hamlibModel, 1035);
-        EXPECT_TRUE(p.configLinesNotRead.empty()) << text;
+        EXPECT_TRUE(p.config.configLinesNotRead.empty()) << text;
         EXPECT_EQ(Told(), "") << text;
-        EXPECT_FALSE(p.traceEnabled);
+        EXPECT_FALSE(p.config.traceEnabled);
     }
 }
 

@@ -66,8 +66,8 @@ constexpr std::pair<char, char> kDerivedModeCodes[] = {
 }  // namespace
 
 void InitBandAndModeTables(Panel& p) {
-    p.bandStack = InitialBandTable();
-    p.bandIndex = 4;
+    p.bands.bandStack = InitialBandTable();
+    p.tuning.bandIndex = 4;
 }
 
 const BandRecord& InitialBandRecord(int bandIndex) {

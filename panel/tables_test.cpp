@@ -12,9 +12,9 @@ class TablesTest : public PanelFixture {};
 
 TEST_F(TablesTest, InitialRecordsHaveTheRecordShape) {
     InitBandAndModeTables(p);
-    EXPECT_EQ(p.bandIndex, 4);
+    EXPECT_EQ(p.tuning.bandIndex, 4);
     for (int band = 1; band <= kBandCount; ++band) {
-        const std::string record = BandRecordText(p.bandStack[band]);
+        const std::string record = BandRecordText(p.bands.bandStack[band]);
         ASSERT_EQ(record.size(), 26u) << band;
         EXPECT_EQ(record.substr(2, 1), "A");
         EXPECT_EQ(record.substr(12, 1), "B");
@@ -27,10 +27,10 @@ TEST_F(TablesTest, BandRecordsGiveTheirTuningCommandAndMode) {
     struct Case { int band; std::string command; std::string mode; };
     for (const Case& c : {Case{4, "FA007100000", "MD01"}, Case{12, "FA145000000", "MD0B"},
                           Case{14, "FA009670000", "MD05"}, Case{13, "FA432000000", "MD0B"}}) {
-        EXPECT_EQ(TuningCommandOf(p.bandStack[c.band]), c.command);
-        EXPECT_EQ(ModeOf(WholeNumberOf(Mid(BandRecordText(p.bandStack[c.band]), 2, 1))).command, c.mode);
+        EXPECT_EQ(TuningCommandOf(p.bands.bandStack[c.band]), c.command);
+        EXPECT_EQ(ModeOf(WholeNumberOf(Mid(BandRecordText(p.bands.bandStack[c.band]), 2, 1))).command, c.mode);
     }
-    EXPECT_EQ(Mid(BandRecordText(p.bandStack[12]), 13, 10), "B145000000");
+    EXPECT_EQ(Mid(BandRecordText(p.bands.bandStack[12]), 13, 10), "B145000000");
 }
 
 TEST(ModeTable, CommandsAndWords) {

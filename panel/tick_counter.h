@@ -5,13 +5,13 @@
 // tickCounter := 0 by an operation (entry, band change, recall, tuner, mic gain):
 // the read-out key then waits two ticks, which a plain wrap of the counter does not ask.
 inline void RestartTickCounter(Panel& p) {
-    p.tickCounter = 0;
-    p.tickCounterRestartedMs = p.io.clock->SteadyMs();
+    p.meters.tickCounter = 0;
+    p.meters.tickCounterRestartedMs = p.io.clock->SteadyMs();
 }
 
 // The read-out's wait after such an operation: two ticks, by the clock, as the
 // loop runs a poll's two ticks in one wake.
 inline bool ReadOutHeld(const Panel& p) {
     constexpr long long kHoldMs = 100;
-    return p.tickCounterRestartedMs && p.io.clock->SteadyMs() - *p.tickCounterRestartedMs < kHoldMs;
+    return p.meters.tickCounterRestartedMs && p.io.clock->SteadyMs() - *p.meters.tickCounterRestartedMs < kHoldMs;
 }

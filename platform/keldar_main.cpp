@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
             // The radio's bytes that nobody waits for are read with the next exchange:
             // watched then, they would wake the loop again and again until it comes.
             const bool radioAwaited = !watching || RadioBytesAwaited(*watching);
-            if (!radioAwaited) std::erase(descriptors, ports.DescriptorOf(watching->comPort));
+            if (!radioAwaited) std::erase(descriptors, ports.DescriptorOf(watching->config.comPort));
             for (int socket : network.Descriptors()) descriptors.push_back(socket);
             if (radioAwaited)
                 for (int socket : rigctld.Descriptors()) descriptors.push_back(socket);
@@ -204,8 +204,8 @@ int main(int argc, char** argv) {
         Panel panel(Services{&ports, &recorder, &screen, &files, &clock, &messages, &network,
                              service ? static_cast<VoiceRate*>(service.get()) : &recordingRates, &rigctld});
         watching = &panel;
-        panel.recordingsFolder = RecordingsFolder();
-        sound.FallBackTo(panel.recordingsFolder, InstalledRecordingsFolder());
+        panel.speech.recordingsFolder = RecordingsFolder();
+        sound.FallBackTo(panel.speech.recordingsFolder, InstalledRecordingsFolder());
         status = RunPanel(panel);
         endOfEvent();  // the last words ("quit")
     } catch (const NoDisplay& failure) {

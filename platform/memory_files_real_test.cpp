@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(dir_.Ok());
         p.programVersion = "3.5d";
         InitBandAndModeTables(p);
-        p.memoryChannels.fill(std::nullopt);
+        p.bands.memoryChannels.fill(std::nullopt);
     }
     TempWorkingDir dir_;
     RealFiles files;
@@ -51,8 +51,8 @@ TEST_F(MemoryFilesOnDiskTest, SavmemThatCannotBeReadIsLeftAloneAllRun) {
     LoadMemories(p);
     ASSERT_EQ(messages.lines.size(), 1u);
     EXPECT_NE(messages.lines[0].find("it is left as it is"), std::string::npos) << messages.lines[0];
-    EXPECT_EQ(BandRecordText(p.bandStack[4]), BandRecordText(InitialBandRecord(4)));
-    p.memoryChannels[1] = ChannelOf("0212A014074000B0140740009991");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[4]), BandRecordText(InitialBandRecord(4)));
+    p.bands.memoryChannels[1] = ChannelOf("0212A014074000B0140740009991");
     EXPECT_FALSE(SaveMemories(p));
     if (geteuid() == 0) {
         EXPECT_TRUE(std::filesystem::is_directory("savmem.dat"));
@@ -76,7 +76,7 @@ TEST_F(MemoryFilesOnDiskTest, ReadOnlySavmemIsNotReplaced) {
     SaveMemories(p);
     const std::string before = Get("savmem.dat");
     ASSERT_EQ(chmod("savmem.dat", 0444), 0);
-    p.memoryChannels[1] = ChannelOf("0212A014074000B0140740009991");
+    p.bands.memoryChannels[1] = ChannelOf("0212A014074000B0140740009991");
     EXPECT_FALSE(SaveMemories(p));
     EXPECT_EQ(Get("savmem.dat"), before);
     ASSERT_FALSE(messages.lines.empty());

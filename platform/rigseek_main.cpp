@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         Finder finder(ports, sound, files, clock, console);
         finder.hamlibModel = *hamlibModel;
         finder.rigctld = &rigctld;
-        finder.voice.recordingsFolder = recordings;
+        finder.voice.speech.recordingsFolder = recordings;
         sound.FallBackTo(recordings, InstalledRecordingsFolder());
         finder.voice.io.messages = &messages;
         status = RunFinder(finder);

@@ -29,17 +29,17 @@ TEST_F(DisplayTest, FirstAnswerConnectsWithoutPrintingTheFrequency) {
     Lines tail(heard.end() - 8, heard.end());
     EXPECT_EQ(tail, (Lines{"7", "point", "1", "mhz", "lsb", "preamp", "off", "connected"}));
     EXPECT_TRUE(screen.PrintedAt(285, 150).empty());
-    EXPECT_EQ(p.frequencyHz, 0);
+    EXPECT_EQ(p.tuning.frequencyHz, 0);
 }
 
 TEST_F(DisplayTest, LaterAnswersShowTheFrequency) {
     StartConnected();
     Tick(4);  // meter, then frequency
     EXPECT_EQ(screen.PrintedAt(285, 150), Lines{"  7.100000" + std::string(13, ' ')});
-    EXPECT_EQ(p.displayFrequency, "  7.100000");
-    EXPECT_EQ(p.frequencyHz, 7100000);
-    EXPECT_EQ(p.lastFrequencyAnswer, "FA007100000");
-    EXPECT_EQ(p.vfoAText, "A007100000");
+    EXPECT_EQ(p.tuning.displayFrequency, "  7.100000");
+    EXPECT_EQ(p.tuning.frequencyHz, 7100000);
+    EXPECT_EQ(p.tuning.lastFrequencyAnswer, "FA007100000");
+    EXPECT_EQ(p.tuning.vfoAText, "A007100000");
     EXPECT_TRUE(sound.plays.empty());
 }
 
@@ -47,8 +47,8 @@ TEST_F(DisplayTest, TheKnobTurnedOnTheRadioIsFollowed) {
     StartConnected();
     radio->TurnKnob(-26000);
     Tick(4);
-    EXPECT_EQ(p.displayFrequency, "  7.074000");
-    EXPECT_EQ(BandRecordText(p.bandStack[4]), "01A007074000B0071000009990");
+    EXPECT_EQ(p.tuning.displayFrequency, "  7.074000");
+    EXPECT_EQ(BandRecordText(p.bands.bandStack[4]), "01A007074000B0071000009990");
 }
 
 TEST_F(DisplayTest, AnswersOfAnotherShapeChangeNothing) {
@@ -58,8 +58,8 @@ TEST_F(DisplayTest, AnswersOfAnotherShapeChangeNothing) {
         screen.Clear();
         Answer(reply);
         EXPECT_TRUE(screen.prints.empty()) << reply;
-        EXPECT_EQ(p.frequencyHz, 14074000) << reply;
-        EXPECT_EQ(p.displayFrequency, " 14.074000") << reply;
+        EXPECT_EQ(p.tuning.frequencyHz, 14074000) << reply;
+        EXPECT_EQ(p.tuning.displayFrequency, " 14.074000") << reply;
     }
 }
 
@@ -71,15 +71,15 @@ TEST_F(DisplayTest, VfoMarkers) {
     };
     for (const Case& c : cases) {
         screen.Clear();
-        p.vfoBActive = c.vfoB;
-        p.shiftSelection = c.shift;
+        p.tuning.vfoBActive = c.vfoB;
+        p.tuning.shiftSelection = c.shift;
         Answer("FB014074000;");
         Lines printed;
         for (const auto& print : screen.prints)
             if (print.x == 80 && print.y == 150) printed.push_back(print.text);
         EXPECT_EQ(printed, c.marker) << c.vfoB << c.shift;
     }
-    EXPECT_EQ(p.vfoBText, "B014074000");
+    EXPECT_EQ(p.tuning.vfoBText, "B014074000");
 }
 
 TEST_F(DisplayTest, StatusListFieldsAndTheirBlanks) {
@@ -93,28 +93,28 @@ TEST_F(DisplayTest, StatusListFieldsAndTheirBlanks) {
         Lines at = screen.PrintedAt(x, 250);
         return at.empty() ? std::string("<none>") : at.back();
     };
-    p.preampOn = p.attenuatorOn = p.noiseBlankerOn = p.notchOn = p.voxOn = p.monitorOn = false;
-    p.noiseReductionState = false;
-    p.contourState = ContourState::Off;
-    p.processorOn = false;
+    p.settings.preampOn = p.settings.attenuatorOn = p.settings.noiseBlankerOn = p.settings.notchOn = p.settings.voxOn = p.settings.monitorOn = false;
+    p.settings.noiseReductionState = false;
+    p.settings.contourState = ContourState::Off;
+    p.settings.processorOn = false;
     PrintStatusList(p);
     for (const Field& f : fields) EXPECT_EQ(printedAt(f.x), f.off) << f.x;
     EXPECT_EQ(printedAt(780), std::string(30, ' '));
-    p.preampOn = p.attenuatorOn = p.noiseBlankerOn = p.notchOn = true;
-    p.noiseReductionState = true;
-    p.contourState = ContourState::AudioPeak;
-    p.processorOn = true;
-    p.voxOn = p.monitorOn = true;
-    p.modeNumber = 2;
+    p.settings.preampOn = p.settings.attenuatorOn = p.settings.noiseBlankerOn = p.settings.notchOn = true;
+    p.settings.noiseReductionState = true;
+    p.settings.contourState = ContourState::AudioPeak;
+    p.settings.processorOn = true;
+    p.settings.voxOn = p.settings.monitorOn = true;
+    p.tuning.modeNumber = 2;
     PrintStatusList(p);
     for (const Field& f : fields) EXPECT_EQ(printedAt(f.x), f.on) << f.x;
     for (const auto& print : screen.prints) EXPECT_EQ(print.points, 20);
-    p.modeNumber = 3;  // CW shows break-in instead of VOX, and no processor
-    p.breakInOn = true;
+    p.tuning.modeNumber = 3;  // CW shows break-in instead of VOX, and no processor
+    p.settings.breakInOn = true;
     PrintStatusList(p);
     EXPECT_EQ(printedAt(620), "bin ");
     EXPECT_EQ(printedAt(550), std::string(7, ' '));
-    p.noiseReductionState.reset();
+    p.settings.noiseReductionState.reset();
     PrintStatusList(p);
     EXPECT_EQ(printedAt(310), "   ");
 }
@@ -132,8 +132,8 @@ TEST_F(DisplayTest, ToneField) {
     };
     for (const Case& c : cases) {
         screen.Clear();
-        p.toneText = c.tone;
-        p.dcsSelected = c.dcs;
+        p.tuning.toneText = c.tone;
+        p.tuning.dcsSelected = c.dcs;
         PrintStatusList(p);
         EXPECT_EQ(screen.PrintedAt(780, 250), Lines{c.shown}) << c.tone;
     }
@@ -145,26 +145,26 @@ TEST_F(DisplayTest, QuitWhileConnectedEndsAfterTheFrequencyDisplayCountsOn) {
     Press('Q');
     EXPECT_EQ(sound.Heard(), Lines{"quit"});
     EXPECT_EQ(Sent(), Lines{"TX0;"});
-    EXPECT_EQ(p.quitPending, 1);
+    EXPECT_EQ(p.keys.quitPending, 1);
     Tick(4);  // meter, then the first frequency answer after Q
     EXPECT_TRUE(p.runFlag);
-    EXPECT_EQ(p.quitPending, 2);
+    EXPECT_EQ(p.keys.quitPending, 2);
     Tick(4);
     EXPECT_FALSE(p.runFlag);
-    EXPECT_EQ(p.quitPending, 0);
+    EXPECT_EQ(p.keys.quitPending, 0);
     EXPECT_TRUE(files.ReadAll("savmem.dat").has_value());
     EXPECT_TRUE(files.ReadAll("memory.txt").has_value());
 }
 
 TEST_F(DisplayTest, ARecalledChannelIsAnnouncedAtTheNextAnswer) {
     StartConnected();
-    p.recallAnnouncePending = true;
-    p.preampOn = true;
-    p.modeNumber = 2;
+    p.keys.recallAnnouncePending = true;
+    p.settings.preampOn = true;
+    p.tuning.modeNumber = 2;
     Answer("FA014074000;");
     // "frequency" between the channel's digit and the frequency's own digits.
     EXPECT_EQ(sound.Heard(), (Lines{"freq", "1", "4", "point", "0", "7", "4", "mhz", "usb", "preamp", "on"}));
-    EXPECT_FALSE(p.recallAnnouncePending);
+    EXPECT_FALSE(p.keys.recallAnnouncePending);
 }
 
 TEST(DisplayTextOf, LeadingZerosBecomeBlanks) {

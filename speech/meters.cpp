@@ -69,27 +69,27 @@ SwrReading ReadSwr(int v) {
 void SaySMeter(Panel& p, bool spoken) {
     p.io.screen->MoveTo(750, 45);
     if (spoken) Say(p, "s.wav");
-    if (p.sMeterValue >= 121)
-        ShowOverS9(p, p.sMeterValue, spoken);
+    if (p.meters.sMeterValue >= 121)
+        ShowOverS9(p, p.meters.sMeterValue, spoken);
     else
-        ShowSUnit(p, p.sMeterValue, spoken);
+        ShowSUnit(p, p.meters.sMeterValue, spoken);
 }
 
 void SaySwr(Panel& p) {
-    if (p.tunerState == TunerState::On && !p.transmitKeyed) return;
+    if (p.config.tunerState == TunerState::On && !p.meters.transmitKeyed) return;
     // Every reading with its label: a bare number heard later means nothing.
     Say(p, "SWR");
-    SwrReading reading = ReadSwr(WholeNumberOf(p.swrPeakText));
+    SwrReading reading = ReadSwr(WholeNumberOf(p.meters.swrPeakText));
     Say(p, reading.whole);
     Say(p, "point");
     Say(p, std::to_string(reading.tenth));
     Say(p, "21");
-    if (p.meterSelection == 1) p.meterSelection = 2;
+    if (p.config.meterSelection == 1) p.config.meterSelection = 2;
 }
 
 void SayAlc(Panel& p, bool labelled) {
     // Not labelled: the mic gain's own value is said this way, after "mic gain level".
     if (labelled) Say(p, "alc");
-    SayCharacters(p, std::to_string(p.alcPeak < 0 ? -p.alcPeak : p.alcPeak));
-    p.tickCounter = 0;
+    SayCharacters(p, std::to_string(p.meters.alcPeak < 0 ? -p.meters.alcPeak : p.meters.alcPeak));
+    p.meters.tickCounter = 0;
 }

@@ -9,7 +9,7 @@ using Lines = std::vector<std::string>;
 
 class MetersTest : public PanelFixture {
 protected:
-    void SetUp() override { p.recordingsFolder = "wave/"; }
+    void SetUp() override { p.speech.recordingsFolder = "wave/"; }
     Lines Printed() {
         Lines out;
         for (const auto& print : screen.prints) out.push_back(print.text);
@@ -36,7 +36,7 @@ TEST_F(MetersTest, SMeterReadings) {
     for (const Case& c : cases) {
         sound.Clear();
         screen.Clear();
-        p.sMeterValue = c.v;
+        p.meters.sMeterValue = c.v;
         SaySMeter(p);
         EXPECT_EQ(sound.Heard(), c.words) << c.v;
         EXPECT_EQ(Printed(), c.printed) << c.v;
@@ -47,7 +47,7 @@ TEST_F(MetersTest, SMeterReadings) {
 
 TEST_F(MetersTest, DecibelsOverS9InTheSmallFontAfterS9) {
     screen.SelectFont("Arial", 50, 700);
-    p.sMeterValue = 250;
+    p.meters.sMeterValue = 250;
     SaySMeter(p);
     ASSERT_EQ(screen.prints.size(), 2u);
     EXPECT_EQ(screen.prints[0].points, 50);
@@ -65,11 +65,11 @@ TEST_F(MetersTest, SwrReadings) {
         {"165", {"SWR", "3", "point", "2", "21"}}, {"199", {"SWR", "4", "point", "8", "21"}},
         {"200", {"SWR", "gt5", "point", "0", "21"}},
     };
-    p.tunerState = TunerState::Off;
-    p.meterSelection = 2;
+    p.config.tunerState = TunerState::Off;
+    p.config.meterSelection = 2;
     for (const Case& c : cases) {
         sound.Clear();
-        p.swrPeakText = c.v;
+        p.meters.swrPeakText = c.v;
         SaySwr(p);
         EXPECT_EQ(sound.Heard(), c.words) << c.v;
     }
@@ -77,44 +77,44 @@ TEST_F(MetersTest, SwrReadings) {
 
 // Every reading with its label, the later ones too.
 TEST_F(MetersTest, SwrFramingWordsWithEveryReading) {
-    p.tunerState = TunerState::Off;
-    p.meterSelection = 1;
-    p.swrPeakText = "057";
+    p.config.tunerState = TunerState::Off;
+    p.config.meterSelection = 1;
+    p.meters.swrPeakText = "057";
     SaySwr(p);
     EXPECT_EQ(sound.Heard(), (Lines{"SWR", "1", "point", "1", "21"}));
-    EXPECT_EQ(p.meterSelection, 2);
+    EXPECT_EQ(p.config.meterSelection, 2);
     sound.Clear();
     SaySwr(p);
     EXPECT_EQ(sound.Heard(), (Lines{"SWR", "1", "point", "1", "21"}));
-    p.meterSelection = 0;
+    p.config.meterSelection = 0;
     sound.Clear();
     SaySwr(p);
     EXPECT_EQ(sound.Heard(), (Lines{"SWR", "1", "point", "1", "21"}));
-    EXPECT_EQ(p.meterSelection, 0);
+    EXPECT_EQ(p.config.meterSelection, 0);
 }
 
 TEST_F(MetersTest, SwrIsSilentWhileReceivingWithTheTunerOn) {
-    p.tunerState = TunerState::On;
-    p.transmitKeyed = false;
-    p.swrPeakText = "100";
+    p.config.tunerState = TunerState::On;
+    p.meters.transmitKeyed = false;
+    p.meters.swrPeakText = "100";
     SaySwr(p);
     EXPECT_TRUE(sound.plays.empty());
-    p.transmitKeyed = true;
-    p.meterBeforeTransmit = 1;
+    p.meters.transmitKeyed = true;
+    p.meters.meterBeforeTransmit = 1;
     SaySwr(p);
     EXPECT_FALSE(sound.plays.empty());
 }
 
 TEST_F(MetersTest, AlcDigits) {
-    p.alcMetering = true;
-    p.alcPeak = 105;
-    p.tickCounter = 15;
+    p.meters.alcMetering = true;
+    p.meters.alcPeak = 105;
+    p.meters.tickCounter = 15;
     SayAlc(p);
     EXPECT_EQ(sound.Heard(), (Lines{"alc", "1", "0", "5"}));
-    EXPECT_TRUE(p.alcMetering);
-    EXPECT_EQ(p.tickCounter, 0);
+    EXPECT_TRUE(p.meters.alcMetering);
+    EXPECT_EQ(p.meters.tickCounter, 0);
     sound.Clear();
-    p.alcPeak = 0;
+    p.meters.alcPeak = 0;
     SayAlc(p);
     EXPECT_EQ(sound.Heard(), (Lines{"alc", "0"}));
 }

@@ -16,9 +16,9 @@ constexpr int kLastFrequencyCharacter = 11;
 
 void SayFrequencyPrefix(Panel& p, FrequencyRead which) {
     const bool other = which == FrequencyRead::Other;
-    if (!p.vfoBActive && p.shiftSelection) Say(p, "repeater");
-    if (other && p.shiftSelection) Say(p, "tx");
-    if (p.vfoBActive && !p.shiftSelection && !other) Say(p, "vfob");
+    if (!p.tuning.vfoBActive && p.tuning.shiftSelection) Say(p, "repeater");
+    if (other && p.tuning.shiftSelection) Say(p, "tx");
+    if (p.tuning.vfoBActive && !p.tuning.shiftSelection && !other) Say(p, "vfob");
 }
 
 void SayDecimals(Panel& p, const std::string& text, int point) {
@@ -57,7 +57,7 @@ void SayHzWidth(Panel& p, int w) {
 
 }  // namespace
 
-void SayFrequency(Panel& p) { SayFrequencyText(p, p.displayFrequency); }
+void SayFrequency(Panel& p) { SayFrequencyText(p, p.tuning.displayFrequency); }
 
 void SayFrequencyText(Panel& p, const std::string& text, FrequencyRead which) {
     if (text.empty()) {
@@ -79,8 +79,8 @@ void SayMode(Panel& p) {
     static const std::array<std::vector<std::string>, 8> kWords = {{
         {}, {"lsb.wav"}, {"usb.wav"}, {"cw.wav"}, {"am.wav"}, {"fm.wav", "nar.wav"}, {"c4fm.wav"}, {"fm.wav"},
     }};
-    if (p.modeNumber < 1 || p.modeNumber > 7) return;
-    for (const auto& word : kWords[p.modeNumber]) Say(p, word);
+    if (p.tuning.modeNumber < 1 || p.tuning.modeNumber > 7) return;
+    for (const auto& word : kWords[p.tuning.modeNumber]) Say(p, word);
 }
 
 void SayWidth(Panel& p) {
@@ -89,24 +89,24 @@ void SayWidth(Panel& p) {
 }
 
 void SayWidthValue(Panel& p) {
-    if (p.modeNumber == 1 || p.modeNumber == 2)
-        SaySsbWidth(p, p.widthSetting);
+    if (p.tuning.modeNumber == 1 || p.tuning.modeNumber == 2)
+        SaySsbWidth(p, p.settings.widthSetting);
     else
-        SayHzWidth(p, p.widthSetting);
+        SayHzWidth(p, p.settings.widthSetting);
 }
 
 void SayNumber(Panel& p, int value) { SayCharacters(p, std::to_string(value < 0 ? 0 : value)); }
 
 void SayPower(Panel& p) {
-    SayCharacters(p, Mid(std::to_string(p.txPower), 1, 3));
+    SayCharacters(p, Mid(std::to_string(p.settings.txPower), 1, 3));
     Say(p, "watts");
 }
 
 void SayBand(Panel& p) {
     static const std::array<const char*, kBandCount + 1> kBandWords = {
         "", "160", "80", "60", "40", "30", "20", "17", "15", "12", "10", "6", "2", "70", "un"};
-    if (p.bandIndex < 1 || p.bandIndex > kBandCount) return;
-    Say(p, kBandWords[p.bandIndex]);
-    if (p.bandIndex == 13) Say(p, "centimetres");
-    if (p.bandIndex < 13) Say(p, "metres");
+    if (p.tuning.bandIndex < 1 || p.tuning.bandIndex > kBandCount) return;
+    Say(p, kBandWords[p.tuning.bandIndex]);
+    if (p.tuning.bandIndex == 13) Say(p, "centimetres");
+    if (p.tuning.bandIndex < 13) Say(p, "metres");
 }

@@ -9,7 +9,7 @@ using Lines = std::vector<std::string>;
 
 class NumbersTest : public PanelFixture {
 protected:
-    void SetUp() override { p.recordingsFolder = "wave/"; }
+    void SetUp() override { p.speech.recordingsFolder = "wave/"; }
     template <typename F>
     Lines Spoken(F speak) {
         sound.Clear();
@@ -34,9 +34,9 @@ TEST_F(NumbersTest, Frequencies) {
         {"144.900000", 0, 1, 1, {"repeater", "tx", "1", "4", "4", "point", "9", "mhz"}},
     };
     for (const Case& c : cases) {
-        p.displayFrequency = c.display;
-        p.vfoBActive = c.vfoB;
-        p.shiftSelection = c.shift;
+        p.tuning.displayFrequency = c.display;
+        p.tuning.vfoBActive = c.vfoB;
+        p.tuning.shiftSelection = c.shift;
         // A read-out of another frequency than the one received on is given its text.
         auto say = [&] { c.readout ? SayFrequencyText(p, c.display, FrequencyRead::Other) : SayFrequency(p); };
         EXPECT_EQ(Spoken(say), c.words) << "'" << c.display << "'";
@@ -46,7 +46,7 @@ TEST_F(NumbersTest, Frequencies) {
 TEST_F(NumbersTest, Modes) {
     const Lines words[] = {{}, {"lsb"}, {"usb"}, {"cw"}, {"am"}, {"fm", "nar"}, {"c4fm"}, {"fm"}, {}};
     for (int mode = 0; mode <= 8; ++mode) {
-        p.modeNumber = mode;
+        p.tuning.modeNumber = mode;
         EXPECT_EQ(Spoken([&] { SayMode(p); }), words[mode]) << mode;
     }
 }
@@ -62,13 +62,13 @@ TEST_F(NumbersTest, Widths) {
         {3, 12, {"bw", "1", "2", "0", "0", "hz"}},
     };
     for (const Case& c : cases) {
-        p.modeNumber = c.mode;
-        p.widthSetting = c.width;
+        p.tuning.modeNumber = c.mode;
+        p.settings.widthSetting = c.width;
         EXPECT_EQ(Spoken([&] { SayWidth(p); }), c.words) << c.mode << "/" << c.width;
     }
     // the kHz digits are the S-meter's recordings, the tenth of 11..19 a plain digit
-    p.modeNumber = 2;
-    p.widthSetting = 14;
+    p.tuning.modeNumber = 2;
+    p.settings.widthSetting = 14;
     Spoken([&] { SayWidth(p); });
     EXPECT_EQ(sound.plays[1].path, "wave/2.wav");
 }
@@ -76,15 +76,15 @@ TEST_F(NumbersTest, Widths) {
 TEST_F(NumbersTest, PowerAndBands) {
     for (auto [watts, words] : {std::pair{5, Lines{"5", "watts"}}, std::pair{100, Lines{"1", "0", "0", "watts"}},
                                 std::pair{50, Lines{"5", "0", "watts"}}}) {
-        p.txPower = watts;
+        p.settings.txPower = watts;
         EXPECT_EQ(Spoken([&] { SayPower(p); }), words);
     }
     const char* bands[] = {"", "160", "80", "60", "40", "30", "20", "17", "15", "12", "10", "6", "2", "70"};
     for (int band = 1; band <= 13; ++band) {
-        p.bandIndex = band;
+        p.tuning.bandIndex = band;
         EXPECT_EQ(Spoken([&] { SayBand(p); }), (Lines{bands[band], band == 13 ? "centimetres" : "metres"}));
     }
-    p.bandIndex = 14;
+    p.tuning.bandIndex = 14;
     EXPECT_EQ(Spoken([&] { SayBand(p); }), Lines{"un"});
 }
 

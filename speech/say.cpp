@@ -29,37 +29,37 @@ long long Now(Panel& p) { return p.io.clock->SteadyMs(); }
 // Hands one recording to the sound service, telling once per name a recording
 // that is missing and once that there is no sound device.
 void Play(Panel& p, const std::string& name) {
-    const std::string path = RecordingPath(p.recordingsFolder, name);
-    p.voiceResting = false;
+    const std::string path = RecordingPath(p.speech.recordingsFolder, name);
+    p.speech.voiceResting = false;
     const int lengthMs = p.io.sound->Queue(path);
     // A folder name without "/" ("xx") names no folder: it silences on purpose.
     if (lengthMs < 0) {
-        if (EndsWithSlash(p.recordingsFolder)) ReportProblemOnce(p, "recording missing or unreadable: " + path);
+        if (EndsWithSlash(p.speech.recordingsFolder)) ReportProblemOnce(p, "recording missing or unreadable: " + path);
         return;
     }
-    p.speechEndsAtMs = std::max(p.speechEndsAtMs, Now(p)) + lengthMs;
+    p.speech.speechEndsAtMs = std::max(p.speech.speechEndsAtMs, Now(p)) + lengthMs;
     const std::string noDevice = p.io.sound->DeviceFailure();
     if (!noDevice.empty()) ReportProblemOnce(p, "no sound device, speech is silent: " + noDevice);
 }
 
 void Enqueue(Panel& p, const std::string& name) {
-    if (p.keyBeingAnswered) p.keyAnswer.push_back({name});
-    if (!p.readingMeter.empty()) {
-        p.readingNames.push_back(name);
+    if (p.keys.keyBeingAnswered) p.keys.keyAnswer.push_back({name});
+    if (!p.speech.readingMeter.empty()) {
+        p.speech.readingNames.push_back(name);
         return;
     }
     // Behind a waiting reading, to keep the order of what is said.
-    if (!p.speechWaiting.empty()) {
-        if (p.speechWaiting.back().meter.empty())
-            p.speechWaiting.back().names.push_back(name);
+    if (!p.speech.speechWaiting.empty()) {
+        if (p.speech.speechWaiting.back().meter.empty())
+            p.speech.speechWaiting.back().names.push_back(name);
         else
-            p.speechWaiting.push_back({"", {name}});
+            p.speech.speechWaiting.push_back({"", {name}});
         return;
     }
     Play(p, name);
 }
 
-bool AboutToBeSilent(Panel& p) { return p.speechEndsAtMs - Now(p) <= kFeedAheadMs; }
+bool AboutToBeSilent(Panel& p) { return p.speech.speechEndsAtMs - Now(p) <= kFeedAheadMs; }
 
 }  // namespace
 
@@ -79,52 +79,52 @@ void SayCharacters(Panel& p, const std::string& text) {
 }
 
 void CutSpeech(Panel& p) {
-    p.speechWaiting.clear();
-    if (!p.voiceResting) p.io.sound->Cut();
-    p.speechEndsAtMs = std::min(p.speechEndsAtMs, Now(p));
+    p.speech.speechWaiting.clear();
+    if (!p.speech.voiceResting) p.io.sound->Cut();
+    p.speech.speechEndsAtMs = std::min(p.speech.speechEndsAtMs, Now(p));
 }
 
 void FeedSpeech(Panel& p) {
-    while (!p.speechWaiting.empty() && AboutToBeSilent(p)) {
-        const WaitingSpeech next = std::move(p.speechWaiting.front());
-        p.speechWaiting.pop_front();
+    while (!p.speech.speechWaiting.empty() && AboutToBeSilent(p)) {
+        const WaitingSpeech next = std::move(p.speech.speechWaiting.front());
+        p.speech.speechWaiting.pop_front();
         for (const std::string& name : next.names) Play(p, name);
     }
-    if (!p.voiceResting && p.speechWaiting.empty() && Now(p) - p.speechEndsAtMs >= kRestAfterMs) {
+    if (!p.speech.voiceResting && p.speech.speechWaiting.empty() && Now(p) - p.speech.speechEndsAtMs >= kRestAfterMs) {
         p.io.sound->Rest();
-        p.voiceResting = true;
+        p.speech.voiceResting = true;
     }
 }
 
 long long NextSpeechDeadline(const Panel& p) {
-    if (!p.speechWaiting.empty()) return p.speechEndsAtMs - kFeedAheadMs;
-    if (!p.voiceResting) return p.speechEndsAtMs + kRestAfterMs;
+    if (!p.speech.speechWaiting.empty()) return p.speech.speechEndsAtMs - kFeedAheadMs;
+    if (!p.speech.voiceResting) return p.speech.speechEndsAtMs + kRestAfterMs;
     return -1;
 }
 
-int SpeechLeftMs(Panel& p) { return static_cast<int>(std::max<long long>(0, p.speechEndsAtMs - Now(p))); }
+int SpeechLeftMs(Panel& p) { return static_cast<int>(std::max<long long>(0, p.speech.speechEndsAtMs - Now(p))); }
 
 void FinishSpeech(Panel& p) {
     for (;;) {
         FeedSpeech(p);
         const int left = SpeechLeftMs(p);
-        if (left <= 0 && p.speechWaiting.empty()) return;
+        if (left <= 0 && p.speech.speechWaiting.empty()) return;
         WaitOnTheWayOut(p, std::max(left, 1));
     }
 }
 
 TimerReading::TimerReading(Panel& p, const char* meter) : p_(p) {
-    p_.readingMeter = meter;
-    p_.readingNames.clear();
+    p_.speech.readingMeter = meter;
+    p_.speech.readingNames.clear();
 }
 
 TimerReading::~TimerReading() {
-    WaitingSpeech reading{p_.readingMeter, std::move(p_.readingNames)};
-    p_.readingMeter.clear();
-    p_.readingNames.clear();
+    WaitingSpeech reading{p_.speech.readingMeter, std::move(p_.speech.readingNames)};
+    p_.speech.readingMeter.clear();
+    p_.speech.readingNames.clear();
     if (reading.names.empty()) return;
     // A newer reading of a meter replaces the one still waiting: readings never pile up.
-    std::erase_if(p_.speechWaiting, [&](const WaitingSpeech& w) { return w.meter == reading.meter; });
-    p_.speechWaiting.push_back(std::move(reading));
+    std::erase_if(p_.speech.speechWaiting, [&](const WaitingSpeech& w) { return w.meter == reading.meter; });
+    p_.speech.speechWaiting.push_back(std::move(reading));
     FeedSpeech(p_);
 }

@@ -8,7 +8,7 @@ namespace {
 
 class SayTest : public PanelFixture {
 protected:
-    void SetUp() override { p.recordingsFolder = "wave/"; }
+    void SetUp() override { p.speech.recordingsFolder = "wave/"; }
 };
 
 TEST_F(SayTest, NamesWithAndWithoutExtensionReachTheSameFile) {
@@ -51,9 +51,9 @@ TEST_F(SayTest, TimerReadingsQueueBehindSpeechAndANewerOneReplacesTheWaitingOne)
         Say(p, "alc");
     }
     EXPECT_EQ(sound.Heard(), (std::vector<std::string>{"tx", "on"}));  // the readings wait
-    ASSERT_EQ(p.speechWaiting.size(), 2u);
-    EXPECT_EQ(p.speechWaiting[0].names, (std::vector<std::string>{"SWR", "3"}));
-    EXPECT_EQ(NextSpeechDeadline(p), p.speechEndsAtMs - 30);
+    ASSERT_EQ(p.speech.speechWaiting.size(), 2u);
+    EXPECT_EQ(p.speech.speechWaiting[0].names, (std::vector<std::string>{"SWR", "3"}));
+    EXPECT_EQ(NextSpeechDeadline(p), p.speech.speechEndsAtMs - 30);
     clock.steadyMs = NextSpeechDeadline(p);
     FeedSpeech(p);
     EXPECT_EQ(sound.Heard(), (std::vector<std::string>{"tx", "on", "SWR", "3", "alc"}));
@@ -77,7 +77,7 @@ TEST_F(SayTest, TheDeviceRestsAfterThreeSecondsOfSilenceAndWakesWithTheNextWord)
 }
 
 TEST_F(SayTest, TheEmptyFolderIsSilent) {
-    p.recordingsFolder = "xx";
+    p.speech.recordingsFolder = "xx";
     Say(p, "s.wav");
     SayCharacters(p, "123");
     EXPECT_TRUE(sound.plays.empty());

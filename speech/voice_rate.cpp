@@ -9,7 +9,7 @@ void StepSpeechRate(Panel& p, int direction) {
     const RateStep step = p.io.rate ? p.io.rate->Step(direction) : RateStep{};
     if (step.result == RateStep::Result::OnlyOne) return Say(p, "onerate");
     // The new rate is said at that rate.
-    if (!step.folder.empty()) p.recordingsFolder = step.folder;
+    if (!step.folder.empty()) p.speech.recordingsFolder = step.folder;
     if (step.result == RateStep::Result::AtLimit) Say(p, direction > 0 ? "max" : "min");
     Say(p, "speed");
     if (step.rate < 0) Say(p, "minus");

@@ -16,8 +16,8 @@ protected:
         WithRadio(model);
         Start();
         Connect();
-        for (int i = 0; i < 8 && p.frequencyHz == 0; ++i) Tick();
-        ASSERT_NE(p.frequencyHz, 0);
+        for (int i = 0; i < 8 && p.tuning.frequencyHz == 0; ++i) Tick();
+        ASSERT_NE(p.tuning.frequencyHz, 0);
         Tick(4);  // past the ticks in which F is held back
         ClearRecords();
     }

@@ -28,8 +28,8 @@ protected:
 
     // The recordings folder and an open radio port 3, as start-up leaves them.
     void OpenRadioPort() {
-        p.recordingsFolder = "wave/";
-        p.comPort = 3;
+        p.speech.recordingsFolder = "wave/";
+        p.config.comPort = 3;
         ports.PortOpen(3, 38400);
     }
     // The lines told to the messages so far, each ended by a newline.

@@ -76,19 +76,19 @@ protected:
     // The loop serves the radio (no timer tick) until the answer the key waits
     // for has come or its deadline has passed; the radio's port wait moves the clock.
     void AwaitKeyAnswer() {
-        for (int i = 0; i < 100 && p.keyReadAsked; ++i) {
+        for (int i = 0; i < 100 && p.keys.keyReadAsked; ++i) {
             const long long deadline = NextExchangeDeadline(p);
             if (deadline < 0) break;
             const long long wait = deadline - clock.steadyMs;
-            if (wait > 0) ports.PortWaitForInput(p.comPort, static_cast<int>(wait));
+            if (wait > 0) ports.PortWaitForInput(p.config.comPort, static_cast<int>(wait));
             Handle({EventKind::Other, 0});
         }
     }
     // Ticks until the first frequency answer has connected the panel: identification
     // runs on the ticks, and a radio that leaves its queries unanswered takes seconds.
     void Connect() {
-        for (int i = 0; i < 200 && p.linkPhase != LinkPhase::Connected; ++i) Tick();
-        ASSERT_EQ(p.linkPhase, LinkPhase::Connected);
+        for (int i = 0; i < 200 && p.link.linkPhase != LinkPhase::Connected; ++i) Tick();
+        ASSERT_EQ(p.link.linkPhase, LinkPhase::Connected);
     }
     std::vector<std::string> Sent() { return ports.Commands(kRadioPort); }
     // Forgets what was sent and heard so far.

@@ -135,7 +135,7 @@ protected:
     }
 
     std::vector<int> LevelsOfPanel() const {
-        return {p.txPower, p.afGain, p.rfGain, p.keyerSpeed, p.micGain, p.squelchLevel};
+        return {p.settings.txPower, p.settings.afGain, p.settings.rfGain, p.settings.keyerSpeed, p.settings.micGain, p.settings.squelchLevel};
     }
 
     void Run(const Script& script) {
@@ -147,7 +147,7 @@ protected:
             Press(key);
             NoteWait("key " + std::to_string(key));
             if (std::getenv("KELDAR_SWEEP_TRACE")) {  // every key with its words and its CAT bytes
-                std::cout << where << " key " << key << " state " << static_cast<int>(p.inputState) << ":";
+                std::cout << where << " key " << key << " state " << static_cast<int>(p.keys.inputState) << ":";
                 for (auto& w : sound.Heard()) std::cout << " " << w;
                 std::cout << " | " << ports.At(kRadioPort).written.substr(before) << "\n";
             }
@@ -162,7 +162,7 @@ protected:
 
     void NoteWait(const std::string& what) {
         if (timeEvents && longestEventMs > 0)
-            waits.push_back(where + ": " + what + " in state " + std::to_string(static_cast<int>(p.inputState)) + " held the loop " +
+            waits.push_back(where + ": " + what + " in state " + std::to_string(static_cast<int>(p.keys.inputState)) + " held the loop " +
                             std::to_string(longestEventMs) + " ms");
     }
 
@@ -170,7 +170,7 @@ protected:
     void CheckHeard(int key) {
         if (key == 16 || key == 17 || key == 45 || key == 91) return;
         if (sound.Heard().empty())
-            silentKeys.push_back(where + ": key " + std::to_string(key) + " in state " + std::to_string(static_cast<int>(p.inputState)));
+            silentKeys.push_back(where + ": key " + std::to_string(key) + " in state " + std::to_string(static_cast<int>(p.keys.inputState)));
     }
 
     // A level the keys moved, and so announced, must be the radio's own.
@@ -192,7 +192,7 @@ protected:
         const std::vector<SwitchCheck> checks = {
             {kF2, "at", "RA0"}, {kF3, "nb", "NB0"}, {kF4, "nr", "NR0"}, {kF5, "notch", "BC0"},
             {kF9, "mon", "ML0"}, {kSpace, "tx", "TX"},
-            {kF8, p.modeNumber == 3 ? "bkin" : "vox", p.modeNumber == 3 ? "BI" : "VX"},
+            {kF8, p.tuning.modeNumber == 3 ? "bkin" : "vox", p.tuning.modeNumber == 3 ? "BI" : "VX"},
             {kF1, "preamp", "PA0"},
         };
         std::vector<std::string> heard = sound.Heard();
@@ -209,9 +209,9 @@ protected:
     }
 
     void CheckMode() {
-        auto expected = kRadioModeOf.find(p.modeNumber);
+        auto expected = kRadioModeOf.find(p.tuning.modeNumber);
         if (expected != kRadioModeOf.end() && radio->mode() != expected->second)
-            wrongStates.push_back(where + ": panel mode " + std::to_string(p.modeNumber) + ", radio mode " +
+            wrongStates.push_back(where + ": panel mode " + std::to_string(p.tuning.modeNumber) + ", radio mode " +
                                   std::string(1, radio->mode()));
     }
 
@@ -219,8 +219,8 @@ protected:
     void InEveryMode(const std::vector<Script>& scripts) {
         std::set<int> visited;
         for (int presses = 0; presses < 8; ++presses) {
-            if (visited.insert(p.modeNumber).second) {
-                where = "band " + std::to_string(p.bandIndex) + " mode " + std::to_string(p.modeNumber);
+            if (visited.insert(p.tuning.modeNumber).second) {
+                where = "band " + std::to_string(p.tuning.bandIndex) + " mode " + std::to_string(p.tuning.modeNumber);
                 CheckMode();
                 for (const Script& script : scripts) Run(script);
             }
