@@ -110,6 +110,12 @@ void BeforeStop(Panel& p) {
 // Once nothing is left to do before the stop, the next wait stops the program.
 void StopWhenUnkeyed(Panel& p) {
     if (!p.meters.stopPending || p.meters.transmitOffRetry || p.meters.stopWaitsForRadio) return;
+    // Keyed again while the stop waited (a key, the relay, a network client): the
+    // program never stops with the radio on the air.
+    if (TransmitterKeyed(p) || KeyedElsewhere(p)) {
+        BeforeStop(p);
+        if (p.meters.transmitOffRetry || p.meters.stopWaitsForRadio) return;
+    }
     p.meters.stopPending = false;
     ReportProblem(p, p.meters.unkeyedForStop ? "stopped (Ctrl-Z); the transmitter was unkeyed first"
                                       : "stopped (Ctrl-Z); fg continues");

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "keys/tuning.h"
+#include "link/cat.h"
 #include "tests/support/keys_fixture.h"
 
 namespace {
@@ -196,6 +197,29 @@ TEST_F(KeyReadsTest, ATransmitOffThatGoesOutOnALaterTryLetsTheStopGoOn) {
     EXPECT_FALSE(p.meters.transmitOffOwed);
     EXPECT_FALSE(WasSaid("txmaybe"));
     EXPECT_NE(Told().find("the transmitter was unkeyed first"), std::string::npos) << Told();
+}
+
+// Keyed again while the stop waits for the carrier's power and mode to reach the
+// radio (here behind a read that goes unanswered): the radio is unkeyed again
+// before the program stops.
+TEST_F(KeyReadsTest, AKeyingWhileTheStopWaitsIsUndoneBeforeTheStop) {
+    for (int key : {int{vk::Space}, int{'T'}}) {
+        StartConnected();
+        radio->IgnoreQuery("KS");
+        Type("T");
+        ASSERT_TRUE(p.meters.tuneMetering);
+        ASSERT_EQ(RadioAnswer("TX;"), "TX1;");
+        AskRadio(p, "KS", nullptr);
+        Handle({EventKind::Suspend, 0});
+        ASSERT_TRUE(screen.stopHeld);
+        PressOnly(key);
+        ServeFor(2000);
+        EXPECT_FALSE(screen.stopHeld) << key;
+        EXPECT_EQ(RadioAnswer("TX;"), "TX0;") << key;
+        EXPECT_FALSE(p.meters.transmitKeyed || p.meters.tuneMetering) << key;
+        EXPECT_NE(Told().find("the transmitter was unkeyed first"), std::string::npos) << Told();
+        Handle({EventKind::Resume, 0});
+    }
 }
 
 }  // namespace
