@@ -222,4 +222,19 @@ TEST_F(KeyReadsTest, AKeyingWhileTheStopWaitsIsUndoneBeforeTheStop) {
     }
 }
 
+// The microphone gain's ALC metering across a lost line: the reopened port is
+// asked its frequency, so that the radio is identified and taken up again.
+TEST_F(KeyReadsTest, ARadioLostWhileMeteringTheMicGainIsTakenUpAgain) {
+    StartConnected();
+    Press(vk::F1 + 10);
+    ASSERT_TRUE(p.meters.alcMetering);
+    ports.Unplug(kRadioPort);
+    Tick(3);
+    ASSERT_EQ(p.link.linkPhase, LinkPhase::Closed);
+    ports.Replug(kRadioPort);
+    for (int i = 0; i < 400 && p.link.linkPhase != LinkPhase::Connected; ++i) Tick();
+    EXPECT_EQ(p.link.linkPhase, LinkPhase::Connected);
+    EXPECT_TRUE(WasSent("ID;"));
+}
+
 }  // namespace

@@ -101,7 +101,8 @@ void TakePollAnswer(Panel& p, const std::string& query, int settingsAtQuery, con
 }
 
 std::string NextQuery(const Panel& p) {
-    if (p.meters.alcMetering) return "RM4";
+    // Until the radio is connected only its frequency answer takes it up.
+    if (p.meters.alcMetering && p.link.linkPhase == LinkPhase::Connected) return "RM4";
     if (!p.meters.pollToggle) return "FA";
     return !p.meters.transmitKeyed && !p.meters.tuneMetering ? "SM0" : "RM6";
 }

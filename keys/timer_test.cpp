@@ -28,6 +28,7 @@ protected:
 
 TEST_F(TimerTest, MeterQueryFollowsTransmitTuneAndAlcMetering) {
     struct Case { bool transmit, tune, alc; const char* meter; };
+    p.link.linkPhase = LinkPhase::Connected;  // the ALC is metered on a connected radio only
     for (Case c : {Case{false, false, false, "SM0;"}, Case{true, false, false, "RM6;"}, Case{false, true, false, "RM6;"}, Case{true, false, true, "RM4;"}}) {
         p.meters.transmitKeyed = c.transmit;
         p.meters.tuneMetering = c.tune;
@@ -89,6 +90,7 @@ TEST_F(TimerTest, OnlyTheMeterAskedForIsTaken) {
     p.meters.meterBeforeTransmit = 1;
     p.config.meterSelection = 1;
     p.meters.alcMetering = true;
+    p.link.linkPhase = LinkPhase::Connected;
     p.meters.tickCounter = 3;
     p.meters.pollToggle = true;
     Cycle("RM6080;RM4120;");  // the ALC was asked for; the SWR answer is nobody's
