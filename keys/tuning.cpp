@@ -107,6 +107,8 @@ void StopTuning(Panel& p) {
     Say(p, "off");
     if (p.config.tunerState != TunerState::On) {
         SendRadio(p, "TX0");
+        // A line lost before or by this write: the unkeying is owed, as for Space.
+        p.meters.transmitOffOwed = p.link.linkPhase == LinkPhase::Closed;
         if (p.config.tunerState == TunerState::None) p.config.tunerState = TunerState::On;
         for (int i = 0; i < 5; ++i) Pause(p);
         SendTxPower(p);

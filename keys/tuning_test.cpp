@@ -266,6 +266,29 @@ TEST_F(TuningTest, EveryWayOutOfTheCarrierPutsPowerAndModeBack) {
     }
 }
 
+// The carrier on when the line went: however the program then ends, its "TX0" is
+// owed and goes out on the port once it is back, not lost with the closed line.
+TEST_F(TuningTest, ACarrierEndedWhileTheLineIsLostIsStillUnkeyed) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Q", [this] { Type("q"); }},
+        {"a stop signal", [this] { OnWindowEvent(p, {EventKind::Suspend, 0}); }},
+    };
+    for (const auto& [way, end] : ways) {
+        StartConnected();
+        Type("t");
+        ASSERT_EQ(RadioAnswer("TX;"), "TX1;") << way;
+        ports.Unplug(kRadioPort);
+        Tick();
+        ASSERT_EQ(p.link.linkPhase, LinkPhase::Closed) << way;
+        ports.Replug(kRadioPort);  // back before the panel's next reopening
+        end();
+        if (!p.runFlag) StopPanel(p);
+        EXPECT_EQ(RadioAnswer("TX;"), "TX0;") << way;
+        EXPECT_FALSE(p.meters.transmitOffOwed) << way;
+        Restart();
+    }
+}
+
 // Keys whose own row acts and lets the chain go on send no frequency after it: the
 // panel's copy may be older than the dial.
 TEST_F(TuningTest, HandledKeysSendNoFrequency) {
