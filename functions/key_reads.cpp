@@ -41,7 +41,6 @@ void AskRadioForKey(Panel& p, const std::string& command, RadioAnswer then, int 
         AskRadio(p, command, std::move(then), replyMs);
         return;
     }
-    p.keys.keyReadAsked = true;
     const KeyTurn turn = p.keys.keyTurn;
     const long long id = AskRadio(
         p, command,
@@ -50,6 +49,10 @@ void AskRadioForKey(Panel& p, const std::string& command, RadioAnswer then, int 
             GoOnWithKeyAnswer(panel, turn, then, answer);
         },
         replyMs);
+    // The key cannot be carried out (a read, or a command before it, the radio lacks):
+    // "na" is all it says, and nothing comes after it.
+    if (p.keys.commandNotCarried) return AbandonExchange(p, id);
+    p.keys.keyReadAsked = true;
     p.keys.keyReads.push_back(id);
 }
 

@@ -117,6 +117,18 @@ TEST_F(RigctldRadioTest, WhatTheRadioLacksSaysNaAndSendsNothing) {
     EXPECT_FALSE(ModelOf(p).hasAutoNotch);
 }
 
+// A read the radio cannot carry: the key says "na", and nothing after it when its
+// read ends unanswered. K here: a radio whose keyer speed cannot be read.
+TEST_F(RigctldRadioTest, AKeyWhoseReadTheRadioLacksSaysOnlyNa) {
+    rigctld.getLevels &= ~(1ULL << 14);
+    StartWith("radio=hamlib:1");
+    sound.Clear();
+    Press(vk::Letter('K'));
+    Tick(4);
+    EXPECT_EQ(sound.HeardSinceCut(), std::vector<std::string>{"na"});
+    EXPECT_EQ(p.keys.lastAnswer.size(), 1u);
+}
+
 TEST_F(RigctldRadioTest, ARigctldThatDiesWhileKeyedIsStartedAgainAndToldToUnkeyFirst) {
     StartWith("radio=hamlib:1");
     PressKeys({vk::Space});
