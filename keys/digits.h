@@ -12,3 +12,6 @@ void CompleteFrequencyEntry(Panel& p);
 // Enter after a tone entry: a CTCSS tone number 0-49 or a DCS code 500-603, padded
 // to three digits; anything else is refused with "invalid".
 void CompleteToneEntry(Panel& p);
+// Between I and its Enter: digits build the tone. A tone in use afterwards takes no
+// more digits, so that later ones cannot change it.
+bool ToneEntryActive(const Panel& p);
