@@ -148,7 +148,7 @@ struct Configuration {
     int comPort = 0;
     int baudRate = 0;
     int txPowerConfigured = 0;
-    int meterSelection = 0;
+    int meterSelection = 0;  // line 4's meter digit (0-2); 0 while Space keys, 1 becomes 2 at the first SWR reading
     TunerState tunerState = TunerState::On;
     std::string bandCoverage;
     bool powerControl = false;
@@ -178,6 +178,7 @@ struct LinkState {
     int frequencyDigits = 0;     // digits of the radio's own frequency answers; 0 until heard
     int unreadableAnswers = 0;   // answers from the radio that could not be read at all
     bool radioOwnSwap = false;
+    // The line: what came on it, its phase and how it has fared since it opened
     std::string receivedText;     // bytes from the radio not yet taken as whole answers
     // A fresh panel talks over whatever port it is given; start-up says Closed when
     // the radio's port would not open.
@@ -197,7 +198,7 @@ struct LinkState {
     // Counts identifications begun: a step of an earlier one (ended by a lost line,
     // a silent radio or the way out) does nothing when its answer comes late.
     long long identificationRun = 0;
-    // Exchanges with the radio (see link/exchange.h)
+    // Exchanges with the radio
     std::deque<Exchange> exchangesWaiting;
     std::optional<Exchange> exchangeInFlight;
     std::deque<std::pair<Exchange, ExchangeEnd>> exchangesEnded;  // not yet told to their askers
