@@ -21,9 +21,6 @@ namespace {
 // A frequency field holds nine digits; more could only overflow the entry.
 constexpr std::size_t kMostFrequencyDigits = 9;
 
-bool ChannelActionActive(const Panel& p) { return p.keys.channelAction != ChannelAction::None; }
-
-
 bool DigitIsIgnored(const Panel& p) {
     return p.keys.inputState == InputState::Idle && !p.keys.frequencyEntryActive && !ChannelActionActive(p) && !ToneEntryActive(p);
 }
@@ -102,6 +99,8 @@ bool ToneCodeAccepted(const Panel& p, int code) {
 }
 
 }  // namespace
+
+bool ChannelActionActive(const Panel& p) { return p.keys.channelAction != ChannelAction::None; }
 
 bool ToneEntryActive(const Panel& p) { return p.tuning.toneActive && p.tuning.toneEntryPending; }
 

@@ -43,7 +43,6 @@ bool Is(const Panel& p, int key) { return p.keys.currentKey == key; }
 bool IsLetter(const Panel& p, char letter) { return p.keys.currentKey == vk::Letter(letter); }
 bool IsDigitKey(const Panel& p) { return p.keys.currentKey >= vk::Digit(0) && p.keys.currentKey <= vk::Digit(9); }
 bool IsArrowUpDown(const Panel& p) { return Is(p, vk::Up) || Is(p, vk::Down); }
-bool ChannelActionActive(const Panel& p) { return p.keys.channelAction != ChannelAction::None; }
 constexpr int FunctionKey(int n) { return vk::F1 + n - 1; }
 
 void SayOnOff(Panel& p, bool on) { Say(p, on ? "on" : "off"); }
