@@ -28,8 +28,8 @@ void SayContourFrequency(Panel& p);
 // Says the level of lastFunction that the arrows change in the function-level state;
 // nothing when no function was used.
 void SayFunctionLevel(Panel& p);
-// The up arrow: raises whatever inputState (and lastFunction in state 10) selects;
-// in state 0 it moves frequencyHz up a tuning step (1 kHz, 500 Hz in CW) for the
+// The up arrow: raises whatever inputState (and lastFunction in the function-level state)
+// selects; in the idle state it moves frequencyHz up a tuning step (1 kHz, 500 Hz in CW) for the
 // key chain to send and say, as the other tuning keys do.
 void LevelUp(Panel& p);
 // The down arrow: lowers whatever inputState selects, as LevelUp raises it.

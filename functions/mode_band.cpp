@@ -110,7 +110,7 @@ std::string MhzText(const std::string& nineDigits) {
 void ApplyMode(Panel& p) {
     p.io.screen->SelectFont("Arial", 50, 700);
     p.io.screen->MoveTo(50, 45);
-    if (p.tuning.shiftSelection == 1) ToggleRepeaterShift(p);
+    if (p.tuning.shiftSelection) ToggleRepeaterShift(p);
     if (p.tuning.toneActive) EndTone(p);
     const int vfoAHz = p.tuning.frequencyHz;
     if (p.tuning.modeNumber == 5 && !ModelOf(p).hasNarrowFm) p.tuning.modeNumber = 7;  // its FM is wide only
@@ -200,7 +200,7 @@ void TuneBand(Panel& p) {
     SendRadio(p, TuningCommandOf(record));
     p.tuning.displayFrequency = MhzText(ZeroPadded(record.vfoAHz, 9));
     if (record.kind == RecordKind::Repeater) {
-        p.tuning.shiftSelection = 0;
+        p.tuning.shiftSelection = false;
         ToggleRepeaterShift(p);
     }
     // Kept outside FM as well, where it is not on the air: the state key tells it.

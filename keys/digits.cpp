@@ -21,11 +21,6 @@ namespace {
 // A frequency field holds nine digits; more could only overflow the entry.
 constexpr std::size_t kMostFrequencyDigits = 9;
 
-bool ChannelActionActive(const Panel& p) { return p.keys.channelAction != ChannelAction::None; }
-
-// Digits build a tone only until its Enter: later ones must not change a tone in use.
-bool ToneEntryActive(const Panel& p) { return p.tuning.toneActive == 1 && p.tuning.toneEntryPending == 1; }
-
 bool DigitIsIgnored(const Panel& p) {
     return p.keys.inputState == InputState::Idle && !p.keys.frequencyEntryActive && !ChannelActionActive(p) && !ToneEntryActive(p);
 }
@@ -104,6 +99,10 @@ bool ToneCodeAccepted(const Panel& p, int code) {
 }
 
 }  // namespace
+
+bool ChannelActionActive(const Panel& p) { return p.keys.channelAction != ChannelAction::None; }
+
+bool ToneEntryActive(const Panel& p) { return p.tuning.toneActive && p.tuning.toneEntryPending; }
 
 void OnDigit(Panel& p, int digit) {
     if (DigitIsIgnored(p)) return;

@@ -12,3 +12,8 @@ void CompleteFrequencyEntry(Panel& p);
 // Enter after a tone entry: a CTCSS tone number 0-49 or a DCS code 500-603, padded
 // to three digits; anything else is refused with "invalid".
 void CompleteToneEntry(Panel& p);
+// After C (store) or G (recall): the digits that follow name the channel.
+bool ChannelActionActive(const Panel& p);
+// Between I and its Enter: digits build the tone. A tone in use afterwards takes no
+// more digits, so that later ones cannot change it.
+bool ToneEntryActive(const Panel& p);

@@ -41,7 +41,7 @@ void OnFrequencyAnswer(Panel& p, const std::string& answer) {
     const std::string digits = Mid(answer, 3, 9);
     if (digits.find_first_not_of("0123456789") != std::string::npos) return;  // garbled on the line
     p.tuning.lastFrequencyAnswer = Mid(answer, 1, 11);
-    p.link.frequencyHeardMs = p.io.clock ? p.io.clock->SteadyMs() : -1;
+    p.link.frequencyHeardMs = p.io.clock ? std::optional<long long>(p.io.clock->SteadyMs()) : std::nullopt;
     p.link.frequencyHeardSettings = p.link.settingsSent;
     if (StartsWith(p.tuning.lastFrequencyAnswer, "FA")) p.tuning.vfoAText = "A" + digits;
     if (StartsWith(p.tuning.lastFrequencyAnswer, "FB")) p.tuning.vfoBText = "B" + digits;

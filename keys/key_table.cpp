@@ -43,14 +43,11 @@ bool Is(const Panel& p, int key) { return p.keys.currentKey == key; }
 bool IsLetter(const Panel& p, char letter) { return p.keys.currentKey == vk::Letter(letter); }
 bool IsDigitKey(const Panel& p) { return p.keys.currentKey >= vk::Digit(0) && p.keys.currentKey <= vk::Digit(9); }
 bool IsArrowUpDown(const Panel& p) { return Is(p, vk::Up) || Is(p, vk::Down); }
-bool ChannelActionActive(const Panel& p) { return p.keys.channelAction != ChannelAction::None; }
-// Between I and its Enter; a tone in use afterwards takes no more digits.
-bool ToneEntryActive(const Panel& p) { return p.tuning.toneActive == 1 && p.tuning.toneEntryPending == 1; }
 constexpr int FunctionKey(int n) { return vk::F1 + n - 1; }
 
 void SayOnOff(Panel& p, bool on) { Say(p, on ? "on" : "off"); }
 
-// --- state 14 ---------------------------------------------------------------
+// --- the extended state -----------------------------------------------------
 
 // Sends agcMode and steps on through the radio's own AGC settings; a setting
 // that is not among them (AUTO on most, anything unknown) goes on at the first.
@@ -75,7 +72,7 @@ void SwapRecordVfos(Panel& p) {
 }
 
 void SwapVfos(Panel& p) {
-    if (p.tuning.shiftSelection != 1) {
+    if (!p.tuning.shiftSelection) {
         Say(p, "swop");
         SendRadio(p, "SV");
         if (!p.link.radioOwnSwap) SwapRecordVfos(p);
@@ -83,7 +80,7 @@ void SwapVfos(Panel& p) {
     p.keys.inputState = kIdle;
 }
 
-// --- band selection (state 1) ------------------------------------------------
+// --- band selection ---------------------------------------------------------
 
 bool CoverageAllows(const Panel& p, std::initializer_list<const char*> coverages) {
     for (const char* c : coverages)

@@ -9,6 +9,7 @@
 
 #include "panel/panel.h"
 #include "panel/text.h"
+#include "keys/digits.h"
 #include "keys/tuning.h"
 #include "speech/display.h"
 #include "speech/numbers.h"
@@ -49,8 +50,6 @@ bool IsOwnKeyOf(std::string_view state, int key) {
     if (state == "ec") return IsDigitKey(key) || among({vk::Enter, 'I'});
     return false;
 }
-
-bool ToneEntryActive(const Panel& p) { return p.tuning.toneActive == 1 && p.tuning.toneEntryPending == 1; }
 
 // The entry name, then what is left of it.
 void SayEntryLeft(Panel& p, const char* name, const std::string& left) {

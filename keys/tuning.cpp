@@ -161,7 +161,7 @@ bool MoveFrequency(Panel& p, int key) {
         case vk::Plus:
         case vk::Minus:
             p.tuning.frequencyHz += key == vk::Plus ? 1000000 : -1000000;
-            if (p.tuning.shiftSelection == 1) ToggleRepeaterShift(p);
+            if (p.tuning.shiftSelection) ToggleRepeaterShift(p);
             break;
         case vk::PageUp: p.tuning.frequencyHz += ChannelStepsApply(p) ? 12500 : 10000; break;
         case vk::PageDown: p.tuning.frequencyHz -= ChannelStepsApply(p) ? 12500 : 10000; break;
@@ -183,7 +183,7 @@ bool MoveFrequency(Panel& p, int key) {
 
 void ReadOutFrequency(Panel& p) {
     if (ReadOutHeld(p)) return;
-    if (p.keys.inputState == InputState::Extended && p.tuning.shiftSelection == 1) {
+    if (p.keys.inputState == InputState::Extended && p.tuning.shiftSelection) {
         SayOtherFrequency(p, ZeroPadded(RepeaterInputHz(p), 9));
         return;
     }
@@ -268,7 +268,7 @@ void TryTransmitOffAgain(Panel& p) {
 }  // namespace
 
 bool DeliverTransmitOff(Panel& p) {
-    if (!TransmitterKeyed(p) && !KeyedElsewhere(p) && p.meters.transmitOffOwed != 1) return true;
+    if (!TransmitterKeyed(p) && !KeyedElsewhere(p) && !p.meters.transmitOffOwed) return true;
     if (p.meters.transmitKeyed) p.config.meterSelection = p.meters.meterBeforeTransmit;
     p.meters.transmitKeyed = false;
     p.meters.tuneMetering = false;

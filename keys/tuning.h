@@ -12,8 +12,9 @@ void TuneKey(Panel& p);
 // While the tune carrier is keyed: ends it as the second T does ("TX0", power and
 // mode put back); otherwise nothing.
 void EndTuneCarrier(Panel& p);
-// The end of the chain in states 0 and 2: "+"/"-", Page Up/Down and the arrows move the
-// frequency (or the FM squelch), then the frequency is sent.
+// The tuning keys in the idle and width states, and the end of the key chain there:
+// "+"/"-", Page Up/Down and the arrows move the frequency (or the FM squelch), then
+// the frequency is sent.
 void TuneStepAndSend(Panel& p, int key);
 // True while the panel has the transmitter keyed (Space, or the tune carrier).
 bool TransmitterKeyed(const Panel& p);

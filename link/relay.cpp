@@ -42,7 +42,7 @@ void NoteRelayedTransmit(Panel& p, const std::string& command) {
     const bool endsOperatorsKeying = command == "TX0" && p.meters.transmitKeyed;
     if (keyed == p.relay.relayKeyed && !endsOperatorsKeying) return;
     p.relay.relayKeyed = keyed;
-    if (p.reports.transmitElsewhere) p.reports.transmitElsewhere(p, keyed == 1);
+    if (p.reports.transmitElsewhere) p.reports.transmitElsewhere(p, keyed);
 }
 
 }  // namespace

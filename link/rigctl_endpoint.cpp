@@ -147,9 +147,9 @@ void ApplyToPanel(Panel& p, NetworkClient& client, const RigctlRequest& request,
 constexpr long long kFreshFrequencyMs = 500;
 
 long long FreshReceiveHz(const Panel& p) {
-    if (p.tuning.vfoBActive || p.link.frequencyHeardMs < 0 || !StartsWith(p.tuning.lastFrequencyAnswer, "FA")) return 0;
+    if (p.tuning.vfoBActive || !p.link.frequencyHeardMs || !StartsWith(p.tuning.lastFrequencyAnswer, "FA")) return 0;
     if (p.link.frequencyHeardSettings != p.link.settingsSent) return 0;
-    if (p.io.clock->SteadyMs() - p.link.frequencyHeardMs > kFreshFrequencyMs) return 0;
+    if (p.io.clock->SteadyMs() - *p.link.frequencyHeardMs > kFreshFrequencyMs) return 0;
     return p.tuning.frequencyHz;
 }
 

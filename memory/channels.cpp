@@ -36,7 +36,7 @@ bool TuningNotYetReported(const Panel& p) { return p.link.frequencyHeardSettings
 // VFO A as the radio last reported it; the current frequency before any report,
 // and while a tuning of VFO A is not yet reported.
 int VfoAHz(const Panel& p) {
-    if (p.tuning.vfoBActive != 1 && TuningNotYetReported(p)) return p.tuning.frequencyHz;
+    if (!p.tuning.vfoBActive && TuningNotYetReported(p)) return p.tuning.frequencyHz;
     return HeardHz(p.tuning.vfoAText).value_or(p.tuning.frequencyHz);
 }
 
@@ -50,7 +50,7 @@ int VfoBHz(const Panel& p, int vfoA) {
 
 // Both frequencies, or VFO A and the band's repeater shift.
 void TakeFrequencies(const Panel& p, ChannelRecord& record) {
-    if (p.tuning.shiftSelection == 1) {
+    if (p.tuning.shiftSelection) {
         record.vfoAHz = VfoAHz(p);
         record.shift = RecordShiftOfBand(p, p.tuning.bandIndex);
         return;
@@ -177,7 +177,7 @@ void RecallChannel(Panel& p, int index, RecallWords words) {
     p.tuning.vfoAText = VfoAText(record);
     Tune(p, record);
     if (record.kind == RecordKind::Repeater) {
-        p.tuning.shiftSelection = 0;
+        p.tuning.shiftSelection = false;
         ToggleRepeaterShift(p);
     }
     DropAnswerInFlight(p);

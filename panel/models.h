@@ -124,8 +124,8 @@ std::string WidthCommand(const RadioModel& model, int widthSetting);
 std::vector<std::string> ContourSwitchCommands(const RadioModel& model, int contourState);
 // The commands that put contour and audio peak into their start-up state: contour off at 1200 Hz.
 std::vector<std::string> ContourResetCommands(const RadioModel& model);
-// The command for the contour frequency (Hz, 100-3200) or, in state 2, the audio peak
-// offset (0-50) — whichever the level key adjusts.
+// The command for the contour frequency (Hz, 100-3200) or, with the contour state's
+// digit 2 (ContourState::AudioPeak), the audio peak offset (0-50) — whichever the level key adjusts.
 std::string ContourLevelCommand(const RadioModel& model, int contourState, int value);
 // "CN" command of a CTCSS tone number (0-49) in the model's form.
 std::string CtcssToneCommand(const RadioModel& model, int toneNumber);

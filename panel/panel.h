@@ -116,7 +116,6 @@ enum class TunerState { On = 0, Off = 1, Both = 2, None = 3 };
 // radio's contour commands carry).
 enum class ContourState { Off = 0, Contour = 1, AudioPeak = 2 };
 
-// All state of the panel. A fresh Panel is a fresh program.
 // What the keys act on besides tuning: the arrows step the chosen value, digits and
 // Enter fill the chosen entry. The numbers are the ones the model sweep reports.
 enum class InputState {
@@ -149,7 +148,7 @@ struct Configuration {
     int comPort = 0;
     int baudRate = 0;
     int txPowerConfigured = 0;
-    int meterSelection = 0;
+    int meterSelection = 0;  // line 4's meter digit (0-2); 0 while Space keys, 1 becomes 2 at the first SWR reading
     TunerState tunerState = TunerState::On;
     std::string bandCoverage;
     bool powerControl = false;
@@ -175,10 +174,11 @@ struct LinkState {
     void (*connectRadio)(Panel&, const std::string& answer) = nullptr;
     std::unique_ptr<SerialPorts> rigctldPorts;  // the radio's port through rigctld, when the radio line says so
     // The radio identification found
-    int radioId = 0;
+    int radioId = 0;             // 0 until the radio has said its ID
     int frequencyDigits = 0;     // digits of the radio's own frequency answers; 0 until heard
     int unreadableAnswers = 0;   // answers from the radio that could not be read at all
     bool radioOwnSwap = false;
+    // The line: what came on it, its phase and how it has fared since it opened
     std::string receivedText;     // bytes from the radio not yet taken as whole answers
     // A fresh panel talks over whatever port it is given; start-up says Closed when
     // the radio's port would not open.
@@ -198,7 +198,7 @@ struct LinkState {
     // Counts identifications begun: a step of an earlier one (ended by a lost line,
     // a silent radio or the way out) does nothing when its answer comes late.
     long long identificationRun = 0;
-    // Exchanges with the radio (see link/exchange.h)
+    // Exchanges with the radio
     std::deque<Exchange> exchangesWaiting;
     std::optional<Exchange> exchangeInFlight;
     std::deque<std::pair<Exchange, ExchangeEnd>> exchangesEnded;  // not yet told to their askers
@@ -207,7 +207,7 @@ struct LinkState {
     // latest one tells of the radio as it was and must not land in a band record.
     int settingsSent = 0;
     LinkLearning linkLearning;        // the radio's answer time and the queries it leaves unanswered
-    long long frequencyHeardMs = -1;  // when the last frequency answer came
+    std::optional<long long> frequencyHeardMs;  // when the last frequency answer came; none before the first
     int frequencyHeardSettings = 0;   // settingsSent then
 };
 
@@ -263,6 +263,7 @@ struct KeyState {
     int currentKey = 0;
     std::optional<int> heldKey;  // the code the held key came with, before the chain rewrites currentKey; none once let go
     InputState inputState = InputState::Idle;
+    // 0: no quit; from Q on, 1 plus the frequency answers shown since (the second ends the program).
     int quitPending = 0;
     bool frequencyEntryActive = false;
     // The typed frequency as one number; none after Escape, when Enter ends no entry.
@@ -380,6 +381,7 @@ struct BandMemory {
     bool memoryFileLeftAlone = false;
 };
 
+// All state of the panel, in sections by concern. A fresh Panel is a fresh program.
 struct Panel {
     explicit Panel(Services s) : io(s) {}
     Services io;

@@ -24,8 +24,8 @@ std::string ToneField(const Panel& p) {
 
 void PrintVfoMarker(Panel& p) {
     p.io.screen->MoveTo(80, 150);
-    if (p.tuning.vfoBActive && p.tuning.shiftSelection == 0) p.io.screen->Print("B   ");
-    p.io.screen->Print(p.tuning.shiftSelection == 1 ? "R   " : Blanks(4));
+    if (p.tuning.vfoBActive && !p.tuning.shiftSelection) p.io.screen->Print("B   ");
+    p.io.screen->Print(p.tuning.shiftSelection ? "R   " : Blanks(4));
     if (!p.tuning.vfoBActive) p.io.screen->Print(Blanks(4));
 }
 
