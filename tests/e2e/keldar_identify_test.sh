@@ -18,23 +18,11 @@ set -euo pipefail
 # NR0, VX, BI, FT) is never answered: each waits out its deadline.
 readonly unanswered="TX,GT0,ML0,PR0,VX,FT"
 
-start_slow_radio() {
-    (cd "$work" && exec "$radiosim" --model 670 --no-drift --frequency 7100000 --link "com$port" \
-        --ignore "$unanswered" --log radiosim.log </dev/null >radiosim.out 2>&1) &
-    radio_pid=$!
-    children+=("$radio_pid")
-    wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
-}
+start_slow_radio() { start_radio --ignore "$unanswered"; }
 
 # Starts keldar and returns once the radio has been asked its ID: identification runs.
 start_keldar_identifying() {
-    rm -f "$work/debug.dat"
-    : > "$work/keldar.log"
-    (cd "$work" && SDL_AUDIODRIVER=dummy KELDAR_SPEECH_LOG=1 exec "$keldar" >>keldar.log 2>&1) &
-    keldar_pid=$!
-    children+=("$keldar_pid")
-    wait_for 100 find_window >/dev/null || fail "no keldar window"
-    window=$(find_window)
+    launch_keldar
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     wait_for 100 radio_got "GT0;" || fail "identification did not reach its read-backs"
     ! said_connected || fail "identification was over before the keys could be pressed"

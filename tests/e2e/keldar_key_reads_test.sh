@@ -14,14 +14,6 @@ set -euo pipefail
 require_tools python3
 readonly limit_ms=$((50 * slowdown))
 
-start_radio() {
-    (cd "$work" && exec "$radiosim" --model 670 --no-drift --frequency 7100000 --link "com$port" --ignore KS \
-        --log radiosim.log </dev/null >radiosim.out 2>&1) &
-    radio_pid=$!
-    children+=("$radio_pid")
-    wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
-}
-
 free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
@@ -58,7 +50,7 @@ ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%d", (b - a) * 1000 + 0.
 
 start_display
 provide_recordings
-start_radio
+start_radio --ignore KS
 net_port=$(free_port)
 write_configuration
 printf 'rigctld=%s\r\n' "$net_port" >> "$work/keldar.cfg"

@@ -16,13 +16,9 @@ set -euo pipefail
 require_tools rigctl python3 import convert compare
 readonly loop_seconds=${KELDAR_RIGCTLD_LOOP_SECONDS:-30}
 
-start_radio() {
+start_controlled_radio() {
     [ -p "$work/radio.ctl" ] || mkfifo "$work/radio.ctl"
-    (cd "$work" && exec "$radiosim" --model 670 --no-drift --frequency 7100000 --link "com$port" --log radiosim.log \
-        --control radio.ctl </dev/null >radiosim.out 2>&1) &
-    radio_pid=$!
-    children+=("$radio_pid")
-    wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
+    start_radio --control radio.ctl
     exec 7>"$work/radio.ctl"
 }
 control() { echo "$1" >&7; }
@@ -57,7 +53,7 @@ await_polled() {
 
 start_display
 provide_recordings
-start_radio
+start_controlled_radio
 net_port=$(free_port)
 write_configuration 5
 printf 'rigctld=%s\r\n' "$net_port" >> "$work/keldar.cfg"
@@ -141,7 +137,7 @@ kill "$radio_pid"
 wait "$radio_pid" 2>/dev/null || true
 exec 7>&-
 sleep 1
-start_radio
+start_controlled_radio
 wait_for 300 eval '[ "$(trace_count "RX=ID0670;")" -gt '"$identified"' ]' || fail "keldar did not find the radio again"
 [ "$(readlink "$work/com5")" != "" ] || fail "com5 went away with the radio"
 got=$(relay f) || fail "the relay did not answer after the radio came back"

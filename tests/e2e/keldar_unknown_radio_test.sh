@@ -62,12 +62,7 @@ wait "$radio_pid" 2>/dev/null || true
 
 start_radio_with --model 670 --split
 # Not start_keldar: in split the panel polls VFO B, and that waits for "FA" answers.
-: > "$work/keldar.log"
-(cd "$work" && SDL_AUDIODRIVER=dummy KELDAR_SPEECH_LOG=1 exec "$keldar" >>keldar.log 2>&1) &
-keldar_pid=$!
-children+=("$keldar_pid")
-wait_for 100 find_window >/dev/null || fail "no keldar window"
-window=$(find_window)
+launch_keldar
 said_split() { spoken | grep -qx split; }
 wait_for 300 said_split || fail "keldar said '$(spoken | tail -n 8 | tr '\n' ' ')', not 'split'"
 case "$(spoken | tr '\n' ' ')" in

@@ -65,7 +65,8 @@ start_peer_rigctld() {
     children+=($!)
 }
 
-start_keldar() {
+# Starts keldar and returns once its window is there; the radio may not be connected yet.
+launch_keldar() {
     rm -f "$work/debug.dat"
     : > "$work/keldar.log"
     (cd "$work" && SDL_AUDIODRIVER=dummy KELDAR_SPEECH_LOG=1 exec "$keldar" >>keldar.log 2>&1) &
@@ -73,6 +74,10 @@ start_keldar() {
     children+=("$keldar_pid")
     wait_for 100 find_window >/dev/null || fail "no keldar window"
     window=$(find_window)
+}
+
+start_keldar() {
+    launch_keldar
     wait_for 300 said_connected || fail "keldar did not say connected"
     # The first frequency answer connects; the next one shows the frequency.
     await_frequency_answer

@@ -6,10 +6,11 @@
 readonly port=3
 radio_pid=""
 
-# The radio is left at 7.1 MHz: a first start of keldar takes it as it is.
+# The radio is left at 7.1 MHz: a first start of keldar takes it as it is. Further
+# radiosim options may follow (--ignore KS).
 start_radio() {
     (cd "$work" && exec "$radiosim" --model 670 --no-drift --frequency 7100000 --link "com$port" --log radiosim.log \
-        </dev/null >radiosim.out 2>&1) &
+        "$@" </dev/null >radiosim.out 2>&1) &
     radio_pid=$!
     children+=("$radio_pid")
     wait_for 100 test -e "$work/com$port" || fail "radiosim made no com$port link"
