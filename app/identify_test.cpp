@@ -371,6 +371,15 @@ protected:
         for (int i = 0; i < 40 && p.link.linkPhase == LinkPhase::Closed; ++i) Tick();
         ASSERT_NE(p.link.linkPhase, LinkPhase::Closed);
     }
+    // The connected radio's line goes and comes back: the radio is being identified
+    // anew, up to its read-backs.
+    void LoseTheLineUntilIdentifyingAgain() {
+        ports.HangUp(kRadioPort);
+        Tick();
+        TickUntilReopened();
+        for (int i = 0; i < 20 && !WasSent("GT0;"); ++i) Tick();
+        ASSERT_EQ(p.link.linkPhase, LinkPhase::Identifying);
+    }
 };
 
 TEST_F(IdentifyingTest, KeysAreAnsweredAtOnceAndIdentificationGoesOn) {
@@ -413,11 +422,7 @@ TEST_F(IdentifyingTest, TheRelayedProgramIsServedWhileTheRadioIsIdentifiedAgain)
     config.lines[12] = "relay= 12";
     StartIdentifyingASlowRadio();
     Connect();
-    ports.HangUp(kRadioPort);
-    Tick();
-    TickUntilReopened();
-    for (int i = 0; i < 20 && !WasSent("GT0;"); ++i) Tick();
-    ASSERT_EQ(p.link.linkPhase, LinkPhase::Identifying);
+    LoseTheLineUntilIdentifyingAgain();
     ports.At(12).written.clear();
     ports.Deliver(12, "FA;");
     for (int i = 0; i < 20 && ports.At(12).written.empty(); ++i) Tick();
@@ -453,11 +458,7 @@ TEST_F(IdentifyingTest, ALineLostMidwayEndsItAndTheReopeningStartsAgain) {
         StartIdentifyingASlowRadio();
         if (c.connectedBefore) {
             Connect();
-            ports.HangUp(kRadioPort);
-            Tick();
-            TickUntilReopened();
-            for (int i = 0; i < 20 && !WasSent("GT0;"); ++i) Tick();
-            ASSERT_EQ(p.link.linkPhase, LinkPhase::Identifying);
+            LoseTheLineUntilIdentifyingAgain();
             ClearRecords();
         }
         ports.HangUp(kRadioPort);
