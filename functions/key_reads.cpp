@@ -10,8 +10,6 @@
 
 namespace {
 
-bool IsNoAnswerWord(const SaidRecording& r) { return r.name == "delay" || r.name == "nothing"; }
-
 // The continuation's words are the rest of its key's answer: added to it when the
 // key said something before the read, else the key's whole answer. A key that
 // in the end said nothing says so, as a key that does nothing.
@@ -21,7 +19,7 @@ void GoOnWithKeyAnswer(Panel& p, KeyTurn turn, const RadioAnswer& then, const st
     p.keys.keyReadAsked = false;
     then(p, answer);
     p.keys.keyBeingAnswered = false;
-    std::erase_if(p.keys.keyAnswer, IsNoAnswerWord);
+    KeepWordsWorthRepeating(p.keys.keyAnswer);
     const bool keySaidSomething = p.keys.lastAnswerTurn == turn;
     if (keySaidSomething) {
         p.keys.lastAnswer.insert(p.keys.lastAnswer.end(), p.keys.keyAnswer.begin(), p.keys.keyAnswer.end());

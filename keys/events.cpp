@@ -182,9 +182,7 @@ void AnswerKey(Panel& p, int key) {
         if (p.keys.keyAnswer.empty() && !p.keys.frequencyToSay && !p.keys.keyReadAsked && !IsIgnoredModifier(key)) Say(p, "nothing");
     }
     p.keys.keyBeingAnswered = false;
-    // The wait for the radio's answer is a recording too, but no part of what was said.
-    // Nor is "nothing" an answer worth repeating.
-    std::erase_if(p.keys.keyAnswer, [](const SaidRecording& r) { return r.name == "delay" || r.name == "nothing"; });
+    KeepWordsWorthRepeating(p.keys.keyAnswer);
     if (!p.keys.keyAnswer.empty()) {
         p.keys.lastAnswer = std::move(p.keys.keyAnswer);
         p.keys.lastAnswerTurn = p.keys.keyTurn;

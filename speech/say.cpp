@@ -73,6 +73,10 @@ void SayAgain(Panel& p, const std::vector<SaidRecording>& said) {
     for (const SaidRecording& r : said) Enqueue(p, r.name);
 }
 
+void KeepWordsWorthRepeating(std::vector<SaidRecording>& answer) {
+    std::erase_if(answer, [](const SaidRecording& r) { return r.name == "nothing"; });
+}
+
 void SayCharacters(Panel& p, const std::string& text) {
     for (char c : text)
         if (c != ' ') Say(p, std::string(1, c));  // a blank names no recording

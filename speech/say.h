@@ -21,6 +21,9 @@ void Say(Panel& p, const std::string& name);
 void SayCharacters(Panel& p, const std::string& text);
 // Says recordings again as they were said the first time.
 void SayAgain(Panel& p, const std::vector<SaidRecording>& said);
+// Drops from a key's answer what the repeat key should not say again: "nothing"
+// is no answer worth repeating.
+void KeepWordsWorthRepeating(std::vector<SaidRecording>& answer);
 // Drops everything queued or sounding.
 void CutSpeech(Panel& p);
 // Hands waiting readings to the sound service once what sounds is about to end,
