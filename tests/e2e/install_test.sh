@@ -92,6 +92,10 @@ keldar_pid=$!
 children+=("$keldar_pid")
 wait_for 300 trace_has "RX=ID0670;" || fail "the installed keldar did not identify the radio"
 wait_for 100 find_window >/dev/null || fail "no keldar window"
+# Identification goes on after the ID, a query at a time; it ends with "connected",
+# the recording taken away.
+missing_told() { grep -q '^keldar: recording missing' "$work/keldar.err"; }
+wait_for 300 missing_told || fail "the installed keldar did not say it connected"
 pass "the installed keldar connected to radiosim"
 
 # 250 + 950 would end past a 1024-pixel screen: the window moves left, its size stays.
